@@ -1,0 +1,94 @@
+// The value elements of a contact entry. An absent attribute (rel, label) stays distinct from an
+// empty one, so what the server holds is written back as it was read.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+struct GDataEmail
+{
+    QString address;
+    std::optional<QString> rel;
+    std::optional<QString> label;
+    bool primary = false;
+
+    static GDataEmail emailWithLabel(const std::optional<QString> &label, const QString &address)
+    {
+        return {address, std::nullopt, label, false};
+    }
+};
+
+struct GDataPhoneNumber
+{
+    QString stringValue;
+    std::optional<QString> rel;
+    std::optional<QString> label;
+    bool primary = false;
+
+    static GDataPhoneNumber phoneNumberWithString(const QString &number)
+    {
+        return {number, std::nullopt, std::nullopt, false};
+    }
+};
+
+// gd:postalAddress: the whole address as multi-line plain text.
+struct GDataPostalAddress
+{
+    QString stringValue;
+    std::optional<QString> rel;
+    std::optional<QString> label;
+    bool primary = false;
+
+    static GDataPostalAddress postalAddressWithString(const QString &text)
+    {
+        return {text, std::nullopt, std::nullopt, false};
+    }
+};
+
+struct GDataIM
+{
+    QString address;
+    std::optional<QString> protocol;
+    std::optional<QString> rel;
+    std::optional<QString> label;
+    bool primary = false;
+
+    static GDataIM IMWithProtocol(const std::optional<QString> &protocol,
+                                  const std::optional<QString> &rel,
+                                  const std::optional<QString> &label, const QString &address)
+    {
+        return {address, protocol, rel, label, false};
+    }
+};
+
+struct GDataOrganization
+{
+    std::optional<QString> orgName;
+    std::optional<QString> orgTitle;
+    std::optional<QString> rel;
+    std::optional<QString> label;
+    bool primary = false;
+
+    static GDataOrganization organizationWithName(const QString &name)
+    {
+        return {name, std::nullopt, std::nullopt, std::nullopt, false};
+    }
+};
+
+// A contact's membership of a group: href is the group's identifier.
+struct GDataGroupMembershipInfo
+{
+    QString href;
+    bool deleted = false;
+
+    static GDataGroupMembershipInfo groupMembershipInfoWithHref(const QString &href)
+    {
+        return {href, false};
+    }
+};
+
+inline bool operator==(const GDataGroupMembershipInfo &a, const GDataGroupMembershipInfo &b)
+{
+    return a.href == b.href && a.deleted == b.deleted;
+}
