@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace atomreader {
@@ -116,6 +117,10 @@ struct EntryLists
 // What one parse carries from element to element.
 struct Reading
 {
+    explicit Reading(const StandaloneXmlWriter &writer)
+        : kept(writer)
+    {}
+
     SharedTexts shared;
     EntryLists lists;
     StandaloneXmlWriter kept;
@@ -492,40 +497,58 @@ void readFeedElement(const Element &child, GDataFeed &feed, std::vector<GDataLin
     }
 }
 
-// The document's root element when it is the expected atom element.
-pugi::xml_node loadRoot(pugi::xml_document &doc, const QByteArray &xml, const char *rootName,
-                        ParseError *error)
+// The input parsed in place over a copy of its bytes: names and values then stand in the copy at
+// the offsets they have in the input, so that kept elements can be copied from the input.
+class Document
 {
-    const pugi::xml_parse_result result =
-        doc.load_buffer(xml.constData(), size_t(xml.size()), kParseOptions, pugi::encoding_utf8);
-    if (!result) {
-        if (error)
-            error->message = QStringLiteral("malformed XML at offset %1: %2")
-                                 .arg(result.offset)
-                                 .arg(text(result.description()));
-        return {};
+public:
+    // The root element when it is the expected atom element.
+    pugi::xml_node load(const QByteArray &xml, const char *rootName, ParseError *error)
+    {
+        m_source = std::string_view(xml.constData(), size_t(xml.size()));
+        // Ended by a zero, as pugixml ends the copy it makes for itself: the same bytes give the
+        // same errors at the same offsets.
+        m_buffer = std::make_unique_for_overwrite<char[]>(m_source.size() + 1);
+        std::memcpy(m_buffer.get(), m_source.data(), m_source.size());
+        m_buffer[m_source.size()] = '\0';
+        const pugi::xml_parse_result result = m_doc.load_buffer_inplace(
+            m_buffer.get(), m_source.size() + 1, kParseOptions, pugi::encoding_utf8);
+        if (!result) {
+            if (error)
+                error->message = QStringLiteral("malformed XML at offset %1: %2")
+                                     .arg(result.offset)
+                                     .arg(text(result.description()));
+            return {};
+        }
+        const pugi::xml_node root = m_doc.document_element();
+        if (!xmlnamespaces::isElement(root, kGDataNamespaceAtom, rootName)) {
+            if (error)
+                error->message = QStringLiteral("not an Atom %1 (root element \"%2\")")
+                                     .arg(text(rootName), text(root.name()));
+            return {};
+        }
+        return root;
     }
-    const pugi::xml_node root = doc.document_element();
-    if (!xmlnamespaces::isElement(root, kGDataNamespaceAtom, rootName)) {
-        if (error)
-            error->message = QStringLiteral("not an Atom %1 (root element \"%2\")")
-                                 .arg(text(rootName), text(root.name()));
-        return {};
-    }
-    return root;
-}
+
+    StandaloneXmlWriter keptWriter() const { return {m_source, m_buffer.get()}; }
+
+private:
+    std::string_view m_source;
+    std::unique_ptr<char[]> m_buffer; // outlives the document, which points into it
+    pugi::xml_document m_doc;
+};
 
 } // namespace
 
 std::optional<GDataFeedPtr> parseFeed(const QByteArray &xml, GDataEntryBase::Kind defaultKind,
                                       ParseError *error)
 {
-    pugi::xml_document doc;
-    const pugi::xml_node rootNode = loadRoot(doc, xml, "feed", error);
+    Document doc;
+    const pugi::xml_node rootNode = doc.load(xml, "feed", error);
     if (!rootNode)
         return std::nullopt;
     const Element root(rootNode, nullptr);
-    Reading reading;
+    Reading reading(doc.keptWriter());
     auto feed = std::make_shared<GDataFeed>(defaultKind);
     feed->setETag(gdETag(root));
     std::vector<GDataLink> links;
@@ -540,12 +563,12 @@ std::optional<GDataFeedPtr> parseFeed(const QByteArray &xml, GDataEntryBase::Kin
 std::optional<GDataEntryPtr> parseEntry(const QByteArray &xml, GDataEntryBase::Kind defaultKind,
                                         ParseError *error)
 {
-    pugi::xml_document doc;
-    const pugi::xml_node rootNode = loadRoot(doc, xml, "entry", error);
+    Document doc;
+    const pugi::xml_node rootNode = doc.load(xml, "entry", error);
     if (!rootNode)
         return std::nullopt;
     const Element root(rootNode, nullptr);
-    Reading reading;
+    Reading reading(doc.keptWriter());
     return readEntry(root, defaultKind, reading);
 }
 
