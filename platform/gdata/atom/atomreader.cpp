@@ -123,6 +123,28 @@ private:
     std::array<Known, kSlots> m_known;
 };
 
+// The last value of one attribute, handed out again when the next is the same: an entry's self and
+// edit links point at the same address.
+class LastText
+{
+public:
+    QString text(const char *utf8)
+    {
+        const std::string_view bytes(utf8 ? utf8 : "");
+        if (!m_made || bytes != m_bytes) {
+            m_bytes = bytes;
+            m_text = atomreader::text(bytes.data());
+            m_made = true;
+        }
+        return m_text;
+    }
+
+private:
+    std::string_view m_bytes; // in the document being read
+    QString m_text;
+    bool m_made = false;
+};
+
 // A list that is filled for one entry after another: it keeps its room, and each entry gets a
 // list of exactly its own size.
 template <typename T> class Gathered
@@ -299,6 +321,7 @@ struct Reading
     {}
 
     SharedTexts shared;
+    LastText href;
     Fields fields;
     EntryLists lists;
     StandaloneXmlWriter kept;
@@ -380,8 +403,8 @@ template <size_t N> struct PlainAttributes
 GDataLink linkValue(const Element &element, Reading &reading)
 {
     const PlainAttributes<3> attrs(element, {"rel", "type", "href"});
-    return {reading.shared.text(attrs[0]), reading.shared.text(attrs[1]), text(orEmpty(attrs[2])),
-            gdETag(element)};
+    return {reading.shared.text(attrs[0]), reading.shared.text(attrs[1]),
+            reading.href.text(attrs[2]), gdETag(element)};
 }
 
 // Whether an extended property's XML holds more than its name, value, text and plain child

@@ -205,14 +205,6 @@ bool StandaloneXmlWriter::matchName(const char *name, size_t &at) const
     return true;
 }
 
-bool StandaloneXmlWriter::matchByte(size_t &at, char byte) const
-{
-    if (at >= m_source.size() || m_source[at] != byte)
-        return false;
-    ++at;
-    return true;
-}
-
 // Moves over bytes that read and write as themselves, up to the byte that ends the run.
 bool StandaloneXmlWriter::matchRun(size_t &at, unsigned char same, char end) const
 {

@@ -42,7 +42,13 @@ private:
     bool matchStartTag(const pugi::xml_node &node, size_t &at);
     bool matchEndTag(const pugi::xml_node &node, size_t &at) const;
     bool matchName(const char *name, size_t &at) const;
-    bool matchByte(size_t &at, char byte) const;
+    bool matchByte(size_t &at, char byte) const
+    {
+        if (at >= m_source.size() || m_source[at] != byte)
+            return false;
+        ++at;
+        return true;
+    }
     bool matchRun(size_t &at, unsigned char same, char end) const;
     // Where a name or value read from the parsed buffer stands; kNowhere when it is not in it.
     size_t offsetOf(const char *parsed) const;
