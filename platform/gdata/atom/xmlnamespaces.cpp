@@ -156,10 +156,14 @@ const char *Element::attribute(std::string_view ns, std::string_view local) cons
                 return attr->value;
             continue;
         }
-        const std::string_view name = attr->name;
-        const std::string_view prefix = prefixOf(name);
-        if (!prefix.empty() && name.substr(prefix.size() + 1) == local &&
-            !isDeclaration(attr->name) && uri(prefix) == ns)
+        // Most attributes have no prefix: their short names are looked over in place.
+        const char *colon = attr->name;
+        while (*colon && *colon != ':')
+            ++colon;
+        if (!*colon || colon == attr->name)
+            continue;
+        const std::string_view prefix(attr->name, size_t(colon - attr->name));
+        if (std::string_view(colon + 1) == local && !isDeclaration(attr->name) && uri(prefix) == ns)
             return attr->value;
     }
     return nullptr;
