@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -102,16 +103,24 @@ public:
     }
 
 private:
-    static constexpr size_t kSlots = 64;
+    static constexpr size_t kSlots = 64; // the six bits slotOf gives
 
     // Values of one kind differ at their ends ("...#home", "...#work"); a value that meets
     // another in its slot replaces it.
+    // The last eight bytes are read as one word and mixed by one multiplication; the slot is
+    // taken from the top bits, where every byte of the word has reached.
     static size_t slotOf(std::string_view bytes)
     {
-        size_t hash = bytes.size();
-        for (size_t i = bytes.size() > 8 ? bytes.size() - 8 : 0; i < bytes.size(); ++i)
-            hash = hash * 31 + static_cast<unsigned char>(bytes[i]);
-        return hash % kSlots;
+        std::uint64_t tail = bytes.size();
+        if (bytes.size() >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + bytes.size() - 8, 8);
+            tail ^= word;
+        } else {
+            for (const char c : bytes)
+                tail = tail << 8 | static_cast<unsigned char>(c);
+        }
+        return size_t((tail * 0x9E3779B97F4A7C15ull) >> 58);
     }
 
     struct Known
