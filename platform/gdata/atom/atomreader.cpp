@@ -9,7 +9,9 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace atomreader {
@@ -25,6 +27,59 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+// The wire values the service repeats in entry after entry, as texts over storage that is never
+// freed: a copy of one counts no references, so neither reading nor freeing an entry touches a
+// counter shared by every entry.
+class WireTexts
+{
+public:
+    static const WireTexts &instance()
+    {
+        // Never destroyed: entries may outlive every other static.
+        static const WireTexts *texts = new WireTexts;
+        return *texts;
+    }
+
+    const QString *find(std::string_view bytes) const
+    {
+        for (const Text &text : m_texts) {
+            if (text.bytes == bytes)
+                return &text.view;
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr const char *kValues[] = {
+        kGDataContactWork,          kGDataContactHome,        kGDataContactOther,
+        kGDataPhoneNumberMobile,    kGDataPhoneNumberWorkFax, kGDataPhoneNumberHomeFax,
+        kGDataPhoneNumberPager,     kGDataIMProtocolAIM,      kGDataIMProtocolMSN,
+        kGDataIMProtocolYahoo,      kGDataIMProtocolSkype,    kGDataIMProtocolQQ,
+        kGDataIMProtocolGoogleTalk, kGDataIMProtocolICQ,      kGDataIMProtocolJabber,
+        kGDataLinkRelSelf,          kGDataLinkRelEdit,        kGDataLinkRelNext,
+        kGDataLinkRelBatch,         kGDataLinkRelPost,        kGDataLinkRelFeed,
+        kGDataLinkRelPhoto,         kGDataAtomType,
+    };
+
+    WireTexts()
+    {
+        for (size_t i = 0; i < std::size(kValues); ++i) {
+            Text &text = m_texts[i];
+            text.bytes = kValues[i];
+            text.owner = QString::fromLatin1(kValues[i]);
+            text.view = QString::fromRawData(text.owner.constData(), text.owner.size());
+        }
+    }
+
+    struct Text
+    {
+        std::string_view bytes;
+        QString owner; // holds the characters the view points at
+        QString view;
+    };
+    std::array<Text, std::size(kValues)> m_texts;
+};
+
 // Values that come back in entry after entry (relations, types, labels, protocols, property
 // names) are made once per feed and shared by every entry that holds them.
 class SharedTexts
@@ -34,8 +89,11 @@ public:
     {
         const std::string_view bytes(utf8 ? utf8 : "");
         Known &known = m_known[slotOf(bytes)];
-        if (!known.made || known.bytes != bytes)
-            known = {bytes, QString::fromUtf8(bytes.data(), qsizetype(bytes.size())), true};
+        if (!known.made || known.bytes != bytes) {
+            const QString *wire = WireTexts::instance().find(bytes);
+            known = {bytes, wire ? *wire : QString::fromUtf8(bytes.data(), qsizetype(bytes.size())),
+                     true};
+        }
         return known.text;
     }
 
@@ -45,16 +103,24 @@ public:
     }
 
 private:
-    static constexpr size_t kSlots = 64;
+    static constexpr size_t kSlots = 64; // the six bits slotOf gives
 
     // Values of one kind differ at their ends ("...#home", "...#work"); a value that meets
     // another in its slot replaces it.
+    // The last eight bytes are read as one word and mixed by one multiplication; the slot is
+    // taken from the top bits, where every byte of the word has reached.
     static size_t slotOf(std::string_view bytes)
     {
-        size_t hash = bytes.size();
-        for (size_t i = bytes.size() > 8 ? bytes.size() - 8 : 0; i < bytes.size(); ++i)
-            hash = hash * 31 + static_cast<unsigned char>(bytes[i]);
-        return hash % kSlots;
+        std::uint64_t tail = bytes.size();
+        if (bytes.size() >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + bytes.size() - 8, 8);
+            tail ^= word;
+        } else {
+            for (const char c : bytes)
+                tail = tail << 8 | static_cast<unsigned char>(c);
+        }
+        return size_t((tail * 0x9E3779B97F4A7C15ull) >> 58);
     }
 
     struct Known
@@ -64,6 +130,28 @@ private:
         bool made = false;
     };
     std::array<Known, kSlots> m_known;
+};
+
+// The last value of one attribute, handed out again when the next is the same: an entry's self and
+// edit links point at the same address.
+class LastText
+{
+public:
+    QString text(const char *utf8)
+    {
+        const std::string_view bytes(utf8 ? utf8 : "");
+        if (!m_made || bytes != m_bytes) {
+            m_bytes = bytes;
+            m_text = atomreader::text(bytes.data());
+            m_made = true;
+        }
+        return m_text;
+    }
+
+private:
+    std::string_view m_bytes; // in the document being read
+    QString m_text;
+    bool m_made = false;
 };
 
 // A list that is filled for one entry after another: it keeps its room, and each entry gets a
@@ -113,10 +201,137 @@ struct EntryLists
     }
 };
 
+// The elements the reader models.
+enum class Field {
+    Unknown,
+    Entry,
+    Id,
+    Title,
+    Content,
+    Updated,
+    Link,
+    Category,
+    ExtendedProperty,
+    Deleted,
+    Email,
+    PhoneNumber,
+    PostalAddress,
+    IM,
+    Organization,
+    OrgName,
+    OrgTitle,
+    GroupMembershipInfo,
+    SystemGroup,
+    BatchId,
+    BatchOperation,
+    BatchStatus,
+    BatchInterrupted,
+    TotalResults,
+    StartIndex,
+    ItemsPerPage,
+};
+
+enum class Namespace { Other, Atom, GData, Contact, Batch, OpenSearch };
+
+constexpr struct
+{
+    std::string_view uri;
+    Namespace ns;
+} kNamespaces[] = {
+    {kGDataNamespaceAtom, Namespace::Atom},
+    {kGDataNamespaceGData, Namespace::GData},
+    {kGDataNamespaceContact, Namespace::Contact},
+    {kGDataNamespaceBatch, Namespace::Batch},
+    {kGDataNamespaceOpenSearch, Namespace::OpenSearch},
+};
+
+constexpr struct
+{
+    Namespace ns;
+    std::string_view local;
+    Field field;
+} kFields[] = {
+    {Namespace::Atom, "entry", Field::Entry},
+    {Namespace::Atom, "id", Field::Id},
+    {Namespace::Atom, "title", Field::Title},
+    {Namespace::Atom, "content", Field::Content},
+    {Namespace::Atom, "updated", Field::Updated},
+    {Namespace::Atom, "link", Field::Link},
+    {Namespace::Atom, "category", Field::Category},
+    {Namespace::GData, "extendedProperty", Field::ExtendedProperty},
+    {Namespace::GData, "deleted", Field::Deleted},
+    {Namespace::GData, "email", Field::Email},
+    {Namespace::GData, "phoneNumber", Field::PhoneNumber},
+    {Namespace::GData, "postalAddress", Field::PostalAddress},
+    {Namespace::GData, "im", Field::IM},
+    {Namespace::GData, "organization", Field::Organization},
+    {Namespace::GData, "orgName", Field::OrgName},
+    {Namespace::GData, "orgTitle", Field::OrgTitle},
+    {Namespace::Contact, "groupMembershipInfo", Field::GroupMembershipInfo},
+    {Namespace::Contact, "systemGroup", Field::SystemGroup},
+    {Namespace::Batch, "id", Field::BatchId},
+    {Namespace::Batch, "operation", Field::BatchOperation},
+    {Namespace::Batch, "status", Field::BatchStatus},
+    {Namespace::Batch, "interrupted", Field::BatchInterrupted},
+    {Namespace::OpenSearch, "totalResults", Field::TotalResults},
+    {Namespace::OpenSearch, "startIndex", Field::StartIndex},
+    {Namespace::OpenSearch, "itemsPerPage", Field::ItemsPerPage},
+};
+
+// Which modelled element an element is. The children of an entry take their namespace URIs from
+// the same few declarations, so a URI is first known by where it stands in the document.
+class Fields
+{
+public:
+    Field of(const Element &element)
+    {
+        const Namespace ns = namespaceOf(element.namespaceURI());
+        if (ns == Namespace::Other)
+            return Field::Unknown;
+        const std::string_view local = element.localName();
+        for (const auto &known : kFields) {
+            if (known.ns == ns && known.local == local)
+                return known.field;
+        }
+        return Field::Unknown;
+    }
+
+private:
+    Namespace namespaceOf(std::string_view uri)
+    {
+        for (const Seen &seen : m_seen) {
+            if (seen.uri.data() == uri.data() && seen.uri.size() == uri.size())
+                return seen.ns;
+        }
+        Namespace ns = Namespace::Other;
+        for (const auto &known : kNamespaces) {
+            if (known.uri == uri)
+                ns = known.ns;
+        }
+        m_seen[m_next] = {uri, ns};
+        m_next = (m_next + 1) % m_seen.size();
+        return ns;
+    }
+
+    struct Seen
+    {
+        std::string_view uri; // in the document being read
+        Namespace ns = Namespace::Other;
+    };
+    std::array<Seen, 8> m_seen{};
+    size_t m_next = 0;
+};
+
 // What one parse carries from element to element.
 struct Reading
 {
+    explicit Reading(const StandaloneXmlWriter &writer)
+        : kept(writer)
+    {}
+
     SharedTexts shared;
+    LastText href;
+    Fields fields;
     EntryLists lists;
     StandaloneXmlWriter kept;
 };
@@ -197,8 +412,8 @@ template <size_t N> struct PlainAttributes
 GDataLink linkValue(const Element &element, Reading &reading)
 {
     const PlainAttributes<3> attrs(element, {"rel", "type", "href"});
-    return {reading.shared.text(attrs[0]), reading.shared.text(attrs[1]), text(orEmpty(attrs[2])),
-            gdETag(element)};
+    return {reading.shared.text(attrs[0]), reading.shared.text(attrs[1]),
+            reading.href.text(attrs[2]), gdETag(element)};
 }
 
 // Whether an extended property's XML holds more than its name, value, text and plain child
@@ -305,51 +520,6 @@ GDataBatchInterrupted batchInterrupted(const Element &element)
             intValue(element.attribute({}, "parsed")).value_or(0)};
 }
 
-// Reads the elements every entry has; false when the element is not one of them.
-bool readCommonElement(const Element &child, GDataEntryBase &entry, Reading &reading)
-{
-    const std::string_view ns = child.namespaceURI();
-    const std::string_view local = child.localName();
-    if (ns == kGDataNamespaceAtom) {
-        if (local == "id")
-            entry.setIdentifier(text(elementText(child)).trimmed());
-        else if (local == "title")
-            entry.setTitle(text(elementText(child)));
-        else if (local == "content")
-            entry.setContentWithString(text(elementText(child)));
-        else if (local == "updated")
-            entry.setUpdatedDate(dateValue(elementText(child)));
-        else if (local == "link")
-            reading.lists.links.add(linkValue(child, reading));
-        else
-            return local == "category"; // the kind is read before, and written back from it
-        return true;
-    }
-    if (ns == kGDataNamespaceGData) {
-        if (local == "extendedProperty")
-            reading.lists.properties.add(extendedProperty(child, reading));
-        else if (local == "deleted")
-            entry.setIsDeleted(true);
-        else
-            return false;
-        return true;
-    }
-    if (ns == kGDataNamespaceBatch) {
-        if (local == "id")
-            entry.setBatchID(text(elementText(child)));
-        else if (local == "operation")
-            entry.setBatchOperation(text(orEmpty(child.attribute({}, "type"))));
-        else if (local == "status")
-            entry.setBatchStatus(batchStatus(child));
-        else if (local == "interrupted")
-            entry.setBatchInterrupted(batchInterrupted(child));
-        else
-            return false;
-        return true;
-    }
-    return false;
-}
-
 GDataOrganization organization(const Element &element, Reading &reading)
 {
     const PlainAttributes<3> attrs(element, {"rel", "label", "primary"});
@@ -359,8 +529,9 @@ GDataOrganization organization(const Element &element, Reading &reading)
         if (node.type() != pugi::node_element)
             continue;
         const Element part(node, &element);
-        const bool isName = part.is(kGDataNamespaceGData, "orgName");
-        const bool isTitle = !isName && part.is(kGDataNamespaceGData, "orgTitle");
+        const Field partField = reading.fields.of(part);
+        const bool isName = partField == Field::OrgName;
+        const bool isTitle = partField == Field::OrgTitle;
         std::optional<QString> &field = isName ? org.orgName : org.orgTitle;
         if (!isName && !isTitle)
             org.otherElements.push_back(reading.kept.write(part));
@@ -370,51 +541,98 @@ GDataOrganization organization(const Element &element, Reading &reading)
     return org;
 }
 
-bool readContactElement(const Element &child, Reading &reading)
+// A contact's value element: rel, label and primary, then the value's own attributes where it
+// has them.
+void readContactValue(const Element &child, Field field, Reading &reading)
 {
-    const std::string_view ns = child.namespaceURI();
-    const std::string_view local = child.localName();
-    if (ns == kGDataNamespaceContact && local == "groupMembershipInfo") {
-        reading.lists.memberships.add({reading.shared.text(child.attribute({}, "href")),
-                                       isTrue(child.attribute({}, "deleted"))});
-        return true;
-    }
-    if (ns != kGDataNamespaceGData)
-        return false;
-    // rel, label and primary, then the value's own attributes where it has them.
     const PlainAttributes<5> attrs(child, {"rel", "label", "primary", "address", "protocol"});
-    const auto rel = [&] {
-        return reading.shared.optional(attrs[0]);
-    };
-    const auto label = [&] {
-        return reading.shared.optional(attrs[1]);
-    };
-    const auto primary = [&] {
-        return isTrue(attrs[2]);
-    };
-    if (local == "email") {
-        reading.lists.emails.add({text(orEmpty(attrs[3])), rel(), label(), primary()});
-    } else if (local == "phoneNumber") {
-        reading.lists.phones.add({text(elementText(child)), rel(), label(), primary()});
-    } else if (local == "postalAddress") {
-        reading.lists.addresses.add({text(elementText(child)), rel(), label(), primary()});
-    } else if (local == "im") {
-        reading.lists.ims.add({text(orEmpty(attrs[3])), reading.shared.optional(attrs[4]), rel(),
-                               label(), primary()});
-    } else if (local == "organization") {
-        reading.lists.organizations.add(organization(child, reading));
-    } else {
-        return false;
+    std::optional<QString> rel = reading.shared.optional(attrs[0]);
+    std::optional<QString> label = reading.shared.optional(attrs[1]);
+    const bool primary = isTrue(attrs[2]);
+    switch (field) {
+    case Field::Email:
+        reading.lists.emails.add(
+            {text(orEmpty(attrs[3])), std::move(rel), std::move(label), primary});
+        break;
+    case Field::PhoneNumber:
+        reading.lists.phones.add(
+            {text(elementText(child)), std::move(rel), std::move(label), primary});
+        break;
+    case Field::PostalAddress:
+        reading.lists.addresses.add(
+            {text(elementText(child)), std::move(rel), std::move(label), primary});
+        break;
+    default: // Field::IM
+        reading.lists.ims.add({text(orEmpty(attrs[3])), reading.shared.optional(attrs[4]),
+                               std::move(rel), std::move(label), primary});
+        break;
     }
-    return true;
 }
 
-bool readGroupElement(const Element &child, GDataEntryContactGroup &group)
+// Reads one child of an entry; false when the entry's kind does not model it.
+bool readEntryElement(const Element &child, GDataEntryBase &entry, bool isContact, Reading &reading)
 {
-    if (!child.is(kGDataNamespaceContact, "systemGroup"))
+    const Field field = reading.fields.of(child);
+    switch (field) {
+    case Field::Id:
+        entry.setIdentifier(text(elementText(child)).trimmed());
+        return true;
+    case Field::Title:
+        entry.setTitle(text(elementText(child)));
+        return true;
+    case Field::Content:
+        entry.setContentWithString(text(elementText(child)));
+        return true;
+    case Field::Updated:
+        entry.setUpdatedDate(dateValue(elementText(child)));
+        return true;
+    case Field::Link:
+        reading.lists.links.add(linkValue(child, reading));
+        return true;
+    case Field::Category: // the kind is read before, and written back from it
+        return true;
+    case Field::ExtendedProperty:
+        reading.lists.properties.add(extendedProperty(child, reading));
+        return true;
+    case Field::Deleted:
+        entry.setIsDeleted(true);
+        return true;
+    case Field::BatchId:
+        entry.setBatchID(text(elementText(child)));
+        return true;
+    case Field::BatchOperation:
+        entry.setBatchOperation(text(orEmpty(child.attribute({}, "type"))));
+        return true;
+    case Field::BatchStatus:
+        entry.setBatchStatus(batchStatus(child));
+        return true;
+    case Field::BatchInterrupted:
+        entry.setBatchInterrupted(batchInterrupted(child));
+        return true;
+    case Field::Email:
+    case Field::PhoneNumber:
+    case Field::PostalAddress:
+    case Field::IM:
+        if (isContact)
+            readContactValue(child, field, reading);
+        return isContact;
+    case Field::Organization:
+        if (isContact)
+            reading.lists.organizations.add(organization(child, reading));
+        return isContact;
+    case Field::GroupMembershipInfo:
+        if (isContact)
+            reading.lists.memberships.add({reading.shared.text(child.attribute({}, "href")),
+                                           isTrue(child.attribute({}, "deleted"))});
+        return isContact;
+    case Field::SystemGroup:
+        if (!isContact)
+            static_cast<GDataEntryContactGroup &>(entry).setSystemGroup(
+                text(orEmpty(child.attribute({}, "id"))));
+        return !isContact;
+    default:
         return false;
-    group.setSystemGroup(text(orEmpty(child.attribute({}, "id"))));
-    return true;
+    }
 }
 
 GDataEntryBase::Kind kindOf(const Element &entry, GDataEntryBase::Kind defaultKind)
@@ -443,20 +661,16 @@ GDataEntryPtr readEntry(const Element &element, GDataEntryBase::Kind defaultKind
 {
     GDataEntryPtr entry;
     std::shared_ptr<GDataEntryContact> contact;
-    std::shared_ptr<GDataEntryContactGroup> group;
     if (kindOf(element, defaultKind) == GDataEntryBase::Kind::Contact)
         entry = contact = std::make_shared<GDataEntryContact>();
     else
-        entry = group = std::make_shared<GDataEntryContactGroup>();
+        entry = std::make_shared<GDataEntryContactGroup>();
     entry->setETag(gdETag(element));
     for (pugi::xml_node node = element.node().first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element)
             continue;
         const Element child(node, &element);
-        const bool known = readCommonElement(child, *entry, reading) ||
-                           (contact && readContactElement(child, reading)) ||
-                           (group && readGroupElement(child, *group));
-        if (!known)
+        if (!readEntryElement(child, *entry, contact != nullptr, reading))
             reading.lists.unknownElements.add(reading.kept.write(child));
     }
     reading.lists.moveInto(*entry, contact.get());
@@ -466,66 +680,91 @@ GDataEntryPtr readEntry(const Element &element, GDataEntryBase::Kind defaultKind
 void readFeedElement(const Element &child, GDataFeed &feed, std::vector<GDataLink> &links,
                      Reading &reading)
 {
-    const std::string_view ns = child.namespaceURI();
-    const std::string_view local = child.localName();
-    if (ns == kGDataNamespaceAtom) {
-        if (local == "entry") {
-            feed.addEntry(readEntry(child, feed.entryKind(), reading));
-        } else if (local == "link") {
-            links.push_back(linkValue(child, reading));
-        } else if (local == "id") {
-            feed.setIdentifier(text(elementText(child)).trimmed());
-        } else if (local == "title") {
-            feed.setTitle(text(elementText(child)));
-        } else if (local == "updated") {
-            feed.setUpdatedDate(dateValue(elementText(child)));
-        }
-    } else if (ns == kGDataNamespaceOpenSearch) {
-        if (local == "totalResults")
-            feed.setTotalResults(intValue(elementText(child)));
-        else if (local == "startIndex")
-            feed.setStartIndex(intValue(elementText(child)));
-        else if (local == "itemsPerPage")
-            feed.setItemsPerPage(intValue(elementText(child)));
-    } else if (ns == kGDataNamespaceBatch && local == "operation") {
+    switch (reading.fields.of(child)) {
+    case Field::Entry:
+        feed.addEntry(readEntry(child, feed.entryKind(), reading));
+        break;
+    case Field::Link:
+        links.push_back(linkValue(child, reading));
+        break;
+    case Field::Id:
+        feed.setIdentifier(text(elementText(child)).trimmed());
+        break;
+    case Field::Title:
+        feed.setTitle(text(elementText(child)));
+        break;
+    case Field::Updated:
+        feed.setUpdatedDate(dateValue(elementText(child)));
+        break;
+    case Field::TotalResults:
+        feed.setTotalResults(intValue(elementText(child)));
+        break;
+    case Field::StartIndex:
+        feed.setStartIndex(intValue(elementText(child)));
+        break;
+    case Field::ItemsPerPage:
+        feed.setItemsPerPage(intValue(elementText(child)));
+        break;
+    case Field::BatchOperation:
         feed.setBatchOperation(text(orEmpty(child.attribute({}, "type"))));
+        break;
+    default:
+        break;
     }
 }
 
-// The document's root element when it is the expected atom element.
-pugi::xml_node loadRoot(pugi::xml_document &doc, const QByteArray &xml, const char *rootName,
-                        ParseError *error)
+// The input parsed in place over a copy of its bytes: names and values then stand in the copy at
+// the offsets they have in the input, so that kept elements can be copied from the input.
+class Document
 {
-    const pugi::xml_parse_result result =
-        doc.load_buffer(xml.constData(), size_t(xml.size()), kParseOptions, pugi::encoding_utf8);
-    if (!result) {
-        if (error)
-            error->message = QStringLiteral("malformed XML at offset %1: %2")
-                                 .arg(result.offset)
-                                 .arg(text(result.description()));
-        return {};
+public:
+    // The root element when it is the expected atom element.
+    pugi::xml_node load(const QByteArray &xml, const char *rootName, ParseError *error)
+    {
+        m_source = std::string_view(xml.constData(), size_t(xml.size()));
+        // Ended by a zero, as pugixml ends the copy it makes for itself: the same bytes give the
+        // same errors at the same offsets.
+        m_buffer = std::make_unique_for_overwrite<char[]>(m_source.size() + 1);
+        std::memcpy(m_buffer.get(), m_source.data(), m_source.size());
+        m_buffer[m_source.size()] = '\0';
+        const pugi::xml_parse_result result = m_doc.load_buffer_inplace(
+            m_buffer.get(), m_source.size() + 1, kParseOptions, pugi::encoding_utf8);
+        if (!result) {
+            if (error)
+                error->message = QStringLiteral("malformed XML at offset %1: %2")
+                                     .arg(result.offset)
+                                     .arg(text(result.description()));
+            return {};
+        }
+        const pugi::xml_node root = m_doc.document_element();
+        if (!xmlnamespaces::isElement(root, kGDataNamespaceAtom, rootName)) {
+            if (error)
+                error->message = QStringLiteral("not an Atom %1 (root element \"%2\")")
+                                     .arg(text(rootName), text(root.name()));
+            return {};
+        }
+        return root;
     }
-    const pugi::xml_node root = doc.document_element();
-    if (!xmlnamespaces::isElement(root, kGDataNamespaceAtom, rootName)) {
-        if (error)
-            error->message = QStringLiteral("not an Atom %1 (root element \"%2\")")
-                                 .arg(text(rootName), text(root.name()));
-        return {};
-    }
-    return root;
-}
+
+    StandaloneXmlWriter keptWriter() const { return {m_source, m_buffer.get()}; }
+
+private:
+    std::string_view m_source;
+    std::unique_ptr<char[]> m_buffer; // outlives the document, which points into it
+    pugi::xml_document m_doc;
+};
 
 } // namespace
 
 std::optional<GDataFeedPtr> parseFeed(const QByteArray &xml, GDataEntryBase::Kind defaultKind,
                                       ParseError *error)
 {
-    pugi::xml_document doc;
-    const pugi::xml_node rootNode = loadRoot(doc, xml, "feed", error);
+    Document doc;
+    const pugi::xml_node rootNode = doc.load(xml, "feed", error);
     if (!rootNode)
         return std::nullopt;
     const Element root(rootNode, nullptr);
-    Reading reading;
+    Reading reading(doc.keptWriter());
     auto feed = std::make_shared<GDataFeed>(defaultKind);
     feed->setETag(gdETag(root));
     std::vector<GDataLink> links;
@@ -540,12 +779,12 @@ std::optional<GDataFeedPtr> parseFeed(const QByteArray &xml, GDataEntryBase::Kin
 std::optional<GDataEntryPtr> parseEntry(const QByteArray &xml, GDataEntryBase::Kind defaultKind,
                                         ParseError *error)
 {
-    pugi::xml_document doc;
-    const pugi::xml_node rootNode = loadRoot(doc, xml, "entry", error);
+    Document doc;
+    const pugi::xml_node rootNode = doc.load(xml, "entry", error);
     if (!rootNode)
         return std::nullopt;
     const Element root(rootNode, nullptr);
-    Reading reading;
+    Reading reading(doc.keptWriter());
     return readEntry(root, defaultKind, reading);
 }
 

@@ -1,6 +1,9 @@
 #include "platform/gdata/atom/standalonexml.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -8,7 +11,7 @@ namespace {
 // write of the element: "&", "<" and '"' in attribute values, "&", "<" and ">" in text, and control
 // characters other than tab, line feed and carriage return in text (all of them in attribute
 // values) as character references.
-bool needsEscape(char c, bool attribute)
+constexpr bool needsEscape(char c, bool attribute)
 {
     const auto code = static_cast<unsigned char>(c);
     if (code >= 32)
@@ -42,10 +45,35 @@ void appendEscaped(std::string &out, const char *text, bool attribute)
     out.append(run, size_t(c - run));
 }
 
+enum : unsigned char { kSameInAttribute = 1, kSameInText = 2 };
+
+// Bytes that pugixml reads as themselves and write() writes as themselves: in an attribute value
+// (not '"', which ends it, nor white space other than the blank, which pugixml turns into blanks)
+// and in text (not '>', which the writer escapes, nor a carriage return, which pugixml drops).
+constexpr std::array<unsigned char, 256> kSameAsWritten = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        if (c == '&' || c == '<')
+            continue;
+        if (!needsEscape(char(c), true))
+            table[size_t(c)] |= kSameInAttribute;
+        if (!needsEscape(char(c), false) && c != '\r')
+            table[size_t(c)] |= kSameInText;
+    }
+    return table;
+}();
+
 } // namespace
 
 QByteArray StandaloneXmlWriter::write(const xmlnamespaces::Element &element)
 {
+    m_prefixes.clear();
+    Span span;
+    if (m_parsed && matchSource(element.node(), span)) {
+        writeDeclarations(element);
+        return assemble(m_source.data() + span.begin, span.startTagEnd - span.begin,
+                        span.end - span.begin);
+    }
     m_xml.clear();
     m_prefixes.clear();
     const pugi::xml_node root = element.node();
@@ -81,12 +109,117 @@ QByteArray StandaloneXmlWriter::write(const xmlnamespaces::Element &element)
         current = current.next_sibling();
     }
     writeDeclarations(element);
-    QByteArray xml;
-    xml.reserve(qsizetype(m_xml.size() + m_declarations.size()));
-    xml.append(m_xml.data(), qsizetype(startTagEnd));
-    xml.append(m_declarations.data(), qsizetype(m_declarations.size()));
-    xml.append(m_xml.data() + startTagEnd, qsizetype(m_xml.size() - startTagEnd));
-    return xml;
+    return assemble(m_xml.data(), startTagEnd, m_xml.size());
+}
+
+QByteArray StandaloneXmlWriter::assemble(const char *xml, size_t startTagEnd, size_t end) const
+{
+    QByteArray out(qsizetype(end + m_declarations.size()), Qt::Uninitialized);
+    char *to = out.data();
+    std::memcpy(to, xml, startTagEnd);
+    std::memcpy(to + startTagEnd, m_declarations.data(), m_declarations.size());
+    std::memcpy(to + startTagEnd + m_declarations.size(), xml + startTagEnd, end - startTagEnd);
+    return out;
+}
+
+// The walk of write(), comparing instead of writing: every node must stand in the source exactly
+// where the written form would put it, so anything the parse dropped or changed (white space
+// between elements, comments, another quote, a reference, a line end) sends the element to the
+// writer.
+bool StandaloneXmlWriter::matchSource(const pugi::xml_node &root, Span &span)
+{
+    const size_t nameAt = offsetOf(root.name());
+    if (nameAt == kNowhere || nameAt == 0)
+        return false;
+    size_t at = nameAt - 1;
+    span.begin = at;
+    if (!matchStartTag(root, at))
+        return false;
+    span.startTagEnd = at;
+    pugi::xml_node current = root;
+    for (;;) {
+        const pugi::xml_node_type type = current.type();
+        if (type == pugi::node_element) {
+            if (current != root && !matchStartTag(current, at))
+                return false;
+            if (const pugi::xml_node first = current.first_child()) {
+                if (!matchByte(at, '>'))
+                    return false;
+                current = first;
+                continue;
+            }
+            if (!matchByte(at, '/') || !matchByte(at, '>'))
+                return false;
+        } else if (type != pugi::node_pcdata || offsetOf(current.value()) != at ||
+                   !matchRun(at, kSameInText, '<')) {
+            return false;
+        }
+        while (current != root && !current.next_sibling()) {
+            current = current.parent();
+            if (!matchEndTag(current, at))
+                return false;
+        }
+        if (current == root)
+            break;
+        current = current.next_sibling();
+    }
+    span.end = at;
+    return true;
+}
+
+bool StandaloneXmlWriter::matchStartTag(const pugi::xml_node &node, size_t &at)
+{
+    const char *name = node.name();
+    if (!matchByte(at, '<') || !matchName(name, at))
+        return false;
+    usePrefix(xmlnamespaces::prefixOf(name));
+    for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
+        const char *attrName = attr.name();
+        if (!matchByte(at, ' ') || !matchName(attrName, at) || !matchByte(at, '=') ||
+            !matchByte(at, '"') || offsetOf(attr.value()) != at ||
+            !matchRun(at, kSameInAttribute, '"'))
+            return false;
+        ++at; // the closing quote
+        const std::string_view prefix = xmlnamespaces::prefixOf(attrName);
+        if (!prefix.empty() && prefix != "xmlns")
+            usePrefix(prefix);
+    }
+    return true;
+}
+
+bool StandaloneXmlWriter::matchEndTag(const pugi::xml_node &node, size_t &at) const
+{
+    const std::string_view name = node.name();
+    if (!matchByte(at, '<') || !matchByte(at, '/') || m_source.substr(at, name.size()) != name)
+        return false;
+    at += name.size();
+    return matchByte(at, '>');
+}
+
+// A name read in place stands where it was read and is the same bytes there.
+bool StandaloneXmlWriter::matchName(const char *name, size_t &at) const
+{
+    if (offsetOf(name) != at)
+        return false;
+    at += std::strlen(name);
+    return true;
+}
+
+// Moves over bytes that read and write as themselves, up to the byte that ends the run.
+bool StandaloneXmlWriter::matchRun(size_t &at, unsigned char same, char end) const
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(m_source.data());
+    const size_t size = m_source.size();
+    while (at < size && (kSameAsWritten[bytes[at]] & same))
+        ++at;
+    return at < size && m_source[at] == end;
+}
+
+size_t StandaloneXmlWriter::offsetOf(const char *parsed) const
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(parsed);
+    const auto base = reinterpret_cast<std::uintptr_t>(m_parsed);
+    return at >= base && at - base < m_source.size() ? size_t(at - base) : kNowhere;
 }
 
 void StandaloneXmlWriter::writeStartTag(const pugi::xml_node &node)

@@ -129,6 +129,46 @@ TEST(AtomReaderTest, UnknownElements_KeepEscapedTextAndBorrowedNamespacesThrough
     EXPECT_EQ(text, "a & b < c > draw ]]> <end>");
 }
 
+TEST(AtomReaderTest, UnknownElements_AreKeptInOneWrittenFormWhateverFormTheyCameIn)
+{
+    // Each element as it may come, and the fragment kept of it: the form written from the parsed
+    // element, with the declarations it borrows after its own attributes. The form the service
+    // sends comes back byte for byte.
+    const struct
+    {
+        const char *source;
+        const char *kept;
+    } cases[] = {
+        {R"(<x:a b="1" c="d e"/>)", R"(<x:a b="1" c="d e" xmlns:x="urn:x"/>)"},
+        {R"(<x:a b='1'/>)", R"(<x:a b="1" xmlns:x="urn:x"/>)"},
+        {R"(<x:a  b="1" />)", R"(<x:a b="1" xmlns:x="urn:x"/>)"},
+        {R"(<x:a b = "1"></x:a >)", R"(<x:a b="1" xmlns:x="urn:x"/>)"},
+        {R"(<x:a b="&#65;&amp;&gt;"/>)", R"(<x:a b="A&amp;>" xmlns:x="urn:x"/>)"},
+        {"<x:a b=\"1\t2\n3\"/>", R"(<x:a b="1 2 3" xmlns:x="urn:x"/>)"},
+        {R"(<x:a>1 > 0 "q"</x:a>)", R"(<x:a xmlns:x="urn:x">1 &gt; 0 "q"</x:a>)"},
+        {"<x:a>one\r\ntwo\tthree</x:a>", "<x:a xmlns:x=\"urn:x\">one\ntwo\tthree</x:a>"},
+        {"<x:a>\n  <x:b>t</x:b>\n  <y:c/>\n</x:a>",
+         R"(<x:a xmlns:x="urn:x" xmlns:y="urn:y"><x:b>t</x:b><y:c/></x:a>)"},
+        {R"(<x:a><!-- note --><x:b>t<!-- more -->u</x:b></x:a>)",
+         R"(<x:a xmlns:x="urn:x"><x:b>tu</x:b></x:a>)"},
+        {R"(<x:a><x:b>t</x:b><x:b/></x:a>)", R"(<x:a xmlns:x="urn:x"><x:b>t</x:b><x:b/></x:a>)"},
+        {R"(<x:a><![CDATA[<raw>]]></x:a>)", R"(<x:a xmlns:x="urn:x"><![CDATA[<raw>]]></x:a>)"},
+        {R"(<x:a xmlns:x="urn:own" y:b="1"/>)",
+         R"(<x:a xmlns:x="urn:own" y:b="1" xmlns:y="urn:y"/>)"},
+        {R"(<x:a> </x:a>)", R"(<x:a xmlns:x="urn:x"> </x:a>)"},
+        {R"(<z/>)", R"(<z xmlns="http://www.w3.org/2005/Atom"/>)"},
+    };
+    for (const auto &c : cases) {
+        const auto contact = contactFrom(
+            QByteArray(
+                R"(<entry xmlns="http://www.w3.org/2005/Atom" xmlns:x="urn:x" xmlns:y="urn:y">)") +
+            c.source + "</entry>");
+        ASSERT_TRUE(contact) << c.source;
+        ASSERT_EQ(contact->unknownElements().size(), 1u) << c.source;
+        EXPECT_EQ(contact->unknownElements()[0], QByteArray(c.kept)) << c.source;
+    }
+}
+
 TEST(AtomReaderTest, ExtendedPropertyText_IsEscapedOnceByTheWriter)
 {
     auto contact = GDataEntryContact::contactEntryWithTitle(QStringLiteral("A & B"));
