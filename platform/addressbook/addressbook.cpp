@@ -122,8 +122,8 @@ void AddressBook::close()
 
 void AddressBook::detachRecords()
 {
-    for (const RecordPtr &record : std::as_const(m_records))
-        record->m_book = nullptr;
+    // The order holds every record of the book, those of a read that failed half way included.
+    m_order.forEach([](const RecordPtr &record) { record->m_book = nullptr; });
     m_records.clear();
     m_order.clear();
     m_groupOrder.clear();
@@ -184,7 +184,22 @@ bool AddressBook::isOpen() const
 bool AddressBook::loadAll()
 {
     m_db->beginRead();
-    const QList<StoredRecord> stored = m_db->records(true);
+    // Read on past a damaged record, so that a read that fails is told as such.
+    std::optional<QString> damagedId;
+    m_db->forEachRecord([this, &damagedId](StoredRecord &&stored) {
+        if (damagedId)
+            return;
+        // The record's slot in the table is fetched while the record is made and checked.
+        const std::size_t hash = RecordTable::hashOf(stored.uniqueId);
+        m_records.prefetch(hash);
+        const RecordPtr record = newRecordOfKind(stored.kind, stored.uniqueId);
+        if (!RecordCodec::decodeLaterInto(*record, stored.body)) {
+            damagedId = stored.uniqueId;
+            return;
+        }
+        m_records.insert(record, hash);
+        appendToOrder(record);
+    });
     m_storedImages = m_db->imageOwners();
     m_storedMeId = m_db->meId();
     m_customPersonProperties = m_db->customProperties(RecordClass::Person);
@@ -195,22 +210,12 @@ bool AddressBook::loadAll()
         m_error = m_db->errorString();
         return false;
     }
-
-    m_meId = m_storedMeId;
-    m_records.reserve(stored.size());
-    m_order.reserve(std::size_t(stored.size()));
-    for (const StoredRecord &entry : stored) {
-        RecordPtr record = newRecordOfKind(entry.kind, entry.uniqueId);
-        if (entry.check == StoredRecord::Readable)
-            RecordCodec::keepEncoded(*record, entry.body);
-        else if (entry.check == StoredRecord::Damaged ||
-                 !RecordCodec::decodeLaterInto(*record, entry.body)) {
-            m_error = QStringLiteral("%1 cannot be read: its record %2 is damaged")
-                          .arg(m_path, entry.uniqueId);
-            return false;
-        }
-        adopt(record);
+    if (damagedId) {
+        m_error =
+            QStringLiteral("%1 cannot be read: its record %2 is damaged").arg(m_path, *damagedId);
+        return false;
     }
+    m_meId = m_storedMeId;
     return true;
 }
 
@@ -228,17 +233,21 @@ void AddressBook::createMeRecord()
 
 void AddressBook::adopt(const RecordPtr &record)
 {
+    m_records.insert(record);
+    appendToOrder(record);
+    for (const auto &[name, index] : m_indexes)
+        index->add(*record);
+}
+
+void AddressBook::appendToOrder(const RecordPtr &record)
+{
     record->m_book = this;
-    const QString &uniqueId = record->m_uniqueId;
-    m_records.insert(uniqueId, record);
     const quint64 place = m_nextPlace++;
     record->m_place = place;
     // Places only grow: each record goes at the end of the order.
     m_order.append(place, record);
     if (record->recordClass() == RecordClass::Group)
         m_groupOrder.append(place, record);
-    for (const auto &[name, index] : m_indexes)
-        index->add(*record);
 }
 
 void AddressBook::forgetRecord(const QString &uniqueId)
@@ -368,8 +377,7 @@ RecordIndex &AddressBook::indexFor(RecordClass recordClass,
     std::unique_ptr<RecordIndex> &index = m_indexes[name];
     if (!index) {
         index = std::make_unique<RecordIndex>(recordClass, term.property, term.caseInsensitive);
-        for (const RecordPtr &record : m_records)
-            index->add(*record);
+        m_records.forEach([&index](const RecordPtr &record) { index->add(*record); });
     }
     return *index;
 }
@@ -472,7 +480,7 @@ QByteArray AddressBook::onTopOfStored(const RecordPtr &record, const PendingEdit
 void AddressBook::takeMerged(const QHash<QString, RecordPtr> &merged)
 {
     for (auto it = merged.cbegin(); it != merged.cend(); ++it) {
-        const RecordPtr &record = m_records[it.key()];
+        const RecordPtr record = m_records.value(it.key());
         record->values() = it.value()->values();
         if (record->recordClass() == RecordClass::Group) {
             auto &group = static_cast<Group &>(*record);
@@ -513,7 +521,7 @@ bool AddressBook::save()
     // where one with the newcomer after it rebalances its neighbours as well.
     for (const QSet<QString> *ids : {&m_updated, &m_inserted}) {
         for (const QString &uniqueId : *ids) {
-            const RecordPtr &record = m_records[uniqueId];
+            const RecordPtr record = m_records.value(uniqueId);
             RecordUpsert upsert{storedKind(*record), record, {}};
             const auto edits = m_edits.constFind(uniqueId);
             if (edits != m_edits.cend()) {
@@ -558,7 +566,7 @@ bool AddressBook::save()
             m_storedImages.remove(it.key());
         else
             m_storedImages.insert(it.key());
-        std::static_pointer_cast<Person>(m_records[it.key()])->m_pendingImage.reset();
+        std::static_pointer_cast<Person>(m_records.value(it.key()))->m_pendingImage.reset();
     }
     for (const QString &uniqueId : m_deleted)
         m_storedImages.remove(uniqueId);
@@ -792,10 +800,10 @@ void AddressBook::rereadAfterMissedChanges()
         stillStored.insert(record.uniqueId);
     }
     QStringList goneIds;
-    for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
-        if (!stillStored.contains(it.key()) && !m_inserted.contains(it.key()))
-            goneIds.append(it.key());
-    }
+    m_records.forEach([&](const RecordPtr &record) {
+        if (!stillStored.contains(record->m_uniqueId) && !m_inserted.contains(record->m_uniqueId))
+            goneIds.append(record->m_uniqueId);
+    });
     m_lastSeenChange = lastChange;
     applyExternalChange(storedIds, goneIds);
     emit databaseChangedExternally(changeInfo(0, QString(), {}, {}, {}));
@@ -819,12 +827,11 @@ void AddressBook::reloadEverything()
     m_edits.clear();
     m_storedChangedUnderEdits.clear();
     m_indexes.clear();
-    QHash<QString, RecordPtr> previous;
+    RecordTable previous;
     previous.swap(m_records);
     m_order.clear();
     m_groupOrder.clear();
-    for (const RecordPtr &record : std::as_const(previous))
-        record->m_book = nullptr;
+    previous.forEach([](const RecordPtr &record) { record->m_book = nullptr; });
     for (const StoredRecord &stored : storedRecords) {
         RecordPtr record = previous.value(stored.uniqueId);
         if (!record || storedKind(*record) != stored.kind)

@@ -72,6 +72,7 @@ private:
 
     friend class AddressBook;
     friend class RecordCodec;
+    friend class RecordTable;
 
     QString m_uniqueId;
     mutable PropertyValues m_values;
