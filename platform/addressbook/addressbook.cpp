@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -64,6 +65,43 @@ struct ReadGroup final : Group
     explicit ReadGroup(const QString &uniqueId)
         : Group(uniqueId, std::nullopt)
     {}
+};
+
+} // namespace
+
+namespace {
+
+// The stored forms of the persons of a book being read, copied into blocks of many at one
+// allocation each: an allocation of its own for each of 25,000 stored forms of a kilobyte or two
+// was a large part of an open. A person keeps its block until it is first looked at.
+class StoredFormBlocks
+{
+public:
+    // A copy of data in block().
+    QByteArrayView copy(QByteArrayView data)
+    {
+        if (m_end - m_free < data.size()) {
+            m_block = QByteArray(std::max(kBlockBytes, data.size()), Qt::Uninitialized);
+            // Taken while the block is this one's alone. The persons that share it later look
+            // only at the parts they were given, never at the rest written here after them.
+            m_free = m_block.data();
+            m_end = m_free + m_block.size();
+        }
+        std::memcpy(m_free, data.data(), std::size_t(data.size()));
+        const QByteArrayView copy(m_free, data.size());
+        m_free += data.size();
+        return copy;
+    }
+
+    const QByteArray &block() const { return m_block; }
+
+private:
+    // Below the size that malloc maps on its own, for which each block would be new pages.
+    static constexpr qsizetype kBlockBytes = 64 * 1024;
+
+    QByteArray m_block;
+    char *m_free = nullptr;
+    char *m_end = nullptr;
 };
 
 } // namespace
@@ -186,15 +224,24 @@ bool AddressBook::loadAll()
     m_db->beginRead();
     // Read on past a damaged record, so that a read that fails is told as such.
     std::optional<QString> damagedId;
-    m_db->forEachRecord([this, &damagedId](StoredRecord &&stored) {
+    StoredFormBlocks blocks;
+    m_db->forEachRecord([&](const QString &uniqueId, int kind, QByteArrayView body) {
         if (damagedId)
             return;
         // The record's slot in the table is fetched while the record is made and checked.
-        const std::size_t hash = RecordTable::hashOf(stored.uniqueId);
+        const std::size_t hash = RecordTable::hashOf(uniqueId);
         m_records.prefetch(hash);
-        const RecordPtr record = newRecordOfKind(stored.kind, stored.uniqueId);
-        if (!RecordCodec::decodeLaterInto(*record, stored.body)) {
-            damagedId = stored.uniqueId;
+        const RecordPtr record = newRecordOfKind(kind, uniqueId);
+        if (kind != StoredRecord::Person) {
+            if (!RecordCodec::decodeInto(*record, body.toByteArray())) {
+                damagedId = uniqueId;
+                return;
+            }
+        } else if (RecordCodec::isReadable(body, false)) {
+            const QByteArrayView copy = blocks.copy(body);
+            RecordCodec::keepEncoded(*record, blocks.block(), copy);
+        } else {
+            damagedId = uniqueId;
             return;
         }
         m_records.insert(record, hash);

@@ -303,16 +303,18 @@ void AddressBookDatabase::endRead()
 QList<StoredRecord> AddressBookDatabase::records() const
 {
     QList<StoredRecord> result;
-    forEachRecord([&result](StoredRecord &&record) { result.append(std::move(record)); });
+    forEachRecord([&result](const QString &uniqueId, int kind, QByteArrayView body) {
+        result.append(StoredRecord{uniqueId, kind, body.toByteArray()});
+    });
     return result;
 }
 
 bool AddressBookDatabase::forEachRecord(
-    const std::function<void(StoredRecord &&record)> &visit) const
+    const std::function<void(const QString &uniqueId, int kind, QByteArrayView body)> &visit) const
 {
     SqliteStatement query(m_db, "SELECT uid, kind, body FROM records ORDER BY rowid");
     while (query.next())
-        visit(StoredRecord{query.text(0), int(query.integer(1)), query.blob(2)});
+        visit(query.text(0), int(query.integer(1)), query.blobView(2));
     return checked(query);
 }
 

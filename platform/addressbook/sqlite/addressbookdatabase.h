@@ -6,6 +6,7 @@
 #include "platform/addressbook/sqlite/sqlitestatementcache.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -99,11 +100,12 @@ public:
     void endRead();
 
     QList<StoredRecord> records() const;
-    // Each stored record in the book's order, handed over as its row is read, while its bytes are
-    // still in the cache: the whole book is read at every start, and a list of 25,000 records
-    // made first only to be taken apart spends most of its time fetching them from memory again.
-    // False when the read failed (see readFailed()).
-    bool forEachRecord(const std::function<void(StoredRecord &&record)> &visit) const;
+    // Each stored record in the book's order, handed over as its row is read, its body where
+    // SQLite holds it until the next row: the whole book is read at every start, and a list of
+    // 25,000 records made first only to be taken apart spends most of its time fetching them from
+    // memory again. False when the read failed (see readFailed()).
+    bool forEachRecord(const std::function<void(const QString &uniqueId, int kind,
+                                                QByteArrayView body)> &visit) const;
     std::optional<StoredRecord> record(const QString &uniqueId) const;
     QSet<QString> imageOwners() const;
     QByteArray image(const QString &uniqueId) const;
