@@ -237,12 +237,16 @@ bool AddressBook::loadAll()
                 damagedId = uniqueId;
                 return;
             }
-        } else if (RecordCodec::isReadable(body, false)) {
-            const QByteArrayView copy = blocks.copy(body);
-            RecordCodec::keepEncoded(*record, blocks.block(), copy);
         } else {
-            damagedId = uniqueId;
-            return;
+            // Checked once copied: the check gives the copy's writes the time to reach the
+            // cache before the person takes its share of the block, an atomic count that waits
+            // for every write before it.
+            const QByteArrayView copy = blocks.copy(body);
+            if (!RecordCodec::isReadable(copy, false)) {
+                damagedId = uniqueId;
+                return;
+            }
+            RecordCodec::keepEncoded(*record, blocks.block(), copy);
         }
         m_records.insert(record, hash);
         appendToOrder(record);
