@@ -67,10 +67,6 @@ struct ReadGroup final : Group
     {}
 };
 
-} // namespace
-
-namespace {
-
 // The stored forms of the persons of a book being read, copied into blocks of many at one
 // allocation each: an allocation of its own for each of 25,000 stored forms of a kilobyte or two
 // was a large part of an open. A person keeps its block until it is first looked at.
