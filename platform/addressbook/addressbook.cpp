@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -64,6 +65,39 @@ struct ReadGroup final : Group
     explicit ReadGroup(const QString &uniqueId)
         : Group(uniqueId, std::nullopt)
     {}
+};
+
+// The stored forms of the persons of a book being read, copied into blocks of many at one
+// allocation each: an allocation of its own for each of 25,000 stored forms of a kilobyte or two
+// was a large part of an open. A person keeps its block until it is first looked at.
+class StoredFormBlocks
+{
+public:
+    // A copy of data in block().
+    QByteArrayView copy(QByteArrayView data)
+    {
+        if (m_end - m_free < data.size()) {
+            m_block = QByteArray(std::max(kBlockBytes, data.size()), Qt::Uninitialized);
+            // Taken while the block is this one's alone. The persons that share it later look
+            // only at the parts they were given, never at the rest written here after them.
+            m_free = m_block.data();
+            m_end = m_free + m_block.size();
+        }
+        std::memcpy(m_free, data.data(), std::size_t(data.size()));
+        const QByteArrayView copy(m_free, data.size());
+        m_free += data.size();
+        return copy;
+    }
+
+    const QByteArray &block() const { return m_block; }
+
+private:
+    // Below the size that malloc maps on its own, for which each block would be new pages.
+    static constexpr qsizetype kBlockBytes = 64 * 1024;
+
+    QByteArray m_block;
+    char *m_free = nullptr;
+    char *m_end = nullptr;
 };
 
 } // namespace
@@ -122,8 +156,8 @@ void AddressBook::close()
 
 void AddressBook::detachRecords()
 {
-    for (const RecordPtr &record : std::as_const(m_records))
-        record->m_book = nullptr;
+    // The order holds every record of the book, those of a read that failed half way included.
+    m_order.forEach([](const RecordPtr &record) { record->m_book = nullptr; });
     m_records.clear();
     m_order.clear();
     m_groupOrder.clear();
@@ -184,7 +218,35 @@ bool AddressBook::isOpen() const
 bool AddressBook::loadAll()
 {
     m_db->beginRead();
-    const QList<StoredRecord> stored = m_db->records(true);
+    // Read on past a damaged record, so that a read that fails is told as such.
+    std::optional<QString> damagedId;
+    StoredFormBlocks blocks;
+    m_db->forEachRecord([&](const QString &uniqueId, int kind, QByteArrayView body) {
+        if (damagedId)
+            return;
+        // The record's slot in the table is fetched while the record is made and checked.
+        const std::size_t hash = RecordTable::hashOf(uniqueId);
+        m_records.prefetch(hash);
+        const RecordPtr record = newRecordOfKind(kind, uniqueId);
+        if (kind != StoredRecord::Person) {
+            if (!RecordCodec::decodeInto(*record, body.toByteArray())) {
+                damagedId = uniqueId;
+                return;
+            }
+        } else {
+            // Checked once copied: the check gives the copy's writes the time to reach the
+            // cache before the person takes its share of the block, an atomic count that waits
+            // for every write before it.
+            const QByteArrayView copy = blocks.copy(body);
+            if (!RecordCodec::isReadable(copy, false)) {
+                damagedId = uniqueId;
+                return;
+            }
+            RecordCodec::keepEncoded(*record, blocks.block(), copy);
+        }
+        m_records.insert(record, hash);
+        appendToOrder(record);
+    });
     m_storedImages = m_db->imageOwners();
     m_storedMeId = m_db->meId();
     m_customPersonProperties = m_db->customProperties(RecordClass::Person);
@@ -195,22 +257,12 @@ bool AddressBook::loadAll()
         m_error = m_db->errorString();
         return false;
     }
-
-    m_meId = m_storedMeId;
-    m_records.reserve(stored.size());
-    m_order.reserve(std::size_t(stored.size()));
-    for (const StoredRecord &entry : stored) {
-        RecordPtr record = newRecordOfKind(entry.kind, entry.uniqueId);
-        if (entry.check == StoredRecord::Readable)
-            RecordCodec::keepEncoded(*record, entry.body);
-        else if (entry.check == StoredRecord::Damaged ||
-                 !RecordCodec::decodeLaterInto(*record, entry.body)) {
-            m_error = QStringLiteral("%1 cannot be read: its record %2 is damaged")
-                          .arg(m_path, entry.uniqueId);
-            return false;
-        }
-        adopt(record);
+    if (damagedId) {
+        m_error =
+            QStringLiteral("%1 cannot be read: its record %2 is damaged").arg(m_path, *damagedId);
+        return false;
     }
+    m_meId = m_storedMeId;
     return true;
 }
 
@@ -228,17 +280,21 @@ void AddressBook::createMeRecord()
 
 void AddressBook::adopt(const RecordPtr &record)
 {
+    m_records.insert(record);
+    appendToOrder(record);
+    for (const auto &[name, index] : m_indexes)
+        index->add(*record);
+}
+
+void AddressBook::appendToOrder(const RecordPtr &record)
+{
     record->m_book = this;
-    const QString &uniqueId = record->m_uniqueId;
-    m_records.insert(uniqueId, record);
     const quint64 place = m_nextPlace++;
     record->m_place = place;
     // Places only grow: each record goes at the end of the order.
     m_order.append(place, record);
     if (record->recordClass() == RecordClass::Group)
         m_groupOrder.append(place, record);
-    for (const auto &[name, index] : m_indexes)
-        index->add(*record);
 }
 
 void AddressBook::forgetRecord(const QString &uniqueId)
@@ -368,8 +424,7 @@ RecordIndex &AddressBook::indexFor(RecordClass recordClass,
     std::unique_ptr<RecordIndex> &index = m_indexes[name];
     if (!index) {
         index = std::make_unique<RecordIndex>(recordClass, term.property, term.caseInsensitive);
-        for (const RecordPtr &record : m_records)
-            index->add(*record);
+        m_records.forEach([&index](const RecordPtr &record) { index->add(*record); });
     }
     return *index;
 }
@@ -472,7 +527,7 @@ QByteArray AddressBook::onTopOfStored(const RecordPtr &record, const PendingEdit
 void AddressBook::takeMerged(const QHash<QString, RecordPtr> &merged)
 {
     for (auto it = merged.cbegin(); it != merged.cend(); ++it) {
-        const RecordPtr &record = m_records[it.key()];
+        const RecordPtr record = m_records.value(it.key());
         record->values() = it.value()->values();
         if (record->recordClass() == RecordClass::Group) {
             auto &group = static_cast<Group &>(*record);
@@ -513,7 +568,7 @@ bool AddressBook::save()
     // where one with the newcomer after it rebalances its neighbours as well.
     for (const QSet<QString> *ids : {&m_updated, &m_inserted}) {
         for (const QString &uniqueId : *ids) {
-            const RecordPtr &record = m_records[uniqueId];
+            const RecordPtr record = m_records.value(uniqueId);
             RecordUpsert upsert{storedKind(*record), record, {}};
             const auto edits = m_edits.constFind(uniqueId);
             if (edits != m_edits.cend()) {
@@ -558,7 +613,7 @@ bool AddressBook::save()
             m_storedImages.remove(it.key());
         else
             m_storedImages.insert(it.key());
-        std::static_pointer_cast<Person>(m_records[it.key()])->m_pendingImage.reset();
+        std::static_pointer_cast<Person>(m_records.value(it.key()))->m_pendingImage.reset();
     }
     for (const QString &uniqueId : m_deleted)
         m_storedImages.remove(uniqueId);
@@ -792,10 +847,10 @@ void AddressBook::rereadAfterMissedChanges()
         stillStored.insert(record.uniqueId);
     }
     QStringList goneIds;
-    for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
-        if (!stillStored.contains(it.key()) && !m_inserted.contains(it.key()))
-            goneIds.append(it.key());
-    }
+    m_records.forEach([&](const RecordPtr &record) {
+        if (!stillStored.contains(record->m_uniqueId) && !m_inserted.contains(record->m_uniqueId))
+            goneIds.append(record->m_uniqueId);
+    });
     m_lastSeenChange = lastChange;
     applyExternalChange(storedIds, goneIds);
     emit databaseChangedExternally(changeInfo(0, QString(), {}, {}, {}));
@@ -819,12 +874,11 @@ void AddressBook::reloadEverything()
     m_edits.clear();
     m_storedChangedUnderEdits.clear();
     m_indexes.clear();
-    QHash<QString, RecordPtr> previous;
+    RecordTable previous;
     previous.swap(m_records);
     m_order.clear();
     m_groupOrder.clear();
-    for (const RecordPtr &record : std::as_const(previous))
-        record->m_book = nullptr;
+    previous.forEach([](const RecordPtr &record) { record->m_book = nullptr; });
     for (const StoredRecord &stored : storedRecords) {
         RecordPtr record = previous.value(stored.uniqueId);
         if (!record || storedKind(*record) != stored.kind)

@@ -4,6 +4,7 @@
 #include "platform/addressbook/properties/propertytype.h"
 #include "platform/addressbook/recordclass.h"
 #include "platform/addressbook/recordorder.h"
+#include "platform/addressbook/recordtable.h"
 #include "platform/addressbook/searchelement.h"
 
 #include <QHash>
@@ -155,6 +156,8 @@ private:
     void detachRecords();
     void createMeRecord();
     void adopt(const RecordPtr &record);
+    // The record's place in the book and in its order, without the lookup by identifier.
+    void appendToOrder(const RecordPtr &record);
     // touch: the modification date moves to now.
     void recordChanged(const Record &record, const QString &property, bool touch = true);
     void membershipChanged(const Group &group, MembershipEdit edit);
@@ -188,7 +191,7 @@ private:
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_poll = nullptr;
 
-    QHash<QString, RecordPtr> m_records;
+    RecordTable m_records;
     // The book's order: the records by their place (Record::m_place), held here as well as in
     // m_records, so a walk in order looks nothing up.
     RecordOrder m_order;
@@ -222,7 +225,8 @@ private:
 class BulkSaves
 {
 public:
-    explicit BulkSaves(AddressBook *book = AddressBook::shared()) : m_book(book)
+    explicit BulkSaves(AddressBook *book = AddressBook::shared())
+        : m_book(book)
     {
         if (m_book)
             m_book->beginBulkSaves();

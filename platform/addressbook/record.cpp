@@ -31,7 +31,8 @@ const PropertyValues &Record::values() const
 {
     if (!m_storedValues.isNull()) {
         // The stored form was checked whole when the book was read, so it reads here.
-        RecordCodec::decodeValues(std::exchange(m_storedValues, QByteArray()), m_values);
+        RecordCodec::decodeValues(std::exchange(m_storedValues, {}), m_values);
+        m_storedBlock = QByteArray();
     }
     return m_values;
 }

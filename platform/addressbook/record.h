@@ -5,6 +5,8 @@
 #include "platform/addressbook/properties/propertyvalues.h"
 #include "platform/addressbook/recordclass.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,12 +74,16 @@ private:
 
     friend class AddressBook;
     friend class RecordCodec;
+    friend class RecordTable;
 
     QString m_uniqueId;
     mutable PropertyValues m_values;
     // A person's stored form as the book read it, until its values are first looked at: a book is
     // read whole at every start, and most programs look at few of its people. Null once read.
-    mutable QByteArray m_storedValues;
+    mutable QByteArrayView m_storedValues;
+    // What holds the bytes of m_storedValues, which may be a part of it: a book is read with the
+    // stored forms of many persons in one block. Released once they are read.
+    mutable QByteArray m_storedBlock;
     AddressBook *m_book = nullptr;
     // Where the record stands in its book's order.
     quint64 m_place = 0;

@@ -107,8 +107,8 @@ bool AddressBookDatabase::setFlushEachCommit(bool flush)
         return exec(kBulkPragmas);
     // The checkpoint flushes the log first, so every commit made meanwhile is on the disk.
     return exec(kConnectionPragmas) &&
-           sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                     nullptr) == SQLITE_OK;
+           sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+               SQLITE_OK;
 }
 
 bool AddressBookDatabase::fail(const QString &what)
@@ -300,20 +300,22 @@ void AddressBookDatabase::endRead()
     exec("COMMIT");
 }
 
-QList<StoredRecord> AddressBookDatabase::records(bool checkPeople) const
+QList<StoredRecord> AddressBookDatabase::records() const
+{
+    QList<StoredRecord> result;
+    forEachRecord([&result](const QString &uniqueId, int kind, QByteArrayView body) {
+        result.append(StoredRecord{uniqueId, kind, body.toByteArray()});
+    });
+    return result;
+}
+
+bool AddressBookDatabase::forEachRecord(
+    const std::function<void(const QString &uniqueId, int kind, QByteArrayView body)> &visit) const
 {
     SqliteStatement query(m_db, "SELECT uid, kind, body FROM records ORDER BY rowid");
-    QList<StoredRecord> result;
-    while (query.next()) {
-        StoredRecord &record =
-            result.emplace_back(StoredRecord{query.text(0), int(query.integer(1)), query.blob(2)});
-        if (checkPeople && record.kind == StoredRecord::Person) {
-            record.check = RecordCodec::isReadable(record.body, false) ? StoredRecord::Readable
-                                                                       : StoredRecord::Damaged;
-        }
-    }
-    checked(query);
-    return result;
+    while (query.next())
+        visit(query.text(0), int(query.integer(1)), query.blobView(2));
+    return checked(query);
 }
 
 std::optional<StoredRecord> AddressBookDatabase::record(const QString &uniqueId) const

@@ -6,6 +6,7 @@
 #include "platform/addressbook/sqlite/sqlitestatementcache.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -26,10 +27,6 @@ struct StoredRecord
     QString uniqueId;
     int kind = Person;
     QByteArray body;
-    // A person's body looked at as its row was read (records(true)): whether it is a readable
-    // stored record.
-    enum Check { Unchecked, Readable, Damaged };
-    Check check = Unchecked;
 };
 
 // A record to insert or replace. Its stored form is made only as its row is written, so a save
@@ -102,10 +99,13 @@ public:
     bool beginRead();
     void endRead();
 
-    // With checkPeople, each person's body is checked as its row is read, while its bytes are
-    // still in the cache: the whole book is read at every start, and a check of 25,000 bodies
-    // after the reading spends most of its time fetching them from memory again.
-    QList<StoredRecord> records(bool checkPeople = false) const;
+    QList<StoredRecord> records() const;
+    // Each stored record in the book's order, handed over as its row is read, its body where
+    // SQLite holds it until the next row: the whole book is read at every start, and a list of
+    // 25,000 records made first only to be taken apart spends most of its time fetching them from
+    // memory again. False when the read failed (see readFailed()).
+    bool forEachRecord(const std::function<void(const QString &uniqueId, int kind,
+                                                QByteArrayView body)> &visit) const;
     std::optional<StoredRecord> record(const QString &uniqueId) const;
     QSet<QString> imageOwners() const;
     QByteArray image(const QString &uniqueId) const;

@@ -153,7 +153,7 @@ private:
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &data)
+    explicit Reader(QByteArrayView data)
         : m_data(data)
     {}
 
@@ -190,7 +190,7 @@ public:
         const qsizetype size = count();
         if (!need(size))
             return {};
-        QByteArray value = m_data.mid(m_position, size);
+        QByteArray value(m_data.data() + m_position, size);
         m_position += size;
         return value;
     }
@@ -200,7 +200,7 @@ public:
         const qsizetype size = count();
         if (!need(size))
             return {};
-        QString value = QString::fromUtf8(m_data.constData() + m_position, size);
+        QString value = QString::fromUtf8(m_data.data() + m_position, size);
         m_position += size;
         return value;
     }
@@ -295,12 +295,12 @@ private:
     void raw(void *out, std::size_t size)
     {
         if (need(qsizetype(size))) {
-            std::memcpy(out, m_data.constData() + m_position, size);
+            std::memcpy(out, m_data.data() + m_position, size);
             m_position += qsizetype(size);
         }
     }
 
-    const QByteArray &m_data;
+    QByteArrayView m_data;
     qsizetype m_position = 0;
     bool m_ok = true;
 };
@@ -310,9 +310,9 @@ private:
 class Skimmer
 {
 public:
-    explicit Skimmer(const QByteArray &data)
-        : m_at(data.constData())
-        , m_end(data.constData() + data.size())
+    explicit Skimmer(QByteArrayView data)
+        : m_at(data.data())
+        , m_end(data.data() + data.size())
     {}
 
     bool ok() const { return m_ok; }
@@ -437,7 +437,7 @@ struct DecodedRecord
     QByteArray criteria;
 };
 
-std::optional<DecodedRecord> decoded(const QByteArray &data, bool isGroup)
+std::optional<DecodedRecord> decoded(QByteArrayView data, bool isGroup)
 {
     Reader in(data);
     if (in.integer() != kFormat)
@@ -460,7 +460,7 @@ std::optional<DecodedRecord> decoded(const QByteArray &data, bool isGroup)
 }
 
 // Whether decoded() would read the data, checked without making any value.
-bool readable(const QByteArray &data, bool isGroup)
+bool readable(QByteArrayView data, bool isGroup)
 {
     Skimmer in(data);
     if (in.integer() != kFormat)
@@ -493,7 +493,8 @@ bool RecordCodec::decodeInto(Record &record, const QByteArray &data)
             stored->criteria.isEmpty() ? std::nullopt : SearchElement::fromJson(stored->criteria);
     }
     record.m_values = std::move(stored->values);
-    record.m_storedValues = QByteArray();
+    record.m_storedValues = {};
+    record.m_storedBlock = QByteArray();
     return true;
 }
 
@@ -503,26 +504,31 @@ bool RecordCodec::decodeLaterInto(Record &record, const QByteArray &data)
         return decodeInto(record, data);
     if (!readable(data, false))
         return false;
-    record.m_values = PropertyValues();
-    record.m_storedValues = data;
+    keepEncoded(record, data);
     return true;
 }
 
 void RecordCodec::keepEncoded(Record &record, const QByteArray &data)
 {
+    keepEncoded(record, data, data);
+}
+
+void RecordCodec::keepEncoded(Record &record, const QByteArray &block, QByteArrayView data)
+{
     if (record.recordClass() != RecordClass::Person)
         return;
     record.m_values = PropertyValues();
+    record.m_storedBlock = block;
     record.m_storedValues = data;
 }
 
-void RecordCodec::decodeValues(const QByteArray &data, PropertyValues &values)
+void RecordCodec::decodeValues(QByteArrayView data, PropertyValues &values)
 {
     if (std::optional<DecodedRecord> stored = decoded(data, false))
         values = std::move(stored->values);
 }
 
-bool RecordCodec::isReadable(const QByteArray &data, bool isGroup)
+bool RecordCodec::isReadable(QByteArrayView data, bool isGroup)
 {
     return readable(data, isGroup);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 class PropertyValues;
 class Record;
@@ -22,8 +23,11 @@ public:
     // isReadable accepted), and are read again from it when next looked at: the stored form
     // takes a fraction of their memory.
     static void keepEncoded(Record &record, const QByteArray &data);
+    // The same with data a part of block, which the person keeps whole until it is read: a book
+    // is read with the stored forms of many persons copied into one block.
+    static void keepEncoded(Record &record, const QByteArray &block, QByteArrayView data);
     // A person's properties from data that decodeLaterInto accepted.
-    static void decodeValues(const QByteArray &data, PropertyValues &values);
+    static void decodeValues(QByteArrayView data, PropertyValues &values);
     // Whether decodeInto would read the data into a person (isGroup false) or a group.
-    static bool isReadable(const QByteArray &data, bool isGroup);
+    static bool isReadable(QByteArrayView data, bool isGroup);
 };

@@ -92,6 +92,11 @@ qint64 SqliteStatement::integer(int column) const
 
 QByteArray SqliteStatement::blob(int column) const
 {
+    return blobView(column).toByteArray();
+}
+
+QByteArrayView SqliteStatement::blobView(int column) const
+{
     const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
-    return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+    return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class SqliteStatementCache;
@@ -36,6 +37,8 @@ public:
     QString text(int column) const;
     qint64 integer(int column) const;
     QByteArray blob(int column) const;
+    // The blob's bytes where SQLite holds them, until the next step.
+    QByteArrayView blobView(int column) const;
 
 private:
     sqlite3 *m_db;

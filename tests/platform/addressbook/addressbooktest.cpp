@@ -132,6 +132,44 @@ TEST_F(AddressBookTest, SaveAndReopen_KeepsEveryValueExactly)
 
 // A person saved in a run of bulk saves is kept in its stored form and read again when next
 // looked at.
+// A book is read with the stored forms of many persons copied into one block, each decoded when
+// first looked at: each person must read back its own values, in any order, whether its stored
+// form is small, ends a block or is larger than any block, and after its book is gone as well.
+TEST_F(AddressBookTest, PersonsReadAfterTheOpen_EachHoldTheirOwnValuesAndOutliveTheirBook)
+{
+    const auto noteOf = [](int i) {
+        const qsizetype length = i == 7 ? 200000 : (i * 37) % 3000;
+        return QStringLiteral("note %1 ").arg(i) + QString(length, QChar(u'a' + i % 26));
+    };
+    constexpr int kPeople = 150;
+    QStringList ids;
+    {
+        auto book = openBook();
+        for (int i = 0; i < kPeople; ++i) {
+            const PersonPtr person = addPerson(*book, QStringLiteral("P%1").arg(i));
+            person->setValueForProperty(noteOf(i), kABNoteProperty);
+            ids.append(person->uniqueId());
+        }
+        ASSERT_TRUE(book->save());
+    }
+    const auto expectOwnValues = [&](const PersonPtr &person, int i) {
+        EXPECT_EQ(person->valueForProperty(kABFirstNameProperty).toString(),
+                  QStringLiteral("P%1").arg(i));
+        EXPECT_EQ(person->valueForProperty(kABNoteProperty).toString(), noteOf(i)) << i;
+    };
+    QList<PersonPtr> people;
+    {
+        auto book = openBook(101);
+        for (const QString &id : ids)
+            people.append(book->personForUniqueId(id));
+        ASSERT_FALSE(people.contains(nullptr));
+        for (int i = kPeople - 1; i >= kPeople / 2; --i)
+            expectOwnValues(people.at(i), i);
+    }
+    for (int i = kPeople / 2 - 1; i >= 0; --i)
+        expectOwnValues(people.at(i), i);
+}
+
 TEST_F(AddressBookTest, PersonSavedInBulk_HoldsEveryValueAndTakesFurtherChanges)
 {
     auto book = openBook();
