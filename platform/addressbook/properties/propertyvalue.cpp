@@ -14,6 +14,35 @@ bool holds(const QVariant &value, QMetaType::Type type)
     return value.metaType().id() == type;
 }
 
+// Whether the value's lists, dictionaries and multi-values nest at most levels deep.
+bool nestsWithin(const QVariant &value, int levels)
+{
+    const auto itemsWithin = [levels](const auto &items) {
+        if (levels == 0)
+            return false;
+        for (const QVariant &item : items) {
+            if (!nestsWithin(item, levels - 1))
+                return false;
+        }
+        return true;
+    };
+    switch (value.metaType().id()) {
+    case QMetaType::QVariantList:
+        return itemsWithin(value.toList());
+    case QMetaType::QVariantMap:
+        return itemsWithin(value.toMap());
+    case QMetaType::QStringList:
+        return levels > 0;
+    default:
+        if (!variantHoldsMultiValue(value))
+            return true;
+        QVariantList entryValues;
+        for (const MultiValueEntry &entry : multiValueFromVariant(value).entries())
+            entryValues.append(entry.value);
+        return itemsWithin(entryValues);
+    }
+}
+
 std::optional<QVariant> normalizedInteger(const QVariant &value)
 {
     switch (value.metaType().id()) {
@@ -36,7 +65,9 @@ std::optional<QVariant> normalizedInteger(const QVariant &value)
     }
 }
 
-std::optional<QVariant> normalizedSingle(const QVariant &value, PropertyType type)
+// levels: how deep the value's own lists and dictionaries may nest.
+std::optional<QVariant> normalizedSingle(const QVariant &value, PropertyType type,
+                                         int levels = kMaxValueNesting)
 {
     switch (type) {
     case PropertyType::String:
@@ -58,11 +89,14 @@ std::optional<QVariant> normalizedSingle(const QVariant &value, PropertyType typ
             return QVariant(value.toDateTime().date());
         return std::nullopt;
     case PropertyType::Array:
-        return holds(value, QMetaType::QVariantList) || holds(value, QMetaType::QStringList)
+        return (holds(value, QMetaType::QVariantList) || holds(value, QMetaType::QStringList)) &&
+                       nestsWithin(value, levels)
                    ? std::optional(QVariant(value.toList()))
                    : std::nullopt;
     case PropertyType::Dictionary:
-        return holds(value, QMetaType::QVariantMap) ? std::optional(value) : std::nullopt;
+        return holds(value, QMetaType::QVariantMap) && nestsWithin(value, levels)
+                   ? std::optional(value)
+                   : std::nullopt;
     case PropertyType::Data:
         return holds(value, QMetaType::QByteArray) ? std::optional(value) : std::nullopt;
     default:
@@ -78,7 +112,8 @@ std::optional<QVariant> normalizedMulti(const QVariant &value, PropertyType type
     QList<MultiValueEntry> entries;
     entries.reserve(multi.count());
     for (const MultiValueEntry &entry : multi.entries()) {
-        const std::optional<QVariant> normalized = normalizedSingle(entry.value, entryTypeOf(type));
+        const std::optional<QVariant> normalized =
+            normalizedSingle(entry.value, entryTypeOf(type), kMaxValueNesting - 1);
         if (!normalized)
             return std::nullopt;
         entries.append({entry.identifier, entry.label, *normalized});

@@ -2,6 +2,7 @@
 
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/properties/multivalue.h"
+#include "platform/addressbook/properties/propertyvalue.h"
 #include "platform/addressbook/record.h"
 
 #include <QDate>
@@ -148,6 +149,25 @@ private:
     QByteArray m_data;
 };
 
+// One more list, dictionary or multi-value entered by a reading walker while it lives: past the
+// deepest nesting a value may have, the data is damaged.
+template <typename Walker> class Level
+{
+public:
+    explicit Level(Walker &walker)
+        : m_walker(walker)
+    {
+        if (++walker.m_depth > kMaxValueNesting)
+            walker.m_ok = false;
+    }
+    ~Level() { --m_walker.m_depth; }
+    Level(const Level &) = delete;
+    Level &operator=(const Level &) = delete;
+
+private:
+    Walker &m_walker;
+};
+
 // Reads what Writer wrote; any read past the end or of an unknown tag marks the whole record
 // unreadable rather than guessing.
 class Reader
@@ -246,8 +266,9 @@ private:
         case Tag::Data:
             return bytes();
         case Tag::Dictionary: {
+            const Level level(*this);
             QVariantMap map;
-            const qsizetype size = count();
+            const qsizetype size = m_ok ? count() : 0;
             for (qsizetype i = 0; i < size && m_ok; ++i) {
                 const QString key = text();
                 map.insert(key, value());
@@ -255,14 +276,17 @@ private:
             return map;
         }
         case Tag::Array: {
+            const Level level(*this);
             QVariantList list;
-            const qsizetype size = count();
+            const qsizetype size = m_ok ? count() : 0;
             for (qsizetype i = 0; i < size && m_ok; ++i)
                 list.append(value());
             return list;
         }
-        case Tag::MultiValue:
-            return QVariant::fromValue(multiValue());
+        case Tag::MultiValue: {
+            const Level level(*this);
+            return m_ok ? QVariant::fromValue(multiValue()) : QVariant();
+        }
         }
         m_ok = false;
         return {};
@@ -300,8 +324,11 @@ private:
         }
     }
 
+    friend class Level<Reader>;
+
     QByteArrayView m_data;
     qsizetype m_position = 0;
+    int m_depth = 0;
     bool m_ok = true;
 };
 
@@ -372,7 +399,8 @@ public:
             integer();
             return;
         case Tag::Dictionary: {
-            const qsizetype size = count();
+            const Level level(*this);
+            const qsizetype size = m_ok ? count() : 0;
             for (qsizetype i = 0; i < size && m_ok; ++i) {
                 bytes();
                 value();
@@ -380,12 +408,16 @@ public:
             return;
         }
         case Tag::Array: {
-            const qsizetype size = count();
+            const Level level(*this);
+            const qsizetype size = m_ok ? count() : 0;
             for (qsizetype i = 0; i < size && m_ok; ++i)
                 value();
             return;
         }
         case Tag::MultiValue: {
+            const Level level(*this);
+            if (!m_ok)
+                return;
             integer(); // the property type
             bytes();   // the primary identifier
             const qsizetype size = count();
@@ -401,8 +433,11 @@ public:
     }
 
 private:
+    friend class Level<Skimmer>;
+
     const char *m_at;
     const char *m_end;
+    int m_depth = 0;
     bool m_ok = true;
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/person.h"
+#include "platform/addressbook/properties/multivalue.h"
+#include "platform/addressbook/properties/propertyvalue.h"
 #include "platform/addressbook/sqlite/recordcodec.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +56,68 @@ TEST(RecordCodec, DamagedDataIsRefusedAndLeavesTheRecordAlone)
         EXPECT_EQ(target->valueForProperty(kABFirstNameProperty), QVariant(QStringLiteral("Kept")));
     }
     EXPECT_TRUE(RecordCodec::isReadable(stored, false));
+}
+
+namespace {
+
+// A person's stored form with one property whose value is that many lists, one in the other,
+// written byte by byte as a damaged or crafted record could hold it.
+QByteArray nestedLists(int levels)
+{
+    QByteArray data;
+    const auto integer = [&data](qint64 value) {
+        data.append(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    const QByteArray name = "Note";
+    integer(0x41420002); // the format
+    integer(1);          // one property
+    integer(name.size());
+    data.append(name);
+    for (int level = 0; level < levels; ++level) {
+        data.append(char(9)); // a list
+        integer(1);           // of one item
+    }
+    data.append(char(0)); // the innermost item: no value
+    return data;
+}
+
+} // namespace
+
+TEST(RecordCodec, NestingPastTheDeepestAValueMayHave_IsDamagedNotAStackOverflow)
+{
+    const struct
+    {
+        int levels;
+        bool readable;
+    } cases[] = {
+        {1, true}, {kMaxValueNesting, true}, {kMaxValueNesting + 1, false}, {1'000'000, false}};
+    for (const auto &c : cases) {
+        const QByteArray data = nestedLists(c.levels);
+        EXPECT_EQ(RecordCodec::isReadable(data, false), c.readable) << c.levels;
+        const PersonPtr person = Person::create();
+        EXPECT_EQ(RecordCodec::decodeInto(*person, data), c.readable) << c.levels;
+    }
+}
+
+TEST(RecordCodec, AValueNestedDeeperThanTheStoredFormReads_IsRefusedWhenSet)
+{
+    // An address entry is a dictionary inside the multi-value: two levels before its own lists.
+    const auto address = [](int lists) {
+        QVariant inner = QStringLiteral("innermost");
+        for (int i = 0; i < lists; ++i)
+            inner = QVariantList{inner};
+        MutableMultiValue multi(PropertyType::MultiDictionary);
+        multi.addValue(QVariantMap{{kABAddressCityKey, inner}}, kABHomeLabel);
+        return QVariant::fromValue(MultiValue(multi));
+    };
+    const PersonPtr person = Person::create();
+    ASSERT_TRUE(person->setValueForProperty(address(kMaxValueNesting - 2), kABAddressProperty));
+    const PersonPtr copy = Person::create();
+    ASSERT_TRUE(RecordCodec::decodeInto(*copy, RecordCodec::encode(*person)));
+    EXPECT_EQ(copy->valueForProperty(kABAddressProperty),
+              person->valueForProperty(kABAddressProperty));
+
+    EXPECT_FALSE(person->setValueForProperty(address(kMaxValueNesting - 1), kABAddressProperty));
+    EXPECT_EQ(person->valueForProperty(kABAddressProperty),
+              copy->valueForProperty(kABAddressProperty));
 }
