@@ -36,8 +36,9 @@ bool nestsWithin(const QVariant &value, int levels)
     default:
         if (!variantHoldsMultiValue(value))
             return true;
+        const MultiValue multi = multiValueFromVariant(value);
         QVariantList entryValues;
-        for (const MultiValueEntry &entry : multiValueFromVariant(value).entries())
+        for (const MultiValueEntry &entry : multi.entries())
             entryValues.append(entry.value);
         return itemsWithin(entryValues);
     }
