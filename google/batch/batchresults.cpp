@@ -7,6 +7,7 @@
 #include "google/batch/batchfailuretexts.h"
 #include "google/batch/batchkeys.h"
 #include "google/batch/batchwriteback.h"
+#include "google/batch/contactanswers.h"
 #include "google/batch/ticketset.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlecontacttooldatadelegate.h"
@@ -25,7 +26,6 @@
 
 #include <QApplication>
 
-#include <optional>
 #include <utility>
 
 namespace {
@@ -144,32 +144,17 @@ void GoogleContactTool::genericContactTicketEnded(const TicketSet &set)
     setProgressMessage(QStringLiteral("Google responses ~ %1% complete").arg(percent));
 }
 
-void GoogleContactTool::batchContactsAnswered(const QString &ticketType, TicketSet &set)
+void GoogleContactTool::judgeContactAnswers(ContactAnswers &answers, const TicketSet &set)
 {
-    const bool generic = ticketType == tickettypes::generic;
-    if (ticketType == tickettypes::simple) {
-        setFlag(batchkeys::gmSimpleABContactActionsComplete, true);
-    } else if (ticketType == tickettypes::advanced) {
-        setFlag(batchkeys::gmAdvancedABContactActionsComplete, true);
-        setProgressMessage(QStringLiteral("Processing Google responses..."));
-    } else {
-        setFlag(batchkeys::updateABContactActionsComplete, true);
-    }
+    const bool generic = answers.ticketType == tickettypes::generic;
     Reports reports;
-    if (generic) {
-        reports.report = QStringLiteral("ticket http status:%1\n\n").arg(set.lastStatusCode());
-    } else {
-        reports.report = QStringLiteral("\nTicket Report \nEntry Count: %1\nhttp status:%2\n\n")
-                             .arg(set.results().size())
-                             .arg(set.lastStatusCode());
-        reports.errors = QStringLiteral("\nTicket ERROR Report\n");
-    }
     AddressBook *book = AddressBook::shared();
     const QDateTime now = QDateTime::currentDateTime();
-    // Each answer reads the same link property names and extended property name again; the
-    // scope ends with the loop, before the save and the next step.
-    std::optional<PreferenceReadScope> samePreferences(std::in_place);
-    for (const GDataEntryPtr &entry : set.results()) {
+    // Each answer reads the same link property names and extended property name again.
+    const PreferenceReadScope samePreferences;
+    const std::vector<GDataEntryPtr> &results = set.results();
+    for (; answers.judged < results.size(); ++answers.judged) {
+        const GDataEntryPtr &entry = results[answers.judged];
         PersonPtr person;
         QString name;
         if (generic) {
@@ -205,7 +190,42 @@ void GoogleContactTool::batchContactsAnswered(const QString &ticketType, TicketS
         if (success && entry->batchStatus()->code == kCreated)
             batchwriteback::writeContactLinks(person, *entry, !generic, now);
     }
-    samePreferences.reset();
+    answers.reportLines += reports.report;
+    answers.errorLines += reports.errors;
+    answers.errorCount += reports.errorCount;
+}
+
+void GoogleContactTool::batchContactsAnswered(const QString &ticketType, TicketSet &set)
+{
+    ContactAnswers answers(ticketType);
+    contactSendAnswered(answers, set);
+}
+
+void GoogleContactTool::contactSendAnswered(ContactAnswers &answers, TicketSet &set)
+{
+    const QString &ticketType = answers.ticketType;
+    const bool generic = ticketType == tickettypes::generic;
+    if (ticketType == tickettypes::simple) {
+        setFlag(batchkeys::gmSimpleABContactActionsComplete, true);
+    } else if (ticketType == tickettypes::advanced) {
+        setFlag(batchkeys::gmAdvancedABContactActionsComplete, true);
+        setProgressMessage(QStringLiteral("Processing Google responses..."));
+    } else {
+        setFlag(batchkeys::updateABContactActionsComplete, true);
+    }
+    judgeContactAnswers(answers, set);
+    Reports reports;
+    if (generic) {
+        reports.report = QStringLiteral("ticket http status:%1\n\n").arg(set.lastStatusCode());
+    } else {
+        reports.report = QStringLiteral("\nTicket Report \nEntry Count: %1\nhttp status:%2\n\n")
+                             .arg(set.results().size())
+                             .arg(set.lastStatusCode());
+        reports.errors = QStringLiteral("\nTicket ERROR Report\n");
+    }
+    reports.report += answers.reportLines;
+    reports.errors += answers.errorLines;
+    reports.errorCount = answers.errorCount;
     addTicketFailures(set, reports);
     // The written links are saved at once: links lost to a crash would duplicate the contacts at
     // the next upload.

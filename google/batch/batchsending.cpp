@@ -3,6 +3,7 @@
 #include "foundation/log.h"
 #include "google/batch/batchfeeds.h"
 #include "google/batch/batchkeys.h"
+#include "google/batch/contactanswers.h"
 #include "google/batch/ticketset.h"
 #include "google/download/personlinks.h"
 #include "google/engine/googlecontacttool.h"
@@ -239,14 +240,15 @@ bool GoogleContactTool::processContactBatchArray(const BatchActionQueue &actions
         cutter.actionDone();
     }
     const QUrl batchURL = batchfeeds::batchURLOf(m_contactFeed);
-    TicketSet::Step ticketEnded;
-    if (ticketType == tickettypes::generic)
-        ticketEnded = [this](TicketSet &set) {
-            genericContactTicketEnded(set);
-        };
+    const auto answers = std::make_shared<ContactAnswers>(ticketType);
     TicketSet::sendBatchFeeds(
         *contactService(), this, batchURL, cutter.feeds(),
-        [this, ticketType](TicketSet &set) { batchContactsAnswered(ticketType, set); }, ticketEnded,
+        [this, answers](TicketSet &set) { contactSendAnswered(*answers, set); },
+        [this, answers](TicketSet &set) {
+            judgeContactAnswers(*answers, set);
+            if (answers->ticketType == tickettypes::generic)
+                genericContactTicketEnded(set);
+        },
         [](GDataFeed &feed) { extendedproperty::stampAsOf(feed); });
     if (m_uiDelegate)
         m_uiDelegate->updateUserInfoWithMessage(QStringLiteral("Waiting for Google response... "));

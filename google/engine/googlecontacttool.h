@@ -41,6 +41,7 @@ class GoogleContactToolMocDelegate;
 class GoogleContactToolUIDelegate;
 class GoogleToolHostDelegate;
 class TicketSet;
+struct ContactAnswers;
 namespace smartgroupmemberships {
 struct ContactMembershipChange;
 }
@@ -288,6 +289,9 @@ private:
     void registerBatchSteps();
     void setProgressMessage(const QString &message);
     void batchContactsAnswered(const QString &ticketType, TicketSet &set);
+    // Judges the results of the send not judged yet, and writes the links of those created.
+    void judgeContactAnswers(ContactAnswers &answers, const TicketSet &set);
+    void contactSendAnswered(ContactAnswers &answers, TicketSet &set);
     void batchGroupsAnswered(const QString &ticketType, const QString &postSelector,
                              TicketSet &set);
     void sendGroupFeeds(const std::vector<GDataFeedPtr> &feeds, const QString &ticketType,
@@ -412,7 +416,10 @@ public:
     // Portraits already loaded, by Google contact identifier: the browser keeps them here, and a
     // backup writes a kept portrait without asking Google for it again.
     QHash<QString, QImage> &currentImagesCache() { return m_currentImagesCache; }
-    void setCurrentImagesCache(const QHash<QString, QImage> &cache) { m_currentImagesCache = cache; }
+    void setCurrentImagesCache(const QHash<QString, QImage> &cache)
+    {
+        m_currentImagesCache = cache;
+    }
     void batchContactPictures();
 
     // The chained photo queues: the first job is the one in flight, removed when it is stored.
@@ -768,8 +775,7 @@ public:
     void batchBulkUpdateContacts(const QList<QVariantMap> &rows);
 
 private:
-    void mergeMasterAnswered(const TicketSet &set,
-                             const std::vector<GDataEntryContactPtr> &donors);
+    void mergeMasterAnswered(const TicketSet &set, const std::vector<GDataEntryContactPtr> &donors);
     // Writing the review window's corrections back as hints in the program's property.
 public:
     // What became of a send of review rows.
@@ -797,8 +803,7 @@ public:
     // The name rows whose portrait changed become the portrait queue, uploaded once the name
     // batch has ended. done (optional) gets the outcome after the last feed was answered.
     void updateContactNameExProps(const QList<NameReviewRow> &rows, ReviewSendDone done = {});
-    void updateContactAddressExProps(const QList<AddressReviewRow> &rows,
-                                     ReviewSendDone done = {});
+    void updateContactAddressExProps(const QList<AddressReviewRow> &rows, ReviewSendDone done = {});
     // The contacts, by identifier, whose portrait the last batchContactPictures() did not store.
     const QStringList &failedPortraits() const { return m_failedPortraits; }
 

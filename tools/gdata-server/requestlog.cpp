@@ -21,14 +21,37 @@ QByteArray redactedHeader(const QByteArray &name, const QByteArray &value)
     return value;
 }
 
-QString redactedBody(const QByteArray &body)
+// What the expression below finds: a secret's name and '=' at the start or after an '&'. Looking
+// for that first spares the expression, and a copy as text, the bodies that hold none.
+bool mayHoldSecrets(QByteArrayView body)
+{
+    static constexpr QByteArrayView kNames[] = {
+        "Passwd=",        "client_secret=", "code=",        "code_verifier=",
+        "refresh_token=", "token=",         "access_token="};
+    for (qsizetype at = 0;;) {
+        const QByteArrayView rest = body.sliced(at);
+        for (const QByteArrayView name : kNames) {
+            if (rest.startsWith(name))
+                return true;
+        }
+        const qsizetype amp = body.indexOf('&', at);
+        if (amp < 0)
+            return false;
+        at = amp + 1;
+    }
+}
+
+QByteArray redactedBody(const QByteArray &body)
 {
     // ClientLogin's password, and what the token endpoint and revocation are sent.
     static const QRegularExpression secrets(QStringLiteral(
         "(^|&)(Passwd|client_secret|code|code_verifier|refresh_token|token|access_token)=[^&]*"));
-    QString text = QString::fromUtf8(body.left(kMaxBody));
+    const QByteArray kept = body.left(kMaxBody);
+    if (!mayHoldSecrets(kept))
+        return kept;
+    QString text = QString::fromUtf8(kept);
     text.replace(secrets, QStringLiteral("\\1\\2=<redacted>"));
-    return text;
+    return text.toUtf8();
 }
 
 } // namespace
@@ -41,11 +64,10 @@ void RequestLog::record(const HttpRequest &request, const QString &origin)
                        QString::fromLatin1(redactedHeader(it.key(), it.value())));
     QJsonObject entry{{"method", QString::fromLatin1(request.method)},
                       {"url", request.url.toString()},
-                      {"headers", headers},
-                      {"body", redactedBody(request.body)}};
+                      {"headers", headers}};
     if (!origin.isEmpty())
         entry.insert("origin", origin);
-    m_entries.push_back(entry);
+    m_entries.push_back({entry, redactedBody(request.body)});
     if (m_entries.size() > kMaxEntries)
         m_entries.pop_front();
 }
@@ -78,7 +100,10 @@ QJsonObject RequestLog::mostMutationsInFlight() const
 QJsonArray RequestLog::toJson() const
 {
     QJsonArray array;
-    for (const QJsonObject &entry : m_entries)
-        array.append(entry);
+    for (const Entry &entry : m_entries) {
+        QJsonObject request = entry.request;
+        request.insert("body", QString::fromUtf8(entry.body));
+        array.append(request);
+    }
     return array;
 }

@@ -25,7 +25,14 @@ public:
     QJsonObject mostMutationsInFlight() const;
 
 private:
-    std::deque<QJsonObject> m_entries;
+    // A request as kept: its body apart, made text only when the log is read, since a batch body
+    // is hundreds of kilobytes and the log is read far less often than it is written.
+    struct Entry
+    {
+        QJsonObject request;
+        QByteArray body;
+    };
+    std::deque<Entry> m_entries;
     QHash<QString, int> m_inFlight;
     QHash<QString, int> m_mostInFlight;
 };

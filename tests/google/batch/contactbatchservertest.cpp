@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using ContactBatchServerTest = UploadServerTest;
@@ -31,6 +33,38 @@ TEST_F(ContactBatchServerTest, SimpleRoad_232Actions_ThreeFeedsEveryContactLinke
     EXPECT_EQ(serverRecordIDs().size(), 232);
     for (const PersonPtr &person : people)
         ASSERT_FALSE(savedContactID(person).isEmpty());
+    EXPECT_TRUE(engine->buildBatchArrayForABContactArray(people).empty());
+}
+
+// The answers of the feeds that came back are written into the book while a slower feed is still
+// out; the report still lists every contact once, in one report of the whole send.
+TEST_F(ContactBatchServerTest, SimpleRoad_EachAnswerSetIsWrittenBackAsItArrives)
+{
+    const QList<PersonPtr> people = addPeople(232, QStringLiteral("Kim"));
+    server.injectFault(QStringLiteral("/batch"), 0, 1, 1500);
+    const auto linkedInMemory = [&] {
+        return std::count_if(people.begin(), people.end(), [](const PersonPtr &person) {
+            return !person->valueForProperty(kContactIDName).toString().isEmpty();
+        });
+    };
+    queueData.queue = engine->buildBatchArrayForABContactArray(people);
+    engine->batchSimpleABContactActions(queueData.queue);
+    qsizetype linkedWhileOut = 0;
+    ASSERT_TRUE(runUntil([&] {
+        if (!flag(batchkeys::gmSimpleABContactActionsComplete))
+            linkedWhileOut = linkedInMemory();
+        return jobEnded();
+    }));
+
+    // Every contact but those of the held feed (100 or the last 32).
+    EXPECT_GE(linkedWhileOut, 132);
+    EXPECT_LE(linkedWhileOut, 200);
+    for (const PersonPtr &person : people)
+        ASSERT_FALSE(savedContactID(person).isEmpty());
+    const QString report = engine->lastBatchReport();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("\nTicket Report \nEntry Count: 232\n")));
+    EXPECT_EQ(report.count(QStringLiteral(": 201 - Created -- ")), 232);
+    EXPECT_EQ(engine->lastBatchErrorReport(), QStringLiteral("\nTicket ERROR Report\n"));
     EXPECT_TRUE(engine->buildBatchArrayForABContactArray(people).empty());
 }
 

@@ -151,6 +151,79 @@ TEST_F(GDataServerTest, RequestLog_KeepsNoPasswordOrToken)
     EXPECT_TRUE(text.contains(QStringLiteral("Passwd=<redacted>")));
 }
 
+// The log is read by tests and scripts: a secret in a form body is replaced wherever it stands in
+// the form, and a body that is no form goes in as it was sent.
+TEST_F(GDataServerTest, RequestLog_RedactsFormSecretsOnly)
+{
+    const struct
+    {
+        QByteArray body;
+        QString logged;
+    } cases[] = {
+        {"refresh_token=R1&client_id=c", "refresh_token=<redacted>&client_id=c"},
+        {"grant_type=x&code=C2&code_verifier=V3",
+         "grant_type=x&code=<redacted>&code_verifier=<redacted>"},
+        {"a=1&client_secret=S4&access_token=A5&token=T6",
+         "a=1&client_secret=<redacted>&access_token=<redacted>&token=<redacted>"},
+        {"<entry a=\"&amp;\">token=T7 code=C8</entry>",
+         "<entry a=\"&amp;\">token=T7 code=C8</entry>"},
+        {"x&amp;token=T9", "x&amp;token=T9"},
+    };
+    for (const auto &c : cases)
+        call("POST", QStringLiteral("/m8/feeds/contacts/default/full"), c.body,
+             {{"Content-Type", "text/plain"}});
+    QStringList bodies;
+    for (const QJsonValue &request : server.requestLog())
+        bodies.append(request.toObject().value("body").toString());
+    for (const auto &c : cases)
+        EXPECT_TRUE(bodies.contains(c.logged)) << c.logged.toStdString();
+}
+
+// A batch answers with each entry it wrote as a fetch then serves it, with the batch elements; an
+// entry changed since is answered in its new form.
+TEST_F(GDataServerTest, Batch_AnswersWithTheEntryAsServed)
+{
+    const auto withoutBatch = [](const GDataEntryPtr &answer) {
+        GDataEntryPtr entry = answer->copy();
+        entry->setBatchID(std::nullopt);
+        entry->setBatchOperation(std::nullopt);
+        entry->setBatchStatus(std::nullopt);
+        return atomwriter::entryXML(*entry);
+    };
+    GDataFeed batch(GDataEntryBase::Kind::Contact);
+    GDataEntryPtr insert = contactNamed("Anna", {kProperty});
+    insert->setBatchID(QStringLiteral("a\"<&>'b"));
+    batch.addEntry(insert);
+    const GDataFeedPtr inserted = postBatch(batch);
+    ASSERT_EQ(inserted->entries().size(), 1u);
+    const GDataEntryPtr answer = inserted->entries()[0];
+    EXPECT_EQ(answer->batchID(), QStringLiteral("a\"<&>'b"));
+    EXPECT_EQ(answer->batchOperation(), QString::fromLatin1(kGDataBatchOperationInsert));
+    EXPECT_EQ(answer->batchStatus()->code, 201u);
+    EXPECT_EQ(answer->batchStatus()->reason, QStringLiteral("Created"));
+    const GDataFeedPtr served = feed(QStringLiteral("/m8/feeds/contacts/default/full"));
+    ASSERT_EQ(served->entries().size(), 1u);
+    EXPECT_EQ(withoutBatch(answer), atomwriter::entryXML(*served->entries()[0]));
+    EXPECT_EQ(withoutBatch(answer), atomwriter::entryXML(*fetchContact(answer->identifier())));
+
+    GDataEntryPtr renamed = fetchContact(answer->identifier());
+    renamed->setTitle(QStringLiteral("Anne"));
+    ASSERT_EQ(
+        call("PUT", renamed->editLink()->href, atomwriter::entryXML(*renamed), {{"If-Match", "*"}})
+            .status,
+        200);
+    GDataFeed query(GDataEntryBase::Kind::Contact);
+    GDataEntryPtr asked = answer->copy();
+    asked->setBatchID(QStringLiteral("q"));
+    asked->setBatchOperation(QString::fromLatin1(kGDataBatchOperationQuery));
+    query.addEntry(asked);
+    const GDataFeedPtr queried = postBatch(query);
+    ASSERT_EQ(queried->entries().size(), 1u);
+    EXPECT_EQ(queried->entries()[0]->title(), QStringLiteral("Anne"));
+    EXPECT_EQ(withoutBatch(queried->entries()[0]),
+              atomwriter::entryXML(*fetchContact(answer->identifier())));
+}
+
 TEST_F(GDataServerTest, Projections_ShowOnlyTheirExtendedProperties)
 {
     const QString id =

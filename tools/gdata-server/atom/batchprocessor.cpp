@@ -1,7 +1,5 @@
 #include "tools/gdata-server/atom/batchprocessor.h"
 
-#include "tools/gdata-server/entryrenderer.h"
-
 #include "platform/gdata/atom/atomwriter.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
@@ -28,21 +26,47 @@ QString localIdOf(const GDataEntryBase &entry, Account::Collection collection)
     return localId;
 }
 
+// Where an element's start tag ends; its attribute values are quoted, and may hold a '>'.
+qsizetype startTagEnd(const QByteArray &xml, qsizetype from)
+{
+    bool quoted = false;
+    for (qsizetype i = from; i < xml.size(); ++i) {
+        if (xml[i] == '"')
+            quoted = !quoted;
+        else if (xml[i] == '>' && !quoted)
+            return i + 1;
+    }
+    return -1;
+}
+
+// The served entry's XML with the answer's batch elements first, where the writer puts them.
+// The batch elements are written by the writer itself, from an entry that holds nothing else.
+QByteArray withBatchElements(QByteArray served, const GDataEntryBase &answer)
+{
+    const QByteArray alone = atomwriter::entryXML(answer);
+    const qsizetype from = startTagEnd(alone, alone.indexOf("<entry"));
+    const qsizetype to = alone.indexOf("<category", from);
+    const qsizetype at = startTagEnd(served, served.indexOf("<entry"));
+    if (from < 0 || to < 0 || at < 0)
+        return ServedEntries::withoutDeclaration(alone);
+    served.insert(at, QByteArrayView(alone).sliced(from, to - from));
+    return served;
+}
+
 } // namespace
 
-GDataEntryPtr BatchProcessor::processEntry(Account &account, Account::Collection collection,
-                                           const Projection &projection,
-                                           const GDataEntryBase &entry, const QString &operation)
+BatchProcessor::Answer BatchProcessor::processEntry(Account &account,
+                                                    Account::Collection collection,
+                                                    const Projection &projection,
+                                                    const GDataEntryBase &entry,
+                                                    const QString &operation)
 {
     const QString localId = localIdOf(entry, collection);
     auto result = [&](const OperationResult &outcome) {
-        GDataEntryPtr answer =
-            outcome.stored && outcome.ok()
-                ? renderEntry(m_urls, account, collection, projection, *outcome.stored)
-                : emptyEntry(collection);
+        Answer answer{emptyEntry(collection), outcome.ok() ? outcome.stored : nullptr};
         if (!outcome.ok() && !localId.isEmpty())
-            answer->setIdentifier(m_urls.identifier(account.email(), collection, localId));
-        answer->setBatchStatus(
+            answer.entry->setIdentifier(m_urls.identifier(account.email(), collection, localId));
+        answer.entry->setBatchStatus(
             GDataBatchStatus{unsigned(outcome.status), outcome.reason, outcome.message});
         return answer;
     };
@@ -61,9 +85,9 @@ GDataEntryPtr BatchProcessor::processEntry(Account &account, Account::Collection
     if (operation == QLatin1String(kGDataBatchOperationDelete)) {
         const OperationResult outcome =
             m_operations.remove(account, collection, localId, precondition, false);
-        GDataEntryPtr answer = emptyEntry(collection);
-        answer->setIdentifier(m_urls.identifier(account.email(), collection, localId));
-        answer->setBatchStatus(
+        Answer answer{emptyEntry(collection)};
+        answer.entry->setIdentifier(m_urls.identifier(account.email(), collection, localId));
+        answer.entry->setBatchStatus(
             GDataBatchStatus{unsigned(outcome.status), outcome.reason, outcome.message});
         return answer;
     }
@@ -95,6 +119,8 @@ HttpResponse BatchProcessor::process(Account &account, Account::Collection colle
     response.setTitle(QStringLiteral("Batch Feed"));
     const QString defaultOperation =
         request.batchOperation().value_or(QLatin1String(kGDataBatchOperationInsert));
+    const QString scope = ServedEntries::scopeOf(m_urls, account, collection, projection);
+    std::vector<QByteArray> results;
     int success = 0;
     int failures = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -102,21 +128,22 @@ HttpResponse BatchProcessor::process(Account &account, Account::Collection colle
             GDataEntryPtr stop = emptyEntry(collection);
             stop->setBatchInterrupted(GDataBatchInterrupted{interruption->reason, success, failures,
                                                             int(entries.size())});
-            response.addEntry(stop);
+            results.push_back(ServedEntries::withoutDeclaration(atomwriter::entryXML(*stop)));
             break;
         }
         const GDataEntryBase &entry = *entries[i];
         const QString operation = entry.batchOperation().value_or(defaultOperation);
-        GDataEntryPtr answer = processEntry(account, collection, projection, entry, operation);
-        answer->setBatchID(entry.batchID());
-        answer->setBatchOperation(operation);
-        (answer->batchStatus()->code < 300 ? success : failures) += 1;
-        response.addEntry(answer);
+        const Answer answer = processEntry(account, collection, projection, entry, operation);
+        answer.entry->setBatchID(entry.batchID());
+        answer.entry->setBatchOperation(operation);
+        (answer.entry->batchStatus()->code < 300 ? success : failures) += 1;
+        results.push_back(
+            answer.stored ? withBatchElements(m_served.entryXML(scope, m_urls, account, collection,
+                                                                projection, *answer.stored),
+                                              *answer.entry)
+                          : ServedEntries::withoutDeclaration(atomwriter::entryXML(*answer.entry)));
     }
-    if (m_options.reverseBatchResults) {
-        auto reversed = response.entries();
-        std::reverse(reversed.begin(), reversed.end());
-        response.setEntriesWithEntries(reversed);
-    }
-    return HttpResponse::atom(200, atomwriter::feedXML(response));
+    if (m_options.reverseBatchResults)
+        std::reverse(results.begin(), results.end());
+    return HttpResponse::atom(200, ServedEntries::withEntries(response, results));
 }

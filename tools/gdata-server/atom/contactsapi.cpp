@@ -63,7 +63,7 @@ ContactsApi::ContactsApi(ServerState &state, const ServerOptions &options, Fault
     , m_faults(faults)
     , m_urls(urls)
     , m_operations(state, options)
-    , m_batches(m_operations, faults, options, urls)
+    , m_batches(m_operations, faults, options, urls, m_served)
     , m_photos(state, options, urls)
 {}
 
@@ -208,8 +208,8 @@ HttpResponse ContactsApi::getFeed(const HttpRequest &request, Account &account,
     feed.setItemsPerPage(maxResults);
     const std::vector<const StoredEntry *> page(selected.begin() + qsizetype(std::min(first, end)),
                                                 selected.begin() + qsizetype(end));
-    return HttpResponse::atom(200, m_served.feedXML(feed, m_urls, account, route.collection,
-                                                    route.projection, page));
+    return HttpResponse::atom(
+        200, m_served.feedXML(feed, m_urls, account, route.collection, route.projection, page));
 }
 
 HttpResponse ContactsApi::entryResponse(int status, Account &account, const FeedRoute &route,

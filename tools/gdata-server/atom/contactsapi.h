@@ -33,7 +33,8 @@ private:
     FaultInjector &m_faults;
     const ServerUrls &m_urls;
     EntryOperations m_operations;
+    // Before the batches, which answer with its entries.
+    ServedEntries m_served;
     BatchProcessor m_batches;
     PhotoHandler m_photos;
-    ServedEntries m_served;
 };

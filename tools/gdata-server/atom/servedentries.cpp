@@ -8,9 +8,12 @@ namespace {
 
 constexpr QByteArrayView kFeedEnd = "</feed>";
 
-// An entry written on its own starts with the XML declaration, which has no place inside a feed.
-QByteArray withoutDeclaration(QByteArray xml)
+} // namespace
+
+QByteArray ServedEntries::withoutDeclaration(QByteArray xml)
 {
+    // An entry written on its own starts with the XML declaration, which has no place inside a
+    // feed.
     if (xml.startsWith("<?xml")) {
         const qsizetype end = xml.indexOf("?>");
         if (end >= 0)
@@ -19,7 +22,12 @@ QByteArray withoutDeclaration(QByteArray xml)
     return xml;
 }
 
-} // namespace
+QString ServedEntries::scopeOf(const ServerUrls &urls, const Account &account,
+                               Account::Collection collection, const Projection &projection)
+{
+    return account.email() + u'\n' + QString::number(int(collection)) + u'\n' +
+           projection.segment() + u'\n' + urls.base() + u'\n' + urls.idBase() + u'\n';
+}
 
 bool ServedEntries::Served::isCurrentFor(const StoredEntry &stored) const
 {
@@ -47,6 +55,16 @@ QByteArray ServedEntries::feedXML(const GDataFeed &feed, const ServerUrls &urls,
                                   const Projection &projection,
                                   const std::vector<const StoredEntry *> &entries)
 {
+    const QString scope = scopeOf(urls, account, collection, projection);
+    std::vector<QByteArray> parts;
+    parts.reserve(entries.size());
+    for (const StoredEntry *stored : entries)
+        parts.push_back(entryXML(scope, urls, account, collection, projection, *stored));
+    return withEntries(feed, parts);
+}
+
+QByteArray ServedEntries::withEntries(const GDataFeed &feed, const std::vector<QByteArray> &entries)
+{
     QByteArray xml = atomwriter::feedXML(feed);
     if (xml.endsWith("/>")) {
         xml.chop(2);
@@ -54,20 +72,12 @@ QByteArray ServedEntries::feedXML(const GDataFeed &feed, const ServerUrls &urls,
     } else {
         xml.chop(kFeedEnd.size());
     }
-    // Everything an entry's XML depends on besides the entry and its photo.
-    const QString scope = account.email() + u'\n' + QString::number(int(collection)) + u'\n' +
-                          projection.segment() + u'\n' + urls.base() + u'\n' + urls.idBase() +
-                          u'\n';
-    std::vector<QByteArray> parts;
-    parts.reserve(entries.size());
     qsizetype size = xml.size() + kFeedEnd.size();
-    for (const StoredEntry *stored : entries) {
-        parts.push_back(entryXML(scope, urls, account, collection, projection, *stored));
-        size += parts.back().size();
-    }
+    for (const QByteArray &entry : entries)
+        size += entry.size();
     xml.reserve(size);
-    for (const QByteArray &part : parts)
-        xml += part;
+    for (const QByteArray &entry : entries)
+        xml += entry;
     xml += kFeedEnd;
     return xml;
 }

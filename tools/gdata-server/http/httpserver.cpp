@@ -12,6 +12,8 @@ namespace {
 
 // Bodies past this are refused rather than buffered.
 constexpr qsizetype kMaxRequestSize = 64 * 1024 * 1024;
+// Room in the kernel for a whole batch feed and its answer, hundreds of kilobytes each.
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
 constexpr char kBusyProperty[] = "gdataBusy";
 
 // A client that sends its body in several writes with Nagle's algorithm on holds the last short
@@ -127,6 +129,11 @@ void HttpServer::accept()
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         // Answers go out whole at once, without waiting for the client's acknowledgement.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // The server answers one request at a time. A client sending several at once goes on
+        // writing the next ones while it works, and reads each answer whole while it works on the
+        // next: neither side then waits for the other to come back to its event loop.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketBufferBytes);
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kSocketBufferBytes);
         acknowledgeAtOnce(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -189,6 +196,8 @@ void HttpServer::send(QTcpSocket *socket, const HttpResponse &response, bool clo
         return;
     }
     socket->write(head + "\r\n" + response.body);
+    // Out now, not when the event loop next comes round, after the next request's work.
+    socket->flush();
     if (close) {
         socket->disconnectFromHost();
         return;

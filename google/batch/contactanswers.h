@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <utility>
+
+// The answers of one contact send judged so far. Each answer set is judged, and the links of the
+// contacts it created written into their records, as it arrives: the book's work is done while
+// Google works on the feeds still out, not all of it after the last answer.
+struct ContactAnswers
+{
+    explicit ContactAnswers(QString type)
+        : ticketType(std::move(type))
+    {}
+
+    QString ticketType;
+    QString reportLines;
+    QString errorLines;
+    int errorCount = 0;
+    size_t judged = 0; // the send's results judged, from its first
+};
