@@ -91,7 +91,8 @@ public:
             }
             break;
         }
-        case QMetaType::QVariantList: {
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList: { // texts held inside a dictionary or list, read back as a list
             const QVariantList list = value.toList();
             tag(Tag::Array);
             count(list.size());

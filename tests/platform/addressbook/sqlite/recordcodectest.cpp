@@ -121,3 +121,19 @@ TEST(RecordCodec, AValueNestedDeeperThanTheStoredFormReads_IsRefusedWhenSet)
     EXPECT_EQ(person->valueForProperty(kABAddressProperty),
               copy->valueForProperty(kABAddressProperty));
 }
+
+TEST(RecordCodec, TextsListedInsideADictionary_AreStoredNotDropped)
+{
+    const QStringList streets{QStringLiteral("1 Main St"), QStringLiteral("Apt 2")};
+    MutableMultiValue multi(PropertyType::MultiDictionary);
+    multi.addValue(QVariantMap{{kABAddressStreetKey, streets}}, kABHomeLabel);
+    const PersonPtr person = Person::create();
+    ASSERT_TRUE(
+        person->setValueForProperty(QVariant::fromValue(MultiValue(multi)), kABAddressProperty));
+    const PersonPtr copy = Person::create();
+    ASSERT_TRUE(RecordCodec::decodeInto(*copy, RecordCodec::encode(*person)));
+    const MultiValue stored = multiValueFromVariant(copy->valueForProperty(kABAddressProperty));
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_EQ(stored.entries().first().value.toMap().value(kABAddressStreetKey).toStringList(),
+              streets);
+}
