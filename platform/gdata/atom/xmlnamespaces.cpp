@@ -43,18 +43,6 @@ bool isName(const char *name, std::string_view text)
     return *name == '\0';
 }
 
-// Prefixes are a few letters: compared in place rather than through a library call.
-bool isSame(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 // The URI bound to prefix at node (empty prefix: the default namespace).
 std::string_view lookup(pugi::xml_node node, std::string_view prefix)
 {
@@ -138,7 +126,7 @@ const char *Element::uri(std::string_view prefix) const
 const char *Element::inheritedURI(std::string_view prefix) const
 {
     for (int slot = 0; slot < kLookedUpSlots; ++slot) {
-        if (m_found[slot] && isSame(m_lookedUp[slot], prefix))
+        if (m_found[slot] && m_lookedUp[slot] == prefix)
             return m_found[slot];
     }
     const char *found = uri(prefix);
