@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -21,17 +22,19 @@ QByteArray redactedHeader(const QByteArray &name, const QByteArray &value)
     return value;
 }
 
-// What the expression below finds: a secret's name and '=' at the start or after an '&'. Looking
-// for that first spares the expression, and a copy as text, the bodies that hold none.
+// ClientLogin's password, and what the token endpoint and revocation are sent: each is redacted
+// where its name and '=' stand at the start of a form body or after an '&'.
+constexpr QByteArrayView kSecretNames[] = {
+    "Passwd", "client_secret", "code", "code_verifier", "refresh_token", "token", "access_token"};
+
+// Whether a secret's name and '=' stand where they are redacted. Looking for that first spares
+// the expression, and a copy as text, the bodies that hold none.
 bool mayHoldSecrets(QByteArrayView body)
 {
-    static constexpr QByteArrayView kNames[] = {
-        "Passwd=",        "client_secret=", "code=",        "code_verifier=",
-        "refresh_token=", "token=",         "access_token="};
     for (qsizetype at = 0;;) {
         const QByteArrayView rest = body.sliced(at);
-        for (const QByteArrayView name : kNames) {
-            if (rest.startsWith(name))
+        for (const QByteArrayView name : kSecretNames) {
+            if (rest.startsWith(name) && rest.sliced(name.size()).startsWith('='))
                 return true;
         }
         const qsizetype amp = body.indexOf('&', at);
@@ -41,11 +44,17 @@ bool mayHoldSecrets(QByteArrayView body)
     }
 }
 
+QRegularExpression secretsExpression()
+{
+    QStringList names;
+    for (const QByteArrayView name : kSecretNames)
+        names.append(QString::fromLatin1(name));
+    return QRegularExpression(QStringLiteral("(^|&)(%1)=[^&]*").arg(names.join(u'|')));
+}
+
 QByteArray redactedBody(const QByteArray &body)
 {
-    // ClientLogin's password, and what the token endpoint and revocation are sent.
-    static const QRegularExpression secrets(QStringLiteral(
-        "(^|&)(Passwd|client_secret|code|code_verifier|refresh_token|token|access_token)=[^&]*"));
+    static const QRegularExpression secrets = secretsExpression();
     const QByteArray kept = body.left(kMaxBody);
     if (!mayHoldSecrets(kept))
         return kept;
