@@ -91,8 +91,9 @@ public:
             }
             break;
         }
+        // Texts held inside a dictionary or list are a list too, and read back as one.
         case QMetaType::QVariantList:
-        case QMetaType::QStringList: { // texts held inside a dictionary or list, read back as a list
+        case QMetaType::QStringList: {
             const QVariantList list = value.toList();
             tag(Tag::Array);
             count(list.size());
@@ -531,16 +532,6 @@ bool RecordCodec::decodeInto(Record &record, const QByteArray &data)
     record.m_values = std::move(stored->values);
     record.m_storedValues = {};
     record.m_storedBlock = QByteArray();
-    return true;
-}
-
-bool RecordCodec::decodeLaterInto(Record &record, const QByteArray &data)
-{
-    if (record.recordClass() != RecordClass::Person)
-        return decodeInto(record, data);
-    if (!readable(data, false))
-        return false;
-    keepEncoded(record, data);
     return true;
 }
 

@@ -16,9 +16,6 @@ public:
     // Replaces the record's properties with the stored ones; false, leaving the record as it
     // was, when the data is not a stored record.
     static bool decodeInto(Record &record, const QByteArray &data);
-    // The same check, with a person's properties read only when they are first looked at; a
-    // group is read at once.
-    static bool decodeLaterInto(Record &record, const QByteArray &data);
     // A person's values give way to data, encode()'s of them at this moment (or a stored form
     // isReadable accepted), and are read again from it when next looked at: the stored form
     // takes a fraction of their memory.
@@ -26,7 +23,7 @@ public:
     // The same with data a part of block, which the person keeps whole until it is read: a book
     // is read with the stored forms of many persons copied into one block.
     static void keepEncoded(Record &record, const QByteArray &block, QByteArrayView data);
-    // A person's properties from data that decodeLaterInto accepted.
+    // A person's properties from data that isReadable accepted.
     static void decodeValues(QByteArrayView data, PropertyValues &values);
     // Whether decodeInto would read the data into a person (isGroup false) or a group.
     static bool isReadable(QByteArrayView data, bool isGroup);

@@ -8,6 +8,19 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// A person read as a book reads it at open: checked now, decoded when first looked at.
+bool readLater(Record &person, const QByteArray &data)
+{
+    if (!RecordCodec::isReadable(data, false))
+        return false;
+    RecordCodec::keepEncoded(person, data);
+    return true;
+}
+
+} // namespace
+
 TEST(RecordCodec, EveryValueReadsBackExactly)
 {
     const PersonPtr original = fullPerson();
@@ -25,7 +38,7 @@ TEST(RecordCodec, APersonReadLaterHoldsEveryValueAndCanBeChanged)
 {
     const PersonPtr original = fullPerson();
     const PersonPtr copy = Person::create();
-    ASSERT_TRUE(RecordCodec::decodeLaterInto(*copy, RecordCodec::encode(*original)));
+    ASSERT_TRUE(readLater(*copy, RecordCodec::encode(*original)));
     ASSERT_TRUE(copy->setValueForProperty(QStringLiteral("Changed"), kABNoteProperty));
     for (const QString &property : original->classProperties()) {
         if (property == kABUIDProperty || property == kABNoteProperty)
@@ -46,7 +59,8 @@ TEST(RecordCodec, DamagedDataIsRefusedAndLeavesTheRecordAlone)
     for (qsizetype length = 0; length < stored.size(); ++length)
         damaged.append(stored.left(length));
     // The check made at open, before a person is decoded, refuses whatever decoding refuses.
-    for (const auto decode : {&RecordCodec::decodeInto, &RecordCodec::decodeLaterInto}) {
+    using Decode = bool (*)(Record &, const QByteArray &);
+    for (const Decode decode : {Decode(&RecordCodec::decodeInto), Decode(&readLater)}) {
         const PersonPtr target = Person::create();
         target->setValueForProperty(QStringLiteral("Kept"), kABFirstNameProperty);
         for (const QByteArray &data : damaged) {
