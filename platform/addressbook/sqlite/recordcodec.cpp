@@ -334,114 +334,109 @@ private:
     bool m_ok = true;
 };
 
-// Walks what Writer wrote as Reader reads it, with the same checks, and makes nothing of it: the
-// whole book is checked at open, and its people are decoded only when they are looked at.
-class Skimmer
+// Walking what Writer wrote as Reader reads it, with the same checks, and making nothing of it:
+// the whole book is checked at open, and its people are decoded only when they are looked at.
+// Each step takes where it stands and gives where the next begins, or null where Reader would
+// fail: the position stays in a register over the 25,000 persons of a large book.
+namespace skim {
+
+const char *integer(const char *at, const char *end)
 {
-public:
-    explicit Skimmer(QByteArrayView data)
-        : m_at(data.data())
-        , m_end(data.data() + data.size())
-    {}
+    return end - at < qsizetype(sizeof(qint64)) ? nullptr : at + sizeof(qint64);
+}
 
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_at == m_end; }
+// A count can never exceed the bytes left after it.
+const char *count(const char *at, const char *end, qsizetype &size)
+{
+    qint64 value = 0;
+    if (end - at < qsizetype(sizeof value))
+        return nullptr;
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+    // A negative count compares as larger than any number of bytes left.
+    if (quint64(value) > quint64(end - at))
+        return nullptr;
+    size = qsizetype(value);
+    return at;
+}
 
-    qint64 integer()
-    {
-        qint64 value = 0;
-        if (m_end - m_at < qsizetype(sizeof value)) {
-            m_ok = false;
-            return 0;
-        }
-        std::memcpy(&value, m_at, sizeof value);
-        m_at += sizeof value;
-        return value;
+// Texts and data: their bytes are never looked at, as a text decodes whatever its bytes.
+const char *bytes(const char *at, const char *end)
+{
+    qsizetype size = 0;
+    at = count(at, end, size);
+    return at ? at + size : nullptr;
+}
+
+const char *value(const char *at, const char *end, int depth);
+
+// Most values are texts: they are skipped here without a call.
+inline const char *item(const char *at, const char *end, int depth)
+{
+    if (at != end && static_cast<Tag>(*at) == Tag::String)
+        return bytes(at + 1, end);
+    return value(at, end, depth);
+}
+
+const char *value(const char *at, const char *end, int depth)
+{
+    if (at == end)
+        return nullptr;
+    const auto tag = static_cast<Tag>(*at++);
+    switch (tag) {
+    case Tag::Invalid:
+        return at;
+    case Tag::String:
+    case Tag::Data:
+        return bytes(at, end);
+    case Tag::Integer:
+    case Tag::LongLong:
+    case Tag::Real:
+    case Tag::Boolean:
+    case Tag::Date:
+    case Tag::DateTime:
+        return integer(at, end);
+    case Tag::Dictionary:
+    case Tag::Array:
+    case Tag::MultiValue:
+        break;
+    default:
+        return nullptr;
     }
-
-    qsizetype count()
-    {
-        const qint64 value = integer();
-        if (value < 0 || value > m_end - m_at) {
-            m_ok = false;
-            return 0;
+    // One more list, dictionary or multi-value entered.
+    if (++depth > kMaxValueNesting)
+        return nullptr;
+    qsizetype size = 0;
+    if (tag == Tag::MultiValue) {
+        at = integer(at, end);              // the property type
+        at = at ? bytes(at, end) : nullptr; // the primary identifier
+        at = at ? count(at, end, size) : nullptr;
+        for (qsizetype i = 0; i < size && at; ++i) {
+            at = bytes(at, end);                // identifier
+            at = at ? bytes(at, end) : nullptr; // label
+            at = at ? item(at, end, depth) : nullptr;
         }
-        return qsizetype(value);
+        return at;
     }
-
-    // Texts and data: their bytes are never looked at, as a text decodes whatever its bytes.
-    void bytes() { m_at += count(); }
-
-    void texts()
-    {
-        const qsizetype size = count();
-        for (qsizetype i = 0; i < size && m_ok; ++i)
-            bytes();
+    at = count(at, end, size);
+    for (qsizetype i = 0; i < size && at; ++i) {
+        if (tag == Tag::Dictionary)
+            at = bytes(at, end); // the key
+        at = at ? item(at, end, depth) : nullptr;
     }
+    return at;
+}
 
-    void value()
-    {
-        if (m_at == m_end) {
-            m_ok = false;
-            return;
-        }
-        switch (static_cast<Tag>(*m_at++)) {
-        case Tag::Invalid:
-            return;
-        case Tag::String:
-        case Tag::Data:
-            bytes();
-            return;
-        case Tag::Integer:
-        case Tag::LongLong:
-        case Tag::Real:
-        case Tag::Boolean:
-        case Tag::Date:
-        case Tag::DateTime:
-            integer();
-            return;
-        case Tag::Dictionary: {
-            const Level level(*this);
-            const qsizetype size = m_ok ? count() : 0;
-            for (qsizetype i = 0; i < size && m_ok; ++i) {
-                bytes();
-                value();
-            }
-            return;
-        }
-        case Tag::Array: {
-            const Level level(*this);
-            const qsizetype size = m_ok ? count() : 0;
-            for (qsizetype i = 0; i < size && m_ok; ++i)
-                value();
-            return;
-        }
-        case Tag::MultiValue: {
-            const Level level(*this);
-            if (!m_ok)
-                return;
-            integer(); // the property type
-            bytes();   // the primary identifier
-            const qsizetype size = count();
-            for (qsizetype i = 0; i < size && m_ok; ++i) {
-                bytes(); // identifier
-                bytes(); // label
-                value();
-            }
-            return;
-        }
-        }
-        m_ok = false;
-    }
+const char *texts(const char *at, const char *end)
+{
+    qsizetype size = 0;
+    at = count(at, end, size);
+    for (qsizetype i = 0; i < size && at; ++i)
+        at = bytes(at, end);
+    return at;
+}
 
-private:
-    friend class Level<Skimmer>;
-
-    const char *m_at;
-    const char *m_end;
-    int m_depth = 0;
-    bool m_ok = true;
-};
+} // namespace skim
 
 } // namespace
 
@@ -499,20 +494,26 @@ std::optional<DecodedRecord> decoded(QByteArrayView data, bool isGroup)
 // Whether decoded() would read the data, checked without making any value.
 bool readable(QByteArrayView data, bool isGroup)
 {
-    Skimmer in(data);
-    if (in.integer() != kFormat)
+    const char *at = data.data();
+    const char *const end = at + data.size();
+    qint64 format = 0;
+    if (end - at < qsizetype(sizeof format))
         return false;
-    const qsizetype count = in.count();
-    for (qsizetype i = 0; i < count && in.ok(); ++i) {
-        in.bytes(); // the property name
-        in.value();
+    std::memcpy(&format, at, sizeof format);
+    if (format != kFormat)
+        return false;
+    qsizetype count = 0;
+    at = skim::count(at + sizeof format, end, count);
+    for (qsizetype i = 0; i < count && at; ++i) {
+        at = skim::bytes(at, end); // the property name
+        at = at ? skim::item(at, end, 0) : nullptr;
     }
-    if (isGroup && in.ok()) {
-        in.texts();
-        in.texts();
-        in.bytes();
+    if (isGroup && at) {
+        at = skim::texts(at, end);
+        at = at ? skim::texts(at, end) : nullptr;
+        at = at ? skim::bytes(at, end) : nullptr;
     }
-    return in.ok() && in.atEnd();
+    return at == end;
 }
 
 } // namespace

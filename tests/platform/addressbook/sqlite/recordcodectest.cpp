@@ -151,3 +151,20 @@ TEST(RecordCodec, TextsListedInsideADictionary_AreStoredNotDropped)
     EXPECT_EQ(stored.entries().first().value.toMap().value(kABAddressStreetKey).toStringList(),
               streets);
 }
+
+TEST(RecordCodec, TheCheckAtOpenAgreesWithDecodingOnEveryDamagedByte)
+{
+    // A person passed at open but not decodable later would fail when first looked at, long
+    // after the open said the book was whole; one refused at open but decodable would fail a
+    // whole book for nothing.
+    const QByteArray stored = RecordCodec::encode(*fullPerson());
+    for (qsizetype at = 0; at < stored.size(); ++at) {
+        for (const char byte : {'\x00', '\x01', '\x08', '\x0b', '\x0c', '\x7f', '\x80', '\xff'}) {
+            QByteArray data = stored;
+            data[at] = byte;
+            const PersonPtr person = Person::create();
+            ASSERT_EQ(RecordCodec::isReadable(data, false), RecordCodec::decodeInto(*person, data))
+                << "byte " << at << " set to " << int(byte);
+        }
+    }
+}
