@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -154,53 +155,6 @@ private:
     bool m_made = false;
 };
 
-// A list that is filled for one entry after another: it keeps its room, and each entry gets a
-// list of exactly its own size.
-template <typename T> class Gathered
-{
-public:
-    void add(T value) { m_items.push_back(std::move(value)); }
-    std::vector<T> take()
-    {
-        std::vector<T> taken(std::make_move_iterator(m_items.begin()),
-                             std::make_move_iterator(m_items.end()));
-        m_items.clear();
-        return taken;
-    }
-
-private:
-    std::vector<T> m_items;
-};
-
-// The lists of an entry, gathered while its elements are read and handed over once at the end.
-struct EntryLists
-{
-    Gathered<GDataLink> links;
-    Gathered<GDataExtendedProperty> properties;
-    Gathered<QByteArray> unknownElements;
-    Gathered<GDataEmail> emails;
-    Gathered<GDataPhoneNumber> phones;
-    Gathered<GDataPostalAddress> addresses;
-    Gathered<GDataIM> ims;
-    Gathered<GDataOrganization> organizations;
-    Gathered<GDataGroupMembershipInfo> memberships;
-
-    void moveInto(GDataEntryBase &entry, GDataEntryContact *contact)
-    {
-        entry.setLinks(links.take());
-        entry.setExtendedProperties(properties.take());
-        entry.setUnknownElements(unknownElements.take());
-        if (!contact)
-            return;
-        contact->setEmailAddresses(emails.take());
-        contact->setPhoneNumbers(phones.take());
-        contact->setPostalAddresses(addresses.take());
-        contact->setIMAddresses(ims.take());
-        contact->setOrganizations(organizations.take());
-        contact->setGroupMembershipInfos(memberships.take());
-    }
-};
-
 // The elements the reader models.
 enum class Field {
     Unknown,
@@ -230,6 +184,8 @@ enum class Field {
     StartIndex,
     ItemsPerPage,
 };
+
+constexpr size_t kFieldCount = size_t(Field::ItemsPerPage) + 1;
 
 enum class Namespace { Other, Atom, GData, Contact, Batch, OpenSearch };
 
@@ -278,6 +234,30 @@ constexpr struct
     {Namespace::OpenSearch, "itemsPerPage", Field::ItemsPerPage},
 };
 
+constexpr size_t kLongestLocalName = [] {
+    size_t longest = 0;
+    for (const auto &known : kFields)
+        longest = std::max(longest, known.local.size());
+    return longest;
+}();
+
+// The rows of kFields ordered by the length of their local names, and where the rows of each length
+// begin: an element is compared with the few names of its own length only.
+constexpr auto kFieldsByLength = [] {
+    std::array<size_t, std::size(kFields)> rows{};
+    std::array<size_t, kLongestLocalName + 2> firstOfLength{};
+    size_t next = 0;
+    for (size_t length = 0; length <= kLongestLocalName; ++length) {
+        firstOfLength[length] = next;
+        for (size_t row = 0; row < std::size(kFields); ++row) {
+            if (kFields[row].local.size() == length)
+                rows[next++] = row;
+        }
+    }
+    firstOfLength[kLongestLocalName + 1] = next;
+    return std::pair(rows, firstOfLength);
+}();
+
 // Which modelled element an element is. The children of an entry take their namespace URIs from
 // the same few declarations, so a URI is first known by where it stands in the document.
 class Fields
@@ -285,12 +265,16 @@ class Fields
 public:
     Field of(const Element &element)
     {
+        const std::string_view local = element.localName();
+        if (local.size() > kLongestLocalName)
+            return Field::Unknown;
         const Namespace ns = namespaceOf(element.namespaceURI());
         if (ns == Namespace::Other)
             return Field::Unknown;
-        const std::string_view local = element.localName();
-        for (const auto &known : kFields) {
-            if (known.ns == ns && known.local == local)
+        const auto &[rows, firstOfLength] = kFieldsByLength;
+        for (size_t i = firstOfLength[local.size()]; i < firstOfLength[local.size() + 1]; ++i) {
+            const auto &known = kFields[rows[i]];
+            if (known.ns == ns && std::memcmp(known.local.data(), local.data(), local.size()) == 0)
                 return known.field;
         }
         return Field::Unknown;
@@ -322,6 +306,144 @@ private:
     size_t m_next = 0;
 };
 
+// Whether an entry of that kind models the field; the elements it does not are kept as XML.
+bool isModelled(Field field, bool isContact)
+{
+    switch (field) {
+    case Field::Id:
+    case Field::Title:
+    case Field::Content:
+    case Field::Updated:
+    case Field::Link:
+    case Field::Category:
+    case Field::ExtendedProperty:
+    case Field::Deleted:
+    case Field::BatchId:
+    case Field::BatchOperation:
+    case Field::BatchStatus:
+    case Field::BatchInterrupted:
+        return true;
+    case Field::Email:
+    case Field::PhoneNumber:
+    case Field::PostalAddress:
+    case Field::IM:
+    case Field::Organization:
+    case Field::GroupMembershipInfo:
+        return isContact;
+    case Field::SystemGroup:
+        return !isContact;
+    default:
+        return false;
+    }
+}
+
+// The element children of an entry with the field each one is, read before the entry is made:
+// its kind and the exact size of each of its lists are then known.
+class EntryChildren
+{
+public:
+    void read(const Element &entry, Fields &fields)
+    {
+        while (!tryRead(entry, fields))
+            grow();
+    }
+
+    size_t size() const { return m_size; }
+    const Element &element(size_t i) const { return *m_elements[i]; }
+    Field field(size_t i) const { return m_fields[i]; }
+    size_t count(Field field) const { return m_counts[size_t(field)]; }
+
+private:
+    // False when the entry has more children than there is room for: an element, which its
+    // children point at, is never moved.
+    bool tryRead(const Element &entry, Fields &fields)
+    {
+        clear();
+        for (pugi::xml_node node = entry.node().first_child(); node; node = node.next_sibling()) {
+            if (node.type() != pugi::node_element)
+                continue;
+            if (m_size == m_capacity)
+                return false;
+            const Element &child = m_elements[m_size].emplace(node, &entry);
+            m_fields[m_size] = fields.of(child);
+            ++m_counts[size_t(m_fields[m_size])];
+            ++m_size;
+        }
+        return true;
+    }
+
+    void clear()
+    {
+        for (size_t i = 0; i < m_size; ++i)
+            m_elements[i].reset();
+        m_size = 0;
+        m_counts.fill(0);
+    }
+
+    void grow()
+    {
+        clear();
+        m_capacity = std::max<size_t>(32, m_capacity * 2);
+        m_elements = std::make_unique<std::optional<Element>[]>(m_capacity);
+        m_fields = std::make_unique<Field[]>(m_capacity);
+    }
+
+    std::unique_ptr<std::optional<Element>[]> m_elements;
+    std::unique_ptr<Field[]> m_fields;
+    size_t m_capacity = 0;
+    size_t m_size = 0;
+    std::array<size_t, kFieldCount> m_counts{};
+};
+
+// The lists of an entry, made at their exact sizes from its children and handed over at the end.
+struct EntryLists
+{
+    std::vector<GDataLink> links;
+    std::vector<GDataExtendedProperty> properties;
+    std::vector<QByteArray> unknownElements;
+    std::vector<GDataEmail> emails;
+    std::vector<GDataPhoneNumber> phones;
+    std::vector<GDataPostalAddress> addresses;
+    std::vector<GDataIM> ims;
+    std::vector<GDataOrganization> organizations;
+    std::vector<GDataGroupMembershipInfo> memberships;
+
+    void reserve(const EntryChildren &children, bool isContact)
+    {
+        links.reserve(children.count(Field::Link));
+        properties.reserve(children.count(Field::ExtendedProperty));
+        size_t unknown = 0;
+        for (size_t field = 0; field < kFieldCount; ++field) {
+            if (!isModelled(Field(field), isContact))
+                unknown += children.count(Field(field));
+        }
+        unknownElements.reserve(unknown);
+        if (!isContact)
+            return;
+        emails.reserve(children.count(Field::Email));
+        phones.reserve(children.count(Field::PhoneNumber));
+        addresses.reserve(children.count(Field::PostalAddress));
+        ims.reserve(children.count(Field::IM));
+        organizations.reserve(children.count(Field::Organization));
+        memberships.reserve(children.count(Field::GroupMembershipInfo));
+    }
+
+    void moveInto(GDataEntryBase &entry, GDataEntryContact *contact)
+    {
+        entry.setLinks(std::move(links));
+        entry.setExtendedProperties(std::move(properties));
+        entry.setUnknownElements(std::move(unknownElements));
+        if (!contact)
+            return;
+        contact->setEmailAddresses(std::move(emails));
+        contact->setPhoneNumbers(std::move(phones));
+        contact->setPostalAddresses(std::move(addresses));
+        contact->setIMAddresses(std::move(ims));
+        contact->setOrganizations(std::move(organizations));
+        contact->setGroupMembershipInfos(std::move(memberships));
+    }
+};
+
 // What one parse carries from element to element.
 struct Reading
 {
@@ -332,6 +454,7 @@ struct Reading
     SharedTexts shared;
     LastText href;
     Fields fields;
+    EntryChildren children;
     EntryLists lists;
     StandaloneXmlWriter kept;
 };
@@ -551,102 +674,90 @@ void readContactValue(const Element &child, Field field, Reading &reading)
     const bool primary = isTrue(attrs[2]);
     switch (field) {
     case Field::Email:
-        reading.lists.emails.add(
+        reading.lists.emails.push_back(
             {text(orEmpty(attrs[3])), std::move(rel), std::move(label), primary});
         break;
     case Field::PhoneNumber:
-        reading.lists.phones.add(
+        reading.lists.phones.push_back(
             {text(elementText(child)), std::move(rel), std::move(label), primary});
         break;
     case Field::PostalAddress:
-        reading.lists.addresses.add(
+        reading.lists.addresses.push_back(
             {text(elementText(child)), std::move(rel), std::move(label), primary});
         break;
     default: // Field::IM
-        reading.lists.ims.add({text(orEmpty(attrs[3])), reading.shared.optional(attrs[4]),
-                               std::move(rel), std::move(label), primary});
+        reading.lists.ims.push_back({text(orEmpty(attrs[3])), reading.shared.optional(attrs[4]),
+                                     std::move(rel), std::move(label), primary});
         break;
     }
 }
 
-// Reads one child of an entry; false when the entry's kind does not model it.
-bool readEntryElement(const Element &child, GDataEntryBase &entry, bool isContact, Reading &reading)
+// Reads one child of an entry that its kind models (isModelled).
+void readEntryElement(const Element &child, Field field, GDataEntryBase &entry, Reading &reading)
 {
-    const Field field = reading.fields.of(child);
     switch (field) {
     case Field::Id:
         entry.setIdentifier(text(elementText(child)).trimmed());
-        return true;
+        break;
     case Field::Title:
         entry.setTitle(text(elementText(child)));
-        return true;
+        break;
     case Field::Content:
         entry.setContentWithString(text(elementText(child)));
-        return true;
+        break;
     case Field::Updated:
         entry.setUpdatedDate(dateValue(elementText(child)));
-        return true;
+        break;
     case Field::Link:
-        reading.lists.links.add(linkValue(child, reading));
-        return true;
-    case Field::Category: // the kind is read before, and written back from it
-        return true;
+        reading.lists.links.push_back(linkValue(child, reading));
+        break;
     case Field::ExtendedProperty:
-        reading.lists.properties.add(extendedProperty(child, reading));
-        return true;
+        reading.lists.properties.push_back(extendedProperty(child, reading));
+        break;
     case Field::Deleted:
         entry.setIsDeleted(true);
-        return true;
+        break;
     case Field::BatchId:
         entry.setBatchID(text(elementText(child)));
-        return true;
+        break;
     case Field::BatchOperation:
         entry.setBatchOperation(text(orEmpty(child.attribute({}, "type"))));
-        return true;
+        break;
     case Field::BatchStatus:
         entry.setBatchStatus(batchStatus(child));
-        return true;
+        break;
     case Field::BatchInterrupted:
         entry.setBatchInterrupted(batchInterrupted(child));
-        return true;
+        break;
     case Field::Email:
     case Field::PhoneNumber:
     case Field::PostalAddress:
     case Field::IM:
-        if (isContact)
-            readContactValue(child, field, reading);
-        return isContact;
+        readContactValue(child, field, reading);
+        break;
     case Field::Organization:
-        if (isContact)
-            reading.lists.organizations.add(organization(child, reading));
-        return isContact;
+        reading.lists.organizations.push_back(organization(child, reading));
+        break;
     case Field::GroupMembershipInfo:
-        if (isContact)
-            reading.lists.memberships.add({reading.shared.text(child.attribute({}, "href")),
-                                           isTrue(child.attribute({}, "deleted"))});
-        return isContact;
+        reading.lists.memberships.push_back({reading.shared.text(child.attribute({}, "href")),
+                                             isTrue(child.attribute({}, "deleted"))});
+        break;
     case Field::SystemGroup:
-        if (!isContact)
-            static_cast<GDataEntryContactGroup &>(entry).setSystemGroup(
-                text(orEmpty(child.attribute({}, "id"))));
-        return !isContact;
-    default:
-        return false;
+        static_cast<GDataEntryContactGroup &>(entry).setSystemGroup(
+            text(orEmpty(child.attribute({}, "id"))));
+        break;
+    default: // the category: the kind is read before, and written back from it
+        break;
     }
 }
 
-GDataEntryBase::Kind kindOf(const Element &entry, GDataEntryBase::Kind defaultKind)
+GDataEntryBase::Kind kindOf(const EntryChildren &children, GDataEntryBase::Kind defaultKind)
 {
-    for (pugi::xml_node node = entry.node().first_child(); node; node = node.next_sibling()) {
-        // Only a category element is looked at closely.
-        const char *name = node.name();
-        const char *colon = std::strchr(name, ':');
-        if (node.type() != pugi::node_element ||
-            std::strcmp(colon ? colon + 1 : name, "category") != 0)
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children.field(i) != Field::Category)
             continue;
-        const Element child(node, &entry);
-        if (!child.is(kGDataNamespaceAtom, "category") ||
-            std::string_view(orEmpty(child.attribute({}, "scheme"))) != kGDataCategoryScheme)
+        const Element &child = children.element(i);
+        if (std::string_view(orEmpty(child.attribute({}, "scheme"))) != kGDataCategoryScheme)
             continue;
         const std::string_view term = orEmpty(child.attribute({}, "term"));
         if (term == kGDataCategoryContact)
@@ -659,19 +770,24 @@ GDataEntryBase::Kind kindOf(const Element &entry, GDataEntryBase::Kind defaultKi
 
 GDataEntryPtr readEntry(const Element &element, GDataEntryBase::Kind defaultKind, Reading &reading)
 {
+    EntryChildren &children = reading.children;
+    children.read(element, reading.fields);
     GDataEntryPtr entry;
     std::shared_ptr<GDataEntryContact> contact;
-    if (kindOf(element, defaultKind) == GDataEntryBase::Kind::Contact)
+    if (kindOf(children, defaultKind) == GDataEntryBase::Kind::Contact)
         entry = contact = std::make_shared<GDataEntryContact>();
     else
         entry = std::make_shared<GDataEntryContactGroup>();
+    const bool isContact = contact != nullptr;
     entry->setETag(gdETag(element));
-    for (pugi::xml_node node = element.node().first_child(); node; node = node.next_sibling()) {
-        if (node.type() != pugi::node_element)
-            continue;
-        const Element child(node, &element);
-        if (!readEntryElement(child, *entry, contact != nullptr, reading))
-            reading.lists.unknownElements.add(reading.kept.write(child));
+    reading.lists.reserve(children, isContact);
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Element &child = children.element(i);
+        const Field field = children.field(i);
+        if (isModelled(field, isContact))
+            readEntryElement(child, field, *entry, reading);
+        else
+            reading.lists.unknownElements.push_back(reading.kept.write(child));
     }
     reading.lists.moveInto(*entry, contact.get());
     return entry;

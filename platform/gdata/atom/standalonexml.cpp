@@ -63,6 +63,30 @@ constexpr std::array<unsigned char, 256> kSameAsWritten = [] {
     return table;
 }();
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// Whether some byte of the word is below limit (at most 128), and whether some byte is c: the
+// usual tests on eight bytes at once, exact as to whether there is one.
+constexpr bool hasByteBelow(std::uint64_t word, unsigned char limit)
+{
+    return ((word - kEveryByte * limit) & ~word & (kEveryByte * 0x80)) != 0;
+}
+
+constexpr bool hasByte(std::uint64_t word, char c)
+{
+    return hasByteBelow(word ^ (kEveryByte * static_cast<unsigned char>(c)), 1);
+}
+
+// Whether none of eight bytes is a control character, '&', '<' or closing: each then reads and
+// writes as itself in an attribute value (closing '"') and in text (closing '>').
+bool isPlainWord(const unsigned char *bytes, char closing)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return !hasByteBelow(word, 32) && !hasByte(word, '&') && !hasByte(word, '<') &&
+           !hasByte(word, closing);
+}
+
 } // namespace
 
 QByteArray StandaloneXmlWriter::write(const xmlnamespaces::Element &element)
@@ -205,14 +229,26 @@ bool StandaloneXmlWriter::matchName(const char *name, size_t &at) const
     return true;
 }
 
-// Moves over bytes that read and write as themselves, up to the byte that ends the run.
+// Moves over bytes that read and write as themselves, up to the byte that ends the run. Values and
+// texts are long and almost all their bytes plain, so they are passed over a word at a time while
+// no byte of the word is one that could differ: a control character, '&', '<', or the quote or '>'
+// that the kind of run stops at or escapes. A word that holds one is looked at byte by byte.
 bool StandaloneXmlWriter::matchRun(size_t &at, unsigned char same, char end) const
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(m_source.data());
     const size_t size = m_source.size();
-    while (at < size && (kSameAsWritten[bytes[at]] & same))
-        ++at;
-    return at < size && m_source[at] == end;
+    const char closing = same == kSameInAttribute ? '"' : '>';
+    for (;;) {
+        while (at + sizeof(std::uint64_t) <= size && isPlainWord(bytes + at, closing))
+            at += sizeof(std::uint64_t);
+        const size_t wordEnd = std::min(at + sizeof(std::uint64_t), size);
+        for (; at < wordEnd; ++at) {
+            if (!(kSameAsWritten[bytes[at]] & same))
+                return m_source[at] == end;
+        }
+        if (at == size)
+            return false;
+    }
 }
 
 size_t StandaloneXmlWriter::offsetOf(const char *parsed) const

@@ -5,13 +5,21 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QSharedData>
+#include <QSharedDataPointer>
 
 class GDataPeopleSource
 {
     friend struct PeopleSourceAccess;
 
-    // The JSON's text, UTF-8 as it came: a full account holds it for every person and value.
-    QByteArray m_read;
-    // An entry's clientData items that the projection it was read through kept out of sight.
-    QJsonArray m_hiddenClientData;
+    struct Data : QSharedData
+    {
+        // The JSON's text, UTF-8 as it came: a full account holds it for every person and value.
+        QByteArray read;
+        // An entry's clientData items that the projection it was read through kept out of sight.
+        QJsonArray hiddenClientData;
+    };
+    // None for what was not read on the People protocol, as for every value of an Atom feed: such
+    // a value carries one pointer, and copying, moving or freeing it reads nothing more.
+    QSharedDataPointer<Data> m_data;
 };

@@ -13,17 +13,17 @@ struct PeopleSourceAccess
 {
     // The JSON as it was read; empty when there was none.
     static QJsonObject read(const GDataPeopleSource &source);
-    static bool hasRead(const GDataPeopleSource &source) { return !source.m_read.isEmpty(); }
+    static bool hasRead(const GDataPeopleSource &source)
+    {
+        return source.m_data && !source.m_data->read.isEmpty();
+    }
     static void setRead(GDataPeopleSource &source, const QJsonObject &json);
     // text: a JSON object's text as read (parsed before, so it is known to be one).
     static void setReadText(GDataPeopleSource &source, QByteArrayView text);
 
-    static const QJsonArray &hiddenClientData(const GDataPeopleSource &source)
-    {
-        return source.m_hiddenClientData;
-    }
-    static void setHiddenClientData(GDataPeopleSource &source, QJsonArray items)
-    {
-        source.m_hiddenClientData = std::move(items);
-    }
+    static const QJsonArray &hiddenClientData(const GDataPeopleSource &source);
+    static void setHiddenClientData(GDataPeopleSource &source, QJsonArray items);
+
+private:
+    static GDataPeopleSource::Data &data(GDataPeopleSource &source);
 };

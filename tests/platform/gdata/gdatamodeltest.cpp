@@ -4,6 +4,7 @@
 #include "platform/gdata/entries/gdatafeedcontact.h"
 #include "platform/gdata/gdatanetworkerror.h"
 #include "platform/gdata/gdataserviceticket.h"
+#include "platform/gdata/people/peoplesourceaccess.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,34 @@ TEST(GDataExtendedPropertyTest, XMLValues_ReplaceOrAppendAndFirstWins)
     EXPECT_FALSE(property.XMLValueForKey(QStringLiteral("missing")).has_value());
     property.setXMLValuesDictionary({{QStringLiteral("only"), QStringLiteral("x")}});
     EXPECT_EQ(property.XMLValues(), (std::vector<GDataExtendedProperty::XMLValue>{{"only", "x"}}));
+}
+
+// A value's People source is carried along by copies; a copy changed later leaves the original as
+// it was, and a value read from an Atom feed carries none.
+TEST(GDataPeopleSourceTest, CopiesChangeApartAndAnEmptySourceHoldsNothing)
+{
+    GDataEmail read = GDataEmail::emailWithLabel(std::nullopt, QStringLiteral("a@example.org"));
+    EXPECT_FALSE(PeopleSourceAccess::hasRead(read.peopleSource));
+    EXPECT_TRUE(PeopleSourceAccess::read(read.peopleSource).isEmpty());
+    EXPECT_TRUE(PeopleSourceAccess::hiddenClientData(read.peopleSource).isEmpty());
+
+    PeopleSourceAccess::setReadText(read.peopleSource, R"({"value":"a@example.org"})");
+    PeopleSourceAccess::setHiddenClientData(read.peopleSource, QJsonArray{QStringLiteral("h1")});
+    GDataEmail copy = read;
+    PeopleSourceAccess::setRead(copy.peopleSource, QJsonObject{{"value", "b@example.org"}});
+    PeopleSourceAccess::setHiddenClientData(copy.peopleSource, {});
+
+    EXPECT_EQ(PeopleSourceAccess::read(read.peopleSource).value("value").toString(),
+              QStringLiteral("a@example.org"));
+    EXPECT_EQ(PeopleSourceAccess::hiddenClientData(read.peopleSource),
+              QJsonArray{QStringLiteral("h1")});
+    EXPECT_EQ(PeopleSourceAccess::read(copy.peopleSource).value("value").toString(),
+              QStringLiteral("b@example.org"));
+    EXPECT_TRUE(PeopleSourceAccess::hiddenClientData(copy.peopleSource).isEmpty());
+
+    PeopleSourceAccess::setRead(copy.peopleSource, QJsonObject());
+    EXPECT_FALSE(PeopleSourceAccess::hasRead(copy.peopleSource));
+    EXPECT_TRUE(PeopleSourceAccess::hasRead(read.peopleSource));
 }
 
 TEST(GDataFeedTest, AddEntryWithEntry_CopiesDeeplyWhileAddEntryShares)

@@ -369,6 +369,80 @@ TEST(AtomReaderTest, FeedEntries_TakeTheirKindFromTheCategory)
     EXPECT_EQ((*feed)->entries()[1]->kind(), Kind::Contact);
 }
 
+// An entry with more children than any before it, between smaller ones, and a group that holds a
+// contact's elements: every value lands in its own list in document order, and what the kind does
+// not model is kept.
+TEST(AtomReaderTest, FeedEntries_OfEverySizeKeepEveryValueInOrder)
+{
+    QByteArray many;
+    for (int i = 0; i < 70; ++i) {
+        many += QByteArray(i % 3 == 0   ? R"(<gd:email address="e%1@example.org"/>)"
+                           : i % 3 == 1 ? R"(<gd:phoneNumber>%1</gd:phoneNumber>)"
+                                        : R"(<gContact:hobby>%1</gContact:hobby>)")
+                    .replace("%1", QByteArray::number(i));
+    }
+    const QByteArray xml =
+        R"(<feed xmlns="http://www.w3.org/2005/Atom" xmlns:gd="http://schemas.google.com/g/2005"
+                 xmlns:gContact="http://schemas.google.com/contact/2008">
+             <entry><title>Small</title><gd:email address="s@example.org"/></entry>
+             <entry><title>Large</title>)" +
+        many + R"(</entry>
+             <entry><category scheme="http://schemas.google.com/g/2005#kind"
+                              term="http://schemas.google.com/contact/2008#group"/>
+                    <gd:email address="g@example.org"/><title>Group</title></entry>
+             <entry><gd:phoneNumber>after</gd:phoneNumber><title>After</title></entry>
+           </feed>)";
+    const auto feed = atomreader::parseFeed(xml, Kind::Contact);
+    ASSERT_TRUE(feed.has_value());
+    const auto &entries = (*feed)->entries();
+    ASSERT_EQ(entries.size(), 4u);
+
+    const auto small = std::dynamic_pointer_cast<GDataEntryContact>(entries[0]);
+    ASSERT_TRUE(small);
+    ASSERT_EQ(small->emailAddresses().size(), 1u);
+    EXPECT_EQ(small->emailAddresses()[0].address, QStringLiteral("s@example.org"));
+
+    const auto large = std::dynamic_pointer_cast<GDataEntryContact>(entries[1]);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->title(), QStringLiteral("Large"));
+    QStringList emails, phones, hobbies;
+    for (const GDataEmail &email : large->emailAddresses())
+        emails << email.address;
+    for (const GDataPhoneNumber &phone : large->phoneNumbers())
+        phones << phone.stringValue;
+    for (const QByteArray &kept : large->unknownElements())
+        hobbies << QString::fromUtf8(kept);
+    QStringList expectedEmails, expectedPhones, expectedHobbies;
+    for (int i = 0; i < 70; ++i) {
+        if (i % 3 == 0)
+            expectedEmails << QStringLiteral("e%1@example.org").arg(i);
+        else if (i % 3 == 1)
+            expectedPhones << QString::number(i);
+        else
+            expectedHobbies << QStringLiteral(
+                                   "<gContact:hobby xmlns:gContact=\"http://"
+                                   "schemas.google.com/contact/2008\">%1</gContact:hobby>")
+                                   .arg(i);
+    }
+    EXPECT_EQ(emails, expectedEmails);
+    EXPECT_EQ(phones, expectedPhones);
+    EXPECT_EQ(hobbies, expectedHobbies);
+
+    const auto group = std::dynamic_pointer_cast<GDataEntryContactGroup>(entries[2]);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->title(), QStringLiteral("Group"));
+    ASSERT_EQ(group->unknownElements().size(), 1u);
+    EXPECT_EQ(group->unknownElements()[0],
+              R"(<gd:email address="g@example.org" xmlns:gd="http://schemas.google.com/g/2005"/>)");
+
+    const auto after = std::dynamic_pointer_cast<GDataEntryContact>(entries[3]);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->title(), QStringLiteral("After"));
+    ASSERT_EQ(after->phoneNumbers().size(), 1u);
+    EXPECT_EQ(after->phoneNumbers()[0].stringValue, QStringLiteral("after"));
+    EXPECT_TRUE(after->unknownElements().empty());
+}
+
 TEST(AtomReaderTest, UpdatedDates_ReadInEveryISOFormAsUTC)
 {
     const struct
