@@ -5,7 +5,6 @@
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/addressbook/properties/builtinproperties.h"
-#include "platform/addressbook/recordblocks.h"
 #include "platform/addressbook/recordindex.h"
 #include "platform/addressbook/sqlite/addressbookdatabase.h"
 #include "platform/addressbook/sqlite/recordcodec.h"
@@ -222,16 +221,13 @@ bool AddressBook::loadAll()
     // Read on past a damaged record, so that a read that fails is told as such.
     std::optional<QString> damagedId;
     StoredFormBlocks blocks;
-    RecordBlocks records;
     m_db->forEachRecord([&](const QString &uniqueId, int kind, QByteArrayView body) {
         if (damagedId)
             return;
         // The record's slot in the table is fetched while the record is made and checked.
         const std::size_t hash = RecordTable::hashOf(uniqueId);
         m_records.prefetch(hash);
-        const RecordPtr record = kind == StoredRecord::Person
-                                     ? RecordPtr(records.make<ReadPerson>(uniqueId))
-                                     : RecordPtr(records.make<ReadGroup>(uniqueId));
+        const RecordPtr record = newRecordOfKind(kind, uniqueId);
         if (kind != StoredRecord::Person) {
             if (!RecordCodec::decodeInto(*record, body.toByteArray())) {
                 damagedId = uniqueId;
