@@ -1,10 +1,9 @@
 #include "platform/addressbook/sqlite/sqlitestatement.h"
 
+#include "platform/addressbook/asciibytes.h"
 #include "platform/addressbook/sqlite/sqlitestatementcache.h"
 
 #include <QtGlobal>
-
-#include <cstring>
 
 #include <sqlite3.h>
 
@@ -81,35 +80,13 @@ void SqliteStatement::reset()
     m_failed = m_statement == nullptr;
 }
 
-namespace {
-
-bool isAscii(QByteArrayView text)
-{
-    constexpr quint64 kHighBits = 0x8080808080808080;
-    const char *at = text.data();
-    const char *const end = at + text.size();
-    for (; end - at >= qsizetype(sizeof(quint64)); at += sizeof(quint64)) {
-        quint64 word = 0;
-        std::memcpy(&word, at, sizeof word);
-        if (word & kHighBits)
-            return false;
-    }
-    for (; at != end; ++at) {
-        if (*at & 0x80)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 QString SqliteStatement::text(int column) const
 {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     const QByteArrayView utf8(data, sqlite3_column_bytes(m_statement, column));
     // The texts read most, the identifiers of every record at open, are ASCII: widening them is
     // a good deal cheaper than decoding them, with the same result.
-    if (isAscii(utf8))
+    if (asciibytes::isAscii(utf8))
         return QString::fromLatin1(utf8);
     return QString::fromUtf8(utf8);
 }

@@ -1,8 +1,8 @@
 #include "platform/addressbook/vcard/vcardparser.h"
 
-#include <QStringDecoder>
+#include "platform/addressbook/asciibytes.h"
 
-#include <algorithm>
+#include <QStringDecoder>
 
 namespace {
 
@@ -25,16 +25,10 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 QString fromUtf8OrWindows1252(QByteArrayView bytes)
 {
     // Most values are plain ASCII, which every charset here reads alike.
-    if (isAscii(bytes))
+    if (asciibytes::isAscii(bytes))
         return QString::fromLatin1(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
