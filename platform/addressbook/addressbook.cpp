@@ -485,14 +485,14 @@ void AddressBook::membershipChanged(const Group &group, MembershipEdit edit)
 }
 
 QByteArray AddressBook::onTopOfStored(const RecordPtr &record, const PendingEdits &edits,
-                                      const std::optional<StoredRecord> &stored,
+                                      const StoredRecord &stored,
                                       QHash<QString, RecordPtr> &merged) const
 {
-    // Gone or replaced by another kind meanwhile: this program's record is all there is.
-    if (!stored || stored->kind != storedKind(*record))
+    // Replaced by another kind meanwhile: this program's record is all there is.
+    if (stored.kind != storedKind(*record))
         return RecordCodec::encode(*record);
-    const RecordPtr base = newRecordOfKind(stored->kind, record->uniqueId());
-    if (!RecordCodec::decodeInto(*base, stored->body))
+    const RecordPtr base = newRecordOfKind(stored.kind, record->uniqueId());
+    if (!RecordCodec::decodeInto(*base, stored.body))
         return RecordCodec::encode(*record);
     for (const QString &property : edits.properties) {
         const QVariant value = record->values().value(property);
@@ -573,7 +573,7 @@ bool AddressBook::save()
             const auto edits = m_edits.constFind(uniqueId);
             if (edits != m_edits.cend()) {
                 upsert.onTopOfStored = [this, record, &edits = *edits,
-                                        &merged](const std::optional<StoredRecord> &stored) {
+                                        &merged](const StoredRecord &stored) {
                     return onTopOfStored(record, edits, stored, merged);
                 };
                 upsert.knownAsStored = !m_storedChangedUnderEdits.contains(uniqueId);
@@ -603,11 +603,23 @@ bool AddressBook::save()
         qWarning("address book: the save failed; the changes stay unsaved");
         return false;
     }
+    // A run of saves is written into the file as it ends.
+    if (m_bulkSaves == 0)
+        m_db->writeSaveIntoFile();
     // With nothing of the others between, this book has read in every save up to its own, and
     // the next save needs to look only at what comes after it.
     if (written->onlyOwnSavesBetween)
         m_lastSeenChange = written->sequence;
     takeMerged(merged);
+    for (const QString &uniqueId : written->vanished) {
+        qWarning("address book: %s was deleted by another program; the changes here to it are"
+                 " dropped",
+                 qPrintable(uniqueId));
+        // As if the deletion had been read in before the save.
+        forgetRecord(uniqueId);
+        changes.images.remove(uniqueId);
+        entry.updated.removeAll(uniqueId);
+    }
     for (auto it = changes.images.cbegin(); it != changes.images.cend(); ++it) {
         if (it.value().isEmpty())
             m_storedImages.remove(it.key());
@@ -786,11 +798,15 @@ void AddressBook::applyExternalChange(const QStringList &changedIds, const QStri
                m_deleted.contains(uniqueId);
     };
     for (const QString &uniqueId : deletedIds) {
-        if (isLocallyChanged(uniqueId)) {
-            qWarning("address book: %s was deleted by another program; the unsaved change here"
-                     " is kept and will be saved",
+        // Saved, the change here would bring back a record the user removed.
+        if (m_updated.remove(uniqueId)) {
+            qWarning("address book: %s was deleted by another program; the unsaved changes here"
+                     " to it are dropped",
                      qPrintable(uniqueId));
-            m_storedChangedUnderEdits.insert(uniqueId);
+            m_edits.remove(uniqueId);
+            m_storedChangedUnderEdits.remove(uniqueId);
+        } else if (isLocallyChanged(uniqueId)) {
+            // Made here and not saved yet, or deleted here as well.
             continue;
         }
         forgetRecord(uniqueId);

@@ -86,7 +86,10 @@ public:
     // and emits databaseChanged. True when there was nothing to save. Of a record already stored,
     // only the properties (and group members) this program changed are written, on top of the
     // record as it is stored at that moment, so another program's change to its other properties
-    // stands; the record here then holds both.
+    // stands; the record here then holds both. A stored record that another program deleted
+    // after this one read it is never written again: the changes here to it are dropped with a
+    // log line and it leaves this book, as when the deletion is read in. Only a record this
+    // program added is inserted.
     bool save();
     // Many saves in a row (a download makes and saves each person at once): each save still
     // commits whole at once, but the disk is flushed in steps and at the end of the run rather
@@ -164,8 +167,7 @@ private:
     void reindex(const Record &record);
     // The stored form of an updated record: its edits on top of the stored one.
     QByteArray onTopOfStored(const RecordPtr &record, const PendingEdits &edits,
-                             const std::optional<StoredRecord> &stored,
-                             QHash<QString, RecordPtr> &merged) const;
+                             const StoredRecord &stored, QHash<QString, RecordPtr> &merged) const;
     void takeMerged(const QHash<QString, RecordPtr> &merged);
     void forgetRecord(const QString &uniqueId);
     QByteArray storedImage(const QString &uniqueId) const;

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -42,6 +43,9 @@ const char *const kTables[] = {
     " type INTEGER NOT NULL, PRIMARY KEY (class, name))",
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
 };
+// The tables above and the journal's: a book that holds them all needs nothing written at open.
+constexpr const char *kTableNames[] = {"schema_version", "records", "images",
+                                       "properties",     "meta",    "changelog"};
 
 // A transaction that rolls back unless committed.
 class WriteTransaction
@@ -90,8 +94,10 @@ void AddressBookDatabase::close()
     if (!m_db)
         return;
     // The last connection to close checkpoints by itself; another program may still hold one, so
-    // what this program wrote goes into the database file now, as far as no reader holds it back.
-    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // what this program wrote goes into the database file now.
+    if (!writeLogIntoFile())
+        qWarning("address book: %s is closed with saves held only in its -wal file",
+                 qPrintable(m_path));
     // A connection with statements left open does not close.
     m_statements.reset();
     m_journal = ChangeJournal(nullptr);
@@ -106,9 +112,26 @@ bool AddressBookDatabase::setFlushEachCommit(bool flush)
     if (!flush)
         return exec(kBulkPragmas);
     // The checkpoint flushes the log first, so every commit made meanwhile is on the disk.
-    return exec(kConnectionPragmas) &&
-           sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
-               SQLITE_OK;
+    return exec(kConnectionPragmas) && writeLogIntoFile();
+}
+
+bool AddressBookDatabase::writeLogIntoFile()
+{
+    // FULL waits, under the busy timeout, for a save under way and for programs still reading an
+    // older state of the book, which a passive checkpoint would leave the newer pages for: those
+    // pages would live only in the log, and a log lost or left out of a copy takes them along.
+    int logFrames = 0;
+    int writtenFrames = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames,
+                                             &writtenFrames);
+    return rc == SQLITE_OK && writtenFrames >= logFrames;
+}
+
+void AddressBookDatabase::writeSaveIntoFile()
+{
+    // Without waiting: a program that reads at this moment only leaves the pages for the next
+    // save's checkpoint, or for the one as the book closes.
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 bool AddressBookDatabase::fail(const QString &what)
@@ -139,8 +162,10 @@ bool AddressBookDatabase::open(const QString &path)
     if (!QFileInfo::exists(path) && !createFile(path))
         return false;
     // The schema is looked at before anything is written, so a file that holds no book is left
-    // exactly as it is.
-    if (!openConnection(path) || !checkSchema() || !prepareConnection() || !createTables(false)) {
+    // exactly as it is. Opening a whole book only reads: a write would wait for any save under
+    // way, and fail as "database is locked" behind one that takes longer than the busy timeout.
+    if (!openConnection(path) || !checkSchema() || !prepareConnection() ||
+        (!holdsEveryTable() && !createTables(false))) {
         close();
         return false;
     }
@@ -269,6 +294,17 @@ bool AddressBookDatabase::exec(const char *sql)
     return true;
 }
 
+bool AddressBookDatabase::holdsEveryTable()
+{
+    SqliteStatement query(m_db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    QSet<QString> names;
+    while (query.next())
+        names.insert(query.text(0));
+    return std::all_of(std::begin(kTableNames), std::end(kTableNames), [&names](const char *name) {
+        return names.contains(QString::fromLatin1(name));
+    });
+}
+
 bool AddressBookDatabase::createTables(bool fresh)
 {
     WriteTransaction transaction(*m_statements);
@@ -390,16 +426,30 @@ std::optional<WrittenChanges> AddressBookDatabase::write(const StoredChanges &ch
     // Asked inside the transaction: no other program can save between the answer and the write.
     const bool othersSaved =
         m_journal.holdsOtherSendersAfter(changes.readThrough, changes.journalEntry.senderToken);
-    if (!writeRecords(changes, othersSaved))
+    WrittenChanges written;
+    if (!writeRecords(changes, othersSaved, written.vanished))
         return std::nullopt;
-    const std::optional<qint64> sequence = m_journal.append(changes.journalEntry);
-    if (!sequence || !m_journal.trimBefore(changes.journalEntry.time.addDays(-kJournalKeptDays)) ||
+    JournalEntry entry = changes.journalEntry;
+    for (const QString &uniqueId : std::as_const(written.vanished))
+        entry.updated.removeAll(uniqueId);
+    // An entry with no record at all stands for a restore, which every other program answers by
+    // reading the whole book again and dropping its unsaved changes: a save of nothing but records
+    // deleted meanwhile wrote nothing to tell.
+    if (entry.isWholeBookChange()) {
+        written.sequence = m_journal.lastSequence();
+        return transaction.commit() ? std::optional(written) : std::nullopt;
+    }
+    const std::optional<qint64> sequence = m_journal.append(entry);
+    if (!sequence || !m_journal.trimBefore(entry.time.addDays(-kJournalKeptDays)) ||
         !transaction.commit())
         return std::nullopt;
-    return WrittenChanges{*sequence, !othersSaved};
+    written.sequence = *sequence;
+    written.onlyOwnSavesBetween = !othersSaved;
+    return written;
 }
 
-bool AddressBookDatabase::writeRecords(const StoredChanges &changes, bool othersSaved)
+bool AddressBookDatabase::writeRecords(const StoredChanges &changes, bool othersSaved,
+                                       QStringList &vanished)
 {
     SqliteStatement upsert(*m_statements,
                            "INSERT INTO records (uid, kind, body) VALUES (?1, ?2, ?3)"
@@ -412,7 +462,13 @@ bool AddressBookDatabase::writeRecords(const StoredChanges &changes, bool others
             const std::optional<StoredRecord> stored = record(entry.record->uniqueId());
             if (m_readFailed)
                 return false;
-            upsert.bind(3, entry.onTopOfStored(stored));
+            // Deleted by another program after the writer read it: written again, the change
+            // made here would bring back a record the user removed.
+            if (!stored) {
+                vanished.append(entry.record->uniqueId());
+                continue;
+            }
+            upsert.bind(3, entry.onTopOfStored(*stored));
         } else {
             const QByteArray body = RecordCodec::encode(*entry.record);
             upsert.bind(3, body);
@@ -441,6 +497,9 @@ bool AddressBookDatabase::writeRecords(const StoredChanges &changes, bool others
     SqliteStatement putImage(*m_statements,
                              "INSERT OR REPLACE INTO images (uid, data) VALUES (?1, ?2)");
     for (auto it = changes.images.cbegin(); it != changes.images.cend(); ++it) {
+        // A picture without its record would make every backup of the book one that is refused.
+        if (vanished.contains(it.key()))
+            continue;
         SqliteStatement &statement = it.value().isEmpty() ? removeImage : putImage;
         statement.reset();
         statement.bind(1, it.key());

@@ -36,9 +36,10 @@ struct RecordUpsert
     int kind = StoredRecord::Person;
     RecordPtr record;
     // For a record that is already stored: its stored form made from the row as it is inside the
-    // save's transaction (nullopt when the row is gone), so that what another program saved since
-    // this one read the record is kept. Without it the record's own encoding is written.
-    std::function<QByteArray(const std::optional<StoredRecord> &stored)> onTopOfStored;
+    // save's transaction, so that what another program saved since this one read the record is
+    // kept. Without it the record's own encoding is written. A row that is gone by then was
+    // deleted by another program, and nothing of the record is written (WrittenChanges::vanished).
+    std::function<QByteArray(const StoredRecord &stored)> onTopOfStored;
     // The writer's record is its stored row as the writer last read or wrote it, plus its own
     // changes. While no other program has saved since (see StoredChanges::readThrough), that row
     // is still the stored one, so the record is written as it is, without reading the row.
@@ -69,6 +70,9 @@ struct WrittenChanges
     // True when no other program saved between the writer's readThrough and this save, so the
     // writer has then read in every save up to this one.
     bool onlyOwnSavesBetween = false;
+    // Stored records the writer changed whose rows another program deleted meanwhile: nothing of
+    // them was written, neither row nor picture, and the journal entry leaves them out.
+    QStringList vanished;
 };
 
 // The address book's SQLite file: records, pictures, the custom property schema, the Me record
@@ -125,12 +129,20 @@ public:
     std::optional<qint64> restoreArchive(const QString &archivePath, const JournalEntry &entry);
 
     // Off: a commit is not flushed to the disk by itself. The log is then flushed at each
-    // checkpoint (every 256 pages) and when flushing is switched on again. A program that is
-    // killed loses nothing it committed; a power failure can lose the commits since the last
-    // checkpoint, never a part of one.
+    // checkpoint (every 4,096 pages) and when flushing is switched on again, which writes the
+    // whole log into the database file; false when it could not. A program that is killed loses
+    // nothing it committed; a power failure can lose the commits since the last checkpoint, never
+    // a part of one.
     bool setFlushEachCommit(bool flush);
+    // Copies what the last saves put in the write-ahead log into the database file, as far as no
+    // other program still reads an older state, without waiting: a log lost after a crash then
+    // takes at most the last save along, not every save since the last automatic checkpoint.
+    void writeSaveIntoFile();
 
 private:
+    // Every page of the write-ahead log into the database file, waiting for readers and writers
+    // under the busy timeout; false when some stayed only in the log.
+    bool writeLogIntoFile();
     bool exec(const char *sql);
     bool fail(const QString &what);
     // Marks a read as failed when the statement failed; the statement's own result otherwise.
@@ -140,9 +152,11 @@ private:
     int retriedWhileBusy(const std::function<int()> &step);
     bool prepareConnection();
     bool checkSchema();
+    // False too when the tables cannot be read: createTables then tells why.
+    bool holdsEveryTable();
     // fresh: the tables of a new file, with its schema version.
     bool createTables(bool fresh);
-    bool writeRecords(const StoredChanges &changes, bool othersSaved);
+    bool writeRecords(const StoredChanges &changes, bool othersSaved, QStringList &vanished);
     // The attached archive as a whole: intact, an address book of our schema or an older one,
     // every record readable and every picture a record's.
     bool archiveIsWhole(const QString &archivePath);

@@ -10,6 +10,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 QString noteOf(int i)
@@ -156,6 +160,100 @@ TEST_F(AddressBookFaultsTest, AGrowingLogIsWrittenIntoTheFileWhileProgramsHaveIt
     AddressBook copy(copyOfMainFileOnly(), 300, QStringLiteral("Tolvane"));
     ASSERT_TRUE(copy.isOpen()) << copy.errorString().toStdString();
     EXPECT_EQ(copy.people().size(), 3001);
+}
+
+TEST_F(AddressBookFaultsTest, EachSaveIsInTheFileItself)
+{
+    auto other = openBook(100);
+    auto writer = openBook(200, QStringLiteral("agent"));
+    for (int saves = 1; saves <= 2; ++saves) {
+        addPeople(*writer, 1);
+        ASSERT_TRUE(writer->save());
+
+        AddressBook copy(copyOfMainFileOnly(), 300, QStringLiteral("Tolvane"));
+        ASSERT_TRUE(copy.isOpen()) << copy.errorString().toStdString();
+        EXPECT_EQ(copy.people().size(), 1 + saves);
+    }
+}
+
+// Another program reads an older state of the book while this one ends a run of saves or closes:
+// what this one saved goes into the file all the same, once that read is over.
+TEST_F(AddressBookFaultsTest, TheLastSavesReachTheFileThoughAnotherProgramWasReading)
+{
+    enum class Ending { Close, EndOfBulkSaves };
+    for (const Ending ending : {Ending::Close, Ending::EndOfBulkSaves}) {
+        SCOPED_TRACE(ending == Ending::Close ? "close" : "end of bulk saves");
+        QFile::remove(databasePath());
+        QFile::remove(databasePath() + QStringLiteral("-wal"));
+        QFile::remove(databasePath() + QStringLiteral("-shm"));
+        // Open throughout, so that no close here is the last one, which writes the log by itself.
+        auto keeper = openBook(100);
+        auto writer = openBook(200, QStringLiteral("agent"));
+        std::atomic<bool> reading = false;
+        std::thread reader([path = QFile::encodeName(databasePath()), &reading] {
+            sqlite3 *db = nullptr;
+            sqlite3_open(path.constData(), &db);
+            sqlite3_exec(db, "BEGIN; SELECT COUNT(*) FROM records", nullptr, nullptr, nullptr);
+            reading = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        while (!reading)
+            std::this_thread::yield();
+        {
+            const BulkSaves bulk(ending == Ending::EndOfBulkSaves ? writer.get() : nullptr);
+            addPeople(*writer, 5);
+            ASSERT_TRUE(writer->save());
+        }
+        if (ending == Ending::Close)
+            writer->close();
+        reader.join();
+
+        AddressBook copy(copyOfMainFileOnly(), 300, QStringLiteral("Tolvane"));
+        ASSERT_TRUE(copy.isOpen()) << copy.errorString().toStdString();
+        EXPECT_EQ(copy.people().size(), 6);
+    }
+}
+
+// Opening reads: a save of another program that holds the write lock longer than any wait does
+// not keep a program from opening the book.
+TEST_F(AddressBookFaultsTest, OpeningWhileAnotherProgramSavesReadsTheBookAsItWas)
+{
+    {
+        auto book = openBook();
+        addPeople(*book, 3);
+        ASSERT_TRUE(book->save());
+    }
+    sqlite3 *saving = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(databasePath()).constData(), &saving), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(saving, "BEGIN IMMEDIATE; DELETE FROM records", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+
+    AddressBook book(databasePath(), 200, QStringLiteral("agent"));
+    EXPECT_TRUE(book.isOpen()) << book.errorString().toStdString();
+    EXPECT_EQ(book.people().size(), 4);
+    sqlite3_exec(saving, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(saving);
+}
+
+TEST_F(AddressBookFaultsTest, ABookWithoutItsJournalGetsItAtOpen)
+{
+    {
+        auto book = openBook();
+        addPeople(*book, 2);
+        ASSERT_TRUE(book->save());
+    }
+    ASSERT_TRUE(runSql(databasePath(), "DROP TABLE changelog"));
+
+    auto reader = openBook(100);
+    auto writer = openBook(200, QStringLiteral("agent"));
+    EXPECT_EQ(writer->people().size(), 3);
+    addPeople(*writer, 1);
+    ASSERT_TRUE(writer->save());
+    reader->checkForExternalChanges();
+    EXPECT_EQ(reader->people().size(), 4);
 }
 
 TEST_F(AddressBookFaultsTest, ARestoreChecksEveryRecordBeforeItChangesTheBook)
