@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <cstdio>
@@ -128,7 +129,10 @@ bool launchTolvaneAgent()
         beep::beep();
         return false;
     }
-    const QString program = entry.exec.constFirst();
+    // The package's entry names the agent by its command, found on the search path.
+    QString program = entry.exec.constFirst();
+    if (!program.contains(u'/'))
+        program = QStandardPaths::findExecutable(program);
     if (!QFileInfo(program).isExecutable()) {
         tlog::write(servicetexts::notExecutable);
         beep::beep();

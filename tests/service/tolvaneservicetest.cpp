@@ -28,10 +28,12 @@ struct ServiceRun
 };
 
 ServiceRun runService(const QTemporaryDir &home, const QStringList &arguments,
-                      const QByteArray &input)
+                      const QByteArray &input, const QString &searchPath = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!searchPath.isEmpty())
+        environment.insert("PATH", searchPath + ":" + environment.value("PATH"));
     environment.insert("XDG_DATA_HOME", QDir(home.path()).filePath("data"));
     environment.insert("XDG_DATA_DIRS", QDir(home.path()).filePath("none"));
     environment.insert("XDG_STATE_HOME", QDir(home.path()).filePath("state"));
@@ -258,4 +260,32 @@ TEST(TolvaneService, AnAgentThatRefusesTheCommand_IsACommunicationFailure)
     const QByteArray lines = log.readAll();
     EXPECT_TRUE(lines.contains("TolvaneService Error on script: "));
     EXPECT_TRUE(lines.contains("TolvaneService Error: "));
+}
+
+// The package's desktop entry names the agent by its command, which the service finds on the
+// search path and starts: here a stand-in that owns the agent's name but takes no command.
+TEST(TolvaneService, AnAgentNamedByItsCommand_IsFoundOnTheSearchPathAndStarted)
+{
+    QTemporaryDir home;
+    const QDir data(QDir(home.path()).filePath("data"));
+    ASSERT_TRUE(data.mkpath("Tolvane/tmp"));
+    ASSERT_TRUE(data.mkpath("applications"));
+    QFile entry(data.filePath("applications/com.zel-tor.agentTolvane.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Agent Tolvane\nExec=stand-in-agent\n");
+    entry.close();
+    const QString bin = QDir(home.path()).filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile agent(QDir(bin).filePath("stand-in-agent"));
+    ASSERT_TRUE(agent.open(QIODevice::WriteOnly));
+    agent.write("#!/bin/sh\nexec '" TOLVANE_SCRIPTING_PEER "' " +
+                agentcommands::kBundleIdentifier.toUtf8() + "\n");
+    agent.close();
+    ASSERT_TRUE(agent.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const ServiceRun run = runService(home, {}, "Ada Lovelace", bin);
+    const bool started = busprograms::isRunning(agentcommands::kBundleIdentifier);
+    busprograms::quit(agentcommands::kBundleIdentifier);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(run.status, servicetexts::NoCommunication);
 }
