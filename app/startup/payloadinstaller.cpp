@@ -81,8 +81,10 @@ Replacement replaceFile(const QString &source, const QString &destination)
     return Replacement::Replaced;
 }
 
+// The icon is named by the program's bundle identifier, as the package installs it: the desktop
+// shows the program's windows with the icon of the entry.
 bool writeDesktopEntry(const QString &entryPath, const QString &name, const QString &program,
-                       QString *error)
+                       const QString &icon, QString *error)
 {
     if (!makeFolder(QFileInfo(entryPath).path())) {
         *error = QStringLiteral("cannot make %1").arg(QFileInfo(entryPath).path());
@@ -94,9 +96,10 @@ bool writeDesktopEntry(const QString &entryPath, const QString &name, const QStr
         return false;
     }
     const QString text =
-        QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\n"
                        "NoDisplay=true\n")
-            .arg(desktopentryvalues::escapeString(name), desktopentryvalues::execValue({program}));
+            .arg(desktopentryvalues::escapeString(name), desktopentryvalues::execValue({program}),
+                 desktopentryvalues::escapeString(icon));
     file.write(text.toUtf8());
     if (!file.commit()) {
         *error = file.errorString();
@@ -138,7 +141,7 @@ void writeAgentEntry(const FolderLayout &layout)
 {
     QString error;
     if (!writeDesktopEntry(agentDesktopEntryPath(), QStringLiteral("Agent Tolvane"),
-                           installedAgentPath(layout), &error))
+                           installedAgentPath(layout), bundleinfo::kAgentBundleIdentifier, &error))
         tlog::write(installertexts::agentEntryNotWritten.arg(error));
 }
 
@@ -295,7 +298,8 @@ bool installServiceInto(const QString &source, const QString &folder)
     QString error;
     const QString entry =
         QDir(folder).filePath(bundleinfo::kServiceBundleIdentifier + QStringLiteral(".desktop"));
-    if (!writeDesktopEntry(entry, QStringLiteral("TolvaneService"), destination, &error)) {
+    if (!writeDesktopEntry(entry, QStringLiteral("TolvaneService"), destination,
+                           bundleinfo::kServiceBundleIdentifier, &error)) {
         tlog::write(installertexts::serviceEntryNotWritten.arg(error));
         return false;
     }

@@ -91,6 +91,9 @@ TEST_F(PayloadInstallerTest, TheAgentIsInstalledWithADesktopEntryThatStartsIt)
     EXPECT_TRUE(QFileInfo(payloadinstaller::installedAgentPath(layout)).isExecutable());
     EXPECT_EQ(busprograms::executablePath(bundleinfo::kAgentBundleIdentifier),
               payloadinstaller::installedAgentPath(layout));
+    // Its windows show the agent's icon, which the package installs under the same name.
+    EXPECT_EQ(DesktopEntry::forBundleIdentifier(bundleinfo::kAgentBundleIdentifier).icon,
+              bundleinfo::kAgentBundleIdentifier);
     startInstalledAgent();
 }
 
@@ -224,6 +227,7 @@ TEST_F(PayloadInstallerTest, TheServiceFallsBackToTheUsersApplicationsWhenTheLoc
     const DesktopEntry entry =
         DesktopEntry::read(user.filePath("com.zel-tor.tolvaneService.desktop"));
     EXPECT_EQ(entry.exec, QStringList{user.filePath(bundleinfo::kServiceFileName)});
+    EXPECT_EQ(entry.icon, bundleinfo::kServiceBundleIdentifier);
 }
 
 } // namespace
