@@ -48,8 +48,10 @@ bool StatusAppDelegate::cardzapFromFile(const QString &path, QString *why)
                           .arg(kClass, QStringLiteral("cardzapFromFile:"),
                                QStringLiteral("An error occurred when attempting to remove file"),
                                path));
-    m_quickEntry->openFromHandOver(handoverfile::parse(content));
+    // Placed before it is shown: a window that is already on screen is moved by its frame only
+    // once the window manager has told its frame, and would open with its title bar off screen.
     placeUnderStatusItem(m_quickEntry->panel());
+    m_quickEntry->openFromHandOver(handoverfile::parse(content));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "agent/configurationpanel.h"
 #include "agent/quickentrycontroller.h"
 #include "foundation/log.h"
+#include "foundation/panelplacement.h"
 #include "google/push/googleabautoupdate.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/ui/statusitem.h"
@@ -12,9 +13,11 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QMenu>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -40,7 +43,8 @@ void StatusAppDelegate::initAsStatusItem()
         m_infoActions << info;
     }
     m_statusMenu->addSeparator();
-    m_pauseAction = m_statusMenu->addAction(agenttexts::pauseItem, this, &StatusAppDelegate::pauseStop);
+    m_pauseAction =
+        m_statusMenu->addAction(agenttexts::pauseItem, this, &StatusAppDelegate::pauseStop);
     m_statusMenu->addAction(agenttexts::pollItem, this, &StatusAppDelegate::togglePolling);
     m_statusMenu->addAction(agenttexts::pushItem, this, &StatusAppDelegate::togglePush);
     m_statusMenu->addSeparator();
@@ -55,7 +59,8 @@ void StatusAppDelegate::initAsStatusItem()
     auto *levelGroup = new QActionGroup(levels);
     const int current = UserDefaults::standard().integerForKey(agentkeys::appLogLevel);
     int tag = 0;
-    for (const QString &title : {agenttexts::logNone, agenttexts::logTerse, agenttexts::logVerbose}) {
+    for (const QString &title :
+         {agenttexts::logNone, agenttexts::logTerse, agenttexts::logVerbose}) {
         QAction *level = levels->addAction(title);
         level->setCheckable(true);
         level->setChecked(tag == current);
@@ -154,11 +159,23 @@ void StatusAppDelegate::placeUnderStatusItem(QWidget *panel)
 {
     if (!m_statusItem)
         return;
-    const QRect frame = m_statusItem->statusItemFrame();
-    QPoint topLeft(frame.x() - panel->width() / 2, frame.bottom() + 1);
-    if (m_statusItem->form() == StatusItem::Form::Window)
-        topLeft = QPoint(frame.x(), frame.bottom() + 1);
-    panel->move(QPoint(std::max(0, topLeft.x()), std::max(0, topLeft.y())));
+    const QRect item = m_statusItem->statusItemFrame();
+    const QScreen *screen = QGuiApplication::screenAt(item.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The window standing in for a tray icon is wide: the panel lines up with its left edge.
+    const int leftOffset =
+        m_statusItem->form() == StatusItem::Form::Window ? 0 : panel->width() / 2;
+    // The size the panel's layout gives it when shown, and the window manager's frame once it is
+    // known (after the panel was first shown).
+    const QSize size = panel->size().expandedTo(panel->minimumSizeHint());
+    const QSize decoration = panel->frameGeometry().size() - panel->size();
+    const QRect frame = panelplacement::underItem(item, size + decoration, leftOffset,
+                                                  screen->availableGeometry());
+    panel->resize(frame.size() - decoration);
+    panel->move(frame.topLeft());
 }
 
 void StatusAppDelegate::terminateStatusItem()

@@ -7,6 +7,7 @@
 #include "platform/scripting/busprograms.h"
 #include "platform/scripting/desktopentry.h"
 #include "platform/ui/beep.h"
+#include "service/activewindow.h"
 #include "service/servicetexts.h"
 
 #include <QClipboard>
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <cstdio>
@@ -35,7 +37,8 @@ int g_callersErrors = STDERR_FILENO;
 int fail(const QString &text, int status)
 {
     const QByteArray line = (text + u'\n').toUtf8();
-    [[maybe_unused]] const ssize_t written = ::write(g_callersErrors, line.constData(), line.size());
+    [[maybe_unused]] const ssize_t written =
+        ::write(g_callersErrors, line.constData(), line.size());
     return status;
 }
 
@@ -68,15 +71,26 @@ QString selectedText(const QCommandLineParser &parser)
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return QString();
-    if (parser.isSet(QStringLiteral("selection")) && clipboard->supportsSelection()) {
-        const QString selection = textOfMime(clipboard->mimeData(QClipboard::Selection));
-        if (!selection.isEmpty())
-            return selection;
-    }
-    return textOfMime(clipboard->mimeData(QClipboard::Clipboard));
+    return textOfSelectionElseClipboard(
+        clipboard->supportsSelection() ? clipboard->mimeData(QClipboard::Selection) : nullptr,
+        clipboard->mimeData(QClipboard::Clipboard));
+}
+
+// The program named on the command line, else the one whose window is active: the service has no
+// window of its own, so that is the one the text was selected in.
+QString sourceProgram(const QCommandLineParser &parser)
+{
+    const QString named = parser.value(QStringLiteral("source-app"));
+    return named.isEmpty() ? activewindow::className() : named;
 }
 
 } // namespace
+
+QString textOfSelectionElseClipboard(const QMimeData *selection, const QMimeData *clipboard)
+{
+    const QString selected = textOfMime(selection);
+    return selected.isEmpty() ? textOfMime(clipboard) : selected;
+}
 
 QString libraryFolder()
 {
@@ -115,7 +129,10 @@ bool launchTolvaneAgent()
         beep::beep();
         return false;
     }
-    const QString program = entry.exec.constFirst();
+    // The package's entry names the agent by its command, found on the search path.
+    QString program = entry.exec.constFirst();
+    if (!program.contains(u'/'))
+        program = QStandardPaths::findExecutable(program);
     if (!QFileInfo(program).isExecutable()) {
         tlog::write(servicetexts::notExecutable);
         beep::beep();
@@ -145,17 +162,15 @@ int run(const QStringList &arguments)
                       QStringLiteral("tolvane-service"));
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("source-app"),
-                      QStringLiteral("The identifier of the program the text came from."),
+                      QStringLiteral("The program the text came from (else the active window's)."),
                       QStringLiteral("ID")});
-    parser.addOption({QStringLiteral("selection"),
-                      QStringLiteral("Take the primary selection before the clipboard.")});
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The text to hand over."));
     parser.process(arguments);
 
     const QString text = selectedText(parser);
     if (text.isEmpty())
         return fail(servicetexts::noText, servicetexts::NoText);
-    QString source = parser.value(QStringLiteral("source-app"));
+    QString source = sourceProgram(parser);
     if (!source.isEmpty() && !handoverfile::isPlainIdentifier(source)) {
         tlog::write(servicetexts::sourceIgnored.arg(source));
         source.clear();
@@ -176,8 +191,9 @@ int run(const QStringList &arguments)
         agentcommands::kBundleIdentifier, agentcommands::kInterface, agentcommands::kPath,
         agentcommands::kCardzap, {QVariant::fromValue(QDBusVariant(path))});
     if (!reply.errorInfo.isEmpty()) {
-        tlog::write(servicetexts::scriptError.arg(QStringLiteral("%1 %2(%3)").arg(
-            agentcommands::kInterface, agentcommands::kCardzap, path)));
+        tlog::write(servicetexts::scriptError.arg(
+            QStringLiteral("%1 %2(%3)")
+                .arg(agentcommands::kInterface, agentcommands::kCardzap, path)));
         tlog::write(servicetexts::serviceError.arg(
             reply.errorInfo.value(QStringLiteral("NSAppleScriptErrorMessage")).toString()));
         return fail(servicetexts::noCommunication, servicetexts::NoCommunication);

@@ -87,7 +87,7 @@ QAction *AppDelegate::toolbarItemForItemIdentifier(const QString &identifier)
     item->setText(pane->label);
     item->setIconText(pane->label);
     item->setToolTip(pane->toolTip);
-    item->setIcon(QIcon(imagetext::imagePath(pane->image)));
+    item->setIcon(imagetext::iconNamed(pane->image));
     for (const PaneActionEntry &entry : kPaneActions) {
         if (entry.identifier == identifier)
             connect(item, &QAction::triggered, this, entry.action);

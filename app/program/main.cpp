@@ -12,12 +12,18 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QIcon>
 
 #include <memory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Windows carry the program's icon, and the desktop matches them with its desktop entry.
+    QGuiApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("com.zel-tor.tolvane"),
+                         QIcon(QStringLiteral(":/icons/com.zel-tor.tolvane.svg"))));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.zel-tor.tolvane"));
     windowfactory::setMaker(WindowController::Kind::DataMover,
                             [] { return std::make_unique<DataMoverWindowController>(); });
     windowfactory::setMaker(WindowController::Kind::Browser,

@@ -81,8 +81,10 @@ Replacement replaceFile(const QString &source, const QString &destination)
     return Replacement::Replaced;
 }
 
+// The icon is named by the program's bundle identifier, as the package installs it: the desktop
+// shows the program's windows with the icon of the entry.
 bool writeDesktopEntry(const QString &entryPath, const QString &name, const QString &program,
-                       QString *error)
+                       const QString &icon, QString *error)
 {
     if (!makeFolder(QFileInfo(entryPath).path())) {
         *error = QStringLiteral("cannot make %1").arg(QFileInfo(entryPath).path());
@@ -93,10 +95,11 @@ bool writeDesktopEntry(const QString &entryPath, const QString &name, const QStr
         *error = file.errorString();
         return false;
     }
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
-                                        "NoDisplay=true\n")
-                             .arg(desktopentryvalues::escapeString(name),
-                                  desktopentryvalues::execValue({program}));
+    const QString text =
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\n"
+                       "NoDisplay=true\n")
+            .arg(desktopentryvalues::escapeString(name), desktopentryvalues::execValue({program}),
+                 desktopentryvalues::escapeString(icon));
     file.write(text.toUtf8());
     if (!file.commit()) {
         *error = file.errorString();
@@ -138,7 +141,7 @@ void writeAgentEntry(const FolderLayout &layout)
 {
     QString error;
     if (!writeDesktopEntry(agentDesktopEntryPath(), QStringLiteral("Agent Tolvane"),
-                           installedAgentPath(layout), &error))
+                           installedAgentPath(layout), bundleinfo::kAgentBundleIdentifier, &error))
         tlog::write(installertexts::agentEntryNotWritten.arg(error));
 }
 
@@ -224,14 +227,15 @@ void installSampleScript(const QString &destination)
         trace(installertexts::sampleInstalled);
 }
 
-void updateService(const QString &source, const QString &destination)
+// Whether the new copy is in place.
+bool updateService(const QString &source, const QString &destination)
 {
     trace(installertexts::serviceExisting);
     if (VozuVeva::isApplicationRunning(bundleinfo::kServiceBundleIdentifier)) {
         if (!VozuVeva::quitApplication(bundleinfo::kServiceBundleIdentifier) ||
             !waitUntilGone(bundleinfo::kServiceBundleIdentifier)) {
             trace(installertexts::serviceNotQuit);
-            return;
+            return false;
         }
         trace(installertexts::serviceHalted);
     } else {
@@ -240,14 +244,66 @@ void updateService(const QString &source, const QString &destination)
     switch (replaceFile(source, destination)) {
     case Replacement::Replaced:
         trace(installertexts::serviceUpdated);
-        break;
+        return true;
     case Replacement::CopyFailed:
         trace(installertexts::serviceNotCopied);
-        break;
+        return false;
     case Replacement::RenameFailed:
         trace(installertexts::serviceNotDeleted);
-        break;
+        return false;
     }
+    return false;
+}
+
+QString localServicesFolder()
+{
+    const QString local = localApplicationsFolder();
+    if (QFileInfo(local).isDir()) {
+        trace(installertexts::servicesFolderFound);
+        return local;
+    }
+    if (makeFolder(local)) {
+        trace(installertexts::servicesFolderCreated);
+        return local;
+    }
+    return QString();
+}
+
+QString userServicesFolder()
+{
+    const QString user = userApplicationsFolder();
+    if (QFileInfo(user).isDir())
+        return user;
+    if (makeFolder(user)) {
+        trace(installertexts::servicesFolderCreated);
+        return user;
+    }
+    tlog::write(installertexts::servicesFolderFailure);
+    return QString();
+}
+
+// The provider and its desktop entry in the folder; whether both are in place.
+bool installServiceInto(const QString &source, const QString &folder)
+{
+    const QString destination = QDir(folder).filePath(bundleinfo::kServiceFileName);
+    if (QFileInfo::exists(destination)) {
+        if (!updateService(source, destination))
+            return false;
+    } else if (replaceFile(source, destination) == Replacement::Replaced) {
+        tlog::message(kClass, kOp, installertexts::serviceInstalled);
+    } else {
+        trace(installertexts::serviceInstallFailure);
+        return false;
+    }
+    QString error;
+    const QString entry =
+        QDir(folder).filePath(bundleinfo::kServiceBundleIdentifier + QStringLiteral(".desktop"));
+    if (!writeDesktopEntry(entry, QStringLiteral("TolvaneService"), destination,
+                           bundleinfo::kServiceBundleIdentifier, &error)) {
+        tlog::write(installertexts::serviceEntryNotWritten.arg(error));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -271,28 +327,6 @@ QString agentDesktopEntryPath()
 {
     return QDir(userApplicationsFolder())
         .filePath(bundleinfo::kAgentBundleIdentifier + QStringLiteral(".desktop"));
-}
-
-QString servicesFolder()
-{
-    const QString local = localApplicationsFolder();
-    if (QFileInfo(local).isDir()) {
-        trace(installertexts::servicesFolderFound);
-        return local;
-    }
-    if (makeFolder(local)) {
-        trace(installertexts::servicesFolderCreated);
-        return local;
-    }
-    const QString user = userApplicationsFolder();
-    if (QFileInfo(user).isDir())
-        return user;
-    if (makeFolder(user)) {
-        trace(installertexts::servicesFolderCreated);
-        return user;
-    }
-    tlog::write(installertexts::servicesFolderFailure);
-    return QString();
 }
 
 void createLibraryFolder(const FolderLayout &layout)
@@ -345,28 +379,23 @@ void installScripts(const FolderLayout &layout)
 
 void installService()
 {
-    const QString folder = servicesFolder();
+    // A normal user may find the local domain's folder but not write it: the provider then goes
+    // to the user's own folder, as when the local one cannot be found or made.
+    const QString local = localServicesFolder();
+    const bool localWritable = !local.isEmpty() && QFileInfo(local).isWritable();
+    const QString folder = localWritable ? local : userServicesFolder();
     if (folder.isEmpty())
         return;
     const QString source = servicePayloadPath();
-    const QString destination = QDir(folder).filePath(bundleinfo::kServiceFileName);
     if (!QFileInfo(source).isFile()) {
         trace(installertexts::servicePayloadMissing);
         return;
     }
-    if (QFileInfo::exists(destination)) {
-        updateService(source, destination);
-    } else if (replaceFile(source, destination) == Replacement::Replaced) {
-        tlog::message(kClass, kOp, installertexts::serviceInstalled);
-    } else {
-        trace(installertexts::serviceInstallFailure);
+    if (installServiceInto(source, folder) || folder != local)
         return;
-    }
-    QString error;
-    const QString entry =
-        QDir(folder).filePath(bundleinfo::kServiceBundleIdentifier + QStringLiteral(".desktop"));
-    if (!writeDesktopEntry(entry, QStringLiteral("TolvaneService"), destination, &error))
-        tlog::write(installertexts::serviceEntryNotWritten.arg(error));
+    const QString user = userServicesFolder();
+    if (!user.isEmpty())
+        installServiceInto(source, user);
 }
 
 void createWorkFolders(const FolderLayout &layout)

@@ -23,15 +23,14 @@ inline const QString kDocumentScriptName = QStringLiteral("GetCurrentDocumentDat
 // The installed agent in L, and the desktop entry through which it is found and started.
 QString installedAgentPath(const FolderLayout &layout);
 QString agentDesktopEntryPath();
-// The folder the Services provider and its desktop entry go into: the applications folder of the
-// local domain (the first folder of $XDG_DATA_DIRS) when it exists or can be made, else the
-// user's.
-QString servicesFolder();
 
 void createLibraryFolder(const FolderLayout &layout);
 void installAgent(const FolderLayout &layout);
 void createDataFolder(const FolderLayout &layout, const QString &datafilePath);
 void installScripts(const FolderLayout &layout);
+// The Services provider and its desktop entry go into the applications folder of the local domain
+// (the first folder of $XDG_DATA_DIRS) when it exists or can be made and written, else into the
+// user's.
 void installService();
 // tmp, backups, restart, pending and pending/archives, in this order.
 void createWorkFolders(const FolderLayout &layout);

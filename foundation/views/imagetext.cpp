@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontInfo>
+#include <QPixmap>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -25,6 +26,14 @@ QImage imageNamed(const QString &name)
 {
     const QString path = imagePath(name);
     return path.isEmpty() ? QImage() : QImage(path);
+}
+
+QIcon iconNamed(const QString &name)
+{
+    // An icon made from a file name reads every picture the file holds, and Qt's TIFF reader
+    // complains on standard error ("Cannot read TIFF header.") when asked for one past the last.
+    const QPixmap pixmap(imagePath(name));
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
 }
 
 std::unique_ptr<QTextDocument> textWithImage(const QString &text, const std::optional<QFont> &font,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -18,6 +19,8 @@ namespace imagetext {
 QString imagePath(const QString &name);
 // The image at imagePath; a null image when there is none or it cannot be read.
 QImage imageNamed(const QString &name);
+// The icon of the image at imagePath, its first picture only; a null icon when there is none.
+QIcon iconNamed(const QString &name);
 
 // The text with its baseline raised by offset points, in the font when one is given, and the
 // image, scaled to size x size points, inserted at the position. A null image leaves the text

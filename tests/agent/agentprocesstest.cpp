@@ -126,6 +126,7 @@ TEST_F(AgentProcessTest, CommandsOnTheBusSecondAgentQuitAndTermination)
     ASSERT_TRUE(startAgentProcess(first));
     ASSERT_TRUE(runUntil([] { return busprograms::isRunning(agentcommands::kBundleIdentifier); }));
     ASSERT_TRUE(runUntil([] { return isListening(); }));
+    EXPECT_TRUE(agentLog().contains(QStringLiteral("App Version - " TOLVANE_VERSION "\n")));
 
     struct Case
     {

@@ -3,6 +3,9 @@
 #include "addressbook/records/recordcounts.h"
 #include "agent/agentkeys.h"
 #include "agent/agenttexts.h"
+#include "agent/configurationpanel.h"
+#include "agent/quickentrycontroller.h"
+#include "agent/quickentrypanel.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
@@ -16,8 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -722,4 +727,27 @@ TEST_F(AgentTest, ExistingPersonJoinsExistingGroup_TheMembershipGoesOnlyWithStri
                                 QStringLiteral("Club"));
     }));
     EXPECT_EQ(serverContactTitles().count(QStringLiteral("Club Member")), 1);
+}
+
+// With the desktop's panel at the bottom, the item the panels hang from is near the screen's foot:
+// the configuration and quick-entry panels open above it, whole on the screen.
+TEST_F(AgentTest, PanelsOfAnItemAtTheScreensFoot_OpenWhollyOnTheScreen)
+{
+    storePassword();
+    ASSERT_TRUE(startAgent());
+    QWidget *item = delegate->window();
+    ASSERT_NE(item, nullptr);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    item->move(available.left() + 20, available.bottom() - item->frameGeometry().height() + 1);
+
+    delegate->configure();
+    ASSERT_NE(delegate->configurationPanel(), nullptr);
+    delegate->openCardzapPanelWithString(QString());
+    ASSERT_NE(delegate->quickEntry(), nullptr);
+    const QList<QWidget *> panels = {delegate->configurationPanel(),
+                                     delegate->quickEntry()->panel()};
+    for (QWidget *panel : panels) {
+        SCOPED_TRACE(panel->metaObject()->className());
+        EXPECT_TRUE(available.contains(panel->frameGeometry()));
+    }
 }

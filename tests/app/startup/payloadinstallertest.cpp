@@ -3,6 +3,7 @@
 #include "app/startup/folderlayout.h"
 #include "foundation/programfolder.h"
 #include "platform/scripting/busprograms.h"
+#include "platform/scripting/desktopentry.h"
 #include "tests/support/logcapture.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,9 @@ TEST_F(PayloadInstallerTest, TheAgentIsInstalledWithADesktopEntryThatStartsIt)
     EXPECT_TRUE(QFileInfo(payloadinstaller::installedAgentPath(layout)).isExecutable());
     EXPECT_EQ(busprograms::executablePath(bundleinfo::kAgentBundleIdentifier),
               payloadinstaller::installedAgentPath(layout));
+    // Its windows show the agent's icon, which the package installs under the same name.
+    EXPECT_EQ(DesktopEntry::forBundleIdentifier(bundleinfo::kAgentBundleIdentifier).icon,
+              bundleinfo::kAgentBundleIdentifier);
     startInstalledAgent();
 }
 
@@ -199,6 +203,31 @@ TEST_F(PayloadInstallerTest, TheServiceFallsBackToTheUsersApplications)
     const QDir user(qEnvironmentVariable("XDG_DATA_HOME") + "/applications");
     EXPECT_TRUE(QFileInfo(user.filePath(bundleinfo::kServiceFileName)).isExecutable());
     EXPECT_TRUE(QFileInfo::exists(user.filePath("com.zel-tor.tolvaneService.desktop")));
+}
+
+// A normal user finds /usr/local/share/applications but may not write it: the provider goes to
+// the user's own folder. The folder in the way of the copy stops root as the permissions stop a
+// user.
+TEST_F(PayloadInstallerTest, TheServiceFallsBackToTheUsersApplicationsWhenTheLocalOneIsReadOnly)
+{
+    QFile payload(payloadinstaller::servicePayloadPath());
+    ASSERT_TRUE(payload.open(QIODevice::WriteOnly));
+    payload.write("#!/bin/sh\n");
+    payload.close();
+    const QDir local(localDomain.filePath("applications"));
+    ASSERT_TRUE(local.mkpath(bundleinfo::kServiceFileName + ".new/blocked"));
+    ASSERT_TRUE(QFile::setPermissions(local.path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                        QFile::ReadGroup | QFile::ExeGroup));
+
+    payloadinstaller::installService();
+    QFile::setPermissions(local.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(QFileInfo::exists(local.filePath(bundleinfo::kServiceFileName)));
+    const QDir user(qEnvironmentVariable("XDG_DATA_HOME") + "/applications");
+    EXPECT_TRUE(QFileInfo(user.filePath(bundleinfo::kServiceFileName)).isExecutable());
+    const DesktopEntry entry =
+        DesktopEntry::read(user.filePath("com.zel-tor.tolvaneService.desktop"));
+    EXPECT_EQ(entry.exec, QStringList{user.filePath(bundleinfo::kServiceFileName)});
+    EXPECT_EQ(entry.icon, bundleinfo::kServiceBundleIdentifier);
 }
 
 } // namespace
