@@ -23,6 +23,7 @@
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/ui/windowframe.h"
 
 #include <QAbstractItemView>
 #include <algorithm>
@@ -173,6 +174,7 @@ void DataMoverWindowController::buildWindow()
     m_statusField->setWordWrap(true);
     m_statusField->hide();
     layout->addWidget(m_statusField);
+    windowframe::keep(*window, QStringLiteral("tolvaneDataMover"));
 
     setWindow(window);
     // Ours runs before the base controller's: a close during a process only hides the window.
