@@ -134,7 +134,7 @@ void DataMoverWindowController::buildWindow()
 {
     auto *window = new QWidget;
     window->setObjectName(QStringLiteral("DataMover"));
-    window->setMinimumSize(460, 150);
+    // No minimum of its own: the layout's, which every button's whole label sets, holds.
     window->resize(620, 520);
     auto *layout = new QVBoxLayout(window);
 
