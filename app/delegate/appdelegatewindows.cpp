@@ -9,6 +9,7 @@
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlekeys.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/ui/windowframe.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -187,6 +188,9 @@ void AppDelegate::openBrowserView(GoogleContactTool *)
     adoptController(controller);
     m_googleBrowserWindowController = controller;
     controller->setGoogleTool(m_appGoogleContactTool.get());
+    // The first browser opens where it was left; a second account's opens where the system puts
+    // it.
+    windowframe::keep(*controller->window(), QStringLiteral("tolvaneBrowser"));
     controller->showWindow();
     controller->setWinTitle(UserDefaults::standard().stringForKey(googlekeys::gsAccount));
     launchWindowDidOpen();

@@ -1,5 +1,7 @@
 #include "app/prefs/prefsheet.h"
 
+#include "platform/ui/windowframe.h"
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -25,6 +27,7 @@ PrefSheet::PrefSheet(QWidget *parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &PrefSheet::reject);
     m_layout->addWidget(buttons);
     resize(620, 500);
+    windowframe::keep(*this, QStringLiteral("tolvanePreferences"));
 }
 
 void PrefSheet::setToolbar(QToolBar *toolbar)

@@ -1,6 +1,5 @@
 #include "browser/columns/contacttablecolumns.h"
 
-#include "app/appkeys.h"
 #include "browser/columns/columntexts.h"
 #include "browser/models/contactarraycontroller.h"
 #include "browser/models/contactcolumns.h"
@@ -27,6 +26,11 @@ constexpr int kEmptyListWidth = 100;
 constexpr int kSheetClosed = -1001;
 // Narrow enough for the image columns' first width.
 constexpr int kMinimumColumnWidth = 16;
+// A column fitted to the contacts as they arrive grows no wider: one long note of a value should
+// not push the others out of the window. The name column is the exception.
+constexpr int kWidestFittedColumn = 260;
+// What the stretching last column keeps when the name column takes the room.
+constexpr int kLastColumnRoom = 60;
 
 QString switchTitle(const ContactColumn &column)
 {
@@ -66,8 +70,10 @@ void ContactTableColumns::setupTableColumns()
 {
     for (int column = 0; column < int(contactcolumns::columns.size()); ++column)
         initTableColKey(column);
-    if (!UserDefaults::standard().boolForKey(appkeys::newPrefFileCreated))
-        return;
+    // A new list of contacts is a new content to fit; a search or a sort only arranges it.
+    if (const QAbstractItemModel *const contacts = m_table.model())
+        connect(contacts, &QAbstractItemModel::modelReset, this, &ContactTableColumns::fitToContent,
+                Qt::UniqueConnection);
     QHeaderView *const header = m_table.horizontalHeader();
     for (int column = 0; column < int(contactcolumns::columns.size()); ++column)
         header->resizeSection(column, contactcolumns::columns[size_t(column)].firstLaunchWidth);
@@ -95,41 +101,81 @@ void ContactTableColumns::changeBrowserDataField(int tag)
     m_table.viewport()->update();
 }
 
+int ContactTableColumns::contentWidth(int column) const
+{
+    const auto *const contacts = qobject_cast<const ContactArrayController *>(m_table.model());
+    if (!contacts)
+        return 0;
+    const QString &identifier = contactcolumns::columns[size_t(column)].identifier;
+    // The first of the longest strings, and the widest image; other values count for nothing.
+    QString longest;
+    int longestRow = -1;
+    int imageWidth = 0;
+    for (int row = 0; row < contacts->rowCount(); ++row) {
+        const QVariant value = contacts->arrangedObject(row).value(identifier);
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString();
+            if (text.size() > longest.size()) {
+                longest = text;
+                longestRow = row;
+            }
+        } else if (value.typeId() == QMetaType::QImage) {
+            imageWidth = std::max(imageWidth, value.value<QImage>().width());
+        }
+    }
+    int textWidth = 0;
+    if (!longest.isEmpty()) {
+        // The width of the column's cell showing that value, as its delegate lays it out.
+        QStyleOptionViewItem option;
+        option.initFrom(&m_table);
+        option.font = m_table.font();
+        option.fontMetrics = m_table.fontMetrics();
+        const QModelIndex index = contacts->index(longestRow, column);
+        textWidth = m_table.itemDelegateForIndex(index)->sizeHint(option, index).width();
+    }
+    return std::max(textWidth, imageWidth);
+}
+
+void ContactTableColumns::fitToContent()
+{
+    const QAbstractItemModel *const contacts = m_table.model();
+    if (!contacts || contacts->rowCount() == 0)
+        return;
+    QHeaderView *const header = m_table.horizontalHeader();
+    int lastShown = -1;
+    for (int visual = header->count() - 1; visual >= 0 && lastShown < 0; --visual) {
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            lastShown = header->logicalIndex(visual);
+    }
+    const int nameColumn = contactcolumns::columnOf(QStringLiteral("name"));
+    int othersWidth = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column) || column == lastShown || column == nameColumn)
+            continue;
+        if (!m_fitted) {
+            const int first = contactcolumns::columns[size_t(column)].firstLaunchWidth;
+            header->resizeSection(column,
+                                  std::max(first, std::min(contentWidth(column), kWidestFittedColumn)));
+        }
+        othersWidth += header->sectionSize(column);
+    }
+    if (!header->isSectionHidden(nameColumn) && nameColumn != lastShown) {
+        const int room = m_table.viewport()->width() - othersWidth - kLastColumnRoom;
+        const int wanted = std::min(contentWidth(nameColumn), std::max(room, 0));
+        if (wanted > header->sectionSize(nameColumn))
+            header->resizeSection(nameColumn, wanted);
+    }
+    m_fitted = true;
+}
+
 void ContactTableColumns::sizeTableColumn(int column)
 {
     const auto *const contacts = qobject_cast<const ContactArrayController *>(m_table.model());
     if (!contacts || column < 0 || column >= int(contactcolumns::columns.size()))
         return;
-    const QString &identifier = contactcolumns::columns[size_t(column)].identifier;
     int wanted = kEmptyListWidth;
     if (contacts->rowCount() > 0) {
-        // The first of the longest strings, and the widest image; other values count for nothing.
-        QString longest;
-        int longestRow = -1;
-        int imageWidth = 0;
-        for (int row = 0; row < contacts->rowCount(); ++row) {
-            const QVariant value = contacts->arrangedObject(row).value(identifier);
-            if (value.typeId() == QMetaType::QString) {
-                const QString text = value.toString();
-                if (text.size() > longest.size()) {
-                    longest = text;
-                    longestRow = row;
-                }
-            } else if (value.typeId() == QMetaType::QImage) {
-                imageWidth = std::max(imageWidth, value.value<QImage>().width());
-            }
-        }
-        int textWidth = 0;
-        if (!longest.isEmpty()) {
-            // The width of the column's cell showing that value, as its delegate lays it out.
-            QStyleOptionViewItem option;
-            option.initFrom(&m_table);
-            option.font = m_table.font();
-            option.fontMetrics = m_table.fontMetrics();
-            const QModelIndex index = contacts->index(longestRow, column);
-            textWidth = m_table.itemDelegateForIndex(index)->sizeHint(option, index).width();
-        }
-        wanted = std::max(textWidth, imageWidth);
+        wanted = contentWidth(column);
         if (wanted <= 0)
             return;
     }

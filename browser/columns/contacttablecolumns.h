@@ -1,6 +1,7 @@
 // The contact table's twelve columns as the user chose them: each shown while its preference is
-// on, a column shown again placed at the right end, the first launch's widths, a header double
-// click fitting a column to its content, the header's menu and the column chooser sheet.
+// on, a column shown again placed at the right end, the first launch's widths, widths fitted to
+// the contacts as they arrive, a header double click fitting a column to its content, the
+// header's menu and the column chooser sheet.
 #pragma once
 
 #include <QObject>
@@ -20,9 +21,13 @@ public:
     explicit ContactTableColumns(QTableView &table, QObject *parent = nullptr);
     ~ContactTableColumns() override;
 
-    // Every column follows its preference; on the first launch (newPrefFileCreated) each also
-    // takes its first width.
+    // Every column follows its preference and takes its first width. No width is kept from one
+    // start to the next, so every start begins from these, and the contacts then widen them.
     void setupTableColumns();
+    // Each shown column but the last (which stretches) takes the width of its content, at least
+    // its first width; the first list shown sets them all, and every later one widens the name
+    // column as far as the window has room, so no name is cut that could be shown whole.
+    void fitToContent();
     // The column shown or hidden as its preference says; shown again, at the right end.
     void initTableColKey(int column);
     // The column of the tag (97 to 108) follows its preference, which the sender has changed
@@ -42,6 +47,9 @@ public:
     QDialog *tableColumnSheet() const { return m_sheet; }
 
 private:
+    // The width of the column's widest value, text or image, as its cell lays it out; 0 when no
+    // value shows anything, or without rows.
+    int contentWidth(int column) const;
     void buildMenu();
     void buildSheet(QWidget *window);
     void tableColumnSheetDidEnd();
@@ -49,4 +57,5 @@ private:
     QTableView &m_table;
     std::unique_ptr<QMenu> m_menu;
     QPointer<QDialog> m_sheet;
+    bool m_fitted = false;
 };

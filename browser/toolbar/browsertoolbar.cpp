@@ -162,7 +162,10 @@ QAction *BrowserToolbar::itemForItemIdentifier(const QString &identifier)
         break;
     case Control::Search: {
         auto *const action = new QWidgetAction(this);
-        action->setDefaultWidget(makeSearchField());
+        QLineEdit *const field = makeSearchField();
+        // Empty, the field says what it is for.
+        field->setPlaceholderText(definition->label);
+        action->setDefaultWidget(field);
         // The menu form, for a toolbar too narrow to show the field.
         auto *const menu = new QMenu(definition->label, this);
         QAction *const panel = menu->addAction(toolbaritems::searchPanel);

@@ -10,6 +10,7 @@
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/localizedpropertyorlabel.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/windowframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,6 +111,7 @@ void GooglePreviewWindowController::buildWindow()
     m_loadText->hide();
     window->setCentralWidget(central);
     window->setAcceptDrops(true);
+    windowframe::keep(*window, QStringLiteral("tolvaneReview"));
     setWindow(window);
     buildImageMaker();
     new ActivationWatcher(window, [this] { windowDidBecomeKey(); });

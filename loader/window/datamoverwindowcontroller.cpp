@@ -23,6 +23,7 @@
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/ui/windowframe.h"
 
 #include <QAbstractItemView>
 #include <algorithm>
@@ -133,7 +134,7 @@ void DataMoverWindowController::buildWindow()
 {
     auto *window = new QWidget;
     window->setObjectName(QStringLiteral("DataMover"));
-    window->setMinimumSize(460, 150);
+    // No minimum of its own: the layout's, which every button's whole label sets, holds.
     window->resize(620, 520);
     auto *layout = new QVBoxLayout(window);
 
@@ -173,6 +174,7 @@ void DataMoverWindowController::buildWindow()
     m_statusField->setWordWrap(true);
     m_statusField->hide();
     layout->addWidget(m_statusField);
+    windowframe::keep(*window, QStringLiteral("tolvaneDataMover"));
 
     setWindow(window);
     // Ours runs before the base controller's: a close during a process only hides the window.

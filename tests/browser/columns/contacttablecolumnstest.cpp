@@ -7,9 +7,11 @@
 #include "app/appkeys.h"
 #include "browser/models/contactarraycontroller.h"
 #include "browser/models/contactcolumns.h"
+#include "google/browser/browserlist.h"
 #include "platform/defaults/userdefaults.h"
 
 #include "tests/browser/browseraccount.h"
+#include "tests/support/google/googleentrybuilders.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -100,14 +102,12 @@ TEST_F(ContactTableColumnsTest, ColumnsFollowTheirPreferences_AShownOneAtTheRigh
               (QStringList{u"name"_qs, u"workEmail"_qs, u"genderImage"_qs, u"org"_qs}));
 }
 
-TEST_F(ContactTableColumnsTest, FirstLaunchWidths_OnlyOnTheFirstLaunch)
+TEST_F(ContactTableColumnsTest, FirstWidths_OnEveryStart)
 {
+    // No width is kept from one start to the next, so a start after the first begins from the
+    // first widths too, not from the toolkit's.
     table.horizontalHeader()->resizeSection(contactcolumns::columnOf(u"name"_qs), 77);
     UserDefaults::standard().setBool(false, appkeys::newPrefFileCreated);
-    columns.setupTableColumns();
-    EXPECT_EQ(width(u"name"_qs), 77);
-
-    UserDefaults::standard().setBool(true, appkeys::newPrefFileCreated);
     columns.setupTableColumns();
     // Hidden columns take theirs once shown.
     for (const ContactColumn &column : contactcolumns::columns) {
@@ -118,6 +118,40 @@ TEST_F(ContactTableColumnsTest, FirstLaunchWidths_OnlyOnTheFirstLaunch)
     for (const ContactColumn &column : contactcolumns::columns)
         EXPECT_EQ(width(column.identifier), column.firstLaunchWidth)
             << column.identifier.toStdString();
+}
+
+TEST_F(ContactTableColumnsTest, ArrivingContacts_FitTheColumns_NoNameCutThatTheWindowHasRoomFor)
+{
+    const QString longName = u"Maximiliane Wolkenstein-Oberhollenzer"_qs;
+    GoogleContactLists &lists = tool.lists();
+    std::vector<GDataEntryContactPtr> all(lists.contacts().begin(), lists.contacts().end());
+    all.push_back(makeContact({u"max"_qs, longName, {u"max@wolkenstein.example"_qs}}));
+    lists.setContacts(all);
+    BrowserRowsProgress quiet;
+    const auto arrive = [&] {
+        browserlist::setContactBrowserArray(lists, QList<GDataEntryContactPtr>(all.begin(), all.end()),
+                                            quiet);
+        contacts.contactRowsChanged();
+    };
+    columns.setupTableColumns();
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    arrive();
+    const int nameWidth = table.fontMetrics().horizontalAdvance(longName);
+    EXPECT_GE(width(u"name"_qs), nameWidth);
+    // A column of short or no values keeps its first width.
+    EXPECT_EQ(width(u"org"_qs), 50);
+
+    // In a window too narrow for the whole name the name column takes what room there is, and
+    // the next list widens it again once the window has grown.
+    table.horizontalHeader()->resizeSection(contactcolumns::columnOf(u"name"_qs), 140);
+    table.resize(260, 300);
+    arrive();
+    EXPECT_LT(width(u"name"_qs), nameWidth);
+    EXPECT_LE(width(u"name"_qs) + width(u"org"_qs), table.viewport()->width());
+    table.resize(900, 300);
+    arrive();
+    EXPECT_GE(width(u"name"_qs), nameWidth);
 }
 
 TEST_F(ContactTableColumnsTest, HeaderDoubleClick_FitsThenHalvesThenFits)

@@ -81,6 +81,7 @@ TEST_F(BrowserToolbarTest, WithoutAStoredList_ShowsTheDefaultItemsWithTheirTexts
     EXPECT_TRUE(toolbar->searchField()->text().isEmpty());
     EXPECT_EQ(toolbar->searchField()->minimumWidth(), 90);
     EXPECT_EQ(toolbar->searchField()->maximumWidth(), 150);
+    EXPECT_EQ(toolbar->searchField()->placeholderText(), u"Search"_qs);
     QMenu *const menuForm = toolbar->item(toolbaritems::searchField)->menu();
     ASSERT_NE(menuForm, nullptr);
     EXPECT_EQ(menuForm->title(), u"Search"_qs);

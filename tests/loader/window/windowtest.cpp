@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace {
 
@@ -167,6 +168,24 @@ TEST_F(LoaderWindowTest, ProgressShowsTheMessagesAndCloses)
     EXPECT_EQ(loader->updateCount(), 2);
     loader->closeUserInfo();
     EXPECT_FALSE(loader->statusProgressBar()->isVisible());
+}
+
+TEST_F(LoaderWindowTest, AtItsSmallestTheWindowShowsEveryButtonsWholeLabel)
+{
+    ASSERT_TRUE(openLoader());
+    QWidget *const window = loader->window();
+    window->show();
+    for (int tab = 0; tab < loader->syncTabView()->count(); ++tab) {
+        loader->syncTabView()->setCurrentIndex(tab);
+        window->resize(1, 1);
+        QCoreApplication::processEvents();
+        for (QPushButton *button : window->findChildren<QPushButton *>()) {
+            if (!button->isVisibleTo(window) || button->text().isEmpty())
+                continue;
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << qPrintable(button->text()) << " on tab " << tab;
+        }
+    }
 }
 
 TEST_F(LoaderWindowTest, CheckABNamesTheDuplicatedAddresses)
