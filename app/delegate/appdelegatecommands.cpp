@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QWindow>
@@ -56,6 +57,14 @@ void AppDelegate::setUpMenus()
     // The active window is known once the focus change has been handled whole.
     connect(qApp, &QGuiApplication::focusWindowChanged, m_menuSet.get(), [this] {
         QTimer::singleShot(0, m_menuSet.get(), [this] { m_menuSet->validateAll(); });
+    });
+    // The set operator item switches the main browser: as the View menu opens it names that
+    // browser's other choice, whatever a browser of another account said last.
+    connect(m_menuSet->mainMenu().at(2), &QMenu::aboutToShow, this, [this] {
+        if (m_googleBrowserWindowController)
+            setBrowserSetModeMenuTitle(m_googleBrowserWindowController->useIntersection()
+                                           ? apptexts::changeToUnion
+                                           : apptexts::changeToIntersection);
     });
     m_menuSet->validateAll();
 }

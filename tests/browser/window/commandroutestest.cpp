@@ -505,6 +505,24 @@ TEST_F(CommandRoutesTest, TheSetOperatorItemNamesTheOtherChoiceWhereverItWasSwit
     EXPECT_EQ(item->text(), selectiontexts::changeToIntersection);
 }
 
+TEST_F(CommandRoutesTest, TheSetOperatorItemNamesTheMainBrowsersChoiceAsItsMenuOpens)
+{
+    ASSERT_TRUE(openBrowser());
+    QAction *const item = delegate->menuSet()->action(QStringLiteral("toggleSetOperator:"));
+    delegate->openBrowser2View();
+    ASSERT_EQ(delegate->browserControllerCache().size(), 1u);
+    auto *const second =
+        qobject_cast<BrowserWindowController *>(delegate->browserControllerCache().begin()->second);
+    ASSERT_NE(second, nullptr);
+    second->loginPanel()->reject();
+    // The other account's browser switches its own operator; the item switches the main one's.
+    second->groupSetController()->toggleSetOperator();
+    EXPECT_EQ(item->text(), selectiontexts::changeToUnion);
+    ASSERT_FALSE(browser()->useIntersection());
+    emit delegate->menuSet()->mainMenu().at(2)->aboutToShow();
+    EXPECT_EQ(item->text(), selectiontexts::changeToIntersection);
+}
+
 TEST_F(CommandRoutesTest, APickedPictureGoesUnchangedToTheSelectedContactsPhoto)
 {
     ASSERT_TRUE(openBrowser());
