@@ -316,7 +316,6 @@ private:
     QString m_frontAppBundle;
 
 public:
-
     // The engine's UI delegate: what the application delegate answers while no window has taken
     // the engine over. It shows no progress sheet of its own.
     void openUserInfoWithMessage(const QString &message, int progressMax) override;
@@ -392,6 +391,9 @@ private:
     void saveNewContactToAddressBook();
     void saveNewContactToGoogle(GoogleContactTool &tool);
     void processExpressString();
+    // Only the account's own groups can be renamed: the All row, the system groups and the
+    // program's own rows have no name at Google to change.
+    static bool isRenamableGroup(const QVariantMap &group);
     void applyPastedValue(QVariantMap &target, const QString &key, const QString &value);
 
     bool m_newGroupFlag = false;
@@ -429,6 +431,11 @@ public:
     // without one), any other to the delegate's own operation. False for a name no menu has.
     Q_INVOKABLE bool performMenuCommand(const QString &command, QObject *sender = nullptr);
     bool validateMenuItem(const QAction &item) const;
+    // The browser names what its set operator item changes to ("Change to Union" or "Change to
+    // Intersection"); the item shows it.
+    Q_INVOKABLE void setBrowserSetModeMenuTitle(const QString &title);
+    // The program's name and version and where its log files are.
+    void showAboutPanel();
     // The group names a group menu lists as it opens.
     QStringList groupMenuNames(MenuSet::GroupSource source) const;
     void verifyAB();
@@ -443,7 +450,10 @@ public:
     GoogleContactTool *appGoogleContactTool2() const { return m_appGoogleContactTool2; }
     void setAppGoogleContactTool2(GoogleContactTool *tool) { m_appGoogleContactTool2 = tool; }
     const BatchActionQueue &batchActionGroupArray() const { return m_batchActionGroupArray; }
-    void setBatchActionGroupArray(const BatchActionQueue &queue) { m_batchActionGroupArray = queue; }
+    void setBatchActionGroupArray(const BatchActionQueue &queue)
+    {
+        m_batchActionGroupArray = queue;
+    }
     const QList<GDataEntryContactGroupPtr> &groupArray() const { return m_groupArray; }
     void setGroupArray(const QList<GDataEntryContactGroupPtr> &groups) { m_groupArray = groups; }
     // The push selection: one row per address book group, marked when its changes are pushed.
@@ -463,6 +473,8 @@ public:
 private:
     void setUpMenus();
     bool performOwnCommand(const QString &command, QObject *sender);
+    // The enabling of an item by its command; none for a command enabled by its tag alone.
+    std::optional<bool> commandIsEnabled(const QString &command) const;
     void forwardToDataLoader(const QString &command, QObject *sender);
     void chooseTableColumn(QObject *sender, bool shown);
     // Push selection: the book's changes kept to the selected groups and their records.

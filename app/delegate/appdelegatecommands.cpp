@@ -2,6 +2,7 @@
 
 #include "addressbook/groups/grouplists.h"
 #include "addressbook/records/emaillookup.h"
+#include "app/appkeys.h"
 #include "app/apptexts.h"
 #include "app/bundleinfo.h"
 #include "app/menus/commandtexts.h"
@@ -13,12 +14,15 @@
 #include "google/engine/googlecontacttool.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/group.h"
+#include "platform/defaults/userdefaults.h"
 #include "platform/ui/prompter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QWindow>
@@ -53,6 +57,14 @@ void AppDelegate::setUpMenus()
     // The active window is known once the focus change has been handled whole.
     connect(qApp, &QGuiApplication::focusWindowChanged, m_menuSet.get(), [this] {
         QTimer::singleShot(0, m_menuSet.get(), [this] { m_menuSet->validateAll(); });
+    });
+    // The set operator item switches the main browser: as the View menu opens it names that
+    // browser's other choice, whatever a browser of another account said last.
+    connect(m_menuSet->mainMenu().at(2), &QMenu::aboutToShow, this, [this] {
+        if (m_googleBrowserWindowController)
+            setBrowserSetModeMenuTitle(m_googleBrowserWindowController->useIntersection()
+                                           ? apptexts::changeToUnion
+                                           : apptexts::changeToIntersection);
     });
     m_menuSet->validateAll();
 }
@@ -168,6 +180,73 @@ bool AppDelegate::performOwnCommand(const QString &command, QObject *sender)
              if (auto *const item = qobject_cast<QAction *>(sender))
                  item->setText(d.toolbarMenuVerb());
          }},
+        {QStringLiteral("showAllAction:"),
+         [](AppDelegate &d, QObject *) {
+             d.forwardCommand(QStringLiteral("showAllAction:"));
+         }},
+        // The editor sheets, on the browser in front.
+        {QStringLiteral("openNewGoogleContact:"),
+         [](AppDelegate &d, QObject *) {
+             d.openNewGoogleContact();
+         }},
+        {QStringLiteral("cloneGoogleContact:"),
+         [](AppDelegate &d, QObject *) {
+             d.cloneGoogleContact();
+         }},
+        {QStringLiteral("newGoogleGroup:"),
+         [](AppDelegate &d, QObject *) {
+             d.newGoogleGroup();
+         }},
+        {QStringLiteral("editGoogleGroup:"),
+         [](AppDelegate &d, QObject *) {
+             d.editGoogleGroup();
+         }},
+        // Backups and restores of either side.
+        {QStringLiteral("backupGMail:"),
+         [](AppDelegate &d, QObject *) {
+             d.backupGMail();
+         }},
+        {QStringLiteral("restoreGMail:"),
+         [](AppDelegate &d, QObject *) {
+             d.restoreGMail();
+         }},
+        {QStringLiteral("backupAddressBook:"),
+         [](AppDelegate &d, QObject *) {
+             d.backupAddressBook();
+         }},
+        {QStringLiteral("restoreAddressBook:"),
+         [](AppDelegate &d, QObject *) {
+             d.restoreAddressBook();
+         }},
+        // The account, the web pages and what the program is.
+        {QStringLiteral("changeGoogleAccount:"),
+         [](AppDelegate &d, QObject *) {
+             d.changeGoogleAccount();
+         }},
+        {QStringLiteral("openHomePage:"),
+         [](AppDelegate &d, QObject *) {
+             d.openHomePage();
+         }},
+        {QStringLiteral("openManuaPage:"),
+         [](AppDelegate &d, QObject *) {
+             d.openManuaPage();
+         }},
+        {QStringLiteral("openFAQPage:"),
+         [](AppDelegate &d, QObject *) {
+             d.openFAQPage();
+         }},
+        {QStringLiteral("openSupportForum:"),
+         [](AppDelegate &d, QObject *) {
+             d.openSupportForum();
+         }},
+        {QStringLiteral("openGoogleContactPage:"),
+         [](AppDelegate &d, QObject *) {
+             d.openGoogleContactPage();
+         }},
+        {QStringLiteral("showAboutPanel:"),
+         [](AppDelegate &d, QObject *) {
+             d.showAboutPanel();
+         }},
     };
     const auto found = operations.constFind(command);
     if (found == operations.cend())
@@ -205,6 +284,13 @@ void AppDelegate::chooseTableColumn(QObject *sender, bool shown)
 
 bool AppDelegate::validateMenuItem(const QAction &item) const
 {
+    // Items whose command would do nothing in the present state are disabled, so that what the
+    // menu offers is what runs.
+    const QString command = MenuSet::command(item);
+    if (!command.isEmpty()) {
+        if (const std::optional<bool> enabled = commandIsEnabled(command))
+            return *enabled;
+    }
     const int tag = MenuSet::tag(item);
     const bool columnItem = tag >= 99 && tag <= 128;
     if (!isBrowserFront())
@@ -220,6 +306,53 @@ bool AppDelegate::validateMenuItem(const QAction &item) const
     };
     const bool shownNow = keyWindowController()->hasContactTableColumn(identifiers[tag % 10]);
     return showItem ? !shownNow : shownNow;
+}
+
+std::optional<bool> AppDelegate::commandIsEnabled(const QString &command) const
+{
+    WindowController *const key = keyWindowController();
+    const bool browserFront = key && key->kind() == WindowController::Kind::Browser;
+    if (command == QLatin1String("backupGMail:") || command == QLatin1String("restoreGMail:")) {
+        const GoogleContactTool *const tool = archiveEngine();
+        return tool && tool->isLoggedIn();
+    }
+    if (command == QLatin1String("toggleSetOperator:"))
+        return m_googleBrowserWindowController != nullptr;
+    if (command == QLatin1String("showAllAction:"))
+        return browserFront;
+    if (command == QLatin1String("cloneGoogleContact:"))
+        return browserFront &&
+               !key->currentContact().value(QStringLiteral("gID")).toString().isEmpty();
+    if (command == QLatin1String("editGoogleGroup:"))
+        return browserFront && isRenamableGroup(key->firstSelectedGroup());
+    static const QHash<QString, QString> pages = {
+        {QStringLiteral("openHomePage:"), appkeys::homePage},
+        {QStringLiteral("openManuaPage:"), appkeys::userManualPage},
+        {QStringLiteral("openFAQPage:"), appkeys::faqPage},
+        {QStringLiteral("openSupportForum:"), appkeys::supportForumPage},
+        {QStringLiteral("openGoogleContactPage:"), appkeys::googleContactsPage},
+    };
+    const auto page = pages.constFind(command);
+    if (page != pages.cend())
+        return !UserDefaults::standard().stringForKey(*page).isEmpty();
+    return std::nullopt;
+}
+
+void AppDelegate::setBrowserSetModeMenuTitle(const QString &title)
+{
+    m_browserSetModeMenuTitle = title;
+    if (QAction *const item =
+            m_menuSet ? m_menuSet->action(QStringLiteral("toggleSetOperator:")) : nullptr)
+        item->setText(title);
+}
+
+void AppDelegate::showAboutPanel()
+{
+    const Prompt about{bundleinfo::kBundleName,
+                       commandtexts::aboutDetail.arg(
+                           bundleinfo::version(), QFileInfo(m_folders.logFilePath).absolutePath()),
+                       {apptexts::okButton}};
+    Prompter::current().beginSheet(about, keyWindow(), [](int) {});
 }
 
 QStringList AppDelegate::groupMenuNames(MenuSet::GroupSource source) const
@@ -265,7 +398,13 @@ void AppDelegate::refreshGoogleState(QObject *sender)
     WindowController *controller = qobject_cast<WindowController *>(sender);
     if (!controller)
         controller = keyWindowController();
-    if (GoogleContactTool *const tool = controller ? controller->googleTool() : nullptr)
+    // The program's own main window has no controller: it shows the application's account, whose
+    // failed first fetch it reports.
+    GoogleContactTool *const tool = controller ? controller->googleTool()
+                                               : (m_mainWindow && keyWindow() == m_mainWindow.data()
+                                                      ? m_appGoogleContactTool.get()
+                                                      : nullptr);
+    if (tool)
         tool->refreshFeeds();
 }
 

@@ -158,13 +158,18 @@ void AppDelegate::newGoogleGroup(QObject *sender)
     showGroupSheet();
 }
 
+bool AppDelegate::isRenamableGroup(const QVariantMap &group)
+{
+    return group.value(QStringLiteral("groupType")).toString() >= QLatin1String("d");
+}
+
 void AppDelegate::editGoogleGroup(QObject *sender)
 {
     WindowController *const key = askingWindow(sender);
     if (!key)
         return;
     const QVariantMap group = key->firstSelectedGroup();
-    if (group.isEmpty())
+    if (!isRenamableGroup(group))
         return;
     m_sheetWindow = key;
     // The rename is for this group, whatever the list shows when Save is pressed.

@@ -130,8 +130,11 @@ void AppDelegate::setSafariWindowController(WindowController *controller)
 
 void AppDelegate::showMainWindowInstead()
 {
-    if (!m_mainWindow)
+    if (!m_mainWindow) {
         m_mainWindow = new MainWindow;
+        // Its menu bar is the way on after a failed start: reload, preferences, the account.
+        m_mainWindow->setMenuBar(m_menuSet->buildMenuBar(m_mainWindow));
+    }
     m_mainWindow->setStatusText(m_statusMessage);
     m_mainWindow->show();
     m_mainWindow->raise();
@@ -297,7 +300,7 @@ void AppDelegate::toggleSetOperator()
     if (!browser)
         return;
     browser->setUseIntersection(!browser->useIntersection());
-    m_browserSetModeMenuTitle =
-        browser->useIntersection() ? apptexts::changeToUnion : apptexts::changeToIntersection;
+    setBrowserSetModeMenuTitle(browser->useIntersection() ? apptexts::changeToUnion
+                                                          : apptexts::changeToIntersection);
     browser->performCommand(QStringLiteral("toggleSetOperator:"));
 }

@@ -17,6 +17,9 @@ inline const QString abRestored = QStringLiteral("AddressBook has been restored 
 inline const QString abRestoredSmall = QStringLiteral(
     "Use the Data Loader to bulk load Google Contacts and then re-enable \"Auto-Update\"!");
 
+// The About panel under the program's name: its version and the folder of its log files.
+inline const QString aboutDetail = QStringLiteral("Version %1\nLog files: %2");
+
 // Log lines of the address book change handlers.
 inline const QString changedInternally = QStringLiteral("AB CHANGED Internaly userInfo %1");
 inline const QString insertedInternally = QStringLiteral("AB CHANGED Internally  Inserted %1");

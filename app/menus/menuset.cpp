@@ -38,6 +38,7 @@ MenuSet::MenuSet(QObject *parent)
     buildViewMenu();
     buildGoogleMenu();
     buildAddressBookMenu();
+    buildHelpMenu();
     setGoogleGroupSubMenus();
 }
 
@@ -117,6 +118,7 @@ void MenuSet::rebuildGroupMenu(const GroupMenu &groupMenu)
     for (const QString &name : std::as_const(names)) {
         QAction *const item = menu.addAction(name);
         const QString command = groupMenu.command;
+        item->setProperty(kCommandProperty, command);
         connect(item, &QAction::triggered, this,
                 [this, item, command] { emit commandTriggered(command, item); });
     }
@@ -127,6 +129,8 @@ void MenuSet::buildProgramMenu()
     QMenu *const menu = addMainMenu(QStringLiteral("Tolvane"));
     addItem(*menu, QStringLiteral("Start or Stop Agent Tolvane"),
             QStringLiteral("startGoogleABSync:"));
+    addItem(*menu, QStringLiteral("Change Google Account…"),
+            QStringLiteral("changeGoogleAccount:"));
     // Preferences.
     addItem(*menu, QStringLiteral("Preferences…"), QStringLiteral("showPreferencePanel:"), 0,
             QStringLiteral("Ctrl+,"));
@@ -149,6 +153,17 @@ void MenuSet::buildFileMenu()
     for (const Item &item : items)
         addItem(*menu, QString::fromUtf8(item.title), QString::fromLatin1(item.command), item.tag,
                 QString::fromLatin1(item.shortcut));
+    // The editor sheets; new ones open the browser when it is not in front.
+    menu->addSeparator();
+    static constexpr Item sheets[] = {
+        {"New Contact", "openNewGoogleContact:", 0, "Ctrl+N"},
+        {"Clone Contact", "cloneGoogleContact:"},
+        {"New Group", "newGoogleGroup:", 0, "Ctrl+Shift+N"},
+        {"Edit Group", "editGoogleGroup:"},
+    };
+    for (const Item &item : sheets)
+        addItem(*menu, QString::fromUtf8(item.title), QString::fromLatin1(item.command), item.tag,
+                QString::fromLatin1(item.shortcut));
 }
 
 void MenuSet::buildViewMenu()
@@ -159,6 +174,7 @@ void MenuSet::buildViewMenu()
         {"Picture", "toggleBrowserImage:"},
         {"Notes", "toggleNotes:"},
         {"Union or Intersection of Groups", "toggleSetOperator:"},
+        {"Show All Contacts", "showAllAction:"},
     };
     for (const Item &item : items)
         addItem(*menu, QString::fromUtf8(item.title), QString::fromLatin1(item.command));
@@ -228,6 +244,10 @@ void MenuSet::buildGoogleMenu()
                   m_abSmartGroupNamesMenus[4]);
     hangGroupMenu(*remove, QStringLiteral("Google Group"), nullptr, 315);
     hangGroupMenu(*remove, QStringLiteral("Members of Google Group"), nullptr, 316);
+
+    menu->addSeparator();
+    addItem(*menu, QStringLiteral("Back Up Google Contacts…"), QStringLiteral("backupGMail:"));
+    addItem(*menu, QStringLiteral("Restore Google Contacts…"), QStringLiteral("restoreGMail:"));
 }
 
 void MenuSet::buildAddressBookMenu()
@@ -286,6 +306,25 @@ void MenuSet::buildAddressBookMenu()
     menu->addSeparator();
     addItem(*menu, QStringLiteral("Check for Duplicated E-mail Addresses"),
             QStringLiteral("verifyAB:"));
+    menu->addSeparator();
+    addItem(*menu, QStringLiteral("Back Up Address Book…"), QStringLiteral("backupAddressBook:"));
+    addItem(*menu, QStringLiteral("Restore Address Book…"), QStringLiteral("restoreAddressBook:"));
+}
+
+void MenuSet::buildHelpMenu()
+{
+    QMenu *const menu = addMainMenu(QStringLiteral("Help"));
+    static constexpr Item items[] = {
+        {"Tolvane Home Page", "openHomePage:"},
+        {"Tolvane User Manual", "openManuaPage:"},
+        {"Frequently Asked Questions", "openFAQPage:"},
+        {"Support Forum", "openSupportForum:"},
+        {"Google Contacts on the Web", "openGoogleContactPage:"},
+    };
+    for (const Item &item : items)
+        addItem(*menu, QString::fromUtf8(item.title), QString::fromLatin1(item.command));
+    menu->addSeparator();
+    addItem(*menu, QStringLiteral("About Tolvane"), QStringLiteral("showAboutPanel:"));
 }
 
 void MenuSet::setGoogleGroupSubMenus()

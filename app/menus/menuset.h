@@ -18,8 +18,8 @@ class QWidget;
 // The main program's one set of menu actions and the menus that hold them. Linux has no menu bar
 // shared by the whole program, so every main window gets a menu bar of its own built from the
 // same menus: an action enabled or disabled here is so in every window. Index 0 of the main menu
-// is the program's menu, 3 the Google menu and 4 the Address Book menu; an item's tag is its
-// action's data.
+// is the program's menu, 3 the Google menu, 4 the Address Book menu and 5 the Help menu; an
+// item's tag is its action's data.
 class MenuSet : public QObject
 {
     Q_OBJECT
@@ -86,6 +86,7 @@ private:
     void buildViewMenu();
     void buildGoogleMenu();
     void buildAddressBookMenu();
+    void buildHelpMenu();
 
     QList<QMenu *> m_mainMenu;
     std::vector<std::unique_ptr<QMenu>> m_ownedMenus;

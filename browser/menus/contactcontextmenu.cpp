@@ -37,6 +37,8 @@ QAction *ContactContextMenu::addItem(QMenu &menu, int tag, const QString &title,
                                      const QString &action)
 {
     QAction *const made = menu.addAction(title);
+    // Named for what it sends, so the item of an operation can be found.
+    made->setObjectName(action);
     made->setData(tag);
     if (tag != 0)
         m_items.insert(tag, made);
@@ -49,6 +51,8 @@ bool ContactContextMenu::validateMenuItem(int tag, const ContactMenuSelection &s
 {
     using namespace contactmenuitems;
     const int c = selection.countOfSelectedContacts;
+    if (tag == kChoosePicture)
+        return c == 1 && selection.hasPhotoLink;
     if (tag < kFirstValidatedTag || tag > kLastValidatedTag)
         return true;
     switch (tag) {

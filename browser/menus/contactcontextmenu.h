@@ -22,6 +22,8 @@ struct ContactMenuSelection
     bool hasWorkMap = false;
     bool hasHomeMap = false;
     bool hasEmail = false;
+    // Google has a place for its photo.
+    bool hasPhotoLink = false;
 };
 
 class ContactContextMenu : public QObject
@@ -35,8 +37,8 @@ public:
     QMenu *contactContextMenu() const { return m_menu.get(); }
     QAction *item(int tag) const { return m_items.value(tag); }
 
-    // The enabling of an item by its tag. Tags outside 1690 to 1775, and tags in that range
-    // without a rule, are enabled.
+    // The enabling of an item by its tag. Choose Picture needs one contact with a photo link;
+    // other tags outside 1690 to 1775, and tags in that range without a rule, are enabled.
     static bool validateMenuItem(int tag, const ContactMenuSelection &selection);
     // Every item by its rule; the groups items also need groups to show.
     void validate(const ContactMenuSelection &selection);

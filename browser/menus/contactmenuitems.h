@@ -21,6 +21,8 @@ enum Tag {
     kRemoveMemberships = 1755,
     kFlags = 1765,
     kSendMessage = 1775,
+    // Outside the range the other rules cover.
+    kChoosePicture = 1800,
 };
 
 struct Item
@@ -32,8 +34,9 @@ struct Item
     QString action;
 };
 
-inline const std::array<Item, 13> items = {{
+inline const std::array<Item, 14> items = {{
     {0, QStringLiteral("Inspect"), QStringLiteral("editContact:")},
+    {kChoosePicture, QStringLiteral("Choose Picture…"), QStringLiteral("chooseContactPicture:")},
     {0, QStringLiteral("Delete"), QStringLiteral("deleteItems:")},
     {kMerge, QStringLiteral("Merge Contacts"), QStringLiteral("mergeContacts:")},
     {kFindReplace, QStringLiteral("Find and Replace"), QStringLiteral("showBulkEdit:")},

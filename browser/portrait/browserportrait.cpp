@@ -8,15 +8,20 @@
 #include "browser/portrait/portraitsheet.h"
 #include "browser/portrait/portraittexts.h"
 #include "browser/portrait/zoomslider.h"
+#include "browser/selection/groupsetcontroller.h"
 #include "browser/splitview/browserimagesplitview.h"
 #include "browser/window/browserwindowcontroller.h"
 #include "foundation/log.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/entries/contactaccessors.h"
 #include "google/lookups/contactlookups.h"
+#include "platform/ui/beep.h"
+#include "platform/ui/filechooser.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
+#include <QMenu>
 #include <QPointer>
 #include <QTableView>
 
@@ -59,6 +64,56 @@ void BrowserWindowController::buildImageMaker()
     connect(m_imageMaker, &PortraitSheet::cancelRequested, this, [this] { closeImageMaker(); });
     connect(m_imageMaker, &PortraitSheet::saveRequested, this, [this] { saveImage(); });
     connect(m_imageMaker, &QDialog::finished, this, [this] { imageMakerDidEnd(); });
+
+    m_portraitMenu = new QMenu(m_imageView);
+    connect(m_portraitMenu->addAction(portraittexts::choosePicture), &QAction::triggered, this,
+            [this] { chooseContactPicture(); });
+    m_imageView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_imageView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        preparePortraitMenu()->popup(m_imageView->mapToGlobal(at));
+    });
+}
+
+QMenu *BrowserWindowController::preparePortraitMenu()
+{
+    for (QAction *item : m_portraitMenu->actions())
+        item->setEnabled(canChoosePicture());
+    return m_portraitMenu;
+}
+
+bool BrowserWindowController::canChoosePicture() const
+{
+    if (!m_tool || !m_inspector || !m_groupSet || m_groupSet->selectedContactIDs().size() != 1)
+        return false;
+    const GDataEntryContactPtr contact = m_inspector->currentTolvaneContact();
+    const std::optional<GDataLink> link = contact ? contact->photoLink() : std::nullopt;
+    return link && !link->href.isEmpty();
+}
+
+void BrowserWindowController::chooseContactPicture()
+{
+    if (!canChoosePicture()) {
+        beep::beep();
+        return;
+    }
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.%1").arg(QString::fromLatin1(format));
+    FileChoice choice;
+    choice.mode = FileChoice::Mode::Open;
+    choice.prompt = portraittexts::choosePrompt;
+    choice.nameFilters = {portraittexts::pictureFilter.arg(patterns.join(u' '))};
+    // The photo goes to the contact selected when the choice opened, whatever is selected when
+    // the user answers.
+    const GDataEntryContactPtr contact = m_inspector->currentTolvaneContact();
+    QPointer<BrowserWindowController> self(this);
+    FileChooser::current().choose(choice, WindowController::window(),
+                                  [self, contact](const QString &path) {
+                                      if (path.isEmpty() || !self || !self->m_tool)
+                                          return;
+                                      self->m_tool->setSelectedContact(contact);
+                                      self->m_tool->setSelectedContactPhotoAtPath(path);
+                                  });
 }
 
 PortraitMakerView *BrowserWindowController::portraitView() const

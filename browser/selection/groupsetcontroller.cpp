@@ -89,6 +89,10 @@ void GroupSetController::groupSelectionChanged()
 {
     if (m_refreshing)
         return;
+    if (m_showAll && !m_groupSelection.selectedRows().isEmpty()) {
+        m_showAll = false;
+        emit showAllChanged(false);
+    }
     if (UserDefaults::standard().boolForKey(browserlistkeys::clearSearchOnGroupSelect) &&
         !m_contacts.searchString().isEmpty()) {
         m_contacts.setSearchString(QString());
@@ -110,6 +114,24 @@ void GroupSetController::showContacts(const QList<GDataEntryContactPtr> &contact
     BrowserRowsProgress unseen;
     GoogleContactToolUIDelegate *ui = m_tool.uiDelegate();
     browserlist::setContactBrowserArray(m_tool.lists(), contacts, ui ? *ui : unseen);
+}
+
+void GroupSetController::showAllAction()
+{
+    if (!m_showAll) {
+        // Back to a group: the All row, listed as choosing it lists it.
+        if (m_groups.rowCount() > 0 && selectedGroupRows().isEmpty())
+            refreshView();
+        return;
+    }
+    {
+        const QScopedValueRollback guard(m_refreshing, true);
+        m_groupSelection.clear();
+        const std::vector<GDataEntryContactPtr> &all = m_tool.contactArray();
+        showContacts(QList<GDataEntryContactPtr>(all.begin(), all.end()));
+    }
+    m_contacts.contactRowsChanged();
+    emit listRefreshed();
 }
 
 void GroupSetController::refreshView()

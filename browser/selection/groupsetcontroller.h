@@ -39,6 +39,13 @@ public:
     // contact is selected.
     void refreshView();
 
+    // The Show All control: on, no group row is selected and every contact is listed; off, a list
+    // without a selected row goes back to the All row. A group row the user selects turns it off
+    // (showAllChanged).
+    bool showAll() const { return m_showAll; }
+    void setShowAll(bool showAll) { m_showAll = showAll; }
+    void showAllAction();
+
     // Selects exactly the rows of these identifiers, as a click and shift-clicks do; an
     // identifier without a row selects nothing.
     void selectGroupIdentifiers(const QStringList &identifiers);
@@ -53,6 +60,7 @@ signals:
     void searchCleared();
     // The list was computed anew; the contact selection may be empty.
     void listRefreshed();
+    void showAllChanged(bool showAll);
 
 private:
     void groupSelectionChanged();
@@ -66,6 +74,7 @@ private:
     QItemSelectionModel m_groupSelection;
     QItemSelectionModel m_contactSelection;
     bool m_useIntersection = false;
+    bool m_showAll = false;
     // Set while the controller itself changes the group selection.
     bool m_refreshing = false;
 };

@@ -14,6 +14,8 @@
 #include "browser/dragdrop/grouptabledragdrop.h"
 #include "browser/inspector/contactinspector.h"
 #include "browser/menus/contactcontextmenu.h"
+#include "browser/menus/groupcontextmenu.h"
+#include "browser/menus/groupmenuitems.h"
 #include "browser/models/contactarraycontroller.h"
 #include "browser/models/contactcolumns.h"
 #include "browser/models/grouparraycontroller.h"
@@ -46,6 +48,7 @@
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -129,6 +132,19 @@ BrowserWindowController::BrowserWindowController()
         if (m_groupSet && m_groupSet->selectedGroupIdentifiers().size() >= 2)
             m_groupSet->refreshView();
     });
+    // The main menu's Show All turns the control on.
+    registerCommand(QStringLiteral("showAllAction:"), [this](const QVariant &) {
+        if (!m_groupSet)
+            return;
+        {
+            const QSignalBlocker quiet(m_showAllBox);
+            m_showAllBox->setChecked(true);
+        }
+        m_groupSet->setShowAll(true);
+        m_groupSet->showAllAction();
+    });
+    registerCommand(QStringLiteral("chooseContactPicture:"),
+                    [this](const QVariant &) { chooseContactPicture(); });
     connect(this, &WindowController::windowClosing, this, [this] { windowWillClose(); });
     registerActions();
 }
@@ -236,6 +252,15 @@ void BrowserWindowController::buildWindow()
     auto *const groupList = new QVBoxLayout(m_browserImageSplitView->topSubview());
     groupList->setContentsMargins(0, 0, 0, 0);
     groupList->addWidget(m_groupsTable);
+    m_showAllBox = new QCheckBox(windowtexts::showAll);
+    m_showAllBox->setObjectName(QStringLiteral("showAll"));
+    groupList->addWidget(m_showAllBox);
+    connect(m_showAllBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_groupSet)
+            return;
+        m_groupSet->setShowAll(on);
+        m_groupSet->showAllAction();
+    });
     auto *const imagePane = new QVBoxLayout(m_browserImageSplitView->bottomSubview());
     imagePane->setContentsMargins(0, 0, 0, 0);
     m_imageView = new ClickableImageView;
@@ -373,6 +398,15 @@ void BrowserWindowController::buildLists()
     m_inspector = std::make_unique<ContactInspector>(*m_tool);
     m_groupSet->setUseIntersection(
         UserDefaults::standard().boolForKey(windowkeys::multipleGroupsUseIntersection));
+    m_groupSet->setShowAll(m_showAllBox->isChecked());
+    connect(m_groupSet.get(), &GroupSetController::showAllChanged, m_showAllBox, [this](bool on) {
+        const QSignalBlocker quiet(m_showAllBox);
+        m_showAllBox->setChecked(on);
+    });
+    // The main menu's set operator item names what choosing it changes to.
+    connect(
+        m_groupSet.get(), &GroupSetController::setModeMenuTitle, this,
+        [](const QString &title) { applicationdelegatecalls::setBrowserSetModeMenuTitle(title); });
 
     m_contacts->setDragDrop(&m_dragDrop->contactTable());
     m_groups->setDragDrop(&m_dragDrop->groupTable());
@@ -784,8 +818,8 @@ void BrowserWindowController::buildLoginPanel()
 void BrowserWindowController::updateCanLogin()
 {
     if (m_browserLine->isVisibleTo(m_loginPanel))
-        m_canLogin = !m_userField->text().isEmpty() && m_hasClient &&
-                     !(m_signIn && m_signIn->isRunning());
+        m_canLogin =
+            !m_userField->text().isEmpty() && m_hasClient && !(m_signIn && m_signIn->isRunning());
     else
         m_canLogin = !m_userField->text().isEmpty() && !m_pwField->text().isEmpty();
     m_loginButton->setEnabled(m_canLogin);
@@ -923,6 +957,15 @@ void BrowserWindowController::setupToolbarForWindow(QMainWindow *window)
     contactTableView()->setGroupsTableView(groupTableView());
     connect(contactTableView(), &ContactTableView::editRequested, this,
             [this] { sendAction(QStringLiteral("editGoogleContact:")); });
+    // A double click opens the editor of what was clicked, as Return and Inspect do for a
+    // contact; only the account's own groups have a name to edit.
+    connect(m_contactsTable, &QAbstractItemView::doubleClicked, this,
+            [this] { sendAction(QStringLiteral("editGoogleContact:")); });
+    connect(m_groupsTable, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &at) {
+        if (m_groups && at.row() >= 0 && at.row() < m_groups->groupArray().size() &&
+            m_groups->groupArray()[at.row()].groupType >= QLatin1String("d"))
+            sendAction(groupmenuitems::editGroup);
+    });
     // The confirmed sheets name their contacts and groups by identifier, so a fetch between the
     // question and the answer cannot turn the answer onto other rows.
     connect(contactTableView(), &ContactTableView::deleteContactsConfirmed, this,
@@ -950,14 +993,33 @@ void BrowserWindowController::setupToolbarForWindow(QMainWindow *window)
         sendAction(action);
     });
 
+    m_groupContextMenu = new GroupContextMenu(this);
+    m_groupsTable->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_groupsTable, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        prepareGroupContextMenu()->popup(m_groupsTable->viewport()->mapToGlobal(at));
+    });
+    connect(m_groupContextMenu, &GroupContextMenu::itemActivated, this,
+            [this](const QString &action) {
+                if (action == groupmenuitems::deleteGroups) {
+                    groupTableView()->deleteGroups();
+                } else if (action == groupmenuitems::toggleSetOperator) {
+                    if (m_groupSet)
+                        m_groupSet->toggleSetOperator();
+                    m_toolbar->setUseIntersection(useIntersection());
+                } else {
+                    sendAction(action);
+                }
+            });
+
     registerCommand(QStringLiteral("deleteItems:"), [this](const QVariant &) { deleteItems(); });
     registerCommand(QStringLiteral("changeBrowserDataField:"),
                     [this](const QVariant &tag) { changeBrowserDataField(tag.toInt()); });
     registerCommand(QStringLiteral("showTableColumnSheet:"),
                     [this](const QVariant &) { showTableColumnSheet(); });
     // The main menu's column items, with the column's tag.
-    registerCommand(QStringLiteral("showTableColumn:"),
-                    [this](const QVariant &tag) { m_tableColumns->chooseColumn(tag.toInt(), true); });
+    registerCommand(QStringLiteral("showTableColumn:"), [this](const QVariant &tag) {
+        m_tableColumns->chooseColumn(tag.toInt(), true);
+    });
     registerCommand(QStringLiteral("hideTableColumn:"), [this](const QVariant &tag) {
         m_tableColumns->chooseColumn(tag.toInt(), false);
     });
@@ -1092,6 +1154,7 @@ QMenu *BrowserWindowController::prepareContactContextMenu()
         selection.hasHomeMap = !tolvane::tolvaneMapURLForHome(*current).isEmpty();
         selection.hasEmail = !tolvane::tolvaneHomeEmail(*current).isEmpty() ||
                              !tolvane::tolvaneWorkEmail(*current).isEmpty();
+        selection.hasPhotoLink = canChoosePicture();
         for (const GDataGroupMembershipInfo &membership : current->groupMembershipInfos()) {
             if (!membership.deleted)
                 memberships.append(membership.href);
@@ -1106,4 +1169,14 @@ QMenu *BrowserWindowController::prepareContactContextMenu()
                                                          : selectiontexts::changeToIntersection);
     m_contextMenu->validate(selection);
     return m_contextMenu->contactContextMenu();
+}
+
+QMenu *BrowserWindowController::prepareGroupContextMenu()
+{
+    GroupMenuSelection selection;
+    for (const GroupRow &row : groupTableView()->selectedGroupRows())
+        selection.selectedGroupTypes.append(row.groupType);
+    selection.useIntersection = useIntersection();
+    m_groupContextMenu->validate(selection);
+    return m_groupContextMenu->menu();
 }

@@ -22,6 +22,8 @@ class BrowserDragDrop;
 class BrowserImageSplitView;
 class BrowserToolbar;
 class ContactContextMenu;
+class GroupContextMenu;
+class QCheckBox;
 class ContactTableColumns;
 class ContactTableView;
 class GroupTableView;
@@ -158,6 +160,11 @@ public:
     // The contact table's context menu, its groups submenu and enabling brought up to date.
     QMenu *prepareContactContextMenu();
     ContactContextMenu *contextMenu() const { return m_contextMenu; }
+    // The group table's context menu, enabled for the selected group rows.
+    QMenu *prepareGroupContextMenu();
+    GroupContextMenu *groupContextMenu() const { return m_groupContextMenu; }
+    // The Show All control.
+    QCheckBox *showAllBox() const { return m_showAllBox; }
 
     // GoogleContactToolUIDelegate
     void openUserInfoWithMessage(const QString &message, int progressMax) override;
@@ -193,6 +200,12 @@ public:
     void saveImage();
     void grabImageFile(const QVariantMap &userInfo) override;
     void grabiPhotoFile(const QVariantMap &userInfo) override;
+    // A picture file the user picks goes to Google unchanged as the photo of the one selected
+    // contact; only a contact whose entry has a photo link can take one.
+    bool canChoosePicture() const;
+    void chooseContactPicture();
+    // The portrait's menu, its Choose Picture item enabled for the current contact.
+    QMenu *preparePortraitMenu();
 
 private:
     void buildImageMaker();
@@ -307,6 +320,9 @@ private:
     BrowserToolbar *m_toolbar = nullptr;
     ContactTableColumns *m_tableColumns = nullptr;
     ContactContextMenu *m_contextMenu = nullptr;
+    GroupContextMenu *m_groupContextMenu = nullptr;
+    QMenu *m_portraitMenu = nullptr;
+    QCheckBox *m_showAllBox = nullptr;
     // The last selection change came from the group table.
     bool m_isGroupSelection = false;
 };

@@ -24,5 +24,7 @@ inline const QString login = QStringLiteral("Login");
 inline const QString cancel = QStringLiteral("Cancel");
 inline const QString user = QStringLiteral("Google account:");
 inline const QString password = QStringLiteral("Password:");
+// The control under the group list.
+inline const QString showAll = QStringLiteral("Show All");
 
 } // namespace windowtexts

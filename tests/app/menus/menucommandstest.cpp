@@ -1,3 +1,4 @@
+#include "app/bundleinfo.h"
 #include "app/menus/commandkeys.h"
 #include "app/menus/commandtexts.h"
 #include "google/engine/googlecontacttool.h"
@@ -11,8 +12,12 @@
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
 #include "tests/support/addressbook/testpersons.h"
 #include "tests/support/app/mainprogramtest.h"
+#include "tests/support/app/urlrecorder.h"
+#include "tests/support/scriptedfilechooser.h"
 
 #include <QAction>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -541,3 +546,183 @@ TEST_F(MenuCommandsTest, ANewGroupJoinsTheSelectionWhenNewGroupsAreIncluded)
 }
 
 } // namespace
+
+namespace {
+
+// Opens the main menu that holds the item, as the user would, and tells whether it may run.
+bool offered(MenuSet &menus, const QString &command)
+{
+    QAction *const item = menus.action(command);
+    if (!item)
+        return false;
+    for (QObject *holder : item->associatedObjects()) {
+        if (auto *const menu = qobject_cast<QMenu *>(holder))
+            emit menu->aboutToShow();
+    }
+    return item->isEnabled();
+}
+
+} // namespace
+
+TEST_F(MenuCommandsTest, BackupsAndRestoresOfEitherSideRunFromTheirMenus)
+{
+    server.generateContacts(kAccount, 2);
+    start();
+    // What a browser in front publishes of its account: the backup reads whether it has data.
+    delegate->appGoogleContactTool()->setGoogleUserDefaults();
+    struct Case
+    {
+        const char *command;
+        int mainMenu;
+        bool asksForFile;
+        FileChoice::Mode mode;
+    };
+    const Case cases[] = {
+        {"backupAddressBook:", 4, true, FileChoice::Mode::Save},
+        {"restoreAddressBook:", 4, true, FileChoice::Mode::Open},
+        {"restoreGMail:", 3, true, FileChoice::Mode::Open},
+        {"backupGMail:", 3, false, FileChoice::Mode::Open},
+    };
+    for (const Case &c : cases) {
+        const QString command = QString::fromLatin1(c.command);
+        QAction *const item = menus().action(command);
+        ASSERT_NE(item, nullptr) << c.command;
+        EXPECT_TRUE(menus().mainMenu().at(c.mainMenu)->actions().contains(item)) << c.command;
+        ASSERT_TRUE(offered(menus(), command)) << c.command;
+        ScriptedFileChooser chooser;
+        chooser.cancel();
+        item->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(chooser.shown().size(), c.asksForFile ? 1 : 0) << c.command;
+        if (c.asksForFile) {
+            EXPECT_EQ(chooser.shown().front().choice.mode, c.mode) << c.command;
+        }
+    }
+    // The account's backup is written into its backup folder.
+    const QString folder = *delegate->googleBackupFolderPath();
+    EXPECT_TRUE(runUntil([&folder] {
+        QDirIterator archives(folder, {QStringLiteral("*.zip")}, QDir::Files,
+                              QDirIterator::Subdirectories);
+        return archives.hasNext();
+    }));
+}
+
+TEST_F(MenuCommandsTest, GoogleBackupsAreOfferedOnlyWithAnAccountSignedIn)
+{
+    start();
+    EXPECT_TRUE(offered(menus(), QStringLiteral("backupGMail:")));
+    delegate->appGoogleContactTool()->logout();
+    for (const char *command : {"backupGMail:", "restoreGMail:"})
+        EXPECT_FALSE(offered(menus(), QString::fromLatin1(command))) << command;
+    EXPECT_TRUE(offered(menus(), QStringLiteral("backupAddressBook:")));
+}
+
+TEST_F(MenuCommandsTest, OnlyTheAccountsOwnGroupsOpenTheRenameSheet)
+{
+    start();
+    RecordingWindow *const browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    struct Case
+    {
+        const char *groupType;
+        bool renamed;
+    };
+    for (const Case &c : {Case{"a", false}, Case{"b", false}, Case{"c", false}, Case{"d", true},
+                          Case{"e", true}, Case{"f", true}}) {
+        browser->setFirstSelectedGroup({{QStringLiteral("groupName"), QStringLiteral("Golf")},
+                                        {QStringLiteral("identifier"), QStringLiteral("g1")},
+                                        {QStringLiteral("groupType"), c.groupType}});
+        EXPECT_EQ(offered(menus(), QStringLiteral("editGoogleGroup:")), c.renamed) << c.groupType;
+        delegate->editGoogleGroup(browser);
+        const bool shown = delegate->newGroupPanel() && delegate->newGroupPanel()->isVisible();
+        EXPECT_EQ(shown, c.renamed) << c.groupType;
+        if (shown)
+            delegate->cancelNewGoogleGroup();
+    }
+}
+
+TEST_F(MenuCommandsTest, TheSheetsOfNewContactsAndGroupsOpenFromTheFileMenu)
+{
+    start();
+    struct Case
+    {
+        const char *command;
+        std::function<QWidget *(AppDelegate &)> sheet;
+    };
+    const Case cases[] = {
+        {"openNewGoogleContact:",
+         [](AppDelegate &d) -> QWidget * {
+             return d.newContactPanel();
+         }},
+        {"newGoogleGroup:",
+         [](AppDelegate &d) -> QWidget * {
+             return d.newGroupPanel();
+         }},
+    };
+    for (const Case &c : cases) {
+        const QString command = QString::fromLatin1(c.command);
+        EXPECT_TRUE(menus().mainMenu().at(1)->actions().contains(menus().action(command)));
+        ASSERT_TRUE(offered(menus(), command)) << c.command;
+        menus().action(command)->trigger();
+        // Both open the browser first when it is not in front.
+        EXPECT_EQ(journal.count("made:browser"), 1) << c.command;
+        ASSERT_NE(c.sheet(*delegate), nullptr) << c.command;
+        EXPECT_TRUE(c.sheet(*delegate)->isVisible()) << c.command;
+        c.sheet(*delegate)->hide();
+    }
+    EXPECT_EQ(menus().action(QStringLiteral("openNewGoogleContact:"))->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+N")));
+}
+
+TEST_F(MenuCommandsTest, AfterAFailedFirstFetchTheMainWindowsMenusReloadAndOpenThePreferences)
+{
+    storePassword(kPassword);
+    // Every fetch of the groups is cut off as a lost connection cuts it.
+    server.injectFault(QStringLiteral("/groups/"), 0, 100, 0, true);
+    ASSERT_TRUE(startProgram());
+    ASSERT_TRUE(
+        runUntil([this] { return delegate->mainWindow() && delegate->mainWindow()->isVisible(); }));
+    MainWindow *const main = delegate->mainWindow();
+    const auto *const bar = qobject_cast<QMenuBar *>(main->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), menus().mainMenu().size());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QCoreApplication::processEvents();
+    for (const char *command :
+         {"refreshGoogleState:", "showPreferencePanel:", "changeGoogleAccount:"})
+        EXPECT_TRUE(offered(menus(), QString::fromLatin1(command))) << command;
+
+    // With the connection back, Reload fetches the account again and the launch goes on to its
+    // first window.
+    server.clearFaults();
+    journal.clear();
+    menus().action(QStringLiteral("refreshGoogleState:"))->trigger();
+    EXPECT_TRUE(runUntil([this] {
+        return journal.contains(QStringLiteral("made:dataMover")) ||
+               journal.contains(QStringLiteral("made:browser"));
+    }));
+}
+
+TEST_F(MenuCommandsTest, TheHelpMenuTellsWhatTheProgramIsAndOpensItsPages)
+{
+    start();
+    QMenu *const help = menus().mainMenu().at(5);
+    EXPECT_EQ(help->title(), QStringLiteral("Help"));
+    ASSERT_TRUE(offered(menus(), QStringLiteral("showAboutPanel:")));
+    menus().action(QStringLiteral("showAboutPanel:"))->trigger();
+    ASSERT_FALSE(prompter.shown().isEmpty());
+    const Prompt &about = prompter.shown().constLast().prompt;
+    EXPECT_EQ(about.message, QStringLiteral("Tolvane"));
+    EXPECT_TRUE(about.informativeText.contains(bundleinfo::version()));
+    EXPECT_TRUE(about.informativeText.contains(QFileInfo(delegate->logFilePath()).absolutePath()));
+
+    // A page is offered while the preferences name it, and opens in the user's browser.
+    UrlRecorder recorder(QStringLiteral("https"));
+    UserDefaults::standard().setString(QString(), QStringLiteral("faqPage"));
+    EXPECT_FALSE(offered(menus(), QStringLiteral("openFAQPage:")));
+    UserDefaults::standard().setString(QStringLiteral("https://help.example.com/faq"),
+                                       QStringLiteral("faqPage"));
+    ASSERT_TRUE(offered(menus(), QStringLiteral("openFAQPage:")));
+    menus().action(QStringLiteral("openFAQPage:"))->trigger();
+    EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://help.example.com/faq"))});
+}

@@ -445,7 +445,8 @@ TEST_F(EditorSheetsTest, GroupSheet_TheRenamedGroupIsFetchedAgain)
 {
     startWith({}, {makeGroup("g1", QStringLiteral("Golf"))});
     const QString golf = grouplookups::idOfGroupWithName(engine()->lists(), "Golf");
-    browser()->setFirstSelectedGroup({{"groupName", "Golf"}, {"identifier", golf}});
+    browser()->setFirstSelectedGroup(
+        {{"groupName", "Golf"}, {"identifier", golf}, {"groupType", "f"}});
     delegate->editGoogleGroup();
     delegate->newGroupPanel()->groupName()->setText("Golf Club");
     delegate->saveNewGoogleGroup();
@@ -519,14 +520,16 @@ TEST_F(EditorSheetsTest, GroupSheet_RenamesTheGroupItWasOpenedFor)
     const GoogleContactLists &lists = engine()->lists();
     const QString golf = grouplookups::idOfGroupWithName(lists, "Golf");
     const QString tennis = grouplookups::idOfGroupWithName(lists, "Tennis");
-    browser()->setFirstSelectedGroup({{"groupName", "Golf"}, {"identifier", golf}});
+    browser()->setFirstSelectedGroup(
+        {{"groupName", "Golf"}, {"identifier", golf}, {"groupType", "f"}});
     delegate->editGoogleGroup();
     GroupSheet *const sheet = delegate->newGroupPanel();
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(delegate->newGroupFlag());
     EXPECT_EQ(sheet->groupName()->text(), "Golf");
     // The list's selection moves on while the sheet is open.
-    browser()->setFirstSelectedGroup({{"groupName", "Tennis"}, {"identifier", tennis}});
+    browser()->setFirstSelectedGroup(
+        {{"groupName", "Tennis"}, {"identifier", tennis}, {"groupType", "f"}});
     sheet->groupName()->setText("Golf Club");
     delegate->saveNewGoogleGroup();
     EXPECT_TRUE(runUntil([&] { return serverGroupTitle(server, kAccount, golf) == "Golf Club"; }));

@@ -61,6 +61,10 @@ TEST_F(ContactContextMenuTest, ItemsAreEnabledByTheCountsAndTheCurrentContact)
         {kSendMessage, one, false},
         {kSendMessage, two, true},
         {kSendMessage, none, false},
+        // A picture goes to one contact whose entry has a place for a photo.
+        {kChoosePicture, ContactMenuSelection{1, 1, false, false, false, true}, true},
+        {kChoosePicture, one, false},
+        {kChoosePicture, ContactMenuSelection{1, 2, false, false, false, true}, false},
         // A tag of the range without a rule, and tags outside it.
         {1740, none, true},
         {1689, none, true},
