@@ -3,6 +3,7 @@
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/google/googleentryfields.h"
 #include "addressbook/google/linkproperties.h"
+#include "addressbook/records/downloadsaves.h"
 #include "addressbook/records/namelookup.h"
 #include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsaving.h"
@@ -92,10 +93,11 @@ PersonPtr createPersonWithGoogleID(const QString &googleID)
     const PersonPtr person = Person::create();
     person->setValueForProperty(googleID, contactIDPropertyName());
     if (UserDefaults::standard().boolForKey(abkeys::abUpdateIncludeCreateDate))
-        person->setValueForProperty(textdate::format(QDateTime::currentDateTime()),
+        person->setValueForProperty(textdate::format(QDateTime::currentDateTimeUtc()),
                                     kABNoteProperty);
     AddressBook::shared()->addRecord(person);
-    abSave();
+    if (DownloadSaves::saveNewPersonNow())
+        abSave();
     return person;
 }
 

@@ -54,7 +54,7 @@ QString wantedName(const QString &name, const GroupPtr &group)
 GroupPtr stamped(const GroupPtr &group, const GoogleGroupEntry &entry,
                  const LinkPropertyNames &names)
 {
-    writeTransferStamp(group, names, entry.updatedDate(), QDateTime::currentDateTime());
+    writeTransferStamp(group, names, entry.updatedDate(), QDateTime::currentDateTimeUtc());
     return group;
 }
 

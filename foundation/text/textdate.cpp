@@ -1,5 +1,7 @@
 #include "foundation/text/textdate.h"
 
+#include "foundation/text/localzone.h"
+
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -38,29 +40,31 @@ qint64 clockSeconds(const tm &fields)
 
 // The offset from UTC, in seconds, that a date in UTC takes on in local time: its local clock
 // time less the instant that clock time reads back as, the way a local date works its offset
-// out. Near an offset that changed without a change of daylight saving, a clock time can read
-// back as the earlier of two instants, and the offset is that one's.
+// out. Where the offset fell without a change of daylight saving, a clock time shows twice and
+// reads back as the earlier of the two instants, whose offset is the one before the fall.
 //
-// One zone check per date, in the read back (without TZ, the C library looks at the zone file
-// again there). The clock time is taken before it, in the zone as it stood at the last check,
-// and again after it: where the zone changed in between, the new zone's clock time is read back.
+// The zone is read again only where it may have changed (LocalZone): mktime would read it, with
+// a stat of the zone file, at every date, so the read back is worked out from localtime_r alone.
 int localOffsetOfInstant(qint64 msecsSinceEpoch)
 {
+    LocalZone::current().readIfChanged();
     const time_t seconds = time_t(floorDivision(msecsSinceEpoch, 1000));
     tm clock{};
     if (!::localtime_r(&seconds, &clock))
         return 0;
-    tm readBack = clock;
-    time_t instant = ::mktime(&readBack);
-    tm fresh{};
-    if (!::localtime_r(&seconds, &fresh))
-        return 0;
-    if (clockSeconds(fresh) != clockSeconds(clock) || fresh.tm_isdst != clock.tm_isdst) {
-        clock = fresh;
-        readBack = fresh;
-        instant = ::mktime(&readBack);
+    const qint64 shown = clockSeconds(clock);
+    // A fall of the offset shows a clock time twice for as long as the fall, and no offset
+    // ever fell by more than a day.
+    const time_t dayBefore = seconds - 86400;
+    tm before{};
+    if (::localtime_r(&dayBefore, &before) && before.tm_gmtoff > clock.tm_gmtoff) {
+        const time_t earlier = time_t(shown - before.tm_gmtoff);
+        tm there{};
+        if (::localtime_r(&earlier, &there) && clockSeconds(there) == shown &&
+            there.tm_isdst == clock.tm_isdst)
+            return int(before.tm_gmtoff);
     }
-    return int(clockSeconds(clock) - instant);
+    return int(shown - seconds);
 }
 
 // A date in local time carries its clock time; its offset is that clock time less the instant

@@ -349,5 +349,5 @@ void GoogleContactTool::makePerson(const PersonPtr &person, const GDataEntryCont
     if (setImageForPerson(person, link->URL(), link->ETag()))
         downloadstamp::writeStamp(
             person, contact.updatedDate(),
-            QDateTime::currentDateTime().addSecs(downloadstamp::kAsOfAheadSeconds));
+            QDateTime::currentDateTimeUtc().addSecs(downloadstamp::kAsOfAheadSeconds));
 }

@@ -18,6 +18,6 @@ namespace tolvane {
 // False when the person was left as it is.
 bool writeContactIntoPerson(const PersonPtr &person, const GDataEntryContact &contact,
                             const QString &account,
-                            const QDateTime &now = QDateTime::currentDateTime());
+                            const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 } // namespace tolvane

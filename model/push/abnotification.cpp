@@ -3,5 +3,5 @@
 void ABNotification::awakeFromInsert()
 {
     TolvaneManagedObject::awakeFromInsert();
-    setDateCreated(QDateTime::currentDateTime());
+    setDateCreated(QDateTime::currentDateTimeUtc());
 }

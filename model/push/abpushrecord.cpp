@@ -24,7 +24,7 @@ constexpr ABPushRecord::Kind kGoogleContact{"allGoogleContact", false, false};
 void ABPushRecord::awakeFromInsert()
 {
     TolvaneManagedObject::awakeFromInsert();
-    setDateCreated(QDateTime::currentDateTime());
+    setDateCreated(QDateTime::currentDateTimeUtc());
 }
 
 std::optional<QList<ABPushRecord *>> ABPushRecord::fetchKind(const Kind &kind, const QString &op,

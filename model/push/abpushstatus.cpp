@@ -7,7 +7,7 @@
 void ABPushStatus::awakeFromInsert()
 {
     TolvaneManagedObject::awakeFromInsert();
-    setDateCreated(QDateTime::currentDateTime());
+    setDateCreated(QDateTime::currentDateTimeUtc());
 }
 
 ABPushStatus *ABPushStatus::sharedABPushStatusInContext(ManagedObjectContext &context)
@@ -17,7 +17,7 @@ ABPushStatus *ABPushStatus::sharedABPushStatusInContext(ManagedObjectContext &co
         return nullptr;
     if (records->isEmpty()) {
         ABPushStatus *status = context.insertNew<ABPushStatus>();
-        status->setAsOfDate(QDateTime::currentDateTime());
+        status->setAsOfDate(QDateTime::currentDateTimeUtc());
         tlog::write(QStringLiteral("Shared ABPushStatus Record - Created"));
         return status;
     }

@@ -72,7 +72,9 @@ QVariant fromColumn(AttributeType type, const QVariant &value)
         return {};
     switch (type) {
     case AttributeType::Date:
-        return QDateTime::fromMSecsSinceEpoch(value.toLongLong());
+        // The same instant in UTC: a date in local time reads the zone again (a stat of the
+        // zone file) when made and at every comparison, and a push snapshot reads 75,000.
+        return QDateTime::fromMSecsSinceEpoch(value.toLongLong(), Qt::UTC);
     case AttributeType::Boolean:
         return value.toLongLong() != 0;
     case AttributeType::Integer:

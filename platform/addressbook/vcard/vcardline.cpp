@@ -9,7 +9,7 @@ QChar unescapedChar(QChar escaped)
 
 } // namespace
 
-QByteArray VCardLine::parameter(const QByteArray &parameterName) const
+QByteArray VCardLine::parameter(QByteArrayView parameterName) const
 {
     for (const auto &[key, value] : parameters) {
         if (key == parameterName)
@@ -20,6 +20,9 @@ QByteArray VCardLine::parameter(const QByteArray &parameterName) const
 
 QString VCardLine::text() const
 {
+    // Most values escape nothing: they are shared as they are, not copied a character at a time.
+    if (!value.contains(u'\\'))
+        return value;
     QString result;
     result.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,7 @@ struct VCardLine
     QString value;   // the text of any other value, still escaped
 
     bool hasType(const QString &type) const { return types.contains(type); }
-    QByteArray parameter(const QByteArray &name) const;
+    QByteArray parameter(QByteArrayView name) const;
     // The value with escapes undone.
     QString text() const;
     // A structured value (N, ADR, ORG) split at unescaped ";", each part unescaped.

@@ -3,6 +3,9 @@
 #include "platform/addressbook/asciibytes.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
+
+#include <bit>
 
 namespace {
 
@@ -90,6 +93,34 @@ private:
     QByteArray m_joined;
 };
 
+// The position of the first CR or LF at or after from, else the size of the data. Eight bytes at
+// a time: files of thousands of cards are cut into lines once to split them and again to read
+// each card.
+qsizetype lineEndFrom(QByteArrayView data, qsizetype from)
+{
+    constexpr quint64 kOnes = 0x0101010101010101;
+    constexpr quint64 kHighBits = 0x8080808080808080;
+    const auto hasZeroByte = [](quint64 word) {
+        return (word - kOnes) & ~word & kHighBits;
+    };
+    const char *const begin = data.data();
+    const char *at = begin + from;
+    const char *const end = begin + data.size();
+    for (; end - at >= qsizetype(sizeof(quint64)); at += sizeof(quint64)) {
+        const quint64 word = qFromLittleEndian<quint64>(at);
+        // The lowest byte flagged is exact; only bytes above a match can be flagged wrongly.
+        const quint64 found =
+            hasZeroByte(word ^ (kOnes * '\r')) | hasZeroByte(word ^ (kOnes * '\n'));
+        if (found)
+            return (at - begin) + std::countr_zero(found) / 8;
+    }
+    for (; at != end; ++at) {
+        if (*at == '\r' || *at == '\n')
+            break;
+    }
+    return at - begin;
+}
+
 // The length of the line end at that position: CR LF, LF or CR, and CR CR LF as one, as files
 // that passed twice through a text-mode copy on Windows end their lines.
 qsizetype lineEndLength(QByteArrayView data, qsizetype at)
@@ -115,9 +146,7 @@ QList<LogicalLine> unfoldedLines(QByteArrayView data)
     bool currentIsQuotedPrintable = false;
     qsizetype start = 0;
     while (start < data.size()) {
-        qsizetype end = start;
-        while (end < data.size() && data.at(end) != '\r' && data.at(end) != '\n')
-            ++end;
+        const qsizetype end = lineEndFrom(data, start);
         const QByteArrayView line(data.constData() + start, end - start);
         start = end + lineEndLength(data, end);
         if (line.isEmpty()) {
@@ -414,26 +443,53 @@ QList<QByteArrayView> splitCards(QByteArrayView data)
     QList<QByteArrayView> cards;
     int depth = 0;
     qsizetype cardStart = 0;
-    bool lineIsQuotedPrintable = false;
+    // The first line of the logical line read last, and whether a soft break "=" may still go
+    // on from it: whether its head asks for quoted-printable is read only when a line ends in
+    // "=", once per logical line, as few lines do.
+    QByteArrayView head;
+    bool softBreakAllowed = false;
+    bool headRead = false;
+    bool headIsQuotedPrintable = false;
     QByteArrayView lastLine;
     qsizetype start = 0;
     while (start < data.size()) {
-        qsizetype end = start;
-        while (end < data.size() && data.at(end) != '\r' && data.at(end) != '\n')
-            ++end;
+        const qsizetype end = lineEndFrom(data, start);
         const QByteArrayView line = data.sliced(start, end - start);
         const qsizetype lineStart = start;
         start = end + lineEndLength(data, end);
         if (line.isEmpty()) {
-            lineIsQuotedPrintable = false;
+            softBreakAllowed = false;
             continue;
         }
-        const bool continues =
-            isFoldContinuation(line) || (lineIsQuotedPrintable && lastLine.endsWith('='));
+        const auto softBreak = [&] {
+            if (!softBreakAllowed || !lastLine.endsWith('='))
+                return false;
+            if (!headRead) {
+                headIsQuotedPrintable = headAsksForQuotedPrintable(head);
+                headRead = true;
+            }
+            return headIsQuotedPrintable;
+        };
+        const bool continues = isFoldContinuation(line) || softBreak();
         lastLine = line;
         if (continues)
             continue;
-        lineIsQuotedPrintable = headAsksForQuotedPrintable(line);
+        head = line;
+        softBreakAllowed = true;
+        headRead = false;
+        // Only a line that starts with a letter of the markers (or with white space that
+        // trimming drops) can be one.
+        switch (line.front()) {
+        case 'B':
+        case 'b':
+        case 'E':
+        case 'e':
+        case '\v':
+        case '\f':
+            break;
+        default:
+            continue;
+        }
         const QByteArrayView marker = line.trimmed();
         if (marker.compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0) {
             if (depth++ == 0)

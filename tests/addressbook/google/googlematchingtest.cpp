@@ -7,6 +7,7 @@
 #include "addressbook/google/googlecontactmatching.h"
 #include "addressbook/google/googlegroupmatching.h"
 #include "addressbook/google/linkproperties.h"
+#include "addressbook/records/downloadsaves.h"
 #include "addressbook/records/recordlookup.h"
 #include "foundation/text/textdate.h"
 #include "platform/addressbook/abconstants.h"
@@ -201,6 +202,31 @@ TEST_F(GoogleMatchingTest, CreatePerson_CarriesOnlyTheLinkAndTheCreationTimeWhen
     EXPECT_GE(noted, before);
     AddressBook reader(AddressBook::databasePath(), 4242, QStringLiteral("reader"));
     EXPECT_NE(reader.personForUniqueId(dated->uniqueId()), nullptr);
+}
+
+TEST_F(GoogleMatchingTest, CreatePerson_InADownload_SavesInStepsAndAtOnceAgainAfterIt)
+{
+    const auto storedPeople = [] {
+        AddressBook reader(AddressBook::databasePath(), 4243, QStringLiteral("reader"));
+        return reader.people().size();
+    };
+    const qsizetype before = storedPeople();
+    {
+        const DownloadSaves download;
+        for (int i = 1; i < DownloadSaves::kPeoplePerSave; ++i)
+            createPersonWithGoogleID(QStringLiteral("g-step-%1").arg(i));
+        EXPECT_EQ(storedPeople(), before);
+        EXPECT_TRUE(AddressBook::shared()->hasUnsavedChanges());
+        createPersonWithGoogleID(QStringLiteral("g-step-last"));
+        EXPECT_EQ(storedPeople(), before + DownloadSaves::kPeoplePerSave);
+        EXPECT_FALSE(AddressBook::shared()->hasUnsavedChanges());
+        // The next step starts anew.
+        createPersonWithGoogleID(QStringLiteral("g-step-next"));
+        EXPECT_EQ(storedPeople(), before + DownloadSaves::kPeoplePerSave);
+        ASSERT_TRUE(AddressBook::shared()->save());
+    }
+    createPersonWithGoogleID(QStringLiteral("g-after"));
+    EXPECT_EQ(storedPeople(), before + DownloadSaves::kPeoplePerSave + 2);
 }
 
 // --- groups ---

@@ -14,13 +14,18 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QThread>
 
 namespace {
 
 constexpr int kContacts = 1500;
-// The child is killed once the book holds this many people, well before it is done.
+// The child is killed once the book holds this many people, well before it is done, and then at
+// a random point up to this many milliseconds later: in the middle of writing a person, of
+// pairing a contact or of a save.
 constexpr int kKillAfter = 100;
+constexpr int kMaxKillDelayMs = 400;
 const char kInnerEnv[] = "TOLVANE_KILLED_DOWNLOAD";
 
 QString contactTitle(int i)
@@ -76,6 +81,9 @@ TEST_F(DownloadKillTest, KilledDownload_LeavesWholePeopleAndTheNextRunBringsTheR
             return book->people().size() > kKillAfter || child.state() == QProcess::NotRunning;
         },
         120000);
+    const int delayMs = QRandomGenerator::global()->bounded(kMaxKillDelayMs);
+    SCOPED_TRACE(testing::Message() << "killed " << delayMs << " ms after the first save");
+    QThread::msleep(delayMs);
     child.kill();
     child.waitForFinished();
     ASSERT_TRUE(reached);

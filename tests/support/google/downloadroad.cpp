@@ -3,6 +3,7 @@
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/google/googlecontactmatching.h"
 #include "addressbook/google/googlegroupmatching.h"
+#include "addressbook/records/downloadsaves.h"
 #include "foundation/parsers/parserkeys.h"
 #include "google/download/downloadkeys.h"
 #include "google/engine/googlecontacttool.h"
@@ -20,6 +21,7 @@ namespace downloadroad {
 bool downloadIntoAddressBook(GoogleContactTool &engine)
 {
     const BulkSaves bulkSaves;
+    const DownloadSaves peopleInSteps;
     // The data loader's pass reads the same preferences for every contact.
     const PreferenceReadScope samePreferences;
     for (const GDataEntryContactGroupPtr &group : engine.groupArray()) {

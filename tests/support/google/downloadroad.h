@@ -10,8 +10,8 @@ namespace downloadroad {
 
 // Every group that is not a system group is paired with an address book group or made into one;
 // every contact that is not deleted is paired with a person or made into one and written into
-// it; then the address book is saved once. False when a contact found no person or the save
-// failed.
+// it (new people saved in steps); then the address book is saved once. False when a contact found
+// no person or the save failed.
 bool downloadIntoAddressBook(GoogleContactTool &engine);
 
 // Every person but the Me record and every group leave the book, which is saved; false when the
