@@ -25,6 +25,7 @@ void ServerOptions::apply(const QJsonObject &changes)
                                       .toInt(fullSyncFirstPagesPerMinute);
     readsPerMinute = changes.value(QLatin1String("readsPerMinute")).toInt(readsPerMinute);
     writesPerMinute = changes.value(QLatin1String("writesPerMinute")).toInt(writesPerMinute);
+    quotaWindowMs = qMax(1, changes.value(QLatin1String("quotaWindowMs")).toInt(quotaWindowMs));
     autoConsent = changes.value(QLatin1String("autoConsent")).toBool(autoConsent);
     consentAccount = changes.value(QLatin1String("consentAccount")).toString(consentAccount);
     consentScopes = changes.value(QLatin1String("consentScopes")).toString(consentScopes);

@@ -46,6 +46,8 @@ struct ServerOptions
     int fullSyncFirstPagesPerMinute = 0;
     int readsPerMinute = 0;
     int writesPerMinute = 0;
+    // The "minute" those quotas count in, in milliseconds; shorter for tests.
+    int quotaWindowMs = 60 * 1000;
 
     // Sign-in.
     // The authorization endpoint answers at once with its redirect instead of showing the page.

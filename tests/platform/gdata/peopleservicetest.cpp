@@ -14,6 +14,7 @@
 #include "platform/gdata/gdataservicegooglecontact.h"
 #include "platform/gdata/oauth/oauthcredential.h"
 #include "platform/gdata/people/peopleconstants.h"
+#include "platform/gdata/people/peoplefeedurl.h"
 #include "platform/gdata/people/peoplereader.h"
 #include "platform/gdata/people/peoplerecentwrites.h"
 #include "tests/support/logcapture.h"
@@ -510,6 +511,47 @@ TEST_F(PeopleServiceTest, Batch_RateLimitIsWaitedOutAndAppliedOnce)
     EXPECT_EQ(outcome->feed->entries().at(0)->batchStatus()->code, 201u);
     EXPECT_EQ(requestsOf(server.requestLog(), ":batchCreateContacts").size(), 2);
     EXPECT_EQ(serverTitles(), QStringList({"Gus"}));
+}
+
+// A per-minute quota on a user's writes is waited out whatever the retry budget: a batch larger
+// than the quota goes through whole, each write once.
+TEST_F(PeopleServiceTest, Quotas_APerMinuteQuotaOnWritesIsWaitedOutHoweverLongItTakes)
+{
+    GDataServiceGoogleContact::RetryPolicy noRetries;
+    noRetries.maxRetries = 0;
+    noRetries.delaysMs = {20};
+    service.setPeopleRetryPolicy(noRetries);
+    server.setOptions({{"writesPerMinute", 1}, {"quotaWindowMs", 600}});
+    GDataFeedPtr feed = GDataFeedContactGroup::contactGroupFeed();
+    const QStringList titles = {"Band", "Choir", "Club"};
+    for (const QString &title : titles) {
+        auto group = GDataEntryContactGroup::contactGroupEntryWithTitle(title);
+        group->setBatchID(title);
+        group->setBatchOperation(QString(kGDataBatchOperationInsert));
+        feed->addEntry(group);
+    }
+    server.clearRequestLog();
+    const QUrl batchURL =
+        peoplefeedurl::batchURL(service.feedURL(kGDataGoogleContactGroupDefaultFullFeed));
+    const auto written = run([&](auto onFeed, auto, auto onError) {
+        service.fetchContactBatchFeedWithBatchFeed(*feed, batchURL, nullptr, onFeed, onError);
+    });
+    ASSERT_FALSE(written->error) << written->error->description.toStdString();
+    for (const GDataEntryPtr &entry : written->feed->entries())
+        EXPECT_EQ(entry->batchStatus()->code, 201u) << entry->title()->toStdString();
+    int creates = 0;
+    for (const QJsonValue &request : server.requestLog())
+        creates += request.toObject().value("method").toString() == "POST" &&
+                   request.toObject().value("url").toString() == "/v1/contactGroups";
+    EXPECT_GT(creates, int(titles.size())) << "the quota turned some away first";
+    QStringList stored;
+    const GDataFeedPtr groups = server.entries(kUser, GDataEntryBase::Kind::ContactGroup);
+    for (const GDataEntryPtr &group : groups->entries()) {
+        if (titles.contains(group->title().value_or(QString())))
+            stored.append(*group->title());
+    }
+    stored.sort();
+    EXPECT_EQ(stored, titles) << "each group made once";
 }
 
 TEST_F(PeopleServiceTest, SingleContact_WritesGoAsTheirOwnCallsWithTheETagChecked)

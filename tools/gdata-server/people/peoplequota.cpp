@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr qint64 kMinuteMs = 60 * 1000;
-
 struct MetricText
 {
     const char *metric;
@@ -52,7 +50,8 @@ std::optional<HttpResponse> PeopleQuota::takeOne(const QString &email, Metric me
     if (perMinute <= 0)
         return std::nullopt;
     std::deque<qint64> &counted = m_counted[email + u'|' + QString::number(int(metric))];
-    while (!counted.empty() && counted.front() <= nowMs - kMinuteMs)
+    const qint64 windowMs = m_options.quotaWindowMs;
+    while (!counted.empty() && counted.front() <= nowMs - windowMs)
         counted.pop_front();
     if (int(counted.size()) < perMinute) {
         counted.push_back(nowMs);
@@ -65,7 +64,7 @@ std::optional<HttpResponse> PeopleQuota::takeOne(const QString &email, Metric me
                        "'people.googleapis.com' for consumer 'project_number:0'.")
             .arg(QLatin1String(text.metric), QLatin1String(text.limit)),
         QStringLiteral("RATE_LIMIT_EXCEEDED"));
-    const qint64 waitMs = counted.front() + kMinuteMs - nowMs;
+    const qint64 waitMs = counted.front() + windowMs - nowMs;
     refused.setHeader("Retry-After", QByteArray::number(qMax<qint64>(1, (waitMs + 999) / 1000)));
     return refused;
 }

@@ -1,7 +1,8 @@
-// Google's per-user quotas on the People face, each a count per minute set by an option (0: no
-// limit): read requests, write requests, and the first pages of full connection lists, which
-// Google charges extra. A request beyond one gets 429 RESOURCE_EXHAUSTED with Google's quota
-// message and a Retry-After of the seconds until the oldest counted request leaves the minute.
+// Google's per-user quotas on the People face, each a count per minute (the window an option may
+// shorten) set by an option (0: no limit): read requests, write requests, and the first pages of
+// full connection lists, which Google charges extra. A request beyond one gets 429
+// RESOURCE_EXHAUSTED with Google's quota message and a Retry-After of the seconds until the oldest
+// counted request leaves the minute.
 #pragma once
 
 #include "tools/gdata-server/http/httpmessage.h"
@@ -30,6 +31,6 @@ private:
                                         qint64 nowMs);
 
     const ServerOptions &m_options;
-    // The times of the counted requests within the last minute, by account and metric.
+    // The times of the counted requests within the window, by account and metric.
     QHash<QString, std::deque<qint64>> m_counted;
 };
