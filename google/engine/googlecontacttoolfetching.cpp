@@ -51,6 +51,13 @@ template <class Entry> std::vector<std::shared_ptr<Entry>> typedEntries(const GD
     return typed;
 }
 
+// Whether the feed holds every entry it counts: a list that ended short (the People protocol
+// keeps one whose count is above what it listed) is not the whole account.
+bool isWholeList(const GDataFeed &feed)
+{
+    return feed.entries().size() >= size_t(qMax(0, feed.totalResults().value_or(0)));
+}
+
 // A named step carried by a ticket; empty when it carries none.
 QString selectorOf(const GDataServiceTicketPtr &ticket, const QString &key)
 {
@@ -257,6 +264,8 @@ void GoogleContactTool::setContactFeed(const GDataFeedPtr &feed)
     if (feed) {
         m_contactFeed = feed;
         setContactArray(typedEntries<GDataEntryContact>(feed));
+        // A list that ended short of its total judges no link stale.
+        m_lists.setContactListComplete(isWholeList(*feed));
         if (m_uiDelegate) {
             m_uiDelegate->setStatusMessage(googletexts::listening);
             m_uiDelegate->setLastAction(googletexts::loggedIntoGoogle);
@@ -393,7 +402,7 @@ void GoogleContactTool::contactsRefetchFinished(const GDataServiceTicketPtr &tic
         // The chained step runs on the new list before any view is refreshed.
         m_contactFeed = feed;
         m_lists.setContacts(typedEntries<GDataEntryContact>(feed));
-        m_lists.setContactListComplete(true);
+        m_lists.setContactListComplete(isWholeList(*feed));
         dispatchPostSelector(postSelector);
         return;
     }

@@ -159,8 +159,8 @@ void GDataRequest::send()
     // Every People write goes this way too: the service decides what is sent again, and knows
     // then that it was (a delete sent again that finds nothing was done).
     if (m_spec.method == "POST" || isPeopleWrite()) {
-        reply = sendOnceOnly(*m_service->networkAccessManager(), request, m_spec.method,
-                             m_spec.body);
+        reply =
+            sendOnceOnly(*m_service->networkAccessManager(), request, m_spec.method, m_spec.body);
     } else {
         reply = m_service->networkAccessManager()->sendCustomRequest(request, m_spec.method,
                                                                      m_spec.body);
@@ -178,6 +178,11 @@ void GDataRequest::send()
 bool GDataRequest::mayRetry(int status, const std::optional<GDataError> &networkError) const
 {
     const auto policy = m_service->activeRetryPolicy();
+    // Google's quotas on a user's requests per minute turn a request away before it is served;
+    // the quota frees within the minute, so it is waited out however many turns that takes
+    // rather than failing a long upload part-way.
+    if (policy.enabled && isPeople() && !networkError && status == kTooManyRequests)
+        return true;
     if (!policy.enabled || m_retries >= policy.maxRetries)
         return false;
     if (isPeople()) {

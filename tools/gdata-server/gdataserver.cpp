@@ -33,6 +33,7 @@ GDataServer::GDataServer(const QString &statePath)
     , m_api(m_state, m_options, m_faults, m_urls)
     , m_oauth(m_state, m_options)
     , m_people(m_state, m_options, m_faults, m_urls)
+    , m_peopleQuota(m_options)
     , m_groups(m_state, m_options, m_urls)
     , m_admin(m_state, m_options, m_faults, m_log, m_urls, m_oauth)
     , m_http([this](const HttpRequest &request) { return handle(request); })
@@ -138,6 +139,8 @@ HttpResponse GDataServer::people(const HttpRequest &request)
     const OAuthApi::Bearer bearer = m_oauth.bearer(request);
     if (!bearer.account)
         return *bearer.refusal;
+    if (auto refused = m_peopleQuota.take(bearer.account->email(), request))
+        return *refused;
     const QString path = request.url.path();
     HttpResponse response = PeopleApi::handles(path) ? m_people.handle(request, *bearer.account)
                                                      : m_groups.handle(request, *bearer.account);

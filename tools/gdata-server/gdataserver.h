@@ -9,6 +9,7 @@
 #include "tools/gdata-server/oauth/oauthapi.h"
 #include "tools/gdata-server/people/contactgroupsapi.h"
 #include "tools/gdata-server/people/peopleapi.h"
+#include "tools/gdata-server/people/peoplequota.h"
 
 class GDataServer
 {
@@ -43,6 +44,7 @@ private:
     ContactsApi m_api;
     OAuthApi m_oauth;
     PeopleApi m_people;
+    PeopleQuota m_peopleQuota;
     ContactGroupsApi m_groups;
     AdminApi m_admin;
     HttpServer m_http;

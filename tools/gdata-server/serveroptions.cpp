@@ -19,6 +19,13 @@ void ServerOptions::apply(const QJsonObject &changes)
                                    .toInteger(syncTokenLifetimeSeconds);
     listLagMs = changes.value(QLatin1String("listLagMs")).toInt(listLagMs);
     mutationDelayMs = changes.value(QLatin1String("mutationDelayMs")).toInt(mutationDelayMs);
+    deprecatedSystemGroups =
+        changes.value(QLatin1String("deprecatedSystemGroups")).toBool(deprecatedSystemGroups);
+    fullSyncFirstPagesPerMinute = changes.value(QLatin1String("fullSyncFirstPagesPerMinute"))
+                                      .toInt(fullSyncFirstPagesPerMinute);
+    readsPerMinute = changes.value(QLatin1String("readsPerMinute")).toInt(readsPerMinute);
+    writesPerMinute = changes.value(QLatin1String("writesPerMinute")).toInt(writesPerMinute);
+    quotaWindowMs = qMax(1, changes.value(QLatin1String("quotaWindowMs")).toInt(quotaWindowMs));
     autoConsent = changes.value(QLatin1String("autoConsent")).toBool(autoConsent);
     consentAccount = changes.value(QLatin1String("consentAccount")).toString(consentAccount);
     consentScopes = changes.value(QLatin1String("consentScopes")).toString(consentScopes);

@@ -38,6 +38,16 @@ struct ServerOptions
     // Every mutating People request is answered this late, so requests sent side by side are
     // seen in flight together.
     int mutationDelayMs = 0;
+    // Group lists show the deprecated system groups (friends, family, coworkers, starred, all)
+    // beside myContacts, as lists did before Google dropped them.
+    bool deprecatedSystemGroups = false;
+    // Per-user quotas per minute (0: none): first pages of full connection lists, read requests,
+    // write requests.
+    int fullSyncFirstPagesPerMinute = 0;
+    int readsPerMinute = 0;
+    int writesPerMinute = 0;
+    // The "minute" those quotas count in, in milliseconds; shorter for tests.
+    int quotaWindowMs = 60 * 1000;
 
     // Sign-in.
     // The authorization endpoint answers at once with its redirect instead of showing the page.

@@ -112,6 +112,7 @@ int main(int argc, char **argv)
     step("tokenRefresh", [&] { return checkTokenRefresh(api, renewedRefreshToken); });
     step("incrementalList", [&] { return checkIncrementalList(api, syncToken); });
     step("unknownPerson", [&] { return checkMissingPerson(api); });
+    step("dialect", [&] { return checkDialect(api, syncToken); });
     bool cleanedUp = true;
     if (options->write && !interrupted()) {
         const QJsonObject written = WriteChecks(api, syncToken, options->batch).run();

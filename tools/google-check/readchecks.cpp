@@ -57,6 +57,49 @@ QJsonObject metadataOf(const QJsonValue &element)
     return element.toObject().value(QLatin1String("metadata")).toObject();
 }
 
+// Which of the characters a client must percent-encode a token holds.
+QJsonObject tokenAlphabet(const QString &token)
+{
+    return {{"plus", token.contains(u'+')},
+            {"slash", token.contains(u'/')},
+            {"equals", token.contains(u'=')},
+            {"percent", token.contains(u'%')}};
+}
+
+// Whether the list came least recently changed first, the order Google names as its default.
+bool inUpdateTimeOrder(const QJsonArray &persons)
+{
+    QString last;
+    for (const QJsonValue &person : persons) {
+        const QString time = contactUpdateTime(person.toObject());
+        if (time < last)
+            return false;
+        last = time;
+    }
+    return true;
+}
+
+// The size option that ends the path of a photo URL ("=s100"), as the sizes Google names.
+QJsonObject photoSizeOptions(const QJsonArray &persons)
+{
+    QJsonObject sizes;
+    int without = 0;
+    for (const QJsonValue &person : persons) {
+        for (const QJsonValue &photo : person.toObject().value(QLatin1String("photos")).toArray()) {
+            const QString path =
+                QUrl(photo.toObject().value(QLatin1String("url")).toString()).path();
+            const qsizetype option = path.lastIndexOf(QLatin1String("=s"));
+            if (option < 0) {
+                ++without;
+                continue;
+            }
+            const QString size = path.mid(option + 2);
+            sizes.insert(size, sizes.value(size).toInt() + 1);
+        }
+    }
+    return {{"bySize", sizes}, {"withoutSizeOption", without}};
+}
+
 } // namespace
 
 QJsonObject checkGroups(CheckApi &api)
@@ -84,6 +127,20 @@ QJsonObject checkGroups(CheckApi &api)
     }
     section.insert("byType", byType);
     section.insert("systemGroups", systemNames);
+    // A group list is sent without requestSyncToken, which it does not take.
+    section.insert("syncTokenCameUnasked", !list.nextSyncToken.isEmpty());
+    int systemWithEtag = 0;
+    int systemWithMetadata = 0;
+    for (const QJsonValue &value : list.items) {
+        const QJsonObject group = value.toObject();
+        if (group.value(QLatin1String("groupType")).toString() ==
+            QLatin1String(kPeopleGroupTypeUser))
+            continue;
+        systemWithEtag += group.contains(QLatin1String("etag"));
+        systemWithMetadata += group.contains(QLatin1String("metadata"));
+    }
+    section.insert("systemGroupsWith",
+                   QJsonObject{{"etag", systemWithEtag}, {"metadata", systemWithMetadata}});
     int shown = 0;
     for (const QByteArray &body : list.bodies) {
         peoplereader::ParseError error;
@@ -110,6 +167,8 @@ QJsonObject checkConnections(CheckApi &api, QJsonArray *persons, QString *syncTo
     }
     addTotals(list, int(list.items.size()), &section);
     section.insert("syncTokenCame", !list.nextSyncToken.isEmpty());
+    section.insert("syncTokenHolds", tokenAlphabet(list.nextSyncToken));
+    section.insert("inUpdateTimeOrder", inUpdateTimeOrder(list.items));
     *persons = list.items;
     *syncToken = list.nextSyncToken;
     int read = 0;
@@ -199,6 +258,7 @@ QJsonObject fieldPresence(const QJsonArray &persons)
             {"photos", QJsonObject{{"persons", withPhotos},
                                    {"default", defaultPhotos},
                                    {"notDefault", otherPhotos}}},
+            {"photoSizeOptions", photoSizeOptions(persons)},
             {"withoutContactUpdateTime", noUpdateTime},
             {"withoutEtag", noEtag}};
 }
@@ -266,4 +326,32 @@ QJsonObject checkMissingPerson(CheckApi &api)
     const CheckReply reply =
         api.call("GET", QStringLiteral("v1/") + QLatin1String(kUnknownPersonName), query);
     return errorShape(reply);
+}
+
+QJsonObject checkDialect(CheckApi &api, const QString &syncToken)
+{
+    QJsonObject section;
+    // A parameter the method does not take.
+    QUrlQuery groups;
+    groups.addQueryItem(QStringLiteral("groupFields"), QStringLiteral("name"));
+    groups.addQueryItem(QStringLiteral("requestSyncToken"), QStringLiteral("true"));
+    section.insert("unknownParameter",
+                   errorShape(api.call("GET", QStringLiteral("v1/contactGroups"), groups)));
+    // A mask with its commas encoded, as Google's own clients write it.
+    QUrlQuery encodedMask;
+    encodedMask.addQueryItem(QStringLiteral("personFields"),
+                             QStringLiteral("names%2CemailAddresses"));
+    encodedMask.addQueryItem(QStringLiteral("pageSize"), QStringLiteral("1"));
+    section.insert("encodedCommasStatus",
+                   api.call("GET", QStringLiteral("v1/people/me/connections"), encodedMask).status);
+    // A sync token sent with other parameters than the list that got it.
+    if (!syncToken.isEmpty()) {
+        QUrlQuery other = connectionsQuery(syncToken);
+        other.removeAllQueryItems(QStringLiteral("personFields"));
+        other.addQueryItem(QStringLiteral("personFields"), QStringLiteral("names"));
+        section.insert(
+            "syncTokenWithOtherMask",
+            errorShape(api.call("GET", QStringLiteral("v1/people/me/connections"), other)));
+    }
+    return section;
 }

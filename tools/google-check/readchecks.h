@@ -19,3 +19,6 @@ QJsonObject checkPhotoFetch(CheckApi &api, const QJsonArray &persons);
 QJsonObject checkTokenRefresh(CheckApi &api, const bool &renewedRefreshToken);
 QJsonObject checkIncrementalList(CheckApi &api, const QString &syncToken);
 QJsonObject checkMissingPerson(CheckApi &api);
+// How Google answers a parameter a method does not take, a mask with its commas encoded, and a
+// sync token sent with another mask than the list that got it.
+QJsonObject checkDialect(CheckApi &api, const QString &syncToken);

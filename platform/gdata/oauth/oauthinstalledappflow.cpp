@@ -101,6 +101,8 @@ QUrl OAuthInstalledAppFlow::authorizationUrl() const
     add("code_challenge", oauthCodeChallenge(m_verifier));
     add("code_challenge_method", QStringLiteral("S256"));
     add("login_hint", m_settings.account);
+    // Without it the grant is online only, and no refresh token comes back to keep.
+    add("access_type", QStringLiteral("offline"));
     // So that Google hands out a refresh token at every sign-in, not only at the first.
     add("prompt", QStringLiteral("consent"));
     QUrl url = m_settings.endpoints.authorization;

@@ -34,6 +34,9 @@ inline constexpr char kPeopleClientDataChildrenKey[] = "c";
 
 inline constexpr char kPeopleBiographyContentType[] = "TEXT_PLAIN";
 inline constexpr char kPeoplePhotoLinkType[] = "image/*";
+// The longest side of a photo as it is fetched: what the portraits and backups keep. Google's
+// URLs name 100 pixels.
+inline constexpr int kPeoplePhotoSize = 720;
 // Marks a photo URL with the person it belongs to; a fragment never leaves the client.
 inline constexpr char kPeoplePhotoPersonMark[] = "person=";
 

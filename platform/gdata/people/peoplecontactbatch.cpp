@@ -7,6 +7,7 @@
 #include "platform/gdata/people/peopleerrors.h"
 #include "platform/gdata/people/peoplejson.h"
 #include "platform/gdata/people/peoplejsonviews.h"
+#include "platform/gdata/people/peoplequery.h"
 #include "platform/gdata/people/peoplereader.h"
 #include "platform/gdata/people/peoplewriter.h"
 
@@ -291,6 +292,7 @@ PeopleRequest PeopleContactBatch::createRequest(const std::vector<size_t> &items
             static_cast<const GDataEntryContact &>(*m_items[i].sent), m_api);
         person.remove(QStringLiteral("resourceName"));
         person.remove(QStringLiteral("etag"));
+        person.remove(QStringLiteral("metadata"));
         contacts.append(QJsonObject{{QStringLiteral("contactPerson"), person}});
         m_createdFrom[i] = person;
     }
@@ -327,9 +329,9 @@ PeopleRequest PeopleContactBatch::getRequest(const std::vector<size_t> &items) c
 {
     QUrlQuery query;
     for (size_t i : items)
-        query.addQueryItem(QStringLiteral("resourceNames"), m_items[i].resourceName);
-    query.addQueryItem(QStringLiteral("personFields"), QStringLiteral("metadata"));
-    query.addQueryItem(QStringLiteral("sources"), readSources());
+        peoplequery::add(query, QStringLiteral("resourceNames"), m_items[i].resourceName);
+    peoplequery::add(query, QStringLiteral("personFields"), QStringLiteral("metadata"));
+    peoplequery::add(query, QStringLiteral("sources"), readSources());
     return {"GET", QStringLiteral("v1/people:batchGet"), query, {}};
 }
 

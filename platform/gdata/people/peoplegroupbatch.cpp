@@ -6,6 +6,7 @@
 #include "platform/gdata/people/peopleconstants.h"
 #include "platform/gdata/people/peopleerrors.h"
 #include "platform/gdata/people/peoplejson.h"
+#include "platform/gdata/people/peoplequery.h"
 #include "platform/gdata/people/peoplereader.h"
 #include "platform/gdata/people/peoplewriter.h"
 
@@ -100,7 +101,7 @@ std::optional<PeopleRequest> PeopleGroupBatch::request() const
     case Action::FetchETag:
     case Action::CheckETag: {
         QUrlQuery query;
-        query.addQueryItem(QStringLiteral("groupFields"), QStringLiteral("metadata"));
+        peoplequery::add(query, QStringLiteral("groupFields"), QStringLiteral("metadata"));
         return PeopleRequest{"GET", path, query, {}};
     }
     case Action::Update: {
@@ -119,7 +120,7 @@ std::optional<PeopleRequest> PeopleGroupBatch::request() const
     case Action::Delete: {
         // The members stay contacts: only the group goes.
         QUrlQuery query;
-        query.addQueryItem(QStringLiteral("deleteContacts"), QStringLiteral("false"));
+        peoplequery::add(query, QStringLiteral("deleteContacts"), QStringLiteral("false"));
         return PeopleRequest{"DELETE", path, query, {}};
     }
     }
@@ -147,8 +148,9 @@ void PeopleGroupBatch::takeFailure(const Step &step, int httpStatus, const QByte
     }
     PeopleBatchItem &item = m_items[step.item];
     const bool check = step.action == Action::FetchETag || step.action == Action::CheckETag;
-    item.status =
-        check && error.code == 404 ? GDataBatchStatus{404, peoplebatchitems::kNotFound, {}} : statusOf(error);
+    item.status = check && error.code == 404
+                      ? GDataBatchStatus{404, peoplebatchitems::kNotFound, {}}
+                      : statusOf(error);
 }
 
 void PeopleGroupBatch::takeGroup(const Step &step, const QByteArray &body)

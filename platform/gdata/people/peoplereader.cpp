@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QTimeZone>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace peoplereader {
 
@@ -211,11 +212,14 @@ void readClientData(GDataEntryBase &entry, const View &resource, const PeoplePro
 }
 
 // The first photo of the contact's own source, marked with its person so that a photo call can
-// find the resource; the ETag (a hash of the URL) only for a photo the user set, so a default
-// photo reads as no photo.
+// find the resource; the ETag (a hash of the URL as read) only for a photo the user set, so a
+// default photo reads as no photo. The photo is asked for at the size the portraits and backups
+// keep, not at the thumbnail size Google's URLs name. A person whose answer holds no photo of its
+// own gets a link without ETag all the same: a new picture goes up by the person alone.
 template <typename View>
-std::optional<GDataLink> readPhotoLink(const View &person, const QString &resourceName)
+GDataLink readPhotoLink(const View &person, const QString &api, const QString &resourceName)
 {
+    const QString mark = QLatin1String(kPeoplePhotoPersonMark) + resourceName;
     for (const View &photo : person.member(QLatin1StringView("photos")).items()) {
         const QString source = photo.member(QLatin1StringView("metadata"))
                                    .member(QLatin1StringView("source"))
@@ -225,7 +229,11 @@ std::optional<GDataLink> readPhotoLink(const View &person, const QString &resour
         if (source != QLatin1String(kPeopleSourceTypeContact) || url.isEmpty())
             continue;
         QUrl href(url);
-        href.setFragment(QLatin1String(kPeoplePhotoPersonMark) + resourceName);
+        QUrlQuery query(href);
+        query.removeAllQueryItems(QStringLiteral("sz"));
+        query.addQueryItem(QStringLiteral("sz"), QString::number(kPeoplePhotoSize));
+        href.setQuery(query);
+        href.setFragment(mark);
         GDataLink link{QString::fromLatin1(kGDataLinkRelPhoto),
                        QString::fromLatin1(kPeoplePhotoLinkType), href.toString(), std::nullopt};
         if (!photo.member(QLatin1StringView("default")).toBool())
@@ -233,7 +241,10 @@ std::optional<GDataLink> readPhotoLink(const View &person, const QString &resour
                 QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex());
         return link;
     }
-    return std::nullopt;
+    QUrl href(identifierForResourceName(api, resourceName));
+    href.setFragment(mark);
+    return {QString::fromLatin1(kGDataLinkRelPhoto), QString::fromLatin1(kPeoplePhotoLinkType),
+            href.toString(), std::nullopt};
 }
 
 template <typename View> std::optional<QString> readTitle(const View &person)
@@ -323,8 +334,7 @@ std::optional<GDataEntryContactPtr> entryFromPerson(const View &person, const QS
     entry->setGroupMembershipInfos(readMemberships(person, api));
     readClientData(*entry, person, projection);
     std::vector<GDataLink> links = entryLinks(identifier, true);
-    if (auto photo = readPhotoLink(person, resourceName))
-        links.push_back(std::move(*photo));
+    links.push_back(readPhotoLink(person, api, resourceName));
     entry->setLinks(std::move(links));
     if (!person.readsAlike())
         return std::nullopt;
@@ -587,6 +597,7 @@ std::optional<TombstonePage> readTombstonesPage(const QByteArray &body, GDataEnt
         page.entries.push_back(std::move(tombstone));
     }
     page.nextPageToken = json->value(QStringLiteral("nextPageToken")).toString();
+    page.nextSyncToken = json->value(QStringLiteral("nextSyncToken")).toString();
     return page;
 }
 

@@ -77,6 +77,7 @@ struct TombstonePage
 {
     std::vector<GDataEntryPtr> entries;
     QString nextPageToken;
+    QString nextSyncToken;
 };
 std::optional<TombstonePage> readTombstonesPage(const QByteArray &body, GDataEntryBase::Kind kind,
                                                 const QString &api, const QDateTime &listTime,

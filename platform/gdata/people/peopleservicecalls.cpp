@@ -12,8 +12,10 @@
 #include "platform/gdata/people/peoplegroupbatch.h"
 #include "platform/gdata/people/peoplejson.h"
 #include "platform/gdata/people/peoplephotobytes.h"
+#include "platform/gdata/people/peoplequery.h"
 #include "platform/gdata/people/peoplereader.h"
 #include "platform/gdata/people/peoplerecentwrites.h"
+#include "platform/gdata/people/peoplewriteoutcome.h"
 #include "platform/gdata/people/peoplewriter.h"
 
 #include <QPointer>
@@ -74,12 +76,15 @@ GDataError errorOfStatus(const GDataBatchStatus &status)
 
 constexpr char kExpiredSyncToken[] = "EXPIRED_SYNC_TOKEN";
 
-// An expired sync token: Google's reference names a 400 with this reason, its older guide a 410.
-bool isExpiredSyncToken(const GDataError &error)
+// An answer refusing the sync token it was sent (expired, or no longer matching what the
+// server binds it to): the token is of no more use, whatever the reason given.
+bool refusesSyncToken(const GDataError &error)
 {
+    if (error.domain != QLatin1String(kGDataErrorDomainHTTP))
+        return false;
     const QJsonObject google = QJsonObject::fromVariantMap(
         error.userInfo.value(QString::fromLatin1(kPeopleErrorGoogleErrorKey)).toMap());
-    return error.code == 410 ||
+    return error.code == 400 || error.code == 410 ||
            peopleerrors::errorReasons(google).contains(QLatin1String(kExpiredSyncToken));
 }
 
@@ -95,8 +100,10 @@ struct PeopleServiceCalls::ListFetch
     bool showDeleted = false;
     std::function<void(const GDataError &)> fail;
     FeedFinished finished;
-    // Set while the incremental list of the held token is read, for the tombstones.
+    // Set while the incremental list of the held token is read, for the tombstones; the token it
+    // ends with is kept only once the whole fetch is done, so no deletion it holds is lost.
     QString changesSince;
+    QString changesToken;
     std::vector<GDataEntryPtr> tombstones;
     // The full list.
     bool asksSyncToken = false;
@@ -113,8 +120,6 @@ struct PeopleServiceCalls::ListFetch
     bool contacts() const { return feed.kind == GDataEntryBase::Kind::Contact; }
 };
 
-namespace {} // namespace
-
 QString PeopleServiceCalls::api() const
 {
     return m_service->peopleAPIRoot();
@@ -126,11 +131,11 @@ QString PeopleServiceCalls::account() const
 }
 
 void PeopleServiceCalls::send(const GDataServiceTicketPtr &ticket, const PeopleRequest &request,
-                              bool creates, Reply reply)
+                              bool resendOnlyUnserved, Reply reply)
 {
     QUrl url(api() + QLatin1Char('/') + request.path);
     url.setQuery(request.query);
-    GDataRequest::Spec spec{request.verb, url, {}, {}, std::nullopt, {}, creates};
+    GDataRequest::Spec spec{request.verb, url, {}, {}, std::nullopt, {}, resendOnlyUnserved};
     if (!request.body.isEmpty() || request.verb == "POST" || request.verb == "PATCH" ||
         request.verb == "PUT") {
         spec.body = peoplejson::compact(request.body);
@@ -159,16 +164,16 @@ GDataServiceTicketPtr PeopleServiceCalls::failLater(const GDataServiceTicketPtr 
 QUrlQuery PeopleServiceCalls::personQuery()
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("personFields"), QLatin1String(kPeoplePersonFields));
-    query.addQueryItem(QStringLiteral("sources"), readSources());
+    peoplequery::add(query, QStringLiteral("personFields"), QLatin1String(kPeoplePersonFields));
+    peoplequery::add(query, QStringLiteral("sources"), readSources());
     return query;
 }
 
 QUrlQuery PeopleServiceCalls::metadataQuery()
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("personFields"), QStringLiteral("metadata"));
-    query.addQueryItem(QStringLiteral("sources"), readSources());
+    peoplequery::add(query, QStringLiteral("personFields"), QStringLiteral("metadata"));
+    peoplequery::add(query, QStringLiteral("sources"), readSources());
     return query;
 }
 
@@ -240,30 +245,43 @@ GDataServiceTicketPtr PeopleServiceCalls::fetchQuery(const GDataQueryContact &qu
     return ticket;
 }
 
+// The query of a list: the one a sync token was made with is the one it is sent with again, so
+// an incremental list asks for the same fields and the same token as the full list did.
+QUrlQuery PeopleServiceCalls::listQuery(const ListFetch &fetch, bool asksSyncToken)
+{
+    QUrlQuery items;
+    if (fetch.contacts()) {
+        items = personQuery();
+        if (asksSyncToken)
+            peoplequery::add(items, QStringLiteral("requestSyncToken"), QStringLiteral("true"));
+    } else {
+        // Group lists take no requestSyncToken: their last page always carries one.
+        peoplequery::add(items, QStringLiteral("groupFields"), QLatin1String(kPeopleGroupFields));
+    }
+    peoplequery::add(items, QStringLiteral("pageSize"), QString::number(kPageSize));
+    return items;
+}
+
 void PeopleServiceCalls::fetchChangesPage(const std::shared_ptr<ListFetch> &fetch,
                                           const QString &pageToken)
 {
-    QUrlQuery items;
-    if (fetch->contacts()) {
-        items.addQueryItem(QStringLiteral("personFields"), QStringLiteral("metadata"));
-        items.addQueryItem(QStringLiteral("sources"), readSources());
-    } else {
-        items.addQueryItem(QStringLiteral("groupFields"), QStringLiteral("metadata"));
-    }
-    items.addQueryItem(QStringLiteral("pageSize"), QString::number(kPageSize));
-    items.addQueryItem(QStringLiteral("syncToken"), fetch->changesSince);
+    QUrlQuery items = listQuery(*fetch, true);
+    peoplequery::add(items, QStringLiteral("syncToken"), fetch->changesSince);
     if (!pageToken.isEmpty())
-        items.addQueryItem(QStringLiteral("pageToken"), pageToken);
+        peoplequery::add(items, QStringLiteral("pageToken"), pageToken);
     const QDateTime listTime = QDateTime::currentDateTimeUtc();
     send(fetch->ticket, {"GET", listPath(fetch->feed.kind), items, {}}, false,
          [this, fetch, listTime](const std::optional<GDataError> &error, int,
                                  const QByteArray &body, bool) {
-             if (error && isExpiredSyncToken(*error)) {
+             if (error && refusesSyncToken(*error)) {
                  // Deletions from before a new token cannot be known: the full list alone.
-                 qInfo("People: the sync token of the %s list expired; a full list takes a new one",
-                       fetch->contacts() ? "contact" : "group");
+                 qInfo("People: the sync token of the %s list expired or was refused (%d); a full "
+                       "list takes a new one",
+                       fetch->contacts() ? "contact" : "group", error->code);
                  m_syncTokens.drop(fetch->account, fetch->feed.kind);
                  fetch->tombstones.clear();
+                 fetch->changesToken.clear();
+                 fetch->seenPageTokens.clear();
                  fetch->asksSyncToken = true;
                  startFullList(fetch);
                  return;
@@ -280,10 +298,11 @@ void PeopleServiceCalls::fetchChangesPage(const std::shared_ptr<ListFetch> &fetc
              const QString next = page->nextPageToken;
              if (!next.isEmpty()) {
                  if (!fetch->seenPageTokens.insert(next).second)
-                     return fetch->fail(
-                         gdataBadResponse(QStringLiteral("the list's next page repeats a page"), {}));
+                     return fetch->fail(gdataBadResponse(
+                         QStringLiteral("the list's next page repeats a page"), {}));
                  return fetchChangesPage(fetch, next);
              }
+             fetch->changesToken = page->nextSyncToken;
              fetch->seenPageTokens.clear();
              startFullList(fetch);
          });
@@ -301,16 +320,9 @@ void PeopleServiceCalls::startFullList(const std::shared_ptr<ListFetch> &fetch)
 void PeopleServiceCalls::fetchFullPage(const std::shared_ptr<ListFetch> &fetch,
                                        const QString &pageToken)
 {
-    QUrlQuery items = personQuery();
-    if (!fetch->contacts()) {
-        items.clear();
-        items.addQueryItem(QStringLiteral("groupFields"), QLatin1String(kPeopleGroupFields));
-    }
-    items.addQueryItem(QStringLiteral("pageSize"), QString::number(kPageSize));
-    if (fetch->asksSyncToken)
-        items.addQueryItem(QStringLiteral("requestSyncToken"), QStringLiteral("true"));
+    QUrlQuery items = listQuery(*fetch, fetch->asksSyncToken);
     if (!pageToken.isEmpty())
-        items.addQueryItem(QStringLiteral("pageToken"), pageToken);
+        peoplequery::add(items, QStringLiteral("pageToken"), pageToken);
     send(fetch->ticket, {"GET", listPath(fetch->feed.kind), items, {}}, false,
          [this, fetch, pageToken](const std::optional<GDataError> &error, int,
                                   const QByteArray &body, bool) {
@@ -354,8 +366,8 @@ void PeopleServiceCalls::fetchFullPage(const std::shared_ptr<ListFetch> &fetch,
                  fetch->totalItems = total;
              if (!next.isEmpty()) {
                  if (!fetch->seenPageTokens.insert(next).second)
-                     return fetch->fail(
-                         gdataBadResponse(QStringLiteral("the list's next page repeats a page"), {}));
+                     return fetch->fail(gdataBadResponse(
+                         QStringLiteral("the list's next page repeats a page"), {}));
                  fetch->awaitedPage = next;
                  if (fetch->askedAhead != next)
                      fetchFullPage(fetch, next);
@@ -369,18 +381,19 @@ void PeopleServiceCalls::finishFullList(const std::shared_ptr<ListFetch> &fetch,
                                         const QString &syncToken)
 {
     // Hidden system groups count in a group list's total, so only persons are counted
-    // against it.
+    // against it. A short list is kept as incomplete rather than failed: Google's count may hold
+    // persons its list never shows, and a failure would then fail every later list as well.
     const size_t expected = size_t(qMax(0, fetch->totalItems.value_or(0)));
-    if (fetch->contacts() && fetch->entries.size() < expected)
-        return fetch->fail(gdataBadResponse(QStringLiteral("the list ended after %1 of %2 persons")
-                                          .arg(fetch->entries.size())
-                                          .arg(expected),
-                                      {}));
-    if (fetch->asksSyncToken) {
+    const bool incomplete = fetch->contacts() && fetch->entries.size() < expected;
+    if (incomplete)
+        qWarning("People: the list ended after %d of %d persons; it is kept as incomplete",
+                 int(fetch->entries.size()), int(expected));
+    if (fetch->asksSyncToken)
         m_syncTokens.markAsked(fetch->account, fetch->feed.kind);
-        if (!syncToken.isEmpty())
-            m_syncTokens.store(fetch->account, fetch->feed.kind, syncToken);
-    }
+    // The full list's token is the newer; a group list brings one unasked.
+    const QString newToken = syncToken.isEmpty() ? fetch->changesToken : syncToken;
+    if (!newToken.isEmpty())
+        m_syncTokens.store(fetch->account, fetch->feed.kind, newToken);
     peoplerecentwrites::applyToList(fetch->account, fetch->feed.kind, fetch->api,
                                     fetch->feed.projection, fetch->entries);
     std::set<QString> listed;
@@ -393,7 +406,8 @@ void PeopleServiceCalls::finishFullList(const std::shared_ptr<ListFetch> &fetch,
     GDataFeedPtr result = fetch->contacts() ? GDataFeedContact::contactFeed()
                                             : GDataFeedContactGroup::contactGroupFeed();
     result->setEntriesWithEntries(fetch->entries);
-    result->setTotalResults(int(fetch->entries.size()));
+    // A total above the entries marks the list incomplete, as a feed that ended early would be.
+    result->setTotalResults(incomplete ? int(expected) : int(fetch->entries.size()));
     const QString href = fetch->feedURL.toString(QUrl::RemoveQuery);
     const QString type = QString::fromLatin1(kGDataAtomType);
     result->setLinks({{QString::fromLatin1(kGDataLinkRelFeed), type, href, std::nullopt},
@@ -424,7 +438,7 @@ GDataServiceTicketPtr PeopleServiceCalls::fetchEntry(const QUrl &url, GDataEntry
     QUrlQuery items = personQuery();
     if (!contact) {
         items.clear();
-        items.addQueryItem(QStringLiteral("groupFields"), QLatin1String(kPeopleGroupFields));
+        peoplequery::add(items, QStringLiteral("groupFields"), QLatin1String(kPeopleGroupFields));
     }
     const GDataReceiver receiver(delegate);
     const QString api = this->api();
@@ -613,6 +627,7 @@ GDataServiceTicketPtr PeopleServiceCalls::insert(const GDataEntryBase &entry, co
         peoplewriter::personFromContact(static_cast<const GDataEntryContact &>(entry), api());
     person.remove(QStringLiteral("resourceName"));
     person.remove(QStringLiteral("etag"));
+    person.remove(QStringLiteral("metadata"));
     send(ticket, {"POST", QStringLiteral("v1/people:createContact"), personQuery(), person}, true,
          personReply(ticket, delegate, target->projection, std::move(finished), std::move(failed)));
     return ticket;
@@ -639,20 +654,20 @@ GDataServiceTicketPtr PeopleServiceCalls::update(const GDataEntryBase &entry, co
     const QJsonObject person =
         peoplewriter::personFromContact(static_cast<const GDataEntryContact &>(entry), api());
     QUrlQuery query = personQuery();
-    query.addQueryItem(QStringLiteral("updatePersonFields"),
-                       QLatin1String(kPeopleUpdatePersonFields));
+    peoplequery::add(query, QStringLiteral("updatePersonFields"),
+                     QLatin1String(kPeopleUpdatePersonFields));
     const QString path = QStringLiteral("v1/%1:updateContact").arg(*name);
     Reply reply =
         personReply(ticket, delegate, PeopleProjection::full(), std::move(finished), failed);
     if (entry.ETag()) {
-        send(ticket, {"PATCH", path, query, person}, false, std::move(reply));
+        sendUpdate(ticket, {"PATCH", path, query, person}, *name, std::move(reply));
         return ticket;
     }
     // Google's update needs the etag: an entry without one (Atom's If-Match: *) takes the
     // current one first.
     const GDataReceiver receiver(delegate);
     send(ticket, {"GET", QStringLiteral("v1/") + *name, metadataQuery(), {}}, false,
-         [this, ticket, receiver, failed, person, path, query,
+         [this, ticket, receiver, failed, person, path, query, name = *name,
           reply](const std::optional<GDataError> &error, int, const QByteArray &body, bool) {
              if (error) {
                  if (receiver.alive() && failed)
@@ -663,9 +678,49 @@ GDataServiceTicketPtr PeopleServiceCalls::update(const GDataEntryBase &entry, co
              current.insert(QStringLiteral("etag"), peoplejson::parseObject(body)
                                                         .value_or(QJsonObject())
                                                         .value(QStringLiteral("etag")));
-             send(ticket, {"PATCH", path, query, current}, false, reply);
+             sendUpdate(ticket, {"PATCH", path, query, current}, name, reply);
          });
     return ticket;
+}
+
+// An update is sent once: after a 5xx, a time-out or a dropped connection it may have been
+// applied, and sent again it would meet its own change as a stale etag. What became of it is
+// read instead: a person whose etag moved and who holds every value sent took the update.
+void PeopleServiceCalls::sendUpdate(const GDataServiceTicketPtr &ticket,
+                                    const PeopleRequest &request, const QString &resourceName,
+                                    Reply reply)
+{
+    send(ticket, request, true,
+         [this, ticket, request, resourceName, reply](const std::optional<GDataError> &error,
+                                                      int status, const QByteArray &body,
+                                                      bool resent) {
+             const bool mayBeApplied =
+                 error &&
+                 (status >= 500 || (status == 0 && error->code != kGDataErrorNotConnected));
+             if (!mayBeApplied)
+                 return reply(error, status, body, resent);
+             qInfo("People: an update of %s got no answer; what it did is read back",
+                   qPrintable(resourceName));
+             send(ticket, {"GET", QStringLiteral("v1/") + resourceName, personQuery(), {}}, false,
+                  [request, reply, error, status, body](const std::optional<GDataError> &readError,
+                                                        int, const QByteArray &readBody, bool) {
+                      const QJsonObject read =
+                          peoplejson::parseObject(readBody).value_or(QJsonObject());
+                      const QString sentEtag =
+                          peoplejson::stringValue(request.body, QStringLiteral("etag"))
+                              .value_or(QString());
+                      const bool applied =
+                          !readError &&
+                          peoplejson::stringValue(read, QStringLiteral("etag")) != sentEtag &&
+                          peoplewriteoutcome::shows(
+                              read, request.body,
+                              QString::fromLatin1(kPeopleUpdatePersonFields).split(u','));
+                      if (applied)
+                          reply(std::nullopt, 200, readBody, false);
+                      else
+                          reply(error, status, body, false);
+                  });
+         });
 }
 
 GDataServiceTicketPtr PeopleServiceCalls::updatePhoto(const GDataEntryBase &entry,

@@ -43,6 +43,7 @@ private:
                                      const QByteArray &body, bool resent)>;
 
     static QUrlQuery personQuery();
+    static QUrlQuery listQuery(const ListFetch &fetch, bool asksSyncToken);
     static QString listPath(GDataEntryBase::Kind kind);
     void fetchChangesPage(const std::shared_ptr<ListFetch> &fetch, const QString &pageToken);
     void startFullList(const std::shared_ptr<ListFetch> &fetch);
@@ -51,15 +52,18 @@ private:
     static QUrlQuery metadataQuery();
     QString api() const;
     QString account() const;
-    // Sends the call; creates are never sent again once the server may have served them.
-    void send(const GDataServiceTicketPtr &ticket, const PeopleRequest &request, bool creates,
-              Reply reply);
+    // Sends the call; one that resends only unserved (creates, updates) is never sent again once
+    // the server may have served it.
+    void send(const GDataServiceTicketPtr &ticket, const PeopleRequest &request,
+              bool resendOnlyUnserved, Reply reply);
     // Fails the ticket on the event loop, as every call answers; returns it.
     GDataServiceTicketPtr failLater(const GDataServiceTicketPtr &ticket, QObject *delegate,
                                     Failed failed, const GDataError &error);
     GDataServiceTicketPtr singleEntryBatch(const GDataEntryBase &entry, const QString &operation,
                                            QObject *delegate, EntryFinished finished,
                                            Failed failed);
+    void sendUpdate(const GDataServiceTicketPtr &ticket, const PeopleRequest &request,
+                    const QString &resourceName, Reply reply);
     GDataServiceTicketPtr updatePhoto(const GDataEntryBase &entry, const QString &resourceName,
                                       QObject *delegate, EntryFinished finished, Failed failed);
     Reply personReply(const GDataServiceTicketPtr &ticket, QObject *delegate,

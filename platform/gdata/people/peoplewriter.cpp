@@ -82,12 +82,9 @@ void writePrimary(QJsonObject &value, bool primary)
         value.insert(kMetadata, metadata);
 }
 
-// formattedType is output only, and wrong once the type changes.
 template <typename Value> void writeCommon(QJsonObject &json, Field field, const Value &value)
 {
     const auto type = peoplefieldtypes::writeType(field, {value.rel, value.label});
-    if (type != peoplejson::stringValue(json, kType))
-        json.remove(QStringLiteral("formattedType"));
     setOrRemove(json, kType, type);
     writePrimary(json, value.primary);
 }
@@ -252,6 +249,63 @@ QJsonArray writeBiographies(const GDataEntryContact &entry, const QJsonObject &r
     return {biography};
 }
 
+// Keys Google fills in on a read and a client never writes (output only); sent back, they would
+// claim what the read saw (a primary value, a formatted type) over what the write now says.
+void dropOutputOnly(QJsonObject &value)
+{
+    for (const char *key : {"formattedType", "canonicalForm"})
+        value.remove(QLatin1String(key));
+    QJsonObject metadata = value.value(kMetadata).toObject();
+    if (metadata.isEmpty())
+        return;
+    metadata.remove(QStringLiteral("primary"));
+    metadata.remove(QStringLiteral("verified"));
+    if (metadata.isEmpty())
+        value.remove(kMetadata);
+    else
+        value.insert(kMetadata, metadata);
+}
+
+void dropOutputOnlyOfValues(QJsonObject &person)
+{
+    for (auto field = person.begin(); field != person.end(); ++field) {
+        if (!field->isArray())
+            continue;
+        QJsonArray values = field->toArray();
+        for (auto value = values.begin(); value != values.end(); ++value) {
+            QJsonObject object = value->toObject();
+            dropOutputOnly(object);
+            // A name's display forms are made from its parts; an e-mail's display name is not.
+            if (field.key() == QLatin1String("names")) {
+                object.remove(QStringLiteral("displayName"));
+                object.remove(QStringLiteral("displayNameLastFirst"));
+            }
+            *value = object;
+        }
+        *field = values;
+    }
+}
+
+// The contact source as read: Google takes the etag of an update from it as well as from the
+// person, and an update names the source it changes.
+void writeContactSource(QJsonObject &person, const QJsonObject &read)
+{
+    const QJsonArray sources =
+        read.value(kMetadata).toObject().value(QStringLiteral("sources")).toArray();
+    for (const QJsonValue &value : sources) {
+        const QJsonObject source = value.toObject();
+        if (source.value(kType).toString() != QLatin1String(kPeopleSourceTypeContact))
+            continue;
+        QJsonObject written;
+        for (const char *key : {"type", "id", "etag"}) {
+            if (source.contains(QLatin1String(key)))
+                written.insert(QLatin1String(key), source.value(QLatin1String(key)));
+        }
+        person.insert(kMetadata, QJsonObject{{QStringLiteral("sources"), QJsonArray{written}}});
+        return;
+    }
+}
+
 void writeIdentity(QJsonObject &resource, const GDataEntryBase &entry, const QString &api)
 {
     if (const auto name = peoplereader::resourceNameForIdentifier(api, entry.identifier()))
@@ -276,6 +330,8 @@ QJsonObject personFromContact(const GDataEntryContact &entry, const QString &api
     person.insert(QStringLiteral("organizations"), writeOrganizations(entry, read));
     person.insert(QStringLiteral("memberships"), writeMemberships(entry, read, api));
     person.insert(QStringLiteral("clientData"), writeClientData(entry));
+    dropOutputOnlyOfValues(person);
+    writeContactSource(person, read);
     return person;
 }
 

@@ -205,13 +205,19 @@ protected:
         const std::unique_ptr<OfferingEngine> engine = makeEngine();
         engine->setIncludeContactDeletions(true);
         ASSERT_TRUE(logIn(*engine));
-        ASSERT_EQ(engine->contactArray().size(), size_t(contactCount));
+        // On People the held sync token moves on with each incremental list: a deletion is
+        // reported once, where Atom shows its tombstone in every feed.
+        const int expectedTombstones = protocol() == ServiceProtocol::People && deletionsReported
+                                           ? 0
+                                           : contactCount - liveContactCount();
+        ASSERT_EQ(engine->contactArray().size(), size_t(liveContactCount() + expectedTombstones));
         int tombstones = 0;
         for (const GDataEntryContactPtr &contact : engine->contactArray()) {
             tombstones += contact->isDeleted() ? 1 : 0;
             versions.insert(contact->identifier(), textdate::format(contact->updatedDate()));
         }
-        ASSERT_EQ(tombstones, contactCount - liveContactCount());
+        ASSERT_EQ(tombstones, expectedTombstones);
+        deletionsReported = true;
         ASSERT_TRUE(downloadroad::downloadIntoAddressBook(*engine));
     }
 
@@ -332,6 +338,7 @@ protected:
     QStringList groupIDs;
     QStringList contactIDs;
     QHash<QString, QString> versions; // the contacts' update times as text, by identifier
+    bool deletionsReported = false;   // a download has seen the tombstones
 };
 
 TEST_P(DownloadEndToEndTest, EmptyBook_HoldsExactlyTheAccountAndASecondRunChangesNothing)

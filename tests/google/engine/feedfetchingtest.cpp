@@ -13,6 +13,9 @@
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -313,6 +316,46 @@ INSTANTIATE_TEST_SUITE_P(Fetches, FailedContactFetchTest,
                          ::testing::Values(FailedFetchCase{"Fetch", false},
                                            FailedFetchCase{"Refetch", true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+class PeopleFeedFetchingTest : public EngineServerTest
+{
+protected:
+    PeopleFeedFetchingTest()
+        : EngineServerTest(ServiceProtocol::People)
+    {}
+
+    void SetUp() override
+    {
+        EngineServerTest::SetUp();
+        storeCredentials();
+    }
+};
+
+// A list that ends short of the count the service gives is taken, but as incomplete: no link is
+// judged stale by it, and the next whole list makes the contacts complete again.
+TEST_F(PeopleFeedFetchingTest, AShortList_IsTakenAsIncompleteAndTheNextWholeOneAsComplete)
+{
+    seedContacts(server, 3);
+    auto engine = makeEngine();
+    ASSERT_TRUE(logIn(*engine));
+    ASSERT_TRUE(engine->lists().isContactListComplete());
+    const QString connections = QStringLiteral("/v1/people/me/connections");
+    const QJsonObject person = server.peopleJson(
+        kUser, "people/" + engine->contactArray().at(0)->identifier().section('/', -1));
+    server.injectReplacedAnswer(
+        connections, "personFields",
+        QJsonDocument(QJsonObject{{"connections", QJsonArray{person}}, {"totalItems", 3}})
+            .toJson(QJsonDocument::Compact),
+        "application/json");
+    engine->refetchAllContacts(QString());
+    ASSERT_TRUE(runUntil([&] { return engine->contactArray().size() == 1; }));
+    EXPECT_FALSE(engine->contactFetchError().has_value());
+    EXPECT_FALSE(engine->lists().isContactListComplete());
+
+    engine->refetchAllContacts(QString());
+    ASSERT_TRUE(runUntil([&] { return engine->lists().isContactListComplete(); }));
+    EXPECT_EQ(engine->lists().contactCount(), 3);
+}
 
 // A next link that leads nowhere fails the fetch: the first pages are never taken for the whole
 // feed, which would read every contact after them as deleted.

@@ -13,9 +13,13 @@
 #include "platform/gdata/gdatahttpfetcher.h"
 #include "platform/gdata/gdataservicegooglecontact.h"
 #include "platform/gdata/oauth/oauthcredential.h"
+#include "platform/gdata/people/peopleconstants.h"
+#include "platform/gdata/people/peoplefeedurl.h"
+#include "platform/gdata/people/peoplereader.h"
 #include "platform/gdata/people/peoplerecentwrites.h"
 #include "tests/support/logcapture.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -24,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -114,14 +119,14 @@ protected:
 
     QString stateFile() const { return stateDir.filePath("people-sync-tokens.json"); }
 
-    QString heldSyncToken() const
+    QString heldSyncToken(const QString &list = QStringLiteral("contacts")) const
     {
         QFile file(stateFile());
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QJsonDocument::fromJson(file.readAll())
             .object()
-            .value(kUser + "/contacts")
+            .value(kUser + "/" + list)
             .toObject()
             .value("token")
             .toString();
@@ -223,6 +228,10 @@ TEST_F(PeopleServiceTest, FullList_FollowsEveryPageWithTheFieldsAndABearerTokenO
         EXPECT_TRUE(url.contains("sources=READ_SOURCE_TYPE_CONTACT")) << url.toStdString();
         EXPECT_TRUE(url.contains("pageSize=1000")) << url.toStdString();
         EXPECT_TRUE(url.contains("personFields=names")) << url.toStdString();
+        // The server's page tokens hold '+', '/' and '=': they go percent-encoded.
+        const QString token = QUrlQuery(QUrl(url)).queryItemValue("pageToken", QUrl::FullyEncoded);
+        EXPECT_FALSE(token.contains(u'+') || token.contains(u'/') || token.contains(u'='))
+            << url.toStdString();
         EXPECT_EQ(page.toObject().value("headers").toObject().value("authorization").toString(),
                   QStringLiteral("Bearer <redacted>"));
     }
@@ -233,7 +242,7 @@ TEST_F(PeopleServiceTest, FullList_FollowsEveryPageWithTheFieldsAndABearerTokenO
                      .hasRawHeader("Authorization"));
 }
 
-TEST_F(PeopleServiceTest, FullList_AnUnreadableOrShortListFailsTheWholeFetch)
+TEST_F(PeopleServiceTest, FullList_AnUnreadablePageFailsTheWholeFetch)
 {
     using Fault = std::function<void(GDataTestServer &)>;
     const auto replaced = [](const QByteArray &body, const QByteArray &type) -> Fault {
@@ -264,9 +273,6 @@ TEST_F(PeopleServiceTest, FullList_AnUnreadableOrShortListFailsTheWholeFetch)
                   R"("totalItems":4})",
                   "application/json"),
          kGDataErrorBadResponse},
-        {"fewer persons than totalItems",
-         replaced(R"({"connections":[],"totalItems":4})", "application/json"),
-         kGDataErrorBadResponse},
         {"server error after its retries", pageFault(GDataTestServer::QueryFault::Status, 500),
          500},
         {"refused page", pageFault(GDataTestServer::QueryFault::Status, 400), 400},
@@ -289,6 +295,33 @@ TEST_F(PeopleServiceTest, FullList_AnUnreadableOrShortListFailsTheWholeFetch)
     const auto whole = fetchContacts();
     ASSERT_TRUE(whole->feed);
     EXPECT_EQ(whole->feed->entries().size(), 4u);
+}
+
+// Google's count may hold persons its list never shows: a short list is no failure, but its
+// total stays above its entries, which marks it incomplete, so that nothing missing from it is
+// read as deleted; the next list is whole.
+TEST_F(PeopleServiceTest, FullList_AShortListIsKeptAsIncomplete)
+{
+    seed(4);
+    const auto whole = fetchContacts();
+    ASSERT_TRUE(whole->feed);
+    EXPECT_EQ(whole->feed->totalResults(), 4);
+    const QString one = whole->feed->entries().at(0)->identifier();
+    const QJsonObject person = server.peopleJson(kUser, "people/" + one.section('/', -1));
+    server.injectReplacedAnswer(
+        kListPath, "personFields",
+        QJsonDocument(QJsonObject{{"connections", QJsonArray{person}}, {"totalItems", 4}})
+            .toJson(QJsonDocument::Compact),
+        "application/json");
+    const auto shortList = fetchContacts();
+    ASSERT_FALSE(shortList->error) << shortList->error->description.toStdString();
+    ASSERT_EQ(shortList->feed->entries().size(), 1u);
+    EXPECT_EQ(shortList->feed->entries().at(0)->identifier(), one);
+    EXPECT_EQ(shortList->feed->totalResults(), 4) << "more than it holds: incomplete";
+    const auto next = fetchContacts();
+    ASSERT_TRUE(next->feed);
+    EXPECT_EQ(next->feed->entries().size(), 4u);
+    EXPECT_EQ(next->feed->totalResults(), 4);
 }
 
 // The next page is asked for before a page is read; when the page then fails to read, the list
@@ -480,6 +513,47 @@ TEST_F(PeopleServiceTest, Batch_RateLimitIsWaitedOutAndAppliedOnce)
     EXPECT_EQ(serverTitles(), QStringList({"Gus"}));
 }
 
+// A per-minute quota on a user's writes is waited out whatever the retry budget: a batch larger
+// than the quota goes through whole, each write once.
+TEST_F(PeopleServiceTest, Quotas_APerMinuteQuotaOnWritesIsWaitedOutHoweverLongItTakes)
+{
+    GDataServiceGoogleContact::RetryPolicy noRetries;
+    noRetries.maxRetries = 0;
+    noRetries.delaysMs = {20};
+    service.setPeopleRetryPolicy(noRetries);
+    server.setOptions({{"writesPerMinute", 1}, {"quotaWindowMs", 600}});
+    GDataFeedPtr feed = GDataFeedContactGroup::contactGroupFeed();
+    const QStringList titles = {"Band", "Choir", "Club"};
+    for (const QString &title : titles) {
+        auto group = GDataEntryContactGroup::contactGroupEntryWithTitle(title);
+        group->setBatchID(title);
+        group->setBatchOperation(QString(kGDataBatchOperationInsert));
+        feed->addEntry(group);
+    }
+    server.clearRequestLog();
+    const QUrl batchURL =
+        peoplefeedurl::batchURL(service.feedURL(kGDataGoogleContactGroupDefaultFullFeed));
+    const auto written = run([&](auto onFeed, auto, auto onError) {
+        service.fetchContactBatchFeedWithBatchFeed(*feed, batchURL, nullptr, onFeed, onError);
+    });
+    ASSERT_FALSE(written->error) << written->error->description.toStdString();
+    for (const GDataEntryPtr &entry : written->feed->entries())
+        EXPECT_EQ(entry->batchStatus()->code, 201u) << entry->title()->toStdString();
+    int creates = 0;
+    for (const QJsonValue &request : server.requestLog())
+        creates += request.toObject().value("method").toString() == "POST" &&
+                   request.toObject().value("url").toString() == "/v1/contactGroups";
+    EXPECT_GT(creates, int(titles.size())) << "the quota turned some away first";
+    QStringList stored;
+    const GDataFeedPtr groups = server.entries(kUser, GDataEntryBase::Kind::ContactGroup);
+    for (const GDataEntryPtr &group : groups->entries()) {
+        if (titles.contains(group->title().value_or(QString())))
+            stored.append(*group->title());
+    }
+    stored.sort();
+    EXPECT_EQ(stored, titles) << "each group made once";
+}
+
 TEST_F(PeopleServiceTest, SingleContact_WritesGoAsTheirOwnCallsWithTheETagChecked)
 {
     const auto list = fetchContacts();
@@ -526,6 +600,129 @@ TEST_F(PeopleServiceTest, SingleContact_WritesGoAsTheirOwnCallsWithTheETagChecke
     EXPECT_TRUE(serverTitles().isEmpty());
 }
 
+// Google takes an update's etag from the person or from the contact source it changes; keys it
+// fills in on reads are never sent back.
+TEST_F(PeopleServiceTest, Updates_NameTheirContactSourceAndSendNoOutputOnlyKeys)
+{
+    const QJsonObject person{
+        {"names", QJsonArray{QJsonObject{{"unstructuredName", "Jo Park"}}}},
+        {"emailAddresses",
+         QJsonArray{QJsonObject{
+             {"value", "jo@example.com"}, {"type", "home"}, {"formattedType", "Home"}}}},
+        {"phoneNumbers",
+         QJsonArray{QJsonObject{{"value", "+45 32 12 34 56"}, {"canonicalForm", "+4532123456"}}}}};
+    enum class Way { Single, Batch };
+    for (const Way way : {Way::Single, Way::Batch}) {
+        SCOPED_TRACE(way == Way::Single ? "single" : "batch");
+        server.seedPerson(kUser, person);
+        const auto list = fetchContacts();
+        ASSERT_TRUE(list->feed);
+        auto contact = std::static_pointer_cast<GDataEntryContact>(list->feed->entries().back());
+        const QString resourceName = "people/" + contact->identifier().section('/', -1);
+        const QJsonObject read = server.peopleJson(kUser, resourceName);
+        const QString readText = QString::fromUtf8(QJsonDocument(read).toJson());
+        for (const char *outputOnly :
+             {"\"primary\"", "displayName", "formattedType", "canonicalForm"})
+            ASSERT_TRUE(readText.contains(QLatin1String(outputOnly))) << "read " << outputOnly;
+        const QString sourceEtag = read.value("metadata")
+                                       .toObject()
+                                       .value("sources")
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value("etag")
+                                       .toString();
+        ASSERT_FALSE(sourceEtag.isEmpty());
+        contact->setTitle(QStringLiteral("Jo Park-Lee"));
+        server.clearRequestLog();
+        std::shared_ptr<Outcome> written;
+        if (way == Way::Single) {
+            written = run([&](auto, auto onEntry, auto onError) {
+                service.fetchContactEntryByUpdatingEntry(*contact, contact->editLink()->URL(),
+                                                         nullptr, onEntry, onError);
+            });
+        } else {
+            GDataFeedPtr feed = GDataFeedContact::contactFeed();
+            contact->setBatchID(QStringLiteral("1"));
+            contact->setBatchOperation(QString(kGDataBatchOperationUpdate));
+            feed->addEntry(contact);
+            written = batch(*feed, list->feed->batchLink()->URL());
+        }
+        ASSERT_FALSE(written->error) << written->error->description.toStdString();
+        const QJsonArray writes = requestsOf(server.requestLog(), "Contact");
+        ASSERT_FALSE(writes.isEmpty());
+        const QJsonObject body =
+            QJsonDocument::fromJson(writes.last().toObject().value("body").toString().toUtf8())
+                .object();
+        const QJsonObject sent =
+            way == Way::Single ? body
+                               : body.value("contacts").toObject().value(resourceName).toObject();
+        const QJsonObject source =
+            sent.value("metadata").toObject().value("sources").toArray().at(0).toObject();
+        EXPECT_EQ(source.value("type"), "CONTACT");
+        EXPECT_EQ(source.value("id"), resourceName.mid(8));
+        EXPECT_EQ(source.value("etag"), sourceEtag);
+        EXPECT_FALSE(sent.value("etag").toString().isEmpty());
+        const QString text = QString::fromUtf8(QJsonDocument(sent).toJson());
+        for (const char *outputOnly :
+             {"\"primary\"", "displayName", "formattedType", "canonicalForm"})
+            EXPECT_FALSE(text.contains(QLatin1String(outputOnly))) << outputOnly;
+        EXPECT_TRUE(serverTitles().contains("Jo Park-Lee"));
+    }
+}
+
+TEST_F(PeopleServiceTest, Photos_AreFetchedLargeAndGoUpForAPersonReadWithoutPhotos)
+{
+    server.seedPerson(kUser, {{"names", QJsonArray{QJsonObject{{"unstructuredName", "Ann"}}}}});
+    const auto list = fetchContacts();
+    ASSERT_TRUE(list->feed);
+    // Google's answer after a photo's removal: no photos at all.
+    QJsonObject read = server.peopleJson(
+        kUser, "people/" + list->feed->entries().at(0)->identifier().section('/', -1));
+    read.remove("photos");
+    const auto bare =
+        peoplereader::contactFromPerson(read, service.peopleAPIRoot(), PeopleProjection::full());
+    ASSERT_TRUE(bare);
+    const auto link = (*bare)->photoLink();
+    ASSERT_TRUE(link);
+    EXPECT_FALSE(link->etag) << "no photo";
+
+    QImage picture(1000, 800, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    GDataEntryContact upload;
+    upload.setUploadData([&] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPEG");
+        return bytes;
+    }());
+    upload.setUploadMIMEType(QStringLiteral("image/jpeg"));
+    server.clearRequestLog();
+    const auto uploaded = run([&](auto, auto onEntry, auto onError) {
+        service.fetchContactEntryByUpdatingEntry(upload, link->URL(), nullptr, onEntry, onError);
+    });
+    ASSERT_FALSE(uploaded->error) << uploaded->error->description.toStdString();
+    EXPECT_EQ(requestsOf(server.requestLog(), ":updateContactPhoto").size(), 1);
+    const auto photo = std::static_pointer_cast<GDataEntryContact>(uploaded->entry)->photoLink();
+    ASSERT_TRUE(photo && photo->etag);
+
+    GDataHTTPFetcher fetcher(service.networkAccessManager());
+    bool fetched = false;
+    QByteArray bytes;
+    fetcher.beginFetch(
+        service.requestForURL(photo->URL()),
+        [&](GDataHTTPFetcher *, const QByteArray &data) {
+            bytes = data;
+            fetched = true;
+        },
+        [&](GDataHTTPFetcher *, int, const QByteArray &) { fetched = true; },
+        [&](GDataHTTPFetcher *, const GDataError &) { fetched = true; });
+    ASSERT_TRUE(waitFor(fetched));
+    const QSize size = QImage::fromData(bytes).size();
+    EXPECT_EQ(qMax(size.width(), size.height()), kPeoplePhotoSize) << "not the 100 pixels named";
+}
+
 TEST_F(PeopleServiceTest, Entry_FetchedByItsIdentifierOfItsOwnKindOnly)
 {
     seed(1);
@@ -550,23 +747,55 @@ TEST_F(PeopleServiceTest, Entry_FetchedByItsIdentifierOfItsOwnKindOnly)
     EXPECT_EQ(missing->error->code, 404);
 }
 
-TEST_F(PeopleServiceTest, SingleContact_AWriteResentAfterALostAnswerReportsWhatHappened)
+TEST_F(PeopleServiceTest, SingleContact_AWriteWithoutAnAnswerReportsWhatHappened)
 {
     const auto created = batch(*createFeed({"Jay"}), contactBatchURL());
     ASSERT_TRUE(created->feed);
     auto contact = std::static_pointer_cast<GDataEntryContact>(created->feed->entries().at(0));
 
-    // The first update was applied; the one sent again meets its own change as a stale etag.
-    auto renamed = std::static_pointer_cast<GDataEntryContact>(contact->copy());
-    renamed->setTitle(QStringLiteral("Kim"));
-    server.injectApplyThenDrop(":updateContact");
-    const auto updated = run([&](auto, auto onEntry, auto onError) {
-        service.fetchContactEntryByUpdatingEntry(*renamed, renamed->editLink()->URL(), nullptr,
-                                                 onEntry, onError);
-    });
-    ASSERT_TRUE(updated->error);
-    EXPECT_EQ(updated->error->code, 412) << updated->error->description.toStdString();
-    EXPECT_EQ(serverTitles(), QStringList({"Kim"}));
+    // An update is never sent twice: what became of one without an answer is read back.
+    struct Case
+    {
+        const char *label;
+        std::function<void(GDataTestServer &)> fault;
+        QString title;
+        int expectedCode; // 0: done
+    };
+    const Case cases[] = {
+        {"applied, then the connection dropped",
+         [](GDataTestServer &s) { s.injectApplyThenDrop(":updateContact"); }, "Kim", 0},
+        {"refused with 503 before it was applied",
+         [](GDataTestServer &s) { s.injectFault(":updateContact", 503, 1); }, "Lee", 503},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto current = run([&](auto, auto onEntry, auto onError) {
+            service.fetchAuthenticatedEntryWithURL(QUrl(contact->identifier()),
+                                                   GDataEntryBase::Kind::Contact, nullptr, onEntry,
+                                                   onError);
+        });
+        ASSERT_TRUE(current->entry);
+        const QStringList before = serverTitles();
+        auto renamed = std::static_pointer_cast<GDataEntryContact>(current->entry->copy());
+        renamed->setTitle(c.title);
+        server.clearRequestLog();
+        c.fault(server);
+        const auto updated = run([&](auto, auto onEntry, auto onError) {
+            service.fetchContactEntryByUpdatingEntry(*renamed, renamed->editLink()->URL(), nullptr,
+                                                     onEntry, onError);
+        });
+        EXPECT_EQ(requestsOf(server.requestLog(), ":updateContact").size(), 1);
+        if (c.expectedCode == 0) {
+            EXPECT_FALSE(updated->error) << updated->error->description.toStdString();
+            ASSERT_TRUE(updated->entry);
+            EXPECT_EQ(updated->entry->title(), c.title);
+            EXPECT_EQ(serverTitles(), QStringList({c.title}));
+        } else {
+            ASSERT_TRUE(updated->error);
+            EXPECT_EQ(updated->error->code, c.expectedCode);
+            EXPECT_EQ(serverTitles(), before);
+        }
+    }
 
     // The first delete was applied; the one sent again finds nothing, which is done.
     server.injectApplyThenDrop(":deleteContact");
@@ -749,6 +978,9 @@ TEST_F(PeopleServiceTest, Groups_MyContactsAndUserGroupsOnlyEachWriteARequestOfI
     ASSERT_FALSE(list->error) << list->error->description.toStdString();
     EXPECT_EQ(titlesOf(list->feed), QStringList({"System Group: My Contacts", "Team"}));
     ASSERT_TRUE(list->feed->batchLink());
+    // A group list takes no requestSyncToken, and its last page brings a token all the same.
+    EXPECT_TRUE(requestsOf(server.requestLog(), "requestSyncToken").isEmpty());
+    EXPECT_FALSE(heldSyncToken("groups").isEmpty());
 
     GDataFeedPtr feed = GDataFeedContactGroup::contactGroupFeed();
     for (const char *title : {"Band", "Club"}) {
@@ -816,39 +1048,75 @@ TEST_F(PeopleServiceTest, SyncTokens_ShowDeletedAddsTombstonesSinceTheHeldToken)
         }
     }
     EXPECT_EQ(tombstones, 1);
-    // The held token is young: the incremental list uses it, the full list asks for none.
+    // The held token is young: the incremental list uses it with the very parameters of the list
+    // that got it, and the token it ends with is held next; the full list asks for none.
     const QJsonArray log = server.requestLog();
-    EXPECT_EQ(requestsOf(log, "syncToken=").size(), 1);
-    EXPECT_EQ(requestsOf(log, "requestSyncToken=true").size(), 0);
-    EXPECT_EQ(heldSyncToken(), token);
+    const QJsonArray changes = requestsOf(log, "&syncToken=");
+    ASSERT_EQ(changes.size(), 1);
+    const QUrlQuery sent(QUrl(changes[0].toObject().value("url").toString()));
+    EXPECT_EQ(sent.queryItemValue("requestSyncToken"), "true");
+    EXPECT_EQ(sent.queryItemValue("personFields", QUrl::FullyDecoded),
+              QLatin1String(kPeoplePersonFields));
+    EXPECT_EQ(requestsOf(log, "requestSyncToken=true").size(), 1);
+    EXPECT_FALSE(heldSyncToken().isEmpty());
+    EXPECT_NE(heldSyncToken(), token);
+
+    // The next incremental list starts from there: the delete is not reported twice.
+    const auto third = fetchContacts(true);
+    ASSERT_FALSE(third->error);
+    for (const GDataEntryPtr &entry : third->feed->entries())
+        EXPECT_FALSE(entry->isDeleted());
 }
 
-TEST_F(PeopleServiceTest, SyncTokens_AnExpiredTokenGivesAFullListAndANewTokenWithoutAnError)
+TEST_F(PeopleServiceTest, SyncTokens_ARefusedTokenGivesOneFullListAndANewTokenWithoutAnError)
 {
-    seed(2);
-    ASSERT_FALSE(fetchContacts(true)->error);
-    const QString old = heldSyncToken();
-    ASSERT_FALSE(old.isEmpty());
-    const auto doomed = fetchContacts();
-    ASSERT_TRUE(doomed->feed);
-    const auto deleted = run([&](auto, auto onEntry, auto onError) {
-        service.deleteResourceURL(QUrl(doomed->feed->entries().at(0)->identifier()), std::nullopt,
-                                  nullptr, onEntry, onError);
-    });
-    ASSERT_FALSE(deleted->error);
-    server.expireSyncTokens();
-    server.clearRequestLog();
+    using Refusal = std::function<void(GDataTestServer &)>;
+    struct Case
+    {
+        const char *label;
+        Refusal refuse;
+    };
+    const Case cases[] = {
+        {"expired",
+         [](GDataTestServer &s) {
+             s.expireSyncTokens();
+         }},
+        {"refused for another reason",
+         [](GDataTestServer &s) {
+             s.injectQueryFault(kListPath, "&syncToken=", GDataTestServer::QueryFault::Status, 400);
+         }},
+    };
+    seed(3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(fetchContacts(true)->error);
+        const QString old = heldSyncToken();
+        ASSERT_FALSE(old.isEmpty());
+        const auto doomed = fetchContacts();
+        ASSERT_TRUE(doomed->feed);
+        const size_t before = doomed->feed->entries().size();
+        const auto deleted = run([&](auto, auto onEntry, auto onError) {
+            service.deleteResourceURL(QUrl(doomed->feed->entries().at(0)->identifier()),
+                                      std::nullopt, nullptr, onEntry, onError);
+        });
+        ASSERT_FALSE(deleted->error);
+        c.refuse(server);
+        server.clearRequestLog();
 
-    LogCapture log;
-    const auto outcome = fetchContacts(true);
-    ASSERT_FALSE(outcome->error) << outcome->error->description.toStdString();
-    ASSERT_EQ(outcome->feed->entries().size(), 1u);
-    EXPECT_FALSE(outcome->feed->entries().at(0)->isDeleted());
-    EXPECT_EQ(requestsOf(server.requestLog(), "requestSyncToken=true").size(), 1);
-    EXPECT_FALSE(heldSyncToken().isEmpty());
-    EXPECT_NE(heldSyncToken(), old);
-    EXPECT_TRUE(log.lines().join('\n').contains("sync token of the contact list expired"))
-        << log.lines().join('\n').toStdString();
+        LogCapture log;
+        const auto outcome = fetchContacts(true);
+        ASSERT_FALSE(outcome->error) << outcome->error->description.toStdString();
+        ASSERT_EQ(outcome->feed->entries().size(), before - 1);
+        for (const GDataEntryPtr &entry : outcome->feed->entries())
+            EXPECT_FALSE(entry->isDeleted());
+        const QJsonArray requests = server.requestLog();
+        EXPECT_EQ(requestsOf(requests, "&syncToken=").size(), 1);
+        EXPECT_EQ(requestsOf(requests, "requestSyncToken=true").size(), 2);
+        EXPECT_FALSE(heldSyncToken().isEmpty());
+        EXPECT_NE(heldSyncToken(), old);
+        EXPECT_TRUE(log.lines().join('\n').contains("sync token of the contact list expired"))
+            << log.lines().join('\n').toStdString();
+    }
 }
 
 } // namespace

@@ -47,6 +47,9 @@ protected:
         query.addQueryItem("code_challenge", challengeOf(kVerifier));
         query.addQueryItem("code_challenge_method", "S256");
         query.addQueryItem("login_hint", kPeopleUser);
+        // A refresh token comes for offline access alone, and again only with consent asked.
+        query.addQueryItem("access_type", "offline");
+        query.addQueryItem("prompt", "consent");
         return query;
     }
 
@@ -178,7 +181,8 @@ TEST_F(OAuthServerTest, Authorization_RefusesBadClientsRedirectsAndChallenges)
         {"unknown client", "client_id", "nobody.apps.loopback", 401},
         {"a host of the network", "redirect_uri", "http://192.0.2.1:5123/", 400},
         {"https elsewhere", "redirect_uri", "https://example.com/callback", 400},
-        {"a plain challenge", "code_challenge_method", "plain", 400},
+        {"a plain challenge", "code_challenge_method", "plain", 302},
+        {"another challenge method", "code_challenge_method", "S512", 400},
         {"no challenge", "code_challenge", "", 400},
         {"another response type", "response_type", "token", 400},
     };
@@ -217,6 +221,60 @@ TEST_F(OAuthServerTest, Consent_DeniedOrNarrowedOrByAnotherAccount)
     ASSERT_EQ(otherTokens.status, 200);
     EXPECT_EQ(jwtClaims(otherTokens.body.value("id_token").toString()).value("email"),
               "other@example.com");
+}
+
+TEST_F(OAuthServerTest, RefreshTokens_ForOfflineAccessAloneAndAgainOnlyWithConsent)
+{
+    struct Case
+    {
+        const char *label;
+        const char *accessType; // empty: not asked
+        const char *prompt;
+        bool grantedBefore;
+        bool plain;
+        bool refreshToken;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"offline, first grant",          "offline", "",        false, false, true},
+        {"offline, again with consent",   "offline", "consent", true,  false, true},
+        {"offline, again without",        "offline", "",        true,  false, false},
+        {"online by default",             "",        "consent", false, false, false},
+        {"online",                        "online",  "consent", false, false, false},
+        {"offline with a plain challenge","offline", "consent", false, true,  true},
+    };
+    // clang-format on
+    server.setOptions({{"autoConsent", true}});
+    int clients = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        // The fixture's client holds a grant of the account already; a new one holds none.
+        const QString client =
+            c.grantedBefore ? kClientId : QStringLiteral("fresh-%1.apps.loopback").arg(++clients);
+        if (!c.grantedBefore)
+            server.registerOAuthClient(client, kClientSecret);
+        QUrlQuery query = authorizationQuery();
+        for (const char *key :
+             {"client_id", "access_type", "prompt", "code_challenge", "code_challenge_method"})
+            query.removeAllQueryItems(QLatin1String(key));
+        query.addQueryItem("client_id", client);
+        if (*c.accessType)
+            query.addQueryItem("access_type", QLatin1String(c.accessType));
+        if (*c.prompt)
+            query.addQueryItem("prompt", QLatin1String(c.prompt));
+        query.addQueryItem("code_challenge", c.plain ? kVerifier : challengeOf(kVerifier));
+        query.addQueryItem("code_challenge_method", c.plain ? "plain" : "S256");
+        const HttpTestReply redirect = authorize(query);
+        ASSERT_EQ(redirect.status, 302) << redirect.body.constData();
+        const QUrlQuery answer(QUrl(QString::fromUtf8(redirect.headers.value("location"))));
+        QUrlQuery form = exchange(answer.queryItemValue("code"));
+        form.removeAllQueryItems("client_id");
+        form.addQueryItem("client_id", client);
+        const JsonReply tokens = post("/token", form);
+        ASSERT_EQ(tokens.status, 200) << tokens.body.value("error").toString().toStdString();
+        EXPECT_EQ(tokens.body.contains("refresh_token"), c.refreshToken);
+        EXPECT_EQ(listStatus(tokens.body.value("access_token").toString()), 200);
+    }
 }
 
 TEST_F(OAuthServerTest, TokenExchange_RefusesWhatDoesNotMatchTheCode)

@@ -4,6 +4,9 @@
 
 #include "platform/gdata/entries/gdataentrycontact.h"
 
+#include <QBuffer>
+#include <QImage>
+
 namespace {
 
 QJsonArray contactsNamed(const QStringList &names)
@@ -143,7 +146,8 @@ TEST_F(PeopleBatchTest, BatchUpdate_RefusesByNameAndAppliesNothingThen)
                          .value("person")
                          .toObject()),
               "Ben 2");
-    EXPECT_EQ(listed(), QStringList({"Anna 2", "Ben 2", "Carl"}));
+    // Listed as Google lists them, the least recently changed first.
+    EXPECT_EQ(listed(), QStringList({"Carl", "Anna 2", "Ben 2"}));
 }
 
 TEST_F(PeopleBatchTest, BatchGetAndBatchDelete_ReportMissingPeople)
@@ -190,14 +194,26 @@ TEST_F(PeopleBatchTest, ContactGroups_ListSystemAndOwnGroupsAndRefuseDuplicateNa
                   QJsonArray{QJsonObject{{"contactGroupMembership",
                                           QJsonObject{{"contactGroupResourceName", group}}}}});
     const QString anna = createPerson(member);
-    const JsonReply list = call("GET", "/v1/contactGroups");
-    ASSERT_EQ(list.status, 200);
-    QStringList names;
-    for (const QJsonValue &value : list.body.value("contactGroups").toArray())
-        names.append(value.toObject().value("resourceName").toString());
-    EXPECT_EQ(names, QStringList({"contactGroups/myContacts", "contactGroups/friends",
-                                  "contactGroups/family", "contactGroups/coworkers",
-                                  "contactGroups/starred", "contactGroups/all", group}));
+    // Google lists myContacts alone among its system groups, without etag or metadata; an
+    // option brings back the ones it dropped.
+    const auto groups = [this] {
+        const JsonReply list = call("GET", "/v1/contactGroups");
+        EXPECT_EQ(list.status, 200);
+        QStringList names;
+        for (const QJsonValue &value : list.body.value("contactGroups").toArray()) {
+            const QJsonObject group = value.toObject();
+            names.append(group.value("resourceName").toString());
+            const bool system = group.value("groupType") == QLatin1String("SYSTEM_CONTACT_GROUP");
+            EXPECT_EQ(group.contains("etag"), !system);
+            EXPECT_EQ(group.contains("metadata"), !system);
+        }
+        return names;
+    };
+    EXPECT_EQ(groups(), QStringList({"contactGroups/myContacts", group}));
+    server.setOptions({{"deprecatedSystemGroups", true}});
+    EXPECT_EQ(groups(), QStringList({"contactGroups/myContacts", "contactGroups/friends",
+                                     "contactGroups/family", "contactGroups/coworkers",
+                                     "contactGroups/starred", "contactGroups/all", group}));
     const JsonReply one = call("GET", "/v1/" + group + "?maxMembers=10");
     EXPECT_EQ(one.body.value("memberCount").toInt(), 1);
     EXPECT_EQ(one.body.value("memberResourceNames").toArray(), QJsonArray{anna});
@@ -243,14 +259,100 @@ TEST_F(PeopleBatchTest, Photos_OnlyJpegOrPngAndServedWithoutAToken)
     ASSERT_TRUE(contact.photoLink().has_value());
     EXPECT_TRUE(contact.photoLink()->etag.has_value());
 
+    const QString etagWithPhoto = getPerson(name).body.value("etag").toString();
     const JsonReply removed =
         call("DELETE", "/v1/" + name + ":deleteContactPhoto?personFields=photos");
     ASSERT_EQ(removed.status, 200);
-    const QJsonObject fallback =
-        removed.body.value("person").toObject().value("photos").toArray().at(0).toObject();
+    // Google's answer holds no photos; a read shows the default one, under a new etag.
+    EXPECT_FALSE(removed.body.value("person").toObject().contains("photos"));
+    const JsonReply read = getPerson(name);
+    EXPECT_NE(read.body.value("etag").toString(), etagWithPhoto);
+    const QJsonObject fallback = read.body.value("photos").toArray().at(0).toObject();
     EXPECT_TRUE(fallback.value("default").toBool());
     EXPECT_EQ(httptest::send("GET", QUrl(photo.value("url").toString())).status, 404);
     EXPECT_EQ(httptest::send("GET", QUrl(fallback.value("url").toString())).status, 200);
+}
+
+TEST_F(PeopleBatchTest, Photos_AreServedAtTheSizeTheirURLOrItsSzAsksFor)
+{
+    const QString name = createPerson(named("Anna"));
+    const QString etagBefore = getPerson(name).body.value("etag").toString();
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const JsonReply set =
+        call("PATCH", "/v1/" + name + ":updateContactPhoto",
+             {{"photoBytes", QString::fromLatin1(png.toBase64())}, {"personFields", "photos"}});
+    ASSERT_EQ(set.status, 200);
+    EXPECT_NE(set.body.value("person").toObject().value("etag").toString(), etagBefore);
+    const QString url = set.body.value("person")
+                            .toObject()
+                            .value("photos")
+                            .toArray()
+                            .at(0)
+                            .toObject()
+                            .value("url")
+                            .toString();
+    EXPECT_TRUE(url.endsWith("=s100")) << url.toStdString();
+    struct Case
+    {
+        QString url;
+        QSize expected;
+    };
+    const QString bare = url.chopped(5);
+    const Case cases[] = {
+        {url, {100, 50}},
+        {url + "?sz=200", {200, 100}},
+        {bare + "=s300", {300, 150}},
+        {url + "?sz=1000", {400, 200}}, // never larger than stored
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        const HttpTestReply reply = httptest::send("GET", QUrl(c.url));
+        ASSERT_EQ(reply.status, 200);
+        EXPECT_EQ(QImage::fromData(reply.body).size(), c.expected);
+    }
+}
+
+TEST_F(PeopleBatchTest, ContactGroups_ReadManyAtOnceAndModifyTheirMembers)
+{
+    const JsonReply made =
+        call("POST", "/v1/contactGroups", {{"contactGroup", QJsonObject{{"name", "Club"}}}});
+    const QString club = made.body.value("resourceName").toString();
+    const QString anna = createPerson(named("Anna"));
+    const QString ben = createPerson(named("Ben"));
+
+    const JsonReply many = call("GET", "/v1/contactGroups:batchGet?resourceNames=" + club +
+                                           "&resourceNames=contactGroups/myContacts"
+                                           "&resourceNames=contactGroups/nothing&maxMembers=5");
+    ASSERT_EQ(many.status, 200);
+    const QJsonArray responses = many.body.value("responses").toArray();
+    ASSERT_EQ(responses.size(), 3);
+    EXPECT_EQ(responses.at(0).toObject().value("contactGroup").toObject().value("name"), "Club");
+    EXPECT_EQ(responses.at(1)
+                  .toObject()
+                  .value("contactGroup")
+                  .toObject()
+                  .value("memberResourceNames")
+                  .toArray()
+                  .size(),
+              2);
+    EXPECT_EQ(responses.at(2).toObject().value("status").toObject().value("code").toInt(), 5);
+
+    const QString etagBefore = getPerson(anna).body.value("etag").toString();
+    const JsonReply added = call("POST", "/v1/" + club + "/members:modify",
+                                 {{"resourceNamesToAdd", QJsonArray{anna, ben, "people/c999"}}});
+    ASSERT_EQ(added.status, 200);
+    EXPECT_EQ(added.body.value("notFoundResourceNames").toArray(), QJsonArray{"people/c999"});
+    EXPECT_NE(getPerson(anna).body.value("etag").toString(), etagBefore);
+    const JsonReply removed = call("POST", "/v1/" + club + "/members:modify",
+                                   {{"resourceNamesToRemove", QJsonArray{ben}}});
+    ASSERT_EQ(removed.status, 200);
+    const JsonReply members = call("GET", "/v1/" + club + "?maxMembers=5");
+    EXPECT_EQ(members.body.value("memberResourceNames").toArray(), QJsonArray{anna});
 }
 
 TEST(PeoplePhotoPortTest, Photos_OnASecondPortAreAnotherOrigin)

@@ -167,11 +167,13 @@ TEST_F(PeopleServerTest, Connections_FollowPagesToEveryPersonOnce)
         std::vector<int> pages;
         QString token;
         do {
-            const JsonReply page =
-                call("GET",
-                     QStringLiteral("/v1/people/me/connections?personFields=names%1%2")
-                         .arg(QLatin1String(c.query),
-                              token.isEmpty() ? QString() : QStringLiteral("&pageToken=") + token));
+            const JsonReply page = call(
+                "GET", QStringLiteral("/v1/people/me/connections?personFields=names%1%2")
+                           .arg(QLatin1String(c.query),
+                                token.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("&pageToken=") +
+                                          QString::fromLatin1(QUrl::toPercentEncoding(token))));
             ASSERT_EQ(page.status, 200);
             EXPECT_EQ(page.body.value("totalItems").toInt(), 25);
             const QJsonArray connections = page.body.value("connections").toArray();

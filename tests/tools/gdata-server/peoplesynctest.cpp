@@ -7,6 +7,11 @@
 
 namespace {
 
+QString encoded(const QString &token)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(token));
+}
+
 struct Listed
 {
     QStringList names;   // resource names, in order
@@ -25,9 +30,9 @@ protected:
         Listed listed;
         QString pageToken;
         for (int pages = 0; pages < 20; ++pages) {
-            const JsonReply page =
-                call("GET",
-                     pathAndQuery + (pageToken.isEmpty() ? QString() : "&pageToken=" + pageToken));
+            const JsonReply page = call(
+                "GET", pathAndQuery +
+                           (pageToken.isEmpty() ? QString() : "&pageToken=" + encoded(pageToken)));
             listed.status = page.status;
             if (page.status != 200) {
                 listed.reason = page.body.value("error")
@@ -83,7 +88,7 @@ TEST_F(PeopleSyncTest, IncrementalLists_HoldTheChangesSinceTheTokenWithTombstone
     ASSERT_EQ(call("DELETE", "/v1/" + ben + ":deleteContact").status, 200);
     const QString carl = createPerson(named("Carl"));
 
-    const Listed changes = people("&syncToken=" + full.syncToken);
+    const Listed changes = people("&requestSyncToken=true&syncToken=" + encoded(full.syncToken));
     ASSERT_EQ(changes.status, 200);
     EXPECT_EQ(changes.names, QStringList({anna, ben, carl}));
     EXPECT_EQ(changes.deleted, QStringList({ben}));
@@ -92,7 +97,7 @@ TEST_F(PeopleSyncTest, IncrementalLists_HoldTheChangesSinceTheTokenWithTombstone
     EXPECT_EQ(people({}).names, QStringList({anna, carl}));
 
     QThread::msleep(5);
-    const Listed nothing = people("&syncToken=" + changes.syncToken);
+    const Listed nothing = people("&requestSyncToken=true&syncToken=" + encoded(changes.syncToken));
     EXPECT_EQ(nothing.status, 200);
     EXPECT_TRUE(nothing.names.isEmpty());
     EXPECT_FALSE(nothing.syncToken.isEmpty());
@@ -102,7 +107,7 @@ TEST_F(PeopleSyncTest, SyncTokens_ExpiredOrForeignAreRefused)
 {
     createPerson(named("Anna"));
     const QString groupToken =
-        listAll("/v1/contactGroups?requestSyncToken=true", "contactGroups").syncToken;
+        listAll("/v1/contactGroups?groupFields=name&pageSize=1", "contactGroups").syncToken;
     struct Case
     {
         const char *label;
@@ -127,7 +132,7 @@ TEST_F(PeopleSyncTest, SyncTokens_ExpiredOrForeignAreRefused)
         if (c.expireAll)
             server.expireSyncTokens();
         QThread::msleep(5);
-        const Listed listed = people("&syncToken=" + token);
+        const Listed listed = people("&requestSyncToken=true&syncToken=" + encoded(token));
         EXPECT_EQ(listed.status, c.expected);
         EXPECT_EQ(listed.reason, QLatin1String(c.reason));
     }
@@ -138,17 +143,16 @@ TEST_F(PeopleSyncTest, GroupLists_ReportDeletedGroupsIncrementallyAlone)
     const JsonReply made =
         call("POST", "/v1/contactGroups", {{"contactGroup", QJsonObject{{"name", "Club"}}}});
     const QString club = made.body.value("resourceName").toString();
-    const Listed full =
-        listAll("/v1/contactGroups?pageSize=2&requestSyncToken=true", "contactGroups");
-    EXPECT_EQ(full.names.size(), 7);
+    const Listed full = listAll("/v1/contactGroups?pageSize=1", "contactGroups");
+    EXPECT_EQ(full.names.size(), 2); // myContacts and the club
     EXPECT_TRUE(full.deleted.isEmpty());
     QThread::msleep(5);
     ASSERT_EQ(call("DELETE", "/v1/" + club).status, 200);
-    const Listed changes =
-        listAll("/v1/contactGroups?syncToken=" + full.syncToken, "contactGroups");
+    const Listed changes = listAll(
+        "/v1/contactGroups?pageSize=1&syncToken=" + encoded(full.syncToken), "contactGroups");
     EXPECT_EQ(changes.names, QStringList({club}));
     EXPECT_EQ(changes.deleted, QStringList({club}));
-    EXPECT_EQ(listAll("/v1/contactGroups?pageSize=2", "contactGroups").names.size(), 6);
+    EXPECT_EQ(listAll("/v1/contactGroups?pageSize=1", "contactGroups").names.size(), 1);
 }
 
 } // namespace

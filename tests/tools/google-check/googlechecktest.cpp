@@ -219,6 +219,17 @@ TEST_F(GoogleCheckTest, ReadOnly_ReportsShapesAndLeavesTheAccountAlone)
     EXPECT_TRUE(section(report, "tokenRefresh").value("newAccessToken").toBool());
     EXPECT_EQ(section(report, "incrementalList").value("persons").toInt(), 0);
     EXPECT_EQ(section(report, "unknownPerson").value("status").toString(), "NOT_FOUND");
+    // The dialect as the loopback server speaks it.
+    EXPECT_TRUE(groups.value("syncTokenCameUnasked").toBool());
+    EXPECT_EQ(section(groups, "systemGroupsWith").value("etag").toInt(), 0);
+    const QJsonObject tokenHolds = section(connections, "syncTokenHolds");
+    for (const char *character : {"plus", "slash", "equals"})
+        EXPECT_TRUE(tokenHolds.value(QLatin1String(character)).toBool()) << character;
+    EXPECT_TRUE(connections.value("inUpdateTimeOrder").toBool());
+    EXPECT_EQ(section(report, "fields.photoSizeOptions.bySize").value("100").toInt(), 3);
+    EXPECT_EQ(section(report, "dialect.unknownParameter").value("httpStatus").toInt(), 400);
+    EXPECT_EQ(section(report, "dialect").value("encodedCommasStatus").toInt(), 200);
+    EXPECT_EQ(section(report, "dialect.syncTokenWithOtherMask").value("httpStatus").toInt(), 400);
 
     expectNothingPrivate(run);
     expectNoTokenToPhotos();

@@ -162,12 +162,16 @@ HttpResponse OAuthApi::authorize(const QUrlQuery &query)
     if (!isLoopbackRedirect(redirect))
         return page(400, QStringLiteral("Error 400: redirect_uri_mismatch"),
                     QStringLiteral("<p>A desktop client redirects to a loopback address.</p>"));
-    if (formValue(query, "response_type") != QLatin1String("code") ||
-        formValue(query, "code_challenge_method") != QLatin1String("S256") ||
-        formValue(query, "code_challenge").size() != 43 || formValue(query, "scope").isEmpty())
+    const QString method = formValue(query, "code_challenge_method");
+    const QString challenge = formValue(query, "code_challenge");
+    const bool challenged = method == QLatin1String("S256")    ? challenge.size() == 43
+                            : method == QLatin1String("plain") ? isVerifier(challenge)
+                                                               : false;
+    if (formValue(query, "response_type") != QLatin1String("code") || !challenged ||
+        formValue(query, "scope").isEmpty())
         return page(400, QStringLiteral("Error 400: invalid_request"),
-                    QStringLiteral("<p>response_type=code, a scope and an S256 code_challenge "
-                                   "are required.</p>"));
+                    QStringLiteral("<p>response_type=code, a scope and an S256 or plain "
+                                   "code_challenge are required.</p>"));
     const QString hint = formValue(query, "login_hint");
     if (m_options.autoConsent) {
         QUrlQuery decision = query;
@@ -184,7 +188,8 @@ HttpResponse OAuthApi::authorize(const QUrlQuery &query)
     }
     // The page a person answers: the account, a box for each scope asked, Allow or Deny.
     QString fields;
-    for (const char *key : {"client_id", "redirect_uri", "state", "code_challenge", "scope"})
+    for (const char *key : {"client_id", "redirect_uri", "state", "code_challenge",
+                            "code_challenge_method", "scope", "access_type", "prompt"})
         fields += QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
                       .arg(QLatin1String(key), formValue(query, key).toHtmlEscaped());
     fields += QStringLiteral("<p><label>Account <input name=\"account\" value=\"%1\"></label></p>")
@@ -224,8 +229,11 @@ HttpResponse OAuthApi::decide(const QUrlQuery &form)
         }
         const QString scope = granted.join(u' ');
         const QString code = m_state.oauth().issueCode(
-            {clientId, redirect, formValue(form, "code_challenge"), account->email(), scope,
-             QDateTime::currentDateTimeUtc().addSecs(kCodeLifetimeSeconds)});
+            {clientId, redirect, formValue(form, "code_challenge"),
+             formValue(form, "code_challenge_method") == QLatin1String("plain"), account->email(),
+             scope, QDateTime::currentDateTimeUtc().addSecs(kCodeLifetimeSeconds),
+             formValue(form, "access_type") == QLatin1String("offline"),
+             formValue(form, "prompt").split(u' ').contains(QLatin1String("consent"))});
         answer.addQueryItem(QStringLiteral("code"), code);
         answer.addQueryItem(QStringLiteral("scope"), scope);
     }
@@ -266,11 +274,14 @@ HttpResponse OAuthApi::token(const QUrlQuery &form)
             return oauthError(400, "invalid_grant", QStringLiteral("Bad Request"));
         if (code->redirectUri != formValue(form, "redirect_uri"))
             return oauthError(400, "redirect_uri_mismatch", QStringLiteral("Bad Request"));
-        if (!isVerifier(verifier) || challengeOf(verifier) != code->challenge)
+        if (!isVerifier(verifier) ||
+            (code->plainChallenge ? verifier : challengeOf(verifier)) != code->challenge)
             return oauthError(400, "invalid_grant", QStringLiteral("Invalid code verifier."));
+        const bool granted = m_state.oauth().hasGrant(clientId, code->email);
         const QString refresh =
             m_state.oauth().issueRefreshToken({clientId, code->email, code->scope});
-        return jsonAnswer(200, tokenAnswer(refresh, true));
+        return jsonAnswer(200,
+                          tokenAnswer(refresh, code->offline && (!granted || code->consentAsked)));
     }
     if (grantType == QLatin1String("refresh_token")) {
         const QString refresh = formValue(form, "refresh_token");

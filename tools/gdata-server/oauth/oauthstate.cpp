@@ -57,6 +57,13 @@ std::optional<RefreshGrant> OAuthState::refreshGrant(const QString &token) const
     return *found;
 }
 
+bool OAuthState::hasGrant(const QString &clientId, const QString &email) const
+{
+    return std::any_of(m_refresh.cbegin(), m_refresh.cend(), [&](const RefreshGrant &grant) {
+        return grant.clientId == clientId && grant.email == email;
+    });
+}
+
 QString OAuthState::issueAccessToken(const QString &refreshToken, int lifetimeSeconds)
 {
     const RefreshGrant grant = m_refresh.value(refreshToken);

@@ -13,10 +13,15 @@ struct AuthorizationCode
 {
     QString clientId;
     QString redirectUri;
-    QString challenge; // S256 of the verifier the exchange must bring
+    QString challenge;           // of the verifier the exchange must bring
+    bool plainChallenge = false; // the verifier itself, where S256 is its hash
     QString email;
     QString scope; // as granted, space-separated
     QDateTime expires;
+    // A refresh token goes out for offline access alone, and for a client the account granted
+    // one before only when consent was asked again.
+    bool offline = false;
+    bool consentAsked = false;
 };
 
 struct RefreshGrant
@@ -47,6 +52,8 @@ public:
 
     QString issueRefreshToken(const RefreshGrant &grant);
     std::optional<RefreshGrant> refreshGrant(const QString &token) const;
+    // Whether the account holds a live grant of the client already.
+    bool hasGrant(const QString &clientId, const QString &email) const;
     QString issueAccessToken(const QString &refreshToken, int lifetimeSeconds);
     // A live access token's grant; none when unknown, expired or revoked.
     std::optional<AccessGrant> access(const QString &token) const;

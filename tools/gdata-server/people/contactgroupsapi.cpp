@@ -2,6 +2,7 @@
 
 #include "tools/gdata-server/people/clientdata.h"
 #include "tools/gdata-server/people/googleerror.h"
+#include "tools/gdata-server/people/googlequery.h"
 #include "tools/gdata-server/people/listselection.h"
 
 #include "platform/gdata/entries/gdataentrycontact.h"
@@ -17,6 +18,8 @@ using googleerror::json;
 using Collection = Account::Collection;
 
 constexpr int kDefaultPageSize = 30;
+constexpr int kMostBatchGet = 200;
+constexpr int kMostMembersModified = 1000;
 const QString kNotFound = QStringLiteral("Requested entity was not found.");
 const QStringList kGroupFields = {"clientData", "groupType", "memberCount", "metadata", "name"};
 const QStringList kDefaultGroupFields = {"metadata", "groupType", "memberCount", "name"};
@@ -92,6 +95,7 @@ QHash<QString, int> groupMemberCounts(const PeopleContext &context)
 bool ContactGroupsApi::handles(const QString &path)
 {
     return path == QLatin1String("/v1/contactGroups") ||
+           path == QLatin1String("/v1/contactGroups:batchGet") ||
            path.startsWith(QLatin1String("/v1/contactGroups/"));
 }
 
@@ -104,14 +108,15 @@ QJsonObject ContactGroupsApi::render(const PeopleContext &context, const QString
         {"resourceName", stored ? context.groupName(key) : QStringLiteral("contactGroups/") + key},
         {"groupType", system ? "SYSTEM_CONTACT_GROUP" : "USER_CONTACT_GROUP"},
         {"memberCount", memberCounts.value(key)}};
-    const QDateTime updated =
-        stored ? stored->entry->updatedDate() : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
-    QJsonObject metadata{{"updateTime", updated.toUTC().toString(Qt::ISODateWithMs)}};
-    if (stored && stored->entry->isDeleted())
-        metadata.insert("deleted", true);
-    group.insert("metadata", metadata);
-    group.insert("etag",
-                 stored ? PeopleContext::etagOf(*stored->entry) : QStringLiteral("%system-") + key);
+    // Google's system groups come without etag and metadata: they are never written.
+    if (stored && !system) {
+        QJsonObject metadata{
+            {"updateTime", stored->entry->updatedDate().toUTC().toString(Qt::ISODateWithMs)}};
+        if (stored->entry->isDeleted())
+            metadata.insert("deleted", true);
+        group.insert("metadata", metadata);
+        group.insert("etag", PeopleContext::etagOf(*stored->entry));
+    }
     if (system) {
         group.insert("name", QLatin1String(system->name));
         group.insert("formattedName", QLatin1String(system->formattedName));
@@ -132,7 +137,7 @@ HttpResponse ContactGroupsApi::handle(const HttpRequest &request, Account &accou
 {
     const PeopleContext context(m_urls, account);
     const QString path = request.url.path();
-    const QUrlQuery query(request.url);
+    const QUrlQuery query = googlequery::read(request.url);
     const QByteArray &method = request.method;
     std::optional<QJsonObject> body = QJsonObject();
     if (method == "POST" || method == "PUT") {
@@ -140,22 +145,58 @@ HttpResponse ContactGroupsApi::handle(const HttpRequest &request, Account &accou
         if (!body)
             return error(400, QStringLiteral("Invalid JSON payload received."));
     }
+    const auto takes = [&query](std::initializer_list<const char *> parameters) {
+        return googlequery::refuseUnknown(query, parameters);
+    };
     if (path == QLatin1String("/v1/contactGroups")) {
-        if (method == "GET")
+        if (method == "GET") {
+            if (auto refused = takes({"groupFields", "pageSize", "pageToken", "syncToken"}))
+                return *refused;
             return list(context, query);
-        if (method == "POST")
+        }
+        if (method == "POST") {
+            if (auto refused = takes({}))
+                return *refused;
             return create(context, *body);
+        }
         return error(404, QStringLiteral("Method not found."));
+    }
+    if (path == QLatin1String("/v1/contactGroups:batchGet")) {
+        if (method != "GET")
+            return error(404, QStringLiteral("Method not found."));
+        if (auto refused = takes({"resourceNames", "maxMembers", "groupFields"}))
+            return *refused;
+        return batchGet(context, query);
+    }
+    const QString kMembersModify = QStringLiteral("/members:modify");
+    if (path.endsWith(kMembersModify)) {
+        const QString key = context.groupKey(path.mid(4).chopped(kMembersModify.size()));
+        if (key.isEmpty())
+            return error(404, kNotFound);
+        if (method != "POST")
+            return error(404, QStringLiteral("Method not found."));
+        if (auto refused = takes({}))
+            return *refused;
+        return modifyMembers(context, key, *body);
     }
     const QString key = context.groupKey(path.mid(4));
     if (key.isEmpty())
         return error(404, kNotFound);
-    if (method == "GET")
+    if (method == "GET") {
+        if (auto refused = takes({"groupFields", "maxMembers"}))
+            return *refused;
         return get(context, key, query);
-    if (method == "PUT")
+    }
+    if (method == "PUT") {
+        if (auto refused = takes({}))
+            return *refused;
         return update(context, key, *body);
-    if (method == "DELETE")
+    }
+    if (method == "DELETE") {
+        if (auto refused = takes({"deleteContacts"}))
+            return *refused;
         return remove(context, key, query);
+    }
     return error(404, QStringLiteral("Method not found."));
 }
 
@@ -168,19 +209,24 @@ HttpResponse ContactGroupsApi::list(const PeopleContext &context, const QUrlQuer
     HttpResponse refused;
     const auto selection = ListSelection::read(query, m_options, context.account().email(),
                                                QStringLiteral("contactGroups"), kDefaultPageSize,
-                                               &refused);
+                                               ListSelection::SyncTokens::Always, &refused);
     if (!selection)
         return refused;
 
-    // The stored system groups, the two the People face alone has, then the account's own; an
-    // incremental list holds the changed ones alone, tombstones included.
+    // myContacts (and, where the option keeps them, the deprecated system groups, the stored
+    // ones and the two the People face alone has), then the account's own; an incremental list
+    // holds the changed ones alone, tombstones included.
+    const auto listed = [this](const QString &name) {
+        return m_options.deprecatedSystemGroups || name == QLatin1String("myContacts");
+    };
     QStringList keys;
     for (const StoredEntry &stored : context.account().entries(Collection::Groups)) {
-        if (selection->shows(stored) && systemGroupWithLocalId(stored.localId))
+        const PeopleSystemGroup *system = systemGroupWithLocalId(stored.localId);
+        if (selection->shows(stored) && system && listed(QLatin1String(system->name)))
             keys.append(stored.localId);
     }
     for (const PeopleSystemGroup &system : peopleSystemGroups()) {
-        if (!*system.localId && !selection->incremental())
+        if (!*system.localId && !selection->incremental() && listed(QLatin1String(system.name)))
             keys.append(QLatin1String(system.name));
     }
     for (const StoredEntry &stored : context.account().entries(Collection::Groups)) {
@@ -227,6 +273,93 @@ HttpResponse ContactGroupsApi::get(const PeopleContext &context, const QString &
             group.insert("memberResourceNames", members);
     }
     return json(200, masked(group, *fields));
+}
+
+HttpResponse ContactGroupsApi::batchGet(const PeopleContext &context, const QUrlQuery &query)
+{
+    const QStringList names = query.allQueryItemValues("resourceNames", QUrl::FullyDecoded);
+    if (names.isEmpty() || names.size() > kMostBatchGet)
+        return error(400, QStringLiteral("resourceNames must name between 1 and 200 groups."));
+    QJsonArray responses;
+    for (const QString &name : names) {
+        QJsonObject response{{"requestedResourceName", name}};
+        const QString key = context.groupKey(name);
+        if (key.isEmpty()) {
+            response.insert("status", googleerror::rpcStatus(404, kNotFound));
+        } else {
+            QUrlQuery single;
+            for (const char *parameter : {"groupFields", "maxMembers"}) {
+                if (query.hasQueryItem(QLatin1String(parameter)))
+                    single.addQueryItem(QLatin1String(parameter),
+                                        query.queryItemValue(QLatin1String(parameter)));
+            }
+            const HttpResponse one = get(context, key, single);
+            if (one.status != 200)
+                return one;
+            response.insert("contactGroup", QJsonDocument::fromJson(one.body).object());
+            response.insert("status", QJsonObject{});
+        }
+        responses.append(response);
+    }
+    return json(200, {{"responses", responses}});
+}
+
+// Adds and removes members of the group; a contact whose only group it is stays in it.
+HttpResponse ContactGroupsApi::modifyMembers(const PeopleContext &context, const QString &key,
+                                             const QJsonObject &body)
+{
+    const QJsonArray toAdd = body.value("resourceNamesToAdd").toArray();
+    const QJsonArray toRemove = body.value("resourceNamesToRemove").toArray();
+    if (toAdd.size() + toRemove.size() > kMostMembersModified)
+        return error(400, QStringLiteral("At most 1000 resource names may be modified at once."));
+    if (key == QLatin1String("all") ||
+        (!context.account().find(Collection::Groups, key) && key != QLatin1String("starred")))
+        return error(400, QStringLiteral("Cannot modify the members of this contact group."));
+    const QString href = context.groupHref(key);
+    QJsonArray notFound;
+    QJsonArray lastGroup;
+    const auto change = [&](const QJsonValue &name, bool add) {
+        StoredEntry *stored = context.person(name.toString());
+        if (!stored) {
+            notFound.append(name);
+            return;
+        }
+        GDataEntryPtr entry = stored->entry->copy();
+        auto &contact = static_cast<GDataEntryContact &>(*entry);
+        if (key == QLatin1String("starred")) {
+            stored->people.insert("starred", add);
+        } else {
+            std::vector<GDataGroupMembershipInfo> infos;
+            for (const GDataGroupMembershipInfo &info : contact.groupMembershipInfos()) {
+                if (info.deleted || info.href != href)
+                    infos.push_back(info);
+            }
+            const bool only = infos.empty() && isMember(contact, href);
+            if (!add && only) {
+                lastGroup.append(name);
+                return;
+            }
+            if (add) {
+                GDataGroupMembershipInfo info;
+                info.href = href;
+                infos.push_back(info);
+            }
+            contact.setGroupMembershipInfos(infos);
+        }
+        entry->setUpdatedDate(m_state.nextUpdated());
+        entry->setETag(m_state.nextETag());
+        stored->entry = entry;
+    };
+    for (const QJsonValue &name : toAdd)
+        change(name, true);
+    for (const QJsonValue &name : toRemove)
+        change(name, false);
+    QJsonObject answer;
+    if (!notFound.isEmpty())
+        answer.insert("notFoundResourceNames", notFound);
+    if (!lastGroup.isEmpty())
+        answer.insert("canNotRemoveLastContactGroupResourceNames", lastGroup);
+    return json(200, answer);
 }
 
 bool ContactGroupsApi::nameTaken(const Account &account, const QString &name,

@@ -1,5 +1,6 @@
 // The People face's contact groups: the system groups by name (myContacts, friends, family,
-// coworkers, starred, all) and the account's own groups, listed, read, made, renamed and removed.
+// coworkers, starred, all) and the account's own groups, listed, read (one or many), made,
+// renamed and removed, and their members added and removed.
 #pragma once
 
 #include "tools/gdata-server/entryoperations.h"
@@ -28,6 +29,9 @@ public:
 private:
     HttpResponse list(const PeopleContext &context, const QUrlQuery &query);
     HttpResponse get(const PeopleContext &context, const QString &key, const QUrlQuery &query);
+    HttpResponse batchGet(const PeopleContext &context, const QUrlQuery &query);
+    HttpResponse modifyMembers(const PeopleContext &context, const QString &key,
+                               const QJsonObject &body);
     HttpResponse create(const PeopleContext &context, const QJsonObject &body);
     HttpResponse update(const PeopleContext &context, const QString &key, const QJsonObject &body);
     HttpResponse remove(const PeopleContext &context, const QString &key, const QUrlQuery &query);

@@ -8,12 +8,21 @@ namespace {
 
 constexpr int kMostPageSize = 1000;
 
+const QString kPageToken = QStringLiteral("pageToken");
+const QString kSyncToken = QStringLiteral("syncToken");
+
+HttpResponse otherParameters()
+{
+    return googleerror::error(400, QStringLiteral("Parameters of a call with a page or sync token "
+                                                  "must match the call that made the token."));
+}
+
 } // namespace
 
 std::optional<ListSelection> ListSelection::read(const QUrlQuery &query,
                                                  const ServerOptions &options, const QString &email,
                                                  const QString &kind, int defaultPageSize,
-                                                 HttpResponse *refusal)
+                                                 SyncTokens syncTokens, HttpResponse *refusal)
 {
     ListSelection selection;
     bool ok = true;
@@ -31,20 +40,31 @@ std::optional<ListSelection> ListSelection::read(const QUrlQuery &query,
     selection.m_kind = kind;
     selection.m_nowMs = QDateTime::currentMSecsSinceEpoch();
     selection.m_lagMs = qMax(0, options.listLagMs);
-    const auto page =
-        listtokens::readPageToken(query.queryItemValue("pageToken"), selection.m_nowMs);
+    selection.m_pageParameters = listtokens::parametersOf(query, {kPageToken});
+    selection.m_syncParameters = listtokens::parametersOf(query, {kPageToken, kSyncToken});
+    const QString pageText = query.queryItemValue(kPageToken, QUrl::FullyDecoded);
+    const auto page = listtokens::readPageToken(pageText, selection.m_nowMs);
     if (!page) {
         *refusal = googleerror::error(400, QStringLiteral("Invalid pageToken."));
         return std::nullopt;
     }
+    if (!pageText.isEmpty() && page->parameters != selection.m_pageParameters) {
+        *refusal = otherParameters();
+        return std::nullopt;
+    }
     selection.m_page = *page;
-    selection.m_wantsSyncToken = query.queryItemValue("requestSyncToken") == QLatin1String("true");
-    const QString syncText = query.queryItemValue("syncToken");
+    selection.m_wantsSyncToken = syncTokens == SyncTokens::Always ||
+                                 query.queryItemValue("requestSyncToken") == QLatin1String("true");
+    const QString syncText = query.queryItemValue(kSyncToken, QUrl::FullyDecoded);
     if (syncText.isEmpty())
         return selection;
     const auto sync = listtokens::readSyncToken(syncText, email, kind);
     if (!sync) {
         *refusal = googleerror::error(400, QStringLiteral("Invalid sync token."));
+        return std::nullopt;
+    }
+    if (sync->parameters != selection.m_syncParameters) {
+        *refusal = otherParameters();
         return std::nullopt;
     }
     if (sync->issuedMs < selection.m_nowMs - options.syncTokenLifetimeSeconds * 1000 ||
@@ -74,11 +94,13 @@ bool ListSelection::shows(const StoredEntry &stored) const
 void ListSelection::addTokens(QJsonObject &answer, size_t end, size_t total) const
 {
     if (end < total) {
-        answer.insert("nextPageToken", listtokens::pageToken({int(end), m_page.startedMs}));
+        answer.insert("nextPageToken",
+                      listtokens::pageToken({int(end), m_page.startedMs, m_pageParameters}));
         return;
     }
     // What the lag hid is reported by the next incremental list.
-    if (m_sync || m_wantsSyncToken)
-        answer.insert("nextSyncToken",
-                      listtokens::syncToken(m_email, m_kind, m_page.startedMs - m_lagMs, m_nowMs));
+    if (m_wantsSyncToken)
+        answer.insert("nextSyncToken", listtokens::syncToken(m_email, m_kind,
+                                                             {m_page.startedMs - m_lagMs, m_nowMs,
+                                                              m_syncParameters}));
 }

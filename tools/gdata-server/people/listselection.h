@@ -16,12 +16,17 @@
 class ListSelection
 {
 public:
+    // How a kind of list hands out sync tokens: connections only when asked with
+    // requestSyncToken, contact groups on every last page.
+    enum class SyncTokens { WhenAsked, Always };
+
     // The request's page size, page and sync tokens read, or the 400 they get (an expired sync
-    // token with the reason EXPIRED_SYNC_TOKEN). defaultPageSize: the size of a page when the
-    // request names none.
+    // token with the reason EXPIRED_SYNC_TOKEN, a token sent with other parameters than the call
+    // that made it). defaultPageSize: the size of a page when the request names none.
     static std::optional<ListSelection> read(const QUrlQuery &query, const ServerOptions &options,
                                              const QString &email, const QString &kind,
-                                             int defaultPageSize, HttpResponse *refusal);
+                                             int defaultPageSize, SyncTokens syncTokens,
+                                             HttpResponse *refusal);
 
     // As asked, within the server's page limit option.
     int pageSize() const { return m_pageSize; }
@@ -39,6 +44,9 @@ private:
     listtokens::Page m_page;
     std::optional<listtokens::Sync> m_sync;
     bool m_wantsSyncToken = false;
+    // What the list's tokens are bound to.
+    QString m_pageParameters;
+    QString m_syncParameters;
     QString m_email;
     QString m_kind;
     qint64 m_nowMs = 0;

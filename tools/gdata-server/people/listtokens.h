@@ -1,18 +1,25 @@
 // The tokens of the People face's lists: a page token (where the next page starts, and when the
 // list's first page was read) and a sync token (the account, the kind of list and the time after
-// which an incremental list reports changes), each opaque to clients.
+// which an incremental list reports changes), each opaque to clients. Both are bound to the
+// parameters of the call that made them, and written in standard base64 as Google's are, so
+// '+', '/' and '=' reach every client that must carry them.
 #pragma once
 
 #include <QString>
+#include <QUrlQuery>
 
 #include <optional>
 
 namespace listtokens {
 
+// The parameters of a call a token is bound to: all but the tokens named.
+QString parametersOf(const QUrlQuery &query, const QStringList &tokens);
+
 struct Page
 {
     int offset = 0;
     qint64 startedMs = 0; // the clock when the first page was read
+    QString parameters;
 };
 
 QString pageToken(const Page &page);
@@ -23,9 +30,10 @@ struct Sync
 {
     qint64 sinceMs = 0;
     qint64 issuedMs = 0;
+    QString parameters;
 };
 
-QString syncToken(const QString &email, const QString &kind, qint64 sinceMs, qint64 nowMs);
+QString syncToken(const QString &email, const QString &kind, const Sync &sync);
 // None when unreadable, or made for another account or kind of list.
 std::optional<Sync> readSyncToken(const QString &text, const QString &email, const QString &kind);
 

@@ -1,6 +1,7 @@
 #include "tools/gdata-server/people/peopleapi.h"
 
 #include "tools/gdata-server/people/googleerror.h"
+#include "tools/gdata-server/people/googlequery.h"
 #include "tools/gdata-server/people/listselection.h"
 #include "tools/gdata-server/people/personfields.h"
 
@@ -72,6 +73,73 @@ HttpResponse staleEtag(int status)
                  QStringLiteral("failedPrecondition"), QStringLiteral("FAILED_PRECONDITION"));
 }
 
+// The etag an update is checked against: the person's own, else that of its contact source.
+QString etagOfUpdate(const QJsonObject &person, const QString &localId)
+{
+    const QString etag = person.value("etag").toString();
+    if (!etag.isEmpty())
+        return etag;
+    const QJsonArray sources = person.value("metadata").toObject().value("sources").toArray();
+    for (const QJsonValue &value : sources) {
+        const QJsonObject source = value.toObject();
+        if (source.value("type").toString() == QLatin1String("CONTACT") &&
+            source.value("id").toString(localId) == localId)
+            return source.value("etag").toString();
+    }
+    return {};
+}
+
+enum class SortOrder { LastModifiedAscending, LastModifiedDescending, FirstName, LastName };
+
+std::optional<SortOrder> sortOrder(const QString &text)
+{
+    const std::pair<const char *, SortOrder> orders[] = {
+        {"LAST_MODIFIED_ASCENDING", SortOrder::LastModifiedAscending},
+        {"LAST_MODIFIED_DESCENDING", SortOrder::LastModifiedDescending},
+        {"FIRST_NAME_ASCENDING", SortOrder::FirstName},
+        {"LAST_NAME_ASCENDING", SortOrder::LastName},
+    };
+    if (text.isEmpty())
+        return SortOrder::LastModifiedAscending;
+    for (const auto &[name, order] : orders) {
+        if (text == QLatin1String(name))
+            return order;
+    }
+    return std::nullopt;
+}
+
+// The part of the person's name a list sorts by, its title where it has no such part.
+QString namePart(const StoredEntry &stored, const char *part)
+{
+    const QString text = stored.people.value("names")
+                             .toArray()
+                             .at(0)
+                             .toObject()
+                             .value(QLatin1String(part))
+                             .toString();
+    return (text.isEmpty() ? stored.entry->title().value_or(QString()) : text).toCaseFolded();
+}
+
+void sortPeople(std::vector<const StoredEntry *> &people, SortOrder order)
+{
+    const auto updated = [](const StoredEntry *stored) {
+        return stored->entry->updatedDate().toMSecsSinceEpoch();
+    };
+    std::stable_sort(people.begin(), people.end(), [&](const StoredEntry *a, const StoredEntry *b) {
+        switch (order) {
+        case SortOrder::LastModifiedAscending:
+            return updated(a) < updated(b);
+        case SortOrder::LastModifiedDescending:
+            return updated(a) > updated(b);
+        case SortOrder::FirstName:
+            return namePart(*a, "givenName") < namePart(*b, "givenName");
+        case SortOrder::LastName:
+            return namePart(*a, "familyName") < namePart(*b, "familyName");
+        }
+        return false;
+    });
+}
+
 } // namespace
 
 bool PeopleApi::handles(const QString &path)
@@ -84,7 +152,7 @@ HttpResponse PeopleApi::handle(const HttpRequest &request, Account &account)
 {
     const PeopleContext context(m_urls, account);
     const QString path = request.url.path();
-    const QUrlQuery query(request.url);
+    const QUrlQuery query = googlequery::read(request.url);
     const QByteArray &method = request.method;
     std::optional<QJsonObject> body = QJsonObject();
     if (method != "GET" && method != "DELETE") {
@@ -92,34 +160,71 @@ HttpResponse PeopleApi::handle(const HttpRequest &request, Account &account)
         if (!body)
             return error(400, QStringLiteral("Invalid JSON payload received."));
     }
-    if (path == QLatin1String("/v1/people/me/connections") && method == "GET")
+    const auto takes = [&query](std::initializer_list<const char *> parameters) {
+        return googlequery::refuseUnknown(query, parameters);
+    };
+    if (path == QLatin1String("/v1/people/me/connections") && method == "GET") {
+        if (auto refused =
+                takes({"personFields", "pageSize", "pageToken", "requestMask.includeField",
+                       "requestSyncToken", "sortOrder", "sources", "syncToken"}))
+            return *refused;
         return list(context, query);
+    }
     if (path.startsWith(QLatin1String("/v1/people:"))) {
         const QString verb = path.mid(11);
-        if (verb == QLatin1String("batchGet") && method == "GET")
+        if (verb == QLatin1String("batchGet") && method == "GET") {
+            if (auto refused =
+                    takes({"resourceNames", "personFields", "requestMask.includeField", "sources"}))
+                return *refused;
             return batchGet(context, query);
-        if (verb == QLatin1String("createContact") && method == "POST")
+        }
+        if (verb == QLatin1String("createContact") && method == "POST") {
+            if (auto refused = takes({"personFields", "sources"}))
+                return *refused;
             return create(context, *body, query);
-        if (verb == QLatin1String("batchCreateContacts") && method == "POST")
-            return batchCreate(context, *body);
-        if (verb == QLatin1String("batchUpdateContacts") && method == "POST")
-            return batchUpdate(context, *body);
-        if (verb == QLatin1String("batchDeleteContacts") && method == "POST")
-            return batchDelete(context, *body);
+        }
+        using BatchCall = HttpResponse (PeopleApi::*)(const PeopleContext &, const QJsonObject &);
+        const std::pair<const char *, BatchCall> batches[] = {
+            {"batchCreateContacts", &PeopleApi::batchCreate},
+            {"batchUpdateContacts", &PeopleApi::batchUpdate},
+            {"batchDeleteContacts", &PeopleApi::batchDelete},
+        };
+        for (const auto &[batchVerb, call] : batches) {
+            if (verb != QLatin1String(batchVerb) || method != "POST")
+                continue;
+            if (auto refused = takes({}))
+                return *refused;
+            return (this->*call)(context, *body);
+        }
         return error(404, QStringLiteral("Method not found."));
     }
     const QString name = personPathName(path);
     const QString verb = verbOf(path);
-    if (verb.isEmpty() && method == "GET")
+    if (verb.isEmpty() && method == "GET") {
+        if (auto refused = takes({"personFields", "requestMask.includeField", "sources"}))
+            return *refused;
         return get(context, name, query);
-    if (verb == QLatin1String("updateContact") && method == "PATCH")
+    }
+    if (verb == QLatin1String("updateContact") && method == "PATCH") {
+        if (auto refused = takes({"updatePersonFields", "personFields", "sources"}))
+            return *refused;
         return update(context, name, *body, query);
-    if (verb == QLatin1String("deleteContact") && method == "DELETE")
+    }
+    if (verb == QLatin1String("deleteContact") && method == "DELETE") {
+        if (auto refused = takes({}))
+            return *refused;
         return remove(context, name);
-    if (verb == QLatin1String("updateContactPhoto") && method == "PATCH")
+    }
+    if (verb == QLatin1String("updateContactPhoto") && method == "PATCH") {
+        if (auto refused = takes({}))
+            return *refused;
         return updatePhoto(context, name, *body);
-    if (verb == QLatin1String("deleteContactPhoto") && method == "DELETE")
+    }
+    if (verb == QLatin1String("deleteContactPhoto") && method == "DELETE") {
+        if (auto refused = takes({"personFields", "sources"}))
+            return *refused;
         return deletePhoto(context, name, query);
+    }
     return error(404, QStringLiteral("Method not found."));
 }
 
@@ -136,6 +241,18 @@ void PeopleApi::stamp(GDataEntryBase &entry)
     entry.setETag(m_state.nextETag());
 }
 
+// A photo change is a change of the person: a new etag always, a new update time as the option
+// says.
+void PeopleApi::restampForPhoto(StoredEntry &stored)
+{
+    GDataEntryPtr entry = stored.entry->copy();
+    if (m_options.photoBumpsUpdated)
+        stamp(*entry);
+    else
+        entry->setETag(m_state.nextETag());
+    stored.entry = entry;
+}
+
 HttpResponse PeopleApi::list(const PeopleContext &context, const QUrlQuery &query)
 {
     const auto mask = personfields::parse(query.queryItemValue("personFields"),
@@ -143,17 +260,24 @@ HttpResponse PeopleApi::list(const PeopleContext &context, const QUrlQuery &quer
     if (!mask.error.isEmpty())
         return error(400, mask.error);
     HttpResponse refused;
-    const auto selection = ListSelection::read(query, m_options, context.account().email(),
-                                               QStringLiteral("people"), kDefaultPageSize,
-                                               &refused);
+    const auto selection =
+        ListSelection::read(query, m_options, context.account().email(), QStringLiteral("people"),
+                            kDefaultPageSize, ListSelection::SyncTokens::WhenAsked, &refused);
     if (!selection)
         return refused;
 
+    const auto order = sortOrder(query.queryItemValue("sortOrder"));
+    if (!order)
+        return error(400, QStringLiteral("Invalid value at 'sort_order' (type.googleapis.com/"
+                                         "google.people.v1.ListConnectionsRequest.SortOrder), "
+                                         "\"%1\"")
+                              .arg(query.queryItemValue("sortOrder")));
     std::vector<const StoredEntry *> people;
     for (const StoredEntry &stored : context.account().entries(Account::Collection::Contacts)) {
         if (selection->shows(stored))
             people.push_back(&stored);
     }
+    sortPeople(people, *order);
     const size_t first = std::min(people.size(), size_t(selection->offset()));
     const size_t end = std::min(people.size(), first + size_t(selection->pageSize()));
     QJsonObject answer{{"totalPeople", int(people.size())}, {"totalItems", int(people.size())}};
@@ -221,6 +345,8 @@ HttpResponse PeopleApi::batchGet(const PeopleContext &context, const QUrlQuery &
 PeopleApi::Preparation PeopleApi::prepareCreate(const PeopleContext &context,
                                                 const QJsonObject &person)
 {
+    if (const QString problem = personfields::problemOf(person); !problem.isEmpty())
+        return {std::nullopt, {400, problem, {}}};
     auto entry = std::make_shared<GDataEntryContact>();
     QJsonObject people;
     if (const auto refused = persontranslation::write(
@@ -235,9 +361,15 @@ PeopleApi::Preparation PeopleApi::prepareUpdate(const PeopleContext &context, St
 {
     if (!stored)
         return {std::nullopt, {404, kNotFound, {}}};
-    const QString etag = person.value("etag").toString();
+    if (const QString problem = personfields::problemOf(person); !problem.isEmpty())
+        return {std::nullopt, {400, problem, {}}};
+    const QString etag = etagOfUpdate(person, stored->localId);
     if (etag.isEmpty())
-        return {std::nullopt, {400, QStringLiteral("Request must set person.etag."), {}}};
+        return {std::nullopt,
+                {400,
+                 QStringLiteral("Request must set person.etag or person.metadata.sources.etag "
+                                "for the source that is being updated."),
+                 {}}};
     if (etag != PeopleContext::etagOf(*stored->entry))
         return {std::nullopt,
                 {m_options.staleEtagStatus,
@@ -454,11 +586,7 @@ HttpResponse PeopleApi::updatePhoto(const PeopleContext &context, const QString 
     if (decoded.decoded.size() > m_options.photoSizeLimit)
         return error(400, QStringLiteral("Photo is too large."));
     stored->photo = {decoded.decoded, type, m_state.nextETag()};
-    if (m_options.photoBumpsUpdated) {
-        GDataEntryPtr entry = stored->entry->copy();
-        stamp(*entry);
-        stored->entry = entry;
-    }
+    restampForPhoto(*stored);
     return json(200, {{"person", shown(context, *stored, fields)}});
 }
 
@@ -478,10 +606,9 @@ HttpResponse PeopleApi::deletePhoto(const PeopleContext &context, const QString 
         fields = mask.fields;
     }
     stored->photo = {};
-    if (m_options.photoBumpsUpdated) {
-        GDataEntryPtr entry = stored->entry->copy();
-        stamp(*entry);
-        stored->entry = entry;
-    }
-    return json(200, {{"person", shown(context, *stored, fields)}});
+    restampForPhoto(*stored);
+    // Google's answer to a photo's removal holds no photos at all, not even the default one.
+    QJsonObject person = shown(context, *stored, fields);
+    person.remove("photos");
+    return json(200, {{"person", person}});
 }

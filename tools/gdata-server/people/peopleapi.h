@@ -60,6 +60,7 @@ private:
                               const QJsonObject &person, const QStringList &fields);
     StoredEntry &commit(const PeopleContext &context, PreparedWrite &write);
     void stamp(GDataEntryBase &entry);
+    void restampForPhoto(StoredEntry &stored);
     // The person as a read with that mask (none: every field) shows it.
     QJsonObject shown(const PeopleContext &context, const StoredEntry &stored,
                       const std::optional<QStringList> &fields) const;

@@ -94,12 +94,12 @@ QString PeopleContext::photoUrl(const StoredEntry &stored) const
         QCryptographicHash::hash(stored.photo.etag.toUtf8(), QCryptographicHash::Sha1)
             .toHex()
             .left(12);
-    return QStringLiteral("%1/photos/%2/%3/%4")
+    return QStringLiteral("%1/photos/%2/%3/%4=s100")
         .arg(m_urls.photoBase(), QString::fromLatin1(QUrl::toPercentEncoding(m_account.email())),
              stored.localId, QString::fromLatin1(version));
 }
 
 QString PeopleContext::defaultPhotoUrl(const StoredEntry &stored) const
 {
-    return QStringLiteral("%1/photos/default/%2").arg(m_urls.photoBase(), stored.localId);
+    return QStringLiteral("%1/photos/default/%2=s100").arg(m_urls.photoBase(), stored.localId);
 }

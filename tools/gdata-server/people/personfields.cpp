@@ -1,5 +1,7 @@
 #include "tools/gdata-server/people/personfields.h"
 
+#include <QJsonArray>
+
 namespace personfields {
 
 const QStringList &readable()
@@ -24,6 +26,26 @@ const QStringList &updatable()
         return writable;
     }();
     return fields;
+}
+
+QString problemOf(const QJsonObject &person)
+{
+    for (auto it = person.begin(); it != person.end(); ++it) {
+        const QString &key = it.key();
+        if (!readable().contains(key) && key != QLatin1String("resourceName") &&
+            key != QLatin1String("etag"))
+            return QStringLiteral("Invalid JSON payload received. Unknown name \"%1\" at "
+                                  "'person': Cannot find field.")
+                .arg(key);
+    }
+    // Names and biographies are refused as their values are written.
+    const std::pair<const char *, const char *> singletons[] = {{"birthdays", "birthday"},
+                                                                {"genders", "gender"}};
+    for (const auto &[field, one] : singletons) {
+        if (person.value(QLatin1String(field)).toArray().size() > 1)
+            return QStringLiteral("Only one %1 is allowed per contact.").arg(QLatin1String(one));
+    }
+    return {};
 }
 
 Mask parse(const QString &text, const QStringList &allowed, const QString &parameter)

@@ -2,6 +2,7 @@
 // (personFields, readMask, updatePersonFields, updateMask).
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,10 @@ struct Mask
     QStringList fields;
     QString error; // set when the mask is missing or names a field it may not
 };
+
+// Why a Person as a client sent it cannot be read: a key that is no field of a Person, or more
+// than one birthday or gender. Empty when it can.
+QString problemOf(const QJsonObject &person);
 
 // A comma-separated mask ("names,emailAddresses", "person.names" as well), each field checked
 // against the allowed ones; an empty mask is refused with the name of its parameter.

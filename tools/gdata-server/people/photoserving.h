@@ -1,5 +1,7 @@
 // The People face's photo URLs, served without a token as a photo host serves them: a stored
-// photo at /photos/<account>/<local id>/<version>, the default one at /photos/default/<local id>.
+// photo at /photos/<account>/<local id>/<version>=s<size>, the default one at
+// /photos/default/<local id>=s<size>. The size option of the path, or a query's sz over it, is
+// the longest side served; a photo smaller than that comes as it was stored.
 #pragma once
 
 #include "tools/gdata-server/http/httpmessage.h"

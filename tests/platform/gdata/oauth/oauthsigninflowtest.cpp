@@ -212,6 +212,7 @@ TEST_F(OAuthSignInFlowTest, SignIn_AsksWithAProofKeyAndAListenerOnTheLoopbackAlo
     EXPECT_EQ(asked.queryItemValue("response_type"), "code");
     EXPECT_EQ(asked.queryItemValue("login_hint", QUrl::FullyDecoded), kOAuthUser);
     EXPECT_EQ(asked.queryItemValue("prompt"), "consent");
+    EXPECT_EQ(asked.queryItemValue("access_type"), "offline");
     EXPECT_EQ(asked.queryItemValue("scope", QUrl::FullyDecoded),
               "https://www.googleapis.com/auth/contacts openid email");
 

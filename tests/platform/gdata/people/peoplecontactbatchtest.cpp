@@ -115,7 +115,7 @@ QByteArray refusal(const char *detailsKeyed)
 
 QStringList resourceNamesOf(const PeopleRequest &request)
 {
-    QStringList names = request.query.allQueryItemValues("resourceNames");
+    QStringList names = request.query.allQueryItemValues("resourceNames", QUrl::FullyDecoded);
     for (const QJsonValue &name : request.body.value("resourceNames").toArray())
         names.append(name.toString());
     return names;

@@ -170,7 +170,8 @@ TEST(PeopleReaderTest, MissingOptionalFields_ReadAsAbsentValues)
     EXPECT_TRUE(entry->emailAddresses().empty());
     EXPECT_TRUE(entry->groupMembershipInfos().empty());
     EXPECT_TRUE(entry->extendedProperties().empty());
-    EXPECT_EQ(entry->photoLink(), std::nullopt);
+    ASSERT_TRUE(entry->photoLink());
+    EXPECT_FALSE(entry->photoLink()->etag) << "no photo";
     EXPECT_EQ(entry->updatedDate(), QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()));
     EXPECT_TRUE(log.lines().join('\n').contains(QStringLiteral("people/c7 has no update time")));
 }
@@ -230,7 +231,7 @@ TEST(PeopleReaderTest, Memberships_HiddenSystemGroupsAndOtherKindsLeftOut)
 struct PhotoCase
 {
     const char *photos;
-    bool hasLink;
+    const char *href; // without the fragment; empty: the person's own identifier
     bool hasETag;
 };
 
@@ -238,34 +239,34 @@ class PeopleReaderPhotoTest : public ::testing::TestWithParam<PhotoCase>
 {
 };
 
+// The contact's own photo, asked for at the size kept rather than the thumbnail Google's URLs
+// name; a person without one still has a link, with no ETag, for a new picture to go up by.
 TEST_P(PeopleReaderPhotoTest, PhotoLink_FirstContactPhotoWithETagOnlyWhenNotDefault)
 {
     const QByteArray json =
         QByteArray(R"({"resourceName": "people/c5", "photos": )") + GetParam().photos + "}";
     const auto link = readPerson(json.constData())->photoLink();
-    ASSERT_EQ(link.has_value(), GetParam().hasLink);
-    if (!link)
-        return;
-    EXPECT_TRUE(link->href.startsWith(QStringLiteral("https://lh3.example/own")));
+    ASSERT_TRUE(link.has_value());
     EXPECT_EQ(link->etag.has_value(), GetParam().hasETag);
     EXPECT_EQ(QUrl(link->href).fragment(), QStringLiteral("person=people/c5"));
-    EXPECT_EQ(QUrl(link->href).adjusted(QUrl::RemoveFragment).toString(),
-              QStringLiteral("https://lh3.example/own"));
+    const QString expected =
+        *GetParam().href ? QString::fromLatin1(GetParam().href) : identifierOf("people/c5");
+    EXPECT_EQ(QUrl(link->href).adjusted(QUrl::RemoveFragment).toString(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Photos, PeopleReaderPhotoTest,
     ::testing::Values(PhotoCase{R"([{"url": "https://lh3.example/profile", "metadata": {"source":
-                    {"type": "PROFILE"}}}, {"url": "https://lh3.example/own", "metadata":
+                    {"type": "PROFILE"}}}, {"url": "https://lh3.example/own=s100", "metadata":
                     {"source": {"type": "CONTACT"}}}])",
-                                true, true},
-                      PhotoCase{R"([{"url": "https://lh3.example/own", "default": true, "metadata":
-                    {"source": {"type": "CONTACT"}}}])",
-                                true, false},
+                                "https://lh3.example/own=s100?sz=720", true},
+                      PhotoCase{R"([{"url": "https://lh3.example/own?sz=50", "default": true,
+                    "metadata": {"source": {"type": "CONTACT"}}}])",
+                                "https://lh3.example/own?sz=720", false},
                       PhotoCase{R"([{"url": "https://lh3.example/profile", "metadata": {"source":
                     {"type": "PROFILE"}}}])",
-                                false, false},
-                      PhotoCase{R"([])", false, false}));
+                                "", false},
+                      PhotoCase{R"([])", "", false}));
 
 TEST(PeopleReaderTest, PhotoETag_ChangesWithTheURL)
 {

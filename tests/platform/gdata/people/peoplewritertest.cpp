@@ -50,10 +50,26 @@ const char kRichPerson[] = R"({
     "metadata": {"sources": [{"type": "CONTACT", "updateTime": "2024-01-01T00:00:00Z"}]}
 })";
 
-TEST(PeopleWriterTest, UnchangedEntry_WritesEveryMaskFieldAsRead)
+// The person as read without the keys Google fills in on reads alone.
+QJsonObject withoutOutputOnly(QJsonObject person)
 {
-    const QJsonObject person = jsonObject(kRichPerson);
-    const QJsonObject out = written(*readPerson(person));
+    QJsonArray emails = person.value("emailAddresses").toArray();
+    QJsonObject first = emails[0].toObject();
+    first.insert("metadata", QJsonObject{{"sourcePrimary", true}});
+    emails[0] = first;
+    person.insert("emailAddresses", emails);
+    QJsonArray phones = person.value("phoneNumbers").toArray();
+    QJsonObject phone = phones[0].toObject();
+    phone.remove("canonicalForm");
+    phones[0] = phone;
+    person.insert("phoneNumbers", phones);
+    return person;
+}
+
+TEST(PeopleWriterTest, UnchangedEntry_WritesEveryMaskFieldAsReadButItsOutputOnlyKeys)
+{
+    const QJsonObject person = withoutOutputOnly(jsonObject(kRichPerson));
+    const QJsonObject out = written(*readPerson(jsonObject(kRichPerson)));
     for (const char *field : {"names", "biographies", "emailAddresses", "phoneNumbers", "addresses",
                               "imClients", "organizations", "clientData"})
         EXPECT_JSON_EQ(out.value(QLatin1String(field)), person.value(QLatin1String(field)))
@@ -70,8 +86,40 @@ TEST(PeopleWriterTest, UnchangedEntry_WritesEveryMaskFieldAsRead)
     EXPECT_EQ(out.value("resourceName").toString(), QStringLiteral("people/c9"));
     EXPECT_EQ(out.value("etag").toString(), QStringLiteral("e1"));
     // Outside the update mask: never sent, so Google keeps them.
-    for (const char *field : {"birthdays", "photos", "metadata"})
+    for (const char *field : {"birthdays", "photos"})
         EXPECT_FALSE(out.contains(QLatin1String(field))) << field;
+    // Of the metadata, the contact source alone, as it was read.
+    EXPECT_JSON_EQ(out.value("metadata"),
+                   (QJsonObject{{"sources", QJsonArray{QJsonObject{{"type", "CONTACT"}}}}}));
+}
+
+// Google takes an update's etag from the contact source as well as from the person; a name's
+// display forms, formatted types, canonical forms and the primary mark are Google's to fill in.
+TEST(PeopleWriterTest, Update_NamesTheContactSourceAsReadAndNoOutputOnlyKey)
+{
+    const QJsonObject out = written(*readPerson(jsonObject(R"({
+        "resourceName": "people/c9", "etag": "%person",
+        "names": [{"unstructuredName": "Anna Berg", "displayName": "Anna Berg",
+                   "displayNameLastFirst": "Berg, Anna"}],
+        "emailAddresses": [{"value": "a@x.example", "type": "home", "formattedType": "Home",
+                            "displayName": "Anna at home",
+                            "metadata": {"primary": true, "verified": true}}],
+        "metadata": {"sources": [
+            {"type": "PROFILE", "id": "p1", "etag": "%profile"},
+            {"type": "CONTACT", "id": "9", "etag": "%source", "updateTime": "2024-01-01T00:00:00Z"}]}
+    })")));
+    EXPECT_EQ(out.value("etag").toString(), "%person");
+    EXPECT_JSON_EQ(
+        out.value("metadata"),
+        (QJsonObject{{"sources", QJsonArray{QJsonObject{
+                                     {"type", "CONTACT"}, {"id", "9"}, {"etag", "%source"}}}}}));
+    EXPECT_JSON_EQ(out.value("names"),
+                   (QJsonArray{QJsonObject{{"unstructuredName", "Anna Berg"}}}));
+    EXPECT_JSON_EQ(out.value("emailAddresses"),
+                   (QJsonArray{QJsonObject{{"value", "a@x.example"},
+                                           {"type", "home"},
+                                           {"displayName", "Anna at home"},
+                                           {"metadata", QJsonObject{{"sourcePrimary", true}}}}}));
 }
 
 // A list page's entries keep their read JSON as slices of the page's text: whatever way the
@@ -155,12 +203,11 @@ TEST(PeopleWriterTest, RebuiltEmailList_OldElementOfSameValueGivesItsExtraKeys)
     ASSERT_EQ(emails.size(), 3);
     EXPECT_JSON_EQ(emails[0].toObject(),
                    (QJsonObject{{"value", "new@x.example"}, {"type", "other"}}));
-    EXPECT_JSON_EQ(
-        emails[1].toObject(),
-        (QJsonObject{{"value", "a@x.example"},
-                     {"type", "work"},
-                     {"displayName", "Anna B"},
-                     {"metadata", QJsonObject{{"primary", true}, {"sourcePrimary", true}}}}));
+    EXPECT_JSON_EQ(emails[1].toObject(),
+                   (QJsonObject{{"value", "a@x.example"},
+                                {"type", "work"},
+                                {"displayName", "Anna B"},
+                                {"metadata", QJsonObject{{"sourcePrimary", true}}}}));
     // Each old element gives its keys once.
     EXPECT_JSON_EQ(emails[2].toObject(),
                    (QJsonObject{{"value", "a@x.example"}, {"type", "Second"}}));
@@ -188,7 +235,7 @@ TEST(PeopleWriterTest, CopiedEntry_CarriesTheReadJSONWithIt)
         copy = entry->copy();
     }
     const QJsonObject out = written(static_cast<const GDataEntryContact &>(*copy));
-    EXPECT_JSON_EQ(out.value("phoneNumbers"), person.value("phoneNumbers"));
+    EXPECT_JSON_EQ(out.value("phoneNumbers"), withoutOutputOnly(person).value("phoneNumbers"));
     EXPECT_JSON_EQ(out.value("clientData"), person.value("clientData"));
 }
 
@@ -200,8 +247,8 @@ TEST(PeopleWriterTest, Primary_WritesSourcePrimaryAndKeepsTheRestOfTheMetadata)
     emails[1].primary = true;
     entry->setEmailAddresses(emails);
     const QJsonArray out = written(*entry).value("emailAddresses").toArray();
-    EXPECT_JSON_EQ(out[0].toObject().value("metadata").toObject(),
-                   (QJsonObject{{"primary", true}}));
+    // The read primary mark is Google's own and is not sent back.
+    EXPECT_FALSE(out[0].toObject().contains("metadata"));
     EXPECT_JSON_EQ(out[1].toObject().value("metadata").toObject(),
                    (QJsonObject{{"sourcePrimary", true}}));
 }
@@ -340,16 +387,18 @@ INSTANTIATE_TEST_SUITE_P(
                      QJsonObject{{"key", "gdx:p"},
                                  {"value", R"({"v":"","c":[["n","a &amp; b"],["n","\r\n"]]})"}}},
         // Quotes, backslashes, controls and text beyond ASCII, in value and children alike.
-        EncodingCase{propertyWith(QStringLiteral("say \"hi\" \\ there"),
-                                  {{"q\"", "back\\slash"}, {"t", "tab\there\x7f"}}),
-                     QJsonObject{{"key", "gdx:p"},
-                                 {"value", R"({"v":"say \"hi\" \\ there",)"
-                                           R"("c":[["q\"","back\\slash"],["t","tab\there\u007f"]]})"}}},
-        EncodingCase{propertyWith(QString::fromUtf8("caf\u00e9 \u20ac"),
-                                  {{"n", QString::fromUtf8("\U0001F600 \u00fc")}}),
-                     QJsonObject{{"key", "gdx:p"},
-                                 {"value", QString::fromUtf8("{\"v\":\"caf\u00e9 \u20ac\","
-                                                             "\"c\":[[\"n\",\"\U0001F600 \u00fc\"]]}")}}}));
+        EncodingCase{
+            propertyWith(QStringLiteral("say \"hi\" \\ there"),
+                         {{"q\"", "back\\slash"}, {"t", "tab\there\x7f"}}),
+            QJsonObject{{"key", "gdx:p"},
+                        {"value", R"({"v":"say \"hi\" \\ there",)"
+                                  R"("c":[["q\"","back\\slash"],["t","tab\there\u007f"]]})"}}},
+        EncodingCase{
+            propertyWith(QString::fromUtf8("caf\u00e9 \u20ac"),
+                         {{"n", QString::fromUtf8("\U0001F600 \u00fc")}}),
+            QJsonObject{{"key", "gdx:p"},
+                        {"value", QString::fromUtf8("{\"v\":\"caf\u00e9 \u20ac\","
+                                                    "\"c\":[[\"n\",\"\U0001F600 \u00fc\"]]}")}}}));
 
 struct TypeWriteCase
 {
