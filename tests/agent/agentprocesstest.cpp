@@ -2,6 +2,7 @@
 
 #include "agent/agentkeys.h"
 #include "foundation/log.h"
+#include "google/engine/googlekeys.h"
 #include "google/push/pushkeys.h"
 #include "model/push/abpushstatus.h"
 #include "model/tolvanestoremodel.h"
@@ -15,6 +16,7 @@
 
 #include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -202,6 +204,34 @@ TEST_F(AgentProcessTest, CommandsOnTheBusSecondAgentQuitAndTermination)
     EXPECT_TRUE(busprograms::isRunning(agentcommands::kBundleIdentifier));
     EXPECT_TRUE(busprograms::quit(agentcommands::kBundleIdentifier));
     EXPECT_TRUE(runUntil([] { return !busprograms::isRunning(agentcommands::kBundleIdentifier); }));
+}
+
+// A store that cannot be opened ends start-up in its fatal alert, before the agent's loop runs: a
+// logout's SIGTERM still ends the agent at once.
+TEST_F(AgentProcessTest, SigtermDuringTheFatalAlertOfStartUp_EndsTheAgentWithinTwoSeconds)
+{
+    storePassword();
+    // A folder where the store file should be.
+    setMainPreference(googlekeys::datafilePath, data.path());
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(startAgentProcess(first));
+        const QString caught = QStringLiteral("[%1] ").arg(first.processId());
+        ASSERT_TRUE(runUntil([&] {
+            const QString log = agentLog();
+            return log.contains(caught) && log.contains(QStringLiteral(" - Caught "));
+        }));
+        // The alert is up once its loop turns.
+        runUntil([] { return false; }, 500);
+        ASSERT_EQ(first.state(), QProcess::Running);
+        ::kill(pid_t(first.processId()), signal);
+        QElapsedTimer ending;
+        ending.start();
+        ASSERT_TRUE(first.waitForFinished(2000));
+        EXPECT_LT(ending.elapsed(), 2000);
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0);
+    }
 }
 
 // A push that cannot reach Google is in the pending files before the agent can be killed; the

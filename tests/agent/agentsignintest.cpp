@@ -13,7 +13,12 @@
 #include "platform/gdata/oauth/oauthcredential.h"
 #include "platform/keychain/keychain.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -103,6 +108,34 @@ TEST_F(AgentSignInTest, AfterASignInInTheMainProgram_TheNextStartPushesWhatChang
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(serverContactTitles().count(QStringLiteral("Before Refusal")), 1);
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/o/oauth2/v2/auth")).isEmpty());
+}
+
+// The real agent with a revoked grant sits in the engine's alert, which will not close without an
+// answer: a logout's SIGTERM still ends it at once.
+TEST_F(AgentSignInTest, SigtermWithARevokedGrant_EndsTheAgentWithinTwoSeconds)
+{
+    storeSignedInCredential();
+    server.expireTokens(kAccount, true);
+    server.clearRequestLog();
+    QProcess agent;
+    agent.start(QStringLiteral(AGENT_PATH), {});
+    ASSERT_TRUE(agent.waitForStarted(10000));
+    ASSERT_TRUE(
+        runUntil([this] { return !server.requestsTo(QStringLiteral("/token")).isEmpty(); }));
+    // The alert is up once its loop turns, and the agent has had time to ask again.
+    runUntil([] { return false; }, 6000);
+    ASSERT_EQ(agent.state(), QProcess::Running);
+    ::kill(pid_t(agent.processId()), SIGTERM);
+    QElapsedTimer ending;
+    ending.start();
+    const bool ended = agent.waitForFinished(2000);
+    EXPECT_TRUE(ended);
+    EXPECT_LT(ending.elapsed(), 2000);
+    if (!ended) {
+        agent.kill();
+        agent.waitForFinished(5000);
+    }
+    EXPECT_EQ(agent.exitCode(), 0);
 }
 
 } // namespace
