@@ -10,6 +10,7 @@
 #include "google/engine/googlecontacttooltexts.h"
 #include "google/engine/googlekeys.h"
 #include "google/engine/googleoauthclient.h"
+#include "platform/addressbook/addressbook.h"
 #include "platform/gdata/oauth/oauthcredential.h"
 #include "platform/keychain/keychain.h"
 
@@ -108,6 +109,36 @@ TEST_F(AgentSignInTest, AfterASignInInTheMainProgram_TheNextStartPushesWhatChang
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(serverContactTitles().count(QStringLiteral("Before Refusal")), 1);
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/o/oauth2/v2/auth")).isEmpty());
+}
+
+// Google refuses the grant while the agent runs: the user is told once, with the alert that ends
+// the agent, and the token endpoint is asked no more, though the alert may wait long for an answer.
+TEST_F(AgentSignInTest, AGrantRefusedWhileRunningIsToldOnceAndNotAskedForAgain)
+{
+    storeSignedInCredential();
+    ASSERT_TRUE(startAgent());
+    ASSERT_TRUE(runUntil([this] { return delegate->appGoogleContactTool()->isLoggedIn(); }));
+    const qsizetype alertsBefore = prompter.shown().size();
+
+    server.expireTokens(kAccount, true);
+    server.clearRequestLog();
+    ASSERT_FALSE(addPersonElsewhere(QStringLiteral("While"), QStringLiteral("Refused")).isEmpty());
+    ASSERT_TRUE(runUntil(
+        [this] {
+            AddressBook::shared()->checkForExternalChanges();
+            return terminations > 0;
+        },
+        30000));
+    const qsizetype refusals = server.requestsTo(QStringLiteral("/token")).size();
+    EXPECT_GE(refusals, 1);
+    // Longer than several polls and push retries.
+    runUntil([] { return false; }, 20000);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/token")).size(), refusals);
+    const QStringList told = prompter.messages().mid(alertsBefore);
+    EXPECT_EQ(told.count(googletexts::authenticationAlert), 1) << told.join(" | ").toStdString();
+    EXPECT_EQ(told.count(agenttexts::noCredentials), 1) << told.join(" | ").toStdString();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("While Refused")));
 }
 
 // The real agent with a revoked grant sits in the engine's alert, which will not close without an
