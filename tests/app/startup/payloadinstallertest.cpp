@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The program's payloads in a folder of the test's own, and an empty local domain.
@@ -199,6 +201,26 @@ TEST_F(PayloadInstallerTest, TheServiceFallsBackToTheUsersApplications)
     const QDir user(qEnvironmentVariable("XDG_DATA_HOME") + "/applications");
     EXPECT_TRUE(QFileInfo(user.filePath(bundleinfo::kServiceFileName)).isExecutable());
     EXPECT_TRUE(QFileInfo::exists(user.filePath("com.zel-tor.tolvaneService.desktop")));
+}
+
+TEST_F(PayloadInstallerTest, TheProgramsFoldersAreTheUsersAloneWhateverTheUmask)
+{
+    ASSERT_TRUE(QDir(layout.libraryFolderPath).removeRecursively());
+    const mode_t previous = ::umask(022);
+    payloadinstaller::createLibraryFolder(layout);
+    payloadinstaller::createDataFolder(layout, QDir(layout.dataFolderPath).filePath("x.store"));
+    payloadinstaller::installScripts(layout);
+    payloadinstaller::createWorkFolders(layout);
+    ::umask(previous);
+
+    for (const QString &folder :
+         {layout.libraryFolderPath, layout.dataFolderPath, layout.scriptsFolderPath,
+          layout.tmpFolderPath, layout.googleBackupFolderPath, layout.restartFolderPath,
+          layout.pendingFolderPath, layout.pendingArchiveFolderPath})
+        EXPECT_EQ(QFileInfo(folder).permissions(),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser)
+            << folder.toStdString();
 }
 
 } // namespace
