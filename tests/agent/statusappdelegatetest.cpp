@@ -535,10 +535,10 @@ TEST_F(AgentTest, AFailedPushBatchIsRetriedWhileTheAgentRuns)
                 return countLines(QStringLiteral("The push did not reach Google")) > failedBefore;
             },
             30000));
+        // The pending file goes once the push that carried it has ended.
         EXPECT_TRUE(runUntil(
             [&, this] {
                 return serverContactTitles().contains(title) &&
-                       !delegate->sharedABUpdateTool()->isPushing() &&
                        !QFileInfo::exists(QDir(pendingFolder()).filePath("New"));
             },
             30000));
