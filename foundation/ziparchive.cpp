@@ -156,10 +156,13 @@ bool extractEntry(QuaZip &zip, const QuaZipFileInfo64 &info, qint64 limit, const
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::ReadOnly))
         return false;
+    // Made anew, never opened through what stands at its name: a link there would take the
+    // bytes wherever it points.
+    QFile::remove(target);
     QFile out(target);
-    bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate,
-                            QFile::ReadOwner | QFile::WriteOwner) &&
-                   copyData(entry, out, limit);
+    bool written =
+        out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner) &&
+        copyData(entry, out, limit);
     entry.close();
     written = written && entry.getZipError() == UNZ_OK;
     out.close();

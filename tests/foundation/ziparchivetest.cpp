@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,27 @@ TEST_F(ZipArchiveTest, OnlyTheEntriesTheBoundsWantAreWrittenWithTheirProgress)
     QFile photo(path("dest/Archive/a.tiff"));
     ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
     EXPECT_EQ(photo.readAll(), "photo");
+}
+
+TEST_F(ZipArchiveTest, AFileOfTheDestinationThatLinksElsewhereIsReplacedNotWrittenThrough)
+{
+    QTemporaryDir outside;
+    const QString kept = QDir(outside.path()).filePath("kept");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own");
+    }
+    ASSERT_TRUE(QDir().mkpath(path("dest/Archive")));
+    ASSERT_TRUE(QFile::link(kept, path("dest/Archive/a.list")));
+    QString reason;
+    ASSERT_TRUE(
+        ziparchive::extractArchive(archiveOf({{"Archive/a.list", "list"}}), path("dest"), &reason))
+        << reason.toStdString();
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's own");
+    EXPECT_FALSE(QFileInfo(path("dest/Archive/a.list")).isSymLink());
 }
 
 // One sync per entry made an archive of many small photos take minutes.
