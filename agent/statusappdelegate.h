@@ -227,6 +227,8 @@ private:
     QTimer m_pushRetry;
     int m_pushRetryDelayMs = 0;
     bool m_loginRunning = false;
+    // The internet test waits on the event loop.
+    bool m_testingConnection = false;
     bool m_loginErrorShown = false;
     // Google refused the account's sign-in: nothing asks it again on its own.
     bool m_signInRefused = false;

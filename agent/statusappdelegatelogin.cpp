@@ -15,7 +15,9 @@
 #include "platform/ui/prompter.h"
 #include "platform/ui/statusitem.h"
 
+#include <QEventLoop>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -38,9 +40,22 @@ bool StatusAppDelegate::hasInternetConnection()
     if (!base.isValid() || base.host().isEmpty())
         base = QUrl(QStringLiteral("https://www.google.com"));
     const int port = base.port(base.scheme() == QStringLiteral("http") ? 80 : 443);
+    // Waited for on the event loop rather than blocked on: a logout's SIGTERM ends the wait at
+    // once, where a host that drops the handshake would hold the agent for the whole timeout.
     QTcpSocket socket;
+    QEventLoop wait;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
+    connect(&socket, &QTcpSocket::connected, &wait, &QEventLoop::quit);
+    connect(&socket, &QTcpSocket::errorOccurred, &wait, &QEventLoop::quit);
+    m_testingConnection = true;
     socket.connectToHost(base.host(), quint16(port));
-    const bool found = socket.waitForConnected(kConnectTimeoutMs);
+    deadline.start(kConnectTimeoutMs);
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    m_testingConnection = false;
+    const bool found = socket.state() == QAbstractSocket::ConnectedState;
     socket.abort();
     tlog::message(kClass, QStringLiteral("hasInternetConnection"),
                   found ? agenttexts::internetFound : agenttexts::noInternet);
@@ -49,6 +64,9 @@ bool StatusAppDelegate::hasInternetConnection()
 
 void StatusAppDelegate::attemptLogin()
 {
+    // A timer that fires while the internet test waits finds the attempt under way.
+    if (m_testingConnection)
+        return;
     m_poller.stop();
     m_hadConnection = hasInternetConnection();
     if (m_hadConnection) {
