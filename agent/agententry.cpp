@@ -62,7 +62,9 @@ int runAgent(QApplication &app)
     commands.setDelegate(&delegate);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &StatusAppDelegate::applicationWillTerminate);
-    const int status = app.exec();
+    // A SIGTERM that an alert's loop took during start-up ends the agent here: a loop started now
+    // would never end.
+    const int status = quitsignals::quitRequested() ? EXIT_SUCCESS : app.exec();
     commands.setDelegate(nullptr);
     delegate.applicationWillTerminate();
     return status;

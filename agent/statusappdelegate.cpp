@@ -90,6 +90,8 @@ StatusAppDelegate::StatusAppDelegate()
     connect(&m_poller, &QTimer::timeout, this, &StatusAppDelegate::attemptLogin);
     m_loginWatch.setInterval(50);
     connect(&m_loginWatch, &QTimer::timeout, this, &StatusAppDelegate::watchLogin);
+    m_pushRetry.setSingleShot(true);
+    connect(&m_pushRetry, &QTimer::timeout, this, &StatusAppDelegate::retryPush);
 }
 
 StatusAppDelegate::~StatusAppDelegate()

@@ -181,10 +181,16 @@ private:
     void stopBlinker();
     void pollForInternet();
     void watchLogin();
-    void loginFailed(const QString &reason);
+    void loginFailed(const GDataError &error);
+    // Google refused the account: no poll or retry asks it again.
+    void stopAskingGoogle();
     // Logged out in effect: waiting, and trying the login again at the poll interval.
     void waitForGoogle();
     void pushFailed(const QString &reason);
+    // A failed push is tried again while the agent runs, later each time it fails in a row.
+    void retryPushLater();
+    void retryPush();
+    void pushSettled();
     void loginEnded();
     void placeUnderStatusItem(QWidget *panel);
     QStringList computeMonitoredContactIDs() const;
@@ -218,8 +224,14 @@ private:
     QTimer m_blinker;
     QTimer m_poller;
     QTimer m_loginWatch;
+    QTimer m_pushRetry;
+    int m_pushRetryDelayMs = 0;
     bool m_loginRunning = false;
+    // The internet test waits on the event loop.
+    bool m_testingConnection = false;
     bool m_loginErrorShown = false;
+    // Google refused the account's sign-in: nothing asks it again on its own.
+    bool m_signInRefused = false;
     bool m_terminated = false;
     std::unique_ptr<Prompter> m_quietSheets;
 

@@ -258,6 +258,9 @@ GoogleABAutoUpdate *StatusAppDelegate::sharedABUpdateTool()
         m_googleABAutoUpdate->setDelegate(this);
         connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pushFailed, this,
                 &StatusAppDelegate::pushFailed);
+        // Queued: a push that failed has armed its retry by then.
+        connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pushEnded, this,
+                &StatusAppDelegate::pushSettled, Qt::QueuedConnection);
     }
     return m_googleABAutoUpdate.get();
 }

@@ -17,6 +17,7 @@ void StatusAppDelegate::applicationWillTerminate()
     m_poller.stop();
     m_blinker.stop();
     m_loginWatch.stop();
+    m_pushRetry.stop();
     AddressBookTool::abSave();
     disconnectHandlers();
     VozuVeva::quitApplication(agentkeys::kServiceBundleIdentifier);

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <unistd.h>
@@ -260,13 +261,24 @@ void caughtInTemplate(const QString &cls, const QString &op, const QString &temp
           QStringLiteral(") Caught ") + exception + QStringLiteral(": ") + reason);
 }
 
+QString previousLogFilePath(const QString &path)
+{
+    return path + QStringLiteral(".1");
+}
+
 bool openLogFile(const QString &path, const QString &programName)
 {
     s_programName = programName;
+    // A rename keeps the file and its mode, and replaces the log before it in the same step. A
+    // log that cannot be moved aside is written on after its last line rather than lost.
+    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray previous = QFile::encodeName(previousLogFilePath(path));
+    const bool keptAside =
+        ::rename(encoded.constData(), previous.constData()) == 0 || errno == ENOENT;
     // Made private before the stream opens it: "w" keeps the mode of a file it truncates.
     if (!privatepaths::createFile(path))
         return false;
-    if (!std::freopen(QFile::encodeName(path).constData(), "w", stderr))
+    if (!std::freopen(encoded.constData(), keptAside ? "w" : "a", stderr))
         return false;
     qInstallMessageHandler(handleQtMessage);
     return true;

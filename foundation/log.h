@@ -47,8 +47,13 @@ QString describe(const QVariant &value);
 // The log file of a program, named for its bundle identifier, under $XDG_STATE_HOME/Tolvane.
 QString logFilePath(const QString &bundleIdentifier);
 
-// Reopens the standard error stream in write mode on the given file, so the file starts empty at
-// every launch, and sends Qt's own warnings through the same prefix.
+// Where the log of the run before the last one is kept: beside the log, ".1" appended.
+QString previousLogFilePath(const QString &path);
+
+// Keeps the last run's log as the previous one (replacing the one before it), then reopens the
+// standard error stream in write mode on the given file, so the file starts empty at every launch
+// while the log of a run that was killed is still there to read; Qt's own warnings go through
+// the same prefix.
 bool openLogFile(const QString &path, const QString &programName);
 
 // The text of the "%f" conversion ("1.500000"), for lines that build their own format.

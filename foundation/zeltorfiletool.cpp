@@ -133,10 +133,11 @@ bool zipFiles(const QStringList &files, const QString &archive)
     return zipSource(folder, archive);
 }
 
-bool unzipSource(const QString &archive, const QString &destination, QString *reasonOut)
+bool unzipSource(const QString &archive, const QString &destination, QString *reasonOut,
+                 const ziparchive::ExtractionBounds &bounds)
 {
     QString reason;
-    if (ziparchive::extractArchive(archive, destination, &reason))
+    if (ziparchive::extractArchive(archive, destination, &reason, bounds))
         return true;
     if (reasonOut)
         *reasonOut = reason;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ziparchive.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -21,9 +23,10 @@ bool zipSource(const QString &source, const QString &archive);
 // not be taken are logged, and the answer is false.
 bool zipFiles(const QStringList &files, const QString &archive);
 
-// Refuses an archive any of whose entries would land outside the destination; *reason (when
-// given) then says why, for the user.
-bool unzipSource(const QString &archive, const QString &destination, QString *reason = nullptr);
+// Refuses an archive any of whose entries would land outside the destination, or that holds more
+// than the bounds allow; *reason (when given) then says why, for the user.
+bool unzipSource(const QString &archive, const QString &destination, QString *reason = nullptr,
+                 const ziparchive::ExtractionBounds &bounds = {});
 
 // Removes every file below the folder, and the subfolders too when includingFolders is set; what
 // lies in an entry of the folder whose name begins with "." stays. Removals that fail are shown

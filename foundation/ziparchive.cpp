@@ -9,22 +9,26 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
+
+#include <limits>
 
 namespace ziparchive {
 namespace {
 
 constexpr qint64 kChunk = 64 * 1024;
 
-bool copyData(QIODevice &from, QIODevice &to)
+// Copies at most limit bytes; false when the source holds more, or on a read or write failure.
+bool copyData(QIODevice &from, QIODevice &to, qint64 limit = std::numeric_limits<qint64>::max())
 {
     QByteArray buffer;
+    qint64 copied = 0;
     while (!from.atEnd()) {
         buffer = from.read(kChunk);
         if (buffer.isEmpty() && !from.atEnd())
             return false;
-        if (to.write(buffer) != buffer.size())
+        copied += buffer.size();
+        if (copied > limit || to.write(buffer) != buffer.size())
             return false;
     }
     return true;
@@ -106,7 +110,40 @@ bool isInside(const QString &path, const QString &root)
     return path == root || path.startsWith(root + u'/');
 }
 
-bool extractEntry(QuaZip &zip, const QuaZipFileInfo64 &info, const QDir &destination,
+// Why the entries may not be written within the bounds, or an empty text when they may. *limits
+// gets, for each entry in archive order, the most bytes it may write: what the directory gives
+// it, or -1 for an entry left out.
+QString boundsRefusal(const QList<QuaZipFileInfo64> &entries, const ExtractionBounds &bounds,
+                      QList<qint64> *limits)
+{
+    if (qint64(entries.size()) > bounds.maxEntries)
+        return QStringLiteral("%1 entries, more than the %2 it may hold")
+            .arg(entries.size())
+            .arg(bounds.maxEntries);
+    qint64 total = 0;
+    for (const QuaZipFileInfo64 &info : entries) {
+        const qint64 limit = bounds.maxEntryBytes ? bounds.maxEntryBytes(info.name)
+                                                  : std::numeric_limits<qint64>::max();
+        if (limit <= 0) {
+            limits->append(-1);
+            continue;
+        }
+        if (info.uncompressedSize > quint64(limit))
+            return QStringLiteral("%1 holds %2 bytes, more than the %3 it may hold")
+                .arg(info.name)
+                .arg(info.uncompressedSize)
+                .arg(limit);
+        // Compared before adding, so that no sum of claimed sizes can overflow.
+        if (qint64(info.uncompressedSize) > bounds.maxTotalBytes - total)
+            return QStringLiteral("its entries hold more than the %1 bytes it may hold")
+                .arg(bounds.maxTotalBytes);
+        total += qint64(info.uncompressedSize);
+        limits->append(qint64(info.uncompressedSize));
+    }
+    return {};
+}
+
+bool extractEntry(QuaZip &zip, const QuaZipFileInfo64 &info, qint64 limit, const QDir &destination,
                   const QString &canonicalRoot)
 {
     const bool folder = info.name.endsWith(u'/');
@@ -119,12 +156,21 @@ bool extractEntry(QuaZip &zip, const QuaZipFileInfo64 &info, const QDir &destina
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || !copyData(entry, out))
-        return false;
+    // Made anew, never opened through what stands at its name: a link there would take the
+    // bytes wherever it points.
+    QFile::remove(target);
+    QFile out(target);
+    bool written =
+        out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner) &&
+        copyData(entry, out, limit);
     entry.close();
-    if (entry.getZipError() != UNZ_OK || !out.commit())
+    written = written && entry.getZipError() == UNZ_OK;
+    out.close();
+    written = written && out.error() == QFileDevice::NoError;
+    if (!written) {
+        out.remove();
         return false;
+    }
     const QFile::Permissions kept = info.getPermissions() & ~(QFile::ExeOther | QFile::WriteOther);
     if (kept)
         QFile::setPermissions(target, kept | QFile::ReadOwner | QFile::WriteOwner);
@@ -169,7 +215,8 @@ bool writeArchive(const QString &sourcePath, const QString &archivePath, QString
     return true;
 }
 
-bool extractArchive(const QString &archivePath, const QString &destination, QString *reason)
+bool extractArchive(const QString &archivePath, const QString &destination, QString *reason,
+                    const ExtractionBounds &bounds)
 {
     QuaZip zip(archivePath);
     if (!zip.open(QuaZip::mdUnzip)) {
@@ -186,18 +233,33 @@ bool extractArchive(const QString &archivePath, const QString &destination, QStr
         if (!reason->isEmpty())
             return false;
     }
+    QList<qint64> limits;
+    *reason = boundsRefusal(entries, bounds, &limits);
+    if (!reason->isEmpty())
+        return false;
     const QDir root(destination);
     if (!root.mkpath(QStringLiteral("."))) {
         *reason = QStringLiteral("cannot make ") + destination;
         return false;
     }
     const QString canonicalRoot = QFileInfo(destination).canonicalFilePath();
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    const qint64 total = limits.size() - limits.count(-1);
+    qint64 done = 0;
+    if (bounds.progress)
+        bounds.progress(done, total);
+    qsizetype index = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile(), ++index) {
+        const qint64 limit = limits.value(index, -1);
+        if (limit < 0)
+            continue;
         QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info) || !extractEntry(zip, info, root, canonicalRoot)) {
-            *reason = QStringLiteral("cannot extract ") + info.name;
+        if (!zip.getCurrentFileInfo(&info) ||
+            !extractEntry(zip, info, limit, root, canonicalRoot)) {
+            *reason = QStringLiteral("cannot extract ") + entries.at(index).name;
             return false;
         }
+        if (bounds.progress)
+            bounds.progress(++done, total);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "foundation/log.h"
 #include "foundation/programfolder.h"
 #include "foundation/vozuveva/vozuvevaappcontrol.h"
+#include "platform/defaults/privatepaths.h"
 #include "platform/scripting/busprograms.h"
 #include "platform/scripting/desktopentryvalues.h"
 
@@ -47,14 +48,15 @@ bool makeFolder(const QString &path)
     return QDir().mkpath(path);
 }
 
-// Creates the folder when missing and says which it was.
+// Creates the folder of the program's own when missing and says which it was. Those folders hold
+// the store, the backups and the pending changes, so they are the user's alone.
 void ensureFolder(const QString &path, const QString &created, const QString &found)
 {
     if (QFileInfo(path).isDir()) {
         trace(found);
         return;
     }
-    if (makeFolder(path))
+    if (privatepaths::makePath(path))
         trace(created);
 }
 
@@ -403,7 +405,7 @@ void createWorkFolders(const FolderLayout &layout)
     for (const QString &folder :
          {layout.tmpFolderPath, layout.googleBackupFolderPath, layout.restartFolderPath,
           layout.pendingFolderPath, layout.pendingArchiveFolderPath})
-        makeFolder(folder);
+        privatepaths::makePath(folder);
 }
 
 } // namespace payloadinstaller

@@ -34,8 +34,10 @@ bool readText(const QString &path, QString *text)
 
 bool writeText(const QString &path, const QString &text)
 {
+    // The identifiers name the user's contacts: the file is the user's alone, whatever the umask.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     if (file.write(text.toUtf8()) < 0)
         return false;

@@ -7,6 +7,7 @@
 #include "addressbook/records/recordsaving.h"
 #include "foundation/log.h"
 #include "foundation/zeltorfiletool.h"
+#include "google/backup/backuplimits.h"
 #include "google/batch/batchfeeds.h"
 #include "google/batch/batchkeys.h"
 #include "google/batch/ticketset.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 
@@ -41,6 +43,8 @@ const QString kDelete = QStringLiteral("delete");
 const QString kGID = QStringLiteral("gID");
 constexpr unsigned kCreated = 201;
 constexpr unsigned kDeleted = 200;
+// How often the window is drawn while the archive is unpacked.
+constexpr qint64 kRedrawMs = 50;
 
 // Entries of one operation in feeds Google takes, each feed carrying the operation as well.
 class OperationFeeds
@@ -71,6 +75,42 @@ QString ownGID(const GDataEntryContact &contact, const QString &ownName)
     const GDataExtendedProperty *own = entrybase::programPropertyIn(contact, ownName);
     const QString *gid = own ? own->findXMLValue(kGID) : nullptr;
     return gid ? *gid : QString();
+}
+
+// What a restore unpacks of an archive, and within which bounds.
+ziparchive::ExtractionBounds restoreBounds(const QPointer<GoogleContactTool> &tool)
+{
+    ziparchive::ExtractionBounds bounds;
+    bounds.maxEntries = backuplimits::kMaxEntries;
+    bounds.maxTotalBytes = backuplimits::kMaxTotalBytes;
+    // Only what the restore reads is written: the lists and photos of the folder "Archive".
+    bounds.maxEntryBytes = [](const QString &name) -> qint64 {
+        const QString folder = restoretexts::archiveFolder + u'/';
+        if (!name.startsWith(folder) || name.indexOf(u'/', folder.size()) >= 0)
+            return 0;
+        const QString file = name.mid(folder.size());
+        if (file.contains(restoretexts::groupsMark) || file.contains(restoretexts::contactsMark))
+            return backuplimits::kMaxListBytes;
+        return file.contains(restoretexts::photoMark) ? backuplimits::kMaxPhotoBytes : 0;
+    };
+    // The archive is unpacked on the window's thread: the progress shows each entry, and the
+    // window is drawn again while it goes on.
+    auto drawn = std::make_shared<QElapsedTimer>();
+    bounds.progress = [tool, drawn](qint64 done, qint64 total) {
+        GoogleContactToolUIDelegate *const window = tool ? tool->uiDelegate() : nullptr;
+        if (!window)
+            return;
+        if (done == 0) {
+            window->openUserInfoWithMessage(restoretexts::unarchiving, int(total));
+            drawn->start();
+        }
+        window->setProgressCurValue(double(done));
+        if (drawn->elapsed() >= kRedrawMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            drawn->restart();
+        }
+    };
+    return bounds;
 }
 
 } // namespace
@@ -145,14 +185,12 @@ void GoogleContactTool::googleArchivePanelDidEnd(int returnCode, const QString &
     const QString tmp = defaultValueForKey(googlekeys::tmpFolderPath).toString();
     ZeltorFileTool::emptyDirectory(tmp, true);
     QString reason;
-    if (!ZeltorFileTool::unzipSource(path, tmp, &reason)) {
+    if (!ZeltorFileTool::unzipSource(path, tmp, &reason, restoreBounds(this))) {
         refuseRestore(restoretexts::archiveRefused.arg(reason));
         return;
     }
     const QDir archive(QDir(tmp).filePath(restoretexts::archiveFolder));
     const QStringList entries = archive.entryList(QDir::Files, QDir::Name);
-    if (m_uiDelegate)
-        m_uiDelegate->openUserInfoWithMessage(restoretexts::unarchiving, int(entries.size()));
     const auto progress = [this](const QString &message) {
         if (m_uiDelegate)
             m_uiDelegate->updateUserInfoWithMessage(message);

@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@ namespace quitsignals {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+bool g_requested = false;
 
 // Only a write is safe in a signal handler; the event loop reads it and quits.
 void onSignal(int)
@@ -30,7 +32,11 @@ void install(QObject *owner)
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(g_pipe[0], &byte, 1);
-        QCoreApplication::quit();
+        g_requested = true;
+        // Not quit(): it does nothing before the application's loop runs, and it gives way to any
+        // window that will not close (an alert that has no escape button). exit() ends the loops
+        // that run, and a loop started afterwards returns at once.
+        QCoreApplication::exit(EXIT_SUCCESS);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -38,6 +44,11 @@ void install(QObject *owner)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+bool quitRequested()
+{
+    return g_requested;
 }
 
 } // namespace quitsignals

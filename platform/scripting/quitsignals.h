@@ -6,7 +6,12 @@ class QObject;
 
 namespace quitsignals {
 
-// The handlers quit the application; the notifier lives as long as owner.
+// The handlers end every event loop that runs, a modal alert's among them, whatever windows are
+// open; the notifier lives as long as owner.
 void install(QObject *owner);
+
+// Whether a handler ran: a program must not start its event loop after it, since nothing would
+// end that loop again.
+bool quitRequested();
 
 } // namespace quitsignals

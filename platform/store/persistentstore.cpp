@@ -1,12 +1,11 @@
 #include "platform/store/persistentstore.h"
 
+#include "platform/defaults/privatepaths.h"
 #include "platform/store/entitydescription.h"
 #include "platform/store/managedobject.h"
 #include "platform/store/managedobjectmodel.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -180,7 +179,10 @@ PersistentStore::open(const QString &path, std::shared_ptr<const ManagedObjectMo
     const QString connection =
         QStringLiteral("tolvane-store-%1").arg(s_connections.fetch_add(1) + 1);
     std::shared_ptr<PersistentStore> store(new PersistentStore(path, connection, std::move(model)));
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The store holds the account and every contact's pairing: made private before SQLite opens
+    // it, which gives its journal files the store's mode. A file that cannot be made fails the
+    // open with SQLite's own error.
+    privatepaths::createFile(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));

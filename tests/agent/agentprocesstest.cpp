@@ -2,6 +2,7 @@
 
 #include "agent/agentkeys.h"
 #include "foundation/log.h"
+#include "google/engine/googlekeys.h"
 #include "google/push/pushkeys.h"
 #include "model/push/abpushstatus.h"
 #include "model/tolvanestoremodel.h"
@@ -15,14 +16,24 @@
 
 #include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -203,6 +214,105 @@ TEST_F(AgentProcessTest, CommandsOnTheBusSecondAgentQuitAndTermination)
     EXPECT_TRUE(busprograms::isRunning(agentcommands::kBundleIdentifier));
     EXPECT_TRUE(busprograms::quit(agentcommands::kBundleIdentifier));
     EXPECT_TRUE(runUntil([] { return !busprograms::isRunning(agentcommands::kBundleIdentifier); }));
+}
+
+// A store that cannot be opened ends start-up in its fatal alert, before the agent's loop runs: a
+// logout's SIGTERM still ends the agent at once.
+TEST_F(AgentProcessTest, SigtermDuringTheFatalAlertOfStartUp_EndsTheAgentWithinTwoSeconds)
+{
+    storePassword();
+    // A folder where the store file should be.
+    setMainPreference(googlekeys::datafilePath, data.path());
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(startAgentProcess(first));
+        const QString caught = QStringLiteral("[%1] ").arg(first.processId());
+        ASSERT_TRUE(runUntil([&] {
+            const QString log = agentLog();
+            return log.contains(caught) && log.contains(QStringLiteral(" - Caught "));
+        }));
+        // The alert is up once its loop turns.
+        runUntil([] { return false; }, 500);
+        ASSERT_EQ(first.state(), QProcess::Running);
+        ::kill(pid_t(first.processId()), signal);
+        QElapsedTimer ending;
+        ending.start();
+        ASSERT_TRUE(first.waitForFinished(2000));
+        EXPECT_LT(ending.elapsed(), 2000);
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0);
+    }
+}
+
+namespace {
+
+// A port on which no handshake completes: its one place in the queue is taken by a connection that
+// is never accepted, and the kernel drops every handshake after it.
+class SilentPort
+{
+public:
+    SilentPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(m_fd, 0) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        // Filled until a handshake no longer completes.
+        for (int i = 0; i < 4; ++i) {
+            auto filler = std::make_unique<QTcpSocket>();
+            filler->connectToHost(QHostAddress::LocalHost, m_port);
+            const bool connected = filler->waitForConnected(300);
+            m_fillers.push_back(std::move(filler));
+            if (!connected) {
+                m_silent = true;
+                return;
+            }
+        }
+    }
+    ~SilentPort()
+    {
+        m_fillers.clear();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isSilent() const { return m_silent; }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    bool m_silent = false;
+    std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
+};
+
+} // namespace
+
+// The internet test waits on a host that drops the handshake: a logout's SIGTERM does not wait
+// for it to give up.
+TEST_F(AgentProcessTest, SigtermWhileTheInternetTestWaits_EndsTheAgentWithinTwoSeconds)
+{
+    storePassword();
+    SilentPort silent;
+    ASSERT_TRUE(silent.isSilent());
+    setMainPreference(googlekeys::googleServiceBaseURL,
+                      QStringLiteral("http://127.0.0.1:%1/").arg(silent.port()));
+    ASSERT_TRUE(startAgentProcess(first));
+    const QString started = QStringLiteral("[%1] App Version - ").arg(first.processId());
+    ASSERT_TRUE(runUntil([&] { return agentLog().contains(started); }));
+    runUntil([] { return false; }, 300);
+    ::kill(pid_t(first.processId()), SIGTERM);
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_TRUE(first.waitForFinished(5000));
+    EXPECT_LT(ending.elapsed(), 2000);
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
 }
 
 // A push that cannot reach Google is in the pending files before the agent can be killed; the

@@ -10,10 +10,16 @@
 #include "google/engine/googlecontacttooltexts.h"
 #include "google/engine/googlekeys.h"
 #include "google/engine/googleoauthclient.h"
+#include "platform/addressbook/addressbook.h"
 #include "platform/gdata/oauth/oauthcredential.h"
 #include "platform/keychain/keychain.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -103,6 +109,64 @@ TEST_F(AgentSignInTest, AfterASignInInTheMainProgram_TheNextStartPushesWhatChang
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(serverContactTitles().count(QStringLiteral("Before Refusal")), 1);
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/o/oauth2/v2/auth")).isEmpty());
+}
+
+// Google refuses the grant while the agent runs: the user is told once, with the alert that ends
+// the agent, and the token endpoint is asked no more, though the alert may wait long for an answer.
+TEST_F(AgentSignInTest, AGrantRefusedWhileRunningIsToldOnceAndNotAskedForAgain)
+{
+    storeSignedInCredential();
+    ASSERT_TRUE(startAgent());
+    ASSERT_TRUE(runUntil([this] { return delegate->appGoogleContactTool()->isLoggedIn(); }));
+    const qsizetype alertsBefore = prompter.shown().size();
+
+    server.expireTokens(kAccount, true);
+    server.clearRequestLog();
+    ASSERT_FALSE(addPersonElsewhere(QStringLiteral("While"), QStringLiteral("Refused")).isEmpty());
+    ASSERT_TRUE(runUntil(
+        [this] {
+            AddressBook::shared()->checkForExternalChanges();
+            return terminations > 0;
+        },
+        30000));
+    const qsizetype refusals = server.requestsTo(QStringLiteral("/token")).size();
+    EXPECT_GE(refusals, 1);
+    // Longer than several polls and push retries.
+    runUntil([] { return false; }, 20000);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/token")).size(), refusals);
+    const QStringList told = prompter.messages().mid(alertsBefore);
+    EXPECT_EQ(told.count(googletexts::authenticationAlert), 1) << told.join(" | ").toStdString();
+    EXPECT_EQ(told.count(agenttexts::noCredentials), 1) << told.join(" | ").toStdString();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("While Refused")));
+}
+
+// The real agent with a revoked grant sits in the engine's alert, which will not close without an
+// answer: a logout's SIGTERM still ends it at once.
+TEST_F(AgentSignInTest, SigtermWithARevokedGrant_EndsTheAgentWithinTwoSeconds)
+{
+    storeSignedInCredential();
+    server.expireTokens(kAccount, true);
+    server.clearRequestLog();
+    QProcess agent;
+    agent.start(QStringLiteral(AGENT_PATH), {});
+    ASSERT_TRUE(agent.waitForStarted(10000));
+    ASSERT_TRUE(
+        runUntil([this] { return !server.requestsTo(QStringLiteral("/token")).isEmpty(); }));
+    // The alert is up once its loop turns, and the agent has had time to ask again.
+    runUntil([] { return false; }, 6000);
+    ASSERT_EQ(agent.state(), QProcess::Running);
+    ::kill(pid_t(agent.processId()), SIGTERM);
+    QElapsedTimer ending;
+    ending.start();
+    const bool ended = agent.waitForFinished(2000);
+    EXPECT_TRUE(ended);
+    EXPECT_LT(ending.elapsed(), 2000);
+    if (!ended) {
+        agent.kill();
+        agent.waitForFinished(5000);
+    }
+    EXPECT_EQ(agent.exitCode(), 0);
 }
 
 } // namespace

@@ -500,6 +500,60 @@ TEST_F(AgentTest, GoogleGoneWhileListening_TheLoginAfterItsReturnPushesTheChange
     EXPECT_FALSE(QDir(folder("archive")).entryList(QDir::Files).isEmpty());
 }
 
+// A batch Google fails, or applies without an answer, is pushed again while the agent runs, whether
+// or not it polls for the internet: not only at its next start.
+TEST_F(AgentTest, AFailedPushBatchIsRetriedWhileTheAgentRuns)
+{
+    setMainPreference(pushkeys::autoABStrict, false);
+    struct Case
+    {
+        const char *what;
+        bool polls;
+        std::function<void(GDataTestServer &)> fail;
+    };
+    const Case cases[] = {
+        {"a 500", false,
+         [](GDataTestServer &s) {
+             s.injectFault(QStringLiteral("/batch"), 500, 1, 0, false, "POST");
+         }},
+        {"a 503 while polling", true,
+         [](GDataTestServer &s) {
+             s.injectFault(QStringLiteral("/batch"), 503, 1, 0, false, "POST");
+         }},
+        {"applied, then no answer", false,
+         [](GDataTestServer &s) {
+             s.injectApplyThenDrop(QStringLiteral("/batch"), 1, "POST");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setMainPreference(agentkeys::tolvaneAgentDoesPoll, c.polls);
+        ASSERT_TRUE(startAndLogIn());
+        const int failedBefore = countLines(QStringLiteral("The push did not reach Google"));
+        c.fail(server);
+        const QString title = QStringLiteral("Retried %1").arg(QString::fromLatin1(c.what));
+        ASSERT_FALSE(
+            addPersonElsewhere(QStringLiteral("Retried"), QString::fromLatin1(c.what)).isEmpty());
+        ASSERT_TRUE(runUntil(
+            [&, this] {
+                AddressBook::shared()->checkForExternalChanges();
+                return countLines(QStringLiteral("The push did not reach Google")) > failedBefore;
+            },
+            30000));
+        // The pending file goes once the push that carried it has ended.
+        EXPECT_TRUE(runUntil(
+            [&, this] {
+                return serverContactTitles().contains(title) &&
+                       !QFileInfo::exists(QDir(pendingFolder()).filePath("New"));
+            },
+            30000));
+        EXPECT_EQ(serverContactTitles().count(title), 1);
+        EXPECT_EQ(terminations, 0);
+        delegate->applicationWillTerminate();
+        delegate.reset();
+    }
+}
+
 // Google refuses one entry of a batch: the user sees it, and only that record waits for later.
 TEST_F(AgentTest, PerEntryRefusal_ShowsInTheLastActionAndKeepsOnlyThatRecord)
 {

@@ -102,6 +102,47 @@ TEST(LogFile, OpensUnderTheStateFolderAndStartsEmptyAtEveryLaunch)
     EXPECT_TRUE(lines[1].endsWith(prefix + "from Qt")) << lines[1].toStdString();
 }
 
+// One launch of a program: its log opened, one line written, the test's own stream given back.
+bool launchWritingLine(const QString &path, const char *line)
+{
+    const int saved = ::dup(STDERR_FILENO);
+    const bool opened = tlog::openLogFile(path, "Tolvane");
+    if (opened)
+        tlog::write(line);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    qInstallMessageHandler(nullptr);
+    return opened;
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(LogFile, ALaunchKeepsTheLastRunsLogAndDropsTheOneBefore)
+{
+    const QString path =
+        qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/rotation/Tolvane/agent.log");
+    const QString previous = tlog::previousLogFilePath(path);
+    ASSERT_NE(previous, path);
+
+    ASSERT_TRUE(launchWritingLine(path, "run one"));
+    EXPECT_FALSE(QFileInfo::exists(previous));
+    ASSERT_TRUE(launchWritingLine(path, "run two"));
+    ASSERT_TRUE(launchWritingLine(path, "run three"));
+
+    EXPECT_TRUE(fileText(path).endsWith("run three\n"));
+    EXPECT_FALSE(fileText(path).contains("run two"));
+    EXPECT_TRUE(fileText(previous).endsWith("run two\n")) << fileText(previous).toStdString();
+    EXPECT_FALSE(fileText(previous).contains("run one"));
+    EXPECT_EQ(QFileInfo(previous).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadUser |
+                                                     QFileDevice::WriteUser);
+}
+
 TEST(LogFile, ANewLogAndItsFolderAreTheUsersAlone)
 {
     const QString path =

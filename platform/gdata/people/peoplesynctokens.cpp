@@ -1,5 +1,7 @@
 #include "platform/gdata/people/peoplesynctokens.h"
 
+#include "platform/defaults/privatepaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,9 +34,11 @@ QJsonObject readState(const QString &path)
 
 bool writeState(const QString &path, const QJsonObject &state)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The tokens stand for the account's contacts: the user's alone, as the book is.
+    privatepaths::makePath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         qWarning("People: cannot write the sync tokens to %s", qPrintable(path));
         return false;
     }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The program's payloads in a folder of the test's own, and an empty local domain.
@@ -228,6 +230,26 @@ TEST_F(PayloadInstallerTest, TheServiceFallsBackToTheUsersApplicationsWhenTheLoc
         DesktopEntry::read(user.filePath("com.zel-tor.tolvaneService.desktop"));
     EXPECT_EQ(entry.exec, QStringList{user.filePath(bundleinfo::kServiceFileName)});
     EXPECT_EQ(entry.icon, bundleinfo::kServiceBundleIdentifier);
+}
+
+TEST_F(PayloadInstallerTest, TheProgramsFoldersAreTheUsersAloneWhateverTheUmask)
+{
+    ASSERT_TRUE(QDir(layout.libraryFolderPath).removeRecursively());
+    const mode_t previous = ::umask(022);
+    payloadinstaller::createLibraryFolder(layout);
+    payloadinstaller::createDataFolder(layout, QDir(layout.dataFolderPath).filePath("x.store"));
+    payloadinstaller::installScripts(layout);
+    payloadinstaller::createWorkFolders(layout);
+    ::umask(previous);
+
+    for (const QString &folder :
+         {layout.libraryFolderPath, layout.dataFolderPath, layout.scriptsFolderPath,
+          layout.tmpFolderPath, layout.googleBackupFolderPath, layout.restartFolderPath,
+          layout.pendingFolderPath, layout.pendingArchiveFolderPath})
+        EXPECT_EQ(QFileInfo(folder).permissions(),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser)
+            << folder.toStdString();
 }
 
 } // namespace

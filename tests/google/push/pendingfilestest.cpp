@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray bytesOf(const QString &path)
@@ -25,6 +27,22 @@ TEST(PendingFiles, Append_OneCarriageReturnBetweenIdentifiersNoneAfterTheLast)
     ASSERT_TRUE(pendingfiles::append(dir.path(), "New", {"C"}));
     EXPECT_EQ(bytesOf(QDir(dir.path()).filePath("New")), QByteArray("A\rB\rC"));
     EXPECT_EQ(pendingfiles::read(dir.path(), "New"), QStringList({"A", "B", "C"}));
+}
+
+TEST(PendingFiles, AFileIsTheUsersAloneWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    const mode_t previous = ::umask(022);
+    const bool appended = pendingfiles::append(dir.path(), "New", {"A"}) &&
+                          pendingfiles::append(dir.path(), "Change", {"B"}) &&
+                          pendingfiles::append(dir.path(), "Change", {"C"});
+    ::umask(previous);
+    ASSERT_TRUE(appended);
+    for (const char *name : {"New", "Change"})
+        EXPECT_EQ(QFileInfo(QDir(dir.path()).filePath(name)).permissions(),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                      QFileDevice::WriteUser)
+            << name;
 }
 
 TEST(PendingFiles, AFailedWriteIsReported)

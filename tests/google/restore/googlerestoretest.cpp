@@ -7,6 +7,7 @@
 #include "foundation/keychain/emkeychainproxy.h"
 #include "foundation/propertylist.h"
 #include "foundation/zeltorfiletool.h"
+#include "google/backup/backuplimits.h"
 #include "google/batch/batchkeys.h"
 #include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
@@ -609,6 +610,29 @@ TEST_F(GoogleRestoreTest, AHostileOrBrokenArchiveIsRefusedBeforeAnythingIsSent)
         {"a dictionary, not an array",
          [&] { return archiveOf({{contacts, plist(QVariantMap{{"identifier", "x"}})}}); }},
         {"a zip without lists", [&] { return archiveOf({{"notes.txt", "hello"}}); }},
+        {"a photo larger than a backup writes one",
+         [&] {
+             return archiveOf({{contacts, plist(good)},
+                               {"ann.tiff", QByteArray(backuplimits::kMaxPhotoBytes + 1, '\0')}});
+         }},
+        {"more entries than a backup of a full account holds",
+         [&] {
+             const QString archive = folders.filePath("crowded.zip");
+             QFile::remove(archive);
+             QuaZip zip(archive);
+             EXPECT_TRUE(zip.open(QuaZip::mdCreate));
+             for (qint64 i = 0; i <= backuplimits::kMaxEntries; ++i) {
+                 QuaZipFile entry(&zip);
+                 EXPECT_TRUE(
+                     entry.open(QIODevice::WriteOnly,
+                                QuaZipNewInfo(i == 0 ? "Archive/" + contacts
+                                                     : QStringLiteral("Archive/%1.tiff").arg(i))));
+                 entry.write(i == 0 ? plist(good) : QByteArray("p"));
+                 entry.close();
+             }
+             zip.close();
+             return archive;
+         }},
         {"no zip at all", [&] {
              const QString path = folders.filePath("plain.zip");
              QFile file(path);

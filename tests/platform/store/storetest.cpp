@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
@@ -112,6 +115,32 @@ TEST_F(StoreTest, FileName_FollowsBundleNameAndVersion)
 {
     EXPECT_EQ(PersistentStore::fileName(QStringLiteral("Tolvane")),
               QStringLiteral("Tolvane_v1.sql"));
+}
+
+TEST_F(StoreTest, ANewStoreAndItsFolderAreTheUsersAloneWhateverTheUmask)
+{
+    const QString fresh = m_dir.filePath(QStringLiteral("private/data/Fresh_v1.sql"));
+    const mode_t previous = ::umask(022);
+    StoreError error;
+    auto store = PersistentStore::open(fresh, m_model, &error);
+    ::umask(previous);
+    ASSERT_TRUE(store) << error.description.toStdString();
+    ManagedObjectContext context(store);
+    context.insertNewObject(QStringLiteral("Shelf"))
+        ->setValue(QStringLiteral("name"), QStringLiteral("Kept"));
+    ASSERT_TRUE(context.save(&error)) << error.description.toStdString();
+
+    const QFileDevice::Permissions file = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadUser | QFileDevice::WriteUser;
+    // SQLite's journal files take the store's mode.
+    for (const QString &path :
+         {fresh, fresh + QStringLiteral("-wal"), fresh + QStringLiteral("-shm")})
+        EXPECT_EQ(QFileInfo(path).permissions(), file) << path.toStdString();
+    for (const QString &folder : {m_dir.filePath(QStringLiteral("private")),
+                                  m_dir.filePath(QStringLiteral("private/data"))})
+        EXPECT_EQ(QFileInfo(folder).permissions(),
+                  file | QFileDevice::ExeOwner | QFileDevice::ExeUser)
+            << folder.toStdString();
 }
 
 TEST_F(StoreTest, SavedValues_ReadBackInANewContextWithTheirTypes)
