@@ -9,6 +9,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/busapplication.h"
 #include "platform/scripting/busprograms.h"
+#include "platform/scripting/quitsignals.h"
 #include "platform/ui/termination.h"
 
 #include <QApplication>
@@ -86,6 +87,9 @@ int runTolvane(QApplication &app, const QStringList &files)
         return handOver(files);
     forgetLastRun();
     installTermination();
+    // A logout ends a desktop program with SIGTERM: the quit steps run then, as on a quit, also
+    // under an alert of start-up, whose loop the signal ends.
+    quitsignals::install(&app);
     if (!AppDelegate::initialize())
         return EXIT_SUCCESS;
     AppDelegate delegate;
@@ -99,7 +103,7 @@ int runTolvane(QApplication &app, const QStringList &files)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
-    const int status = app.exec();
+    const int status = quitsignals::quitRequested() ? EXIT_SUCCESS : app.exec();
     delegate.applicationWillTerminate();
     return status;
 }
