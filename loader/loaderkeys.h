@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/prefs/prefkeys.h"
+
 #include <QString>
 
 // Preference keys the data loader reads and writes that no earlier folder defines.
 namespace loaderkeys {
 
 // Upload options.
-inline const QString gmUpdateBackupMode = QStringLiteral("gmUpdateBackupMode");
-inline const QString gmUpdateGroups = QStringLiteral("gmUpdateGroups");
+inline const QString &gmUpdateBackupMode = prefkeys::gmUpdateBackupMode;
+inline const QString &gmUpdateGroups = prefkeys::gmUpdateGroups;
 inline const QString gmRemoveAllOtherGroups = QStringLiteral("gmRemoveAllOtherGroups");
 inline const QString gmRemoveAllOtherContacts = QStringLiteral("gmRemoveAllOtherContacts");
 inline const QString gsNoGroup = QStringLiteral("gsNoGroup");
@@ -15,10 +17,10 @@ inline const QString gmUpdatePictures = QStringLiteral("gmUpdatePictures");
 inline const QString gmUpdateAlwaysBackup = QStringLiteral("gmUpdateAlwaysBackup");
 
 // Download options.
-inline const QString abUpdateBackupMode = QStringLiteral("abUpdateBackupMode");
+inline const QString &abUpdateBackupMode = prefkeys::abUpdateBackupMode;
 inline const QString isSynchProcess = QStringLiteral("isSynchProcess");
-inline const QString abUpdateGroups = QStringLiteral("abUpdateGroups");
-inline const QString abUpdateContacts = QStringLiteral("abUpdateContacts");
+inline const QString &abUpdateGroups = prefkeys::abUpdateGroups;
+inline const QString &abUpdateContacts = prefkeys::abUpdateContacts;
 inline const QString abUpdateGroupsIncludeSystemGroups =
     QStringLiteral("abUpdateGroupsIncludeSystemGroups");
 inline const QString abNoGroup = QStringLiteral("abNoGroup");

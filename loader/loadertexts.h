@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/prefs/preftitles.h"
+
 #include <QString>
 
 // The data loader's own texts: titles, messages, buttons, progress and log labels.
@@ -111,6 +113,31 @@ inline const QString simpleDownload = QStringLiteral("Simple Address Book Update
 inline const QString advancedDownload = QStringLiteral("Advanced Address Book Update");
 inline const QString incompleteLists = QStringLiteral(
     "Google did not deliver all groups and contacts; nothing was changed on either side.");
+
+// What a confirmed pass is about to do, before it changes anything.
+inline const QString changesTitle = QStringLiteral("This update is about to make these changes:");
+inline const QString changesLine =
+    QStringLiteral("%1: delete %2 contacts and %3 groups, add %4 contacts and %5 groups.");
+inline const QString googleSide = QStringLiteral("Google");
+inline const QString addressBookSide = QStringLiteral("Address Book");
+inline const QString heavyDeletionTitle =
+    QStringLiteral("This update deletes %1 of the %2 contacts in %3.");
+inline const QString heavyDeletionText = QStringLiteral(
+    "Deleted contacts are gone unless a backup holds them. \"Stop\" keeps every contact.");
+inline const QString deleteGoogleContacts = QStringLiteral("Delete %1 Google contacts");
+inline const QString deleteAddressBookContacts = QStringLiteral("Delete %1 Address Book contacts");
+
+// A pass whose preferences switch every part of it off.
+inline const QString nothingSwitchedOnTitle =
+    QStringLiteral("This update is switched off in the preferences.");
+inline const QString nothingSwitchedOnDownload =
+    QStringLiteral("Nothing would change. Tick \"%1\" or \"%2\" on the 'AddrBook' pane of the "
+                   "preferences, then run the update again.")
+        .arg(preftitles::abUpdateContacts, preftitles::abUpdateGroups);
+inline const QString nothingSwitchedOnUpload =
+    QStringLiteral("Nothing would change. Tick \"%1\", \"%2\" or \"%3\" on the 'Google' pane of "
+                   "the preferences, then run the update again.")
+        .arg(preftitles::gmUpdateGroups, preftitles::gmUpdatePeople, preftitles::gmUpdateCompanies);
 
 // End of a process.
 inline const QString processFailed = QStringLiteral("The %1 process failed");

@@ -268,6 +268,9 @@ public:
     // Shutdown: the snapshot, the restart lists and the saves, once.
     void applicationWillTerminate();
     void quitTolvane();
+    // Another start of the program asked this one to come to the front: the window in front, else
+    // any window the program shows.
+    void comeToFront();
 
     // Application mode, the relaunch and the agent's login item.
     bool isStatusItem() const { return m_isStatusItem; }
@@ -511,6 +514,11 @@ private:
     void forwardCommand(const QString &name, const QVariant &argument = QVariant());
     void showMainWindowInstead();
     void writeRestartList(const QString &name, const QStringList &identifiers);
+    // Any window of the program is open, one that is closing or hidden midway through its work
+    // included.
+    bool hasOpenWindow() const;
+    // A window has closed: in application mode the program ends with its last one.
+    void quitAfterLastWindow();
     Country *countryNamed(const QString &name) const;
 
     // Start-up.

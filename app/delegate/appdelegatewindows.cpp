@@ -106,6 +106,7 @@ void AppDelegate::windowWillClose(WindowController *controller)
     if (controller == m_safariWindowController)
         m_safariWindowController = nullptr;
     m_browserControllerCache.erase(controller->cacheKey());
+    quitAfterLastWindow();
 }
 
 void AppDelegate::setDataMoverWindowController(WindowController *controller)

@@ -9,6 +9,9 @@ namespace prefkeys {
 inline const QString appLogLevel = QStringLiteral("appLogLevel");
 inline const QString abUpdateContacts = QStringLiteral("abUpdateContacts");
 inline const QString abUpdateGroups = QStringLiteral("abUpdateGroups");
+inline const QString abUpdateBackupMode = QStringLiteral("abUpdateBackupMode");
+inline const QString gmUpdateBackupMode = QStringLiteral("gmUpdateBackupMode");
+inline const QString gmUpdateGroups = QStringLiteral("gmUpdateGroups");
 inline const QString canDoSimpleABUpdate = QStringLiteral("canDoSimpleABUpdate");
 
 } // namespace prefkeys

@@ -5,6 +5,7 @@
 #include "app/appkeys.h"
 #include "app/prefs/prefbinder.h"
 #include "app/prefs/prefkeys.h"
+#include "app/prefs/preftitles.h"
 #include "google/batch/batchkeys.h"
 #include "google/download/downloadkeys.h"
 #include "google/engine/googlekeys.h"
@@ -38,8 +39,12 @@ const PrefOption kGeneral[] = {
 };
 
 const PrefOption kAddressBook[] = {
-    {QStringLiteral("Update Address Book contacts"), &prefkeys::abUpdateContacts, Check, {}},
-    {QStringLiteral("Update Address Book groups"), &prefkeys::abUpdateGroups, Check, {}},
+    {preftitles::abUpdateContacts, &prefkeys::abUpdateContacts, Check, {}},
+    {preftitles::abUpdateGroups, &prefkeys::abUpdateGroups, Check, {}},
+    {QStringLiteral("Back up the Address Book first"),
+     &prefkeys::abUpdateBackupMode,
+     Choice,
+     {QStringLiteral("Never"), QStringLiteral("Ask")}},
     {QStringLiteral("Fields"), nullptr, Heading, {}},
     {QStringLiteral("Name"), &googlekeys::abUpdateName, Check, {}},
     {QStringLiteral("Presume a double first name"),
@@ -76,10 +81,15 @@ const PrefOption kAddressBook[] = {
 };
 
 const PrefOption kGoogle[] = {
-    {QStringLiteral("Update people"), &abkeys::gmUpdatePeople, Check, {}},
-    {QStringLiteral("Update companies"), &abkeys::gmUpdateCompanies, Check, {}},
+    {preftitles::gmUpdateGroups, &prefkeys::gmUpdateGroups, Check, {}},
+    {preftitles::gmUpdatePeople, &abkeys::gmUpdatePeople, Check, {}},
+    {preftitles::gmUpdateCompanies, &abkeys::gmUpdateCompanies, Check, {}},
     {QStringLiteral("Update smart groups"), &googlekeys::gmUpdateSmartGroups, Check, {}},
     {QStringLiteral("Include nested groups"), &googlekeys::gmRecurseGroups, Check, {}},
+    {QStringLiteral("Back up Google first"),
+     &prefkeys::gmUpdateBackupMode,
+     Choice,
+     {QStringLiteral("Never"), QStringLiteral("Ask"), QStringLiteral("Always")}},
     {QStringLiteral("Fields"), nullptr, Heading, {}},
     {QStringLiteral("Name"), &googlekeys::gmUpdateName, Check, {}},
     {QStringLiteral("Name format"),
@@ -110,10 +120,11 @@ const PrefOption kGoogle[] = {
      &googlekeys::gmUpdateIncludeURLsInNotes,
      Check,
      {}},
-    {QStringLiteral("Never"), nullptr, Heading, {}},
-    {QStringLiteral("Move the Me card"), &googlekeys::gmUpdateNeverMoveMeCard, Check, {}},
-    {QStringLiteral("Remove groups"), &googlekeys::gmUpdateNeverRemoveGroups, Check, {}},
-    {QStringLiteral("Remove contacts"), &googlekeys::gmUpdateNeverRemoveContacts, Check, {}},
+    // The delete refusals send the user to this heading by name.
+    {QStringLiteral("Rules"), nullptr, Heading, {}},
+    {QStringLiteral("Never move the Me card"), &googlekeys::gmUpdateNeverMoveMeCard, Check, {}},
+    {QStringLiteral("Never remove groups"), &googlekeys::gmUpdateNeverRemoveGroups, Check, {}},
+    {QStringLiteral("Never remove contacts"), &googlekeys::gmUpdateNeverRemoveContacts, Check, {}},
     {QStringLiteral("Tag created contacts"), &googlekeys::gmDoTagCreatedRecords, Check, {}},
     {QStringLiteral("Tag"), &googlekeys::gmTagForCreatedRecords, Text, {}},
 };

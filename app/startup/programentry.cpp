@@ -45,17 +45,23 @@ void installTermination()
     });
 }
 
-// Another copy already runs: it takes the files, and this one ends. The exit status says whether
-// the running copy took them.
+// Another copy already runs on the same data: it comes to the front and takes the files, and this
+// one ends. The exit status says whether the running copy answered and took them.
 int handOver(const QStringList &files)
 {
-    const ScriptReply reply = busprograms::sendCommand(
-        bundleinfo::kBundleIdentifier, busprograms::kApplicationInterface,
-        busprograms::kApplicationPath, QStringLiteral("OpenFiles"), {files});
-    const bool taken = reply.succeeded() && reply.result.booleanValue();
-    tlog::value(QStringLiteral("Tolvane"), QStringLiteral("application:openFiles:"),
-                QStringLiteral("handed to the running program"), taken ? 1 : 0);
-    return taken ? EXIT_SUCCESS : EXIT_FAILURE;
+    bool taken = true;
+    if (!files.isEmpty()) {
+        const ScriptReply reply = busprograms::sendCommand(
+            bundleinfo::kBundleIdentifier, busprograms::kApplicationInterface,
+            busprograms::kApplicationPath, QStringLiteral("OpenFiles"), {files});
+        taken = reply.succeeded() && reply.result.booleanValue();
+        tlog::value(QStringLiteral("Tolvane"), QStringLiteral("application:openFiles:"),
+                    QStringLiteral("handed to the running program"), taken ? 1 : 0);
+    }
+    const ScriptReply activated =
+        busprograms::sendCommand(bundleinfo::kBundleIdentifier, busprograms::kApplicationInterface,
+                                 busprograms::kApplicationPath, QStringLiteral("Activate"), {});
+    return taken && activated.succeeded() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace
@@ -82,8 +88,8 @@ int runTolvane(QApplication &app, const QStringList &files)
 {
     prepareProcess();
     BusApplication bus(bundleinfo::kBundleIdentifier);
-    if (!bus.isRegistered() && !files.isEmpty() &&
-        busprograms::isRunning(bundleinfo::kBundleIdentifier))
+    // A second process on the same address book, store and preferences would write over the first.
+    if (!bus.isRegistered() && busprograms::isRunning(bundleinfo::kBundleIdentifier))
         return handOver(files);
     forgetLastRun();
     installTermination();
@@ -95,6 +101,7 @@ int runTolvane(QApplication &app, const QStringList &files)
     AppDelegate delegate;
     bus.setOpenFilesHandler(
         [&delegate](const QStringList &paths) { return delegate.openFiles(paths); });
+    bus.setActivateHandler([&delegate] { delegate.comeToFront(); });
     if (!files.isEmpty())
         delegate.openFiles(files);
     if (!delegate.awakeFromNib())

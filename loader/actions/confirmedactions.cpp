@@ -8,10 +8,10 @@
 #include "addressbook/google/googlegroupmatching.h"
 #include "addressbook/groups/grouplists.h"
 #include "addressbook/groups/groupmembers.h"
+#include "addressbook/records/emaillookup.h"
 #include "addressbook/records/recordlists.h"
 #include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsaving.h"
-#include "addressbook/records/emaillookup.h"
 #include "google/download/downloadkeys.h"
 #include "google/download/personlinks.h"
 #include "google/engine/googlecontacttool.h"
@@ -21,6 +21,7 @@
 #include "google/lookups/grouplookups.h"
 #include "loader/actions/confirmationkey.h"
 #include "loader/actions/confirmedactiontexts.h"
+#include "loader/passes/passcounts.h"
 #include "loader/window/agentclient.h"
 #include "loader/window/datamoverwindowcontroller.h"
 #include "platform/addressbook/addressbook.h"
@@ -33,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -80,12 +82,19 @@ private:
     bool m_wasListening;
 };
 
-void deleteAllowed(const QList<RecordPtr> &records)
+// The records the options let go, each once: two Google contacts may stand for one person.
+QList<RecordPtr> deletable(const QList<RecordPtr> &records)
 {
+    QList<RecordPtr> allowed;
+    QSet<QString> seen;
     for (const RecordPtr &record : records) {
-        if (record && AddressBookTool::canDeleteRecord(record))
-            AddressBookTool::deleteRecord(record);
+        if (!record || seen.contains(record->uniqueId()) ||
+            !AddressBookTool::canDeleteRecord(record))
+            continue;
+        seen.insert(record->uniqueId());
+        allowed << record;
     }
+    return allowed;
 }
 
 template <class T>
@@ -226,7 +235,6 @@ void DataMoverWindowController::removeGroupSheetDidEnd(int returnCode)
         return;
     const std::optional<confirmationkey::Parsed> parsed =
         confirmationkey::parse(UserDefaults::standard().stringForKey(kContextString));
-    const AgentSilence silence;
     QList<RecordPtr> groups;
     switch (parsed ? parsed->key : Key::People) {
     case Key::SmartGroups:
@@ -248,8 +256,7 @@ void DataMoverWindowController::removeGroupSheetDidEnd(int returnCode)
     default:
         break;
     }
-    deleteAllowed(groups);
-    abChangeManager();
+    deleteAfterCounts(groups, true);
 }
 
 // Address book deletions of records.
@@ -307,7 +314,6 @@ void DataMoverWindowController::removeContactSheetDidEnd(int returnCode)
         return;
     const std::optional<confirmationkey::Parsed> parsed =
         confirmationkey::parse(UserDefaults::standard().stringForKey(kContextString));
-    const AgentSilence silence;
     QList<RecordPtr> records;
     const auto personsOf = [&records](const QList<GDataEntryContactPtr> &contacts) {
         for (const GDataEntryContactPtr &contact : contacts)
@@ -348,8 +354,25 @@ void DataMoverWindowController::removeContactSheetDidEnd(int returnCode)
     default:
         break;
     }
-    deleteAllowed(records);
-    abChangeManager();
+    deleteAfterCounts(records, false);
+}
+
+void DataMoverWindowController::deleteAfterCounts(const QList<RecordPtr> &records, bool groups)
+{
+    const QList<RecordPtr> allowed = deletable(records);
+    passcounts::PassCounts counts;
+    counts.addressBook.contacts = int(AddressBookTool::allRecords().size());
+    (groups ? counts.addressBook.groupsDeleted : counts.addressBook.contactsDeleted) =
+        int(allowed.size());
+    confirmChanges(
+        counts,
+        [this, allowed] {
+            const AgentSilence silence;
+            for (const RecordPtr &record : allowed)
+                AddressBookTool::deleteRecord(record);
+            abChangeManager();
+        },
+        [] {});
 }
 
 // Downloads from Google into the address book.

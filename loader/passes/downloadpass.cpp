@@ -20,6 +20,7 @@
 #include "loader/loaderkeys.h"
 #include "loader/loadertexts.h"
 #include "loader/matching/recordmatching.h"
+#include "loader/passes/passcounts.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -27,6 +28,8 @@
 #include "platform/defaults/userdefaults.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace downloadpass {
 
@@ -138,6 +141,97 @@ bool isMe(const PersonPtr &person, const PersonPtr &me)
     return me && person->uniqueId() == me->uniqueId();
 }
 
+// The ticked rows that hold members, and the contacts they select (with the option those in no
+// group), each once.
+struct AdvancedSelection
+{
+    QList<TickedGoogleGroup> rows;
+    QList<GDataEntryContactPtr> contacts;
+};
+
+AdvancedSelection advancedSelection(const GoogleContactLists &lists, const Options &options,
+                                    const QList<TickedGoogleGroup> &ticked)
+{
+    AdvancedSelection chosen;
+    QSet<const GDataEntryContact *> selected;
+    const auto select = [&](const GDataEntryContactPtr &contact) {
+        if (!selected.contains(contact.get())) {
+            selected.insert(contact.get());
+            chosen.contacts << contact;
+        }
+    };
+    for (const TickedGoogleGroup &row : ticked) {
+        const QList<GDataEntryContactPtr> members =
+            contactlookups::membersOfGroupID(lists, row.googleID);
+        if (members.isEmpty())
+            continue;
+        chosen.rows << row;
+        for (const GDataEntryContactPtr &contact : members)
+            select(contact);
+    }
+    if (options.noGroup) {
+        for (const GDataEntryContactPtr &contact : lists.contacts()) {
+            if (contact->groupMembershipInfos().empty())
+                select(contact);
+        }
+    }
+    return chosen;
+}
+
+int deletable(const QList<RecordPtr> &records)
+{
+    return int(std::count_if(records.begin(), records.end(), [](const RecordPtr &record) {
+        return AddressBookTool::canDeleteRecord(record);
+    }));
+}
+
+template <typename Ptr> QList<RecordPtr> asRecords(const QList<Ptr> &typed)
+{
+    return QList<RecordPtr>(typed.cbegin(), typed.cend());
+}
+
+// The groups the group pass would find or make for these Google groups, without making any.
+void previewGroups(const QList<GDataEntryContactGroupPtr> &googleGroups,
+                   Unmatched<GroupPtr> &unmatched, passcounts::SideCounts &counts)
+{
+    for (const GDataEntryContactGroupPtr &group : googleGroups) {
+        const GroupPtr found =
+            AddressBookTool::existingABGroupForGoogleGroup(ABGroupEntryView(*group));
+        if (found)
+            unmatched.match(found);
+        else
+            ++counts.groupsAdded;
+    }
+}
+
+// The persons the contact pass would find or make, without making any: a contact whose person
+// another contact took already gets a new one, as the pass never writes two contacts into one.
+void previewContacts(const QList<GDataEntryContactPtr> &contacts, const Options &options,
+                     bool titleOnlyTest, Unmatched<PersonPtr> &unmatched,
+                     passcounts::SideCounts &counts)
+{
+    QSet<QString> taken;
+    for (const GDataEntryContactPtr &contact : contacts) {
+        if (options.noEmailAddrOnly) {
+            const QString title = titleOnlyTest ? contact->title().value_or(QString())
+                                                : tolvane::tolvaneTitle(*contact);
+            if (title.isEmpty() || (!titleOnlyTest && title == loadertexts::emailAddressOnly)) {
+                keepPairedPerson(*contact, unmatched);
+                continue;
+            }
+        }
+        const ABContactEntryView view(*contact);
+        const PersonPtr found = AddressBookTool::existingABPersonForGoogleContact(view);
+        if (found && !taken.contains(found->uniqueId())) {
+            taken.insert(found->uniqueId());
+            unmatched.match(found);
+        } else if (found || !contact->title().value_or(QString()).isEmpty() ||
+                   !tolvane::tolvanePrimaryEmail(*contact).isEmpty()) {
+            ++counts.contactsAdded;
+        }
+    }
+}
+
 } // namespace
 
 Options Options::fromPreferences()
@@ -225,29 +319,9 @@ void runAdvanced(GoogleContactTool &tool, const Options &options,
     const QString op = QStringLiteral("proceedAdvancedAddressBook:returnCode:");
     const GoogleContactLists &lists = tool.lists();
     Unmatched<GroupPtr> unmatchedGroups(AddressBookTool::nonSmartABGroups());
-    QList<GDataEntryContactPtr> selection;
-    QSet<const GDataEntryContact *> selected;
-    const auto select = [&](const GDataEntryContactPtr &contact) {
-        if (!selected.contains(contact.get())) {
-            selected.insert(contact.get());
-            selection << contact;
-        }
-    };
-    QList<TickedGoogleGroup> rows;
-    for (const TickedGoogleGroup &row : ticked) {
-        const QList<GDataEntryContactPtr> members = contactlookups::membersOfGroupID(lists, row.googleID);
-        if (members.isEmpty())
-            continue;
-        rows << row;
-        for (const GDataEntryContactPtr &contact : members)
-            select(contact);
-    }
-    if (options.noGroup) {
-        for (const GDataEntryContactPtr &contact : lists.contacts()) {
-            if (contact->groupMembershipInfos().empty())
-                select(contact);
-        }
-    }
+    const AdvancedSelection chosen = advancedSelection(lists, options, ticked);
+    const QList<TickedGoogleGroup> &rows = chosen.rows;
+    const QList<GDataEntryContactPtr> &selection = chosen.contacts;
     // Ticked groups without members select nothing, and nothing selected is no reason to remove.
     const bool selectionHoldsAnything = !selection.isEmpty();
     progress.open(loadertexts::initializingDownload, int(rows.size() + selection.size()));
@@ -290,6 +364,67 @@ void runAdvanced(GoogleContactTool &tool, const Options &options,
     if (options.removeOtherContacts && selectionHoldsAnything)
         removeRecords(unmatched, false, progress);
     AddressBook::shared()->save();
+}
+
+passcounts::PassCounts previewSimple(const GoogleContactLists &lists, const Options &options)
+{
+    passcounts::PassCounts counts;
+    passcounts::SideCounts &book = counts.addressBook;
+    const QList<PersonPtr> records = AddressBookTool::allRecords();
+    book.contacts = int(records.size());
+    counts.google.contacts = int(lists.contacts().size());
+    if (options.groups) {
+        Unmatched<GroupPtr> unmatchedGroups(AddressBookTool::allGroups());
+        QList<GDataEntryContactGroupPtr> googleGroups;
+        for (const GDataEntryContactGroupPtr &group : lists.groups()) {
+            if (options.includeSystemGroups || !tolvane::isGoogleSystemGroup(*group))
+                googleGroups << group;
+            else
+                unmatchedGroups.match(pairedGroup(*group));
+        }
+        previewGroups(googleGroups, unmatchedGroups, book);
+        if (groupRemovalAllowed(options))
+            book.groupsDeleted = deletable(asRecords(unmatchedGroups.left()));
+    }
+    if (options.contacts) {
+        Unmatched<PersonPtr> unmatched(records);
+        previewContacts(
+            QList<GDataEntryContactPtr>(lists.contacts().cbegin(), lists.contacts().cend()),
+            options, false, unmatched, book);
+        book.contactsDeleted = deletable(asRecords(unmatched.left()));
+    }
+    return counts;
+}
+
+passcounts::PassCounts previewAdvanced(const GoogleContactLists &lists, const Options &options,
+                                       const QList<TickedGoogleGroup> &ticked)
+{
+    passcounts::PassCounts counts;
+    passcounts::SideCounts &book = counts.addressBook;
+    const QList<PersonPtr> records = AddressBookTool::allRecords();
+    book.contacts = int(records.size());
+    counts.google.contacts = int(lists.contacts().size());
+    const AdvancedSelection chosen = advancedSelection(lists, options, ticked);
+    const bool selectionHoldsAnything = !chosen.contacts.isEmpty();
+    if (options.groups) {
+        Unmatched<GroupPtr> unmatchedGroups(AddressBookTool::nonSmartABGroups());
+        QList<GDataEntryContactGroupPtr> googleGroups;
+        for (const TickedGoogleGroup &row : chosen.rows) {
+            if (const GDataEntryContactGroupPtr group =
+                    grouplookups::groupForID(lists, row.googleID))
+                googleGroups << group;
+        }
+        previewGroups(googleGroups, unmatchedGroups, book);
+        if (options.removeOtherGroups && groupRemovalAllowed(options) && selectionHoldsAnything)
+            book.groupsDeleted = deletable(asRecords(unmatchedGroups.left()));
+    }
+    if (options.contacts) {
+        Unmatched<PersonPtr> unmatched(records);
+        previewContacts(chosen.contacts, options, true, unmatched, book);
+        if (options.removeOtherContacts && selectionHoldsAnything)
+            book.contactsDeleted = deletable(asRecords(unmatched.left()));
+    }
+    return counts;
 }
 
 } // namespace downloadpass

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "loader/passes/passcounts.h"
+
 #include <QList>
 #include <QString>
 
 #include <functional>
 
+class GoogleContactLists;
 class GoogleContactTool;
 
 // A full update from Google into the address book, on the engine's lists, which must be the whole
@@ -49,5 +52,11 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
 // Removals need their option and a selection that holds anything.
 void runAdvanced(GoogleContactTool &tool, const Options &options,
                    const QList<TickedGoogleGroup> &ticked, const Progress &progress);
+
+// What the passes above would delete and add in the address book, changing nothing. A person or
+// group is found as the pass finds it; one it would make is counted as added.
+passcounts::PassCounts previewSimple(const GoogleContactLists &lists, const Options &options);
+passcounts::PassCounts previewAdvanced(const GoogleContactLists &lists, const Options &options,
+                                       const QList<TickedGoogleGroup> &ticked);
 
 } // namespace downloadpass

@@ -75,6 +75,8 @@ void DataMoverWindowController::beginUploadSheet(Pass pass)
     const int mode = ud.integerForKey(loaderkeys::gmUpdateBackupMode);
     if (mode < 0 || mode > 2)
         return;
+    if (refuseSwitchedOff(pass))
+        return;
     QString message = simple ? loadertexts::simpleUploadCheck : loadertexts::advancedUploadCheck;
     QStringList buttons{loadertexts::stop, loadertexts::proceed};
     if (hasData && mode == 2)
@@ -106,6 +108,8 @@ void DataMoverWindowController::beginDownloadSheet(Pass pass)
     const bool hasData = ud.boolForKey(abkeys::addressBookHasData);
     const int mode = ud.integerForKey(loaderkeys::abUpdateBackupMode);
     if (mode < 0 || mode > 1)
+        return;
+    if (refuseSwitchedOff(pass))
         return;
     QString message = loadertexts::downloadCheck;
     QStringList buttons{loadertexts::stop, loadertexts::proceed};
@@ -272,9 +276,16 @@ void DataMoverWindowController::runUpload()
         const PreferenceReadScope samePreferences;
         plan = planUpload(simple);
     }
-    if (AddressBook::shared()->hasUnsavedChanges())
-        AddressBookTool::abSave();
-    handOver(plan);
+    const passcounts::PassCounts counts = passcounts::ofUpload(
+        plan.groupActions, plan.contactActions, int(m_tool->lists().contacts().size()));
+    confirmChanges(
+        counts,
+        [this, plan] {
+            if (AddressBook::shared()->hasUnsavedChanges())
+                AddressBookTool::abSave();
+            handOver(plan);
+        },
+        [this] { stopBeforeChanges(); });
 }
 
 uploadplanner::Plan DataMoverWindowController::planUpload(bool simple)
@@ -342,6 +353,17 @@ void DataMoverWindowController::handOver(const uploadplanner::Plan &plan)
 }
 
 void DataMoverWindowController::runDownload()
+{
+    const passcounts::PassCounts counts =
+        m_process.pass == Pass::SimpleDownload
+            ? downloadpass::previewSimple(m_tool->lists(), m_process.downloadOptions)
+            : downloadpass::previewAdvanced(m_tool->lists(), m_process.downloadOptions,
+                                            m_process.tickedGoogle);
+    confirmChanges(
+        counts, [this] { applyDownload(); }, [this] { stopBeforeChanges(); });
+}
+
+void DataMoverWindowController::applyDownload()
 {
     const bool simple = m_process.pass == Pass::SimpleDownload;
     emit passStarting();

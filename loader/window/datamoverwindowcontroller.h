@@ -4,6 +4,7 @@
 #include "google/engine/googlecontacttooldatadelegate.h"
 #include "google/engine/googlecontacttooluidelegate.h"
 #include "loader/passes/downloadpass.h"
+#include "loader/passes/passcounts.h"
 #include "loader/passes/uploadplanner.h"
 #include "platform/ui/prompter.h"
 
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVariantMap>
+
+#include <functional>
 
 class GoogleSignIn;
 class GroupRowsModel;
@@ -259,6 +262,20 @@ private:
     void checkPassFetch();
     void runUpload();
     void runDownload();
+    void applyDownload();
+    // Work that deletes shows its counts and, for a heavy deletion, asks again; it goes on only
+    // when the user confirmed each sheet, and stops otherwise. Work that deletes nothing goes on
+    // at once.
+    void confirmChanges(const passcounts::PassCounts &counts, const std::function<void()> &proceed,
+                        const std::function<void()> &stop);
+    // The address book records or groups a confirmed action is about to delete, after their
+    // counts were confirmed.
+    void deleteAfterCounts(const QList<RecordPtr> &records, bool groups);
+    // The user stopped the pass after its fetch: nothing was changed on either side.
+    void stopBeforeChanges();
+    // Shows why a pass whose preferences switch it off entirely would do nothing; false when some
+    // part of it is on.
+    bool refuseSwitchedOff(Pass pass);
     // The comparison of an upload: its totals, options and plan.
     uploadplanner::Plan planUpload(bool simple);
     void handOver(const uploadplanner::Plan &plan);

@@ -4,7 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QTimer>
+
+namespace {
+
+// How often a quit that waits for an alert looks again.
+constexpr int kAlertPollMs = 50;
+
+} // namespace
 
 BusApplication::BusApplication(const QString &bundleIdentifier, QObject *parent)
     : QObject(parent)
@@ -31,10 +39,34 @@ BusApplication::~BusApplication()
 
 void BusApplication::Quit()
 {
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    if (m_quitRequested)
+        return;
+    m_quitRequested = true;
+    QTimer::singleShot(0, this, &BusApplication::quitWhenNoAlert);
+}
+
+void BusApplication::quitWhenNoAlert()
+{
+    // An alert runs an event loop of its own and its caller waits for the answer: ending the
+    // loops under it would hand the caller an answer nobody gave, and the quit's request that
+    // every window close is refused by an alert that cannot be closed, and the quit lost.
+    const bool alertOpen = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
+                           QGuiApplication::modalWindow();
+    if (alertOpen) {
+        QTimer::singleShot(kAlertPollMs, this, &BusApplication::quitWhenNoAlert);
+        return;
+    }
+    m_quitRequested = false;
+    QCoreApplication::quit();
 }
 
 bool BusApplication::OpenFiles(const QStringList &paths)
 {
     return m_openFiles && m_openFiles(paths);
+}
+
+void BusApplication::Activate()
+{
+    if (m_activate)
+        m_activate();
 }

@@ -7,7 +7,7 @@
 #include <functional>
 
 // The program's own presence on the session bus: it owns the bus name of its bundle identifier,
-// so others find it running, and answers "Quit" and "OpenFiles" of the interface
+// so others find it running, and answers "Quit", "OpenFiles" and "Activate" of the interface
 // "com.zel_tor.Application".
 class BusApplication : public QObject
 {
@@ -26,16 +26,25 @@ public:
     {
         m_openFiles = std::move(handler);
     }
+    // What Activate runs: bringing the program's window to the front.
+    void setActivateHandler(std::function<void()> handler) { m_activate = std::move(handler); }
 
 public slots:
-    // Ends the program once the reply has gone out.
+    // Ends the program's event loop once the reply has gone out and no alert or sheet waits for
+    // an answer.
     Q_SCRIPTABLE void Quit();
     // Files another copy of the program was started with, as absolute paths; false when the
     // program took none of them (or offers no handler).
     Q_SCRIPTABLE bool OpenFiles(const QStringList &paths);
+    // Another start of the program asks this one to come to the front.
+    Q_SCRIPTABLE void Activate();
 
 private:
+    void quitWhenNoAlert();
+
     QString m_bundleIdentifier;
     std::function<bool(const QStringList &)> m_openFiles;
+    std::function<void()> m_activate;
     bool m_registered = false;
+    bool m_quitRequested = false;
 };

@@ -15,11 +15,12 @@
 #include "loader/webview/safariwindowcontroller.h"
 #include "loader/window/datamoverwindowcontroller.h"
 #include "tools/window-captures/archivecaptures.h"
+#include "tools/window-captures/countssheetcapture.h"
 #include "tools/window-captures/dataloadercaptures.h"
 #include "tools/window-captures/deletesheetcapture.h"
 #include "tools/window-captures/menucaptures.h"
-#include "tools/window-captures/portraitcaptures.h"
 #include "tools/window-captures/modecaptures.h"
+#include "tools/window-captures/portraitcaptures.h"
 #include "tools/window-captures/prefcaptures.h"
 #include "tools/window-captures/sheetcaptures.h"
 
@@ -86,7 +87,7 @@ WindowCaptures::WindowCaptures(const QString &folder, const QString &account,
 QStringList WindowCaptures::missing() const
 {
     QStringList names;
-    const QStringList deleteSheet{deletesheetcapture::deleteSheet};
+    const QStringList deleteSheet{deletesheetcapture::deleteSheet, countssheetcapture::countsSheet};
     for (const QString &name : kWindows + kBrowserSignInWindows + dataloadercaptures::names() + sheetcaptures::names() +
                                    menucaptures::names() + deleteSheet + archivecaptures::names() +
                                    prefcaptures::names() + modecaptures::names())
@@ -141,16 +142,22 @@ void WindowCaptures::windowShown(QWidget *window)
                    qobject_cast<DataMoverWindowController *>(WindowController::forWindow(window))) {
         // The start-up opens the data loader where a new user has an empty book; the main
         // window comes after its pictures.
-        dataloadercaptures::run(
-            loader, kSettleMs,
-            [this](QWidget *shown, const QString &name) { return capture(shown, name); },
-            [] {
+        const auto captureShown = [this](QWidget *shown, const QString &name) {
+            return capture(shown, name);
+        };
+        QPointer<DataMoverWindowController> guarded(loader);
+        dataloadercaptures::run(loader, kSettleMs, captureShown, [guarded, captureShown] {
+            const auto next = [] {
                 if (AppDelegate *delegate = AppDelegate::shared())
                     delegate->showWindow();
-            });
+            };
+            if (!guarded)
+                return next();
+            countssheetcapture::run(guarded, kSettleMs, captureShown, next);
+        });
     } else if (auto *const alert = qobject_cast<QMessageBox *>(window);
                alert && !deletesheetcapture::isDeleteSheet(alert) &&
-               !modecaptures::isRestartSheet(alert)) {
+               !countssheetcapture::isOwnSheet(alert) && !modecaptures::isRestartSheet(alert)) {
         // An alert stops the program until it is answered: capture it, say so, answer it.
         capture(alert, QStringLiteral("alert-%1.png").arg(m_written.size()));
         std::printf("window-captures: alert: %s %s\n", qPrintable(alert->text()),

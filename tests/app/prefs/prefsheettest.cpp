@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
@@ -513,6 +514,61 @@ TEST_F(PrefSheetTest, TheControlsWriteTheirPreferencesAndFollowThem)
     tag->setText("Made by Tolvane");
     emit tag->editingFinished();
     EXPECT_EQ(defaults().stringForKey(googlekeys::gmTagForCreatedRecords), "Made by Tolvane");
+}
+
+// The backup of each direction and the upload's groups have controls, and a new user starts with
+// the sheets asking for the backup and with the updates doing what their buttons say.
+TEST_F(PrefSheetTest, TheBackupModesAndTheUploadsGroupsHaveControlsAndAskingFactoryValues)
+{
+    ASSERT_TRUE(startProgram());
+    delegate->showPreferencePanel();
+    struct Choice
+    {
+        const QString &key;
+        QStringList items;
+    };
+    const Choice choices[] = {
+        {prefkeys::gmUpdateBackupMode, {"Never", "Ask", "Always"}},
+        {prefkeys::abUpdateBackupMode, {"Never", "Ask"}},
+    };
+    for (const Choice &choice : choices) {
+        auto *const popUp = control<QComboBox>(choice.key);
+        ASSERT_NE(popUp, nullptr) << choice.key.toStdString();
+        QStringList items;
+        for (int index = 0; index < popUp->count(); ++index)
+            items << popUp->itemText(index);
+        EXPECT_EQ(items, choice.items);
+        EXPECT_EQ(defaults().integerForKey(choice.key), 1) << choice.key.toStdString();
+        EXPECT_EQ(popUp->currentIndex(), 1);
+        popUp->setCurrentIndex(0);
+        emit popUp->activated(0);
+        EXPECT_EQ(defaults().integerForKey(choice.key), 0);
+    }
+    for (const QString &key :
+         {prefkeys::gmUpdateGroups, prefkeys::abUpdateContacts, prefkeys::abUpdateGroups}) {
+        auto *const box = control<QCheckBox>(key);
+        ASSERT_NE(box, nullptr) << key.toStdString();
+        EXPECT_TRUE(defaults().boolForKey(key)) << key.toStdString();
+        EXPECT_TRUE(box->isChecked());
+        box->setChecked(false);
+        EXPECT_FALSE(defaults().boolForKey(key));
+    }
+}
+
+// The refusal to delete on Google sends the user to the "Rules" heading of the Google pane: the
+// heading is there, above the options that forbid the deletions.
+TEST_F(PrefSheetTest, TheGooglePaneHoldsTheRulesHeadingTheDeleteRefusalNames)
+{
+    ASSERT_TRUE(startProgram());
+    delegate->showPreferencePanel();
+    auto *const never = control<QCheckBox>(googlekeys::gmUpdateNeverRemoveContacts);
+    ASSERT_NE(never, nullptr);
+    QWidget *const page = never->parentWidget();
+    QStringList headings;
+    for (const QLabel *label : page->findChildren<QLabel *>())
+        headings << label->text();
+    EXPECT_TRUE(headings.contains("<b>Rules</b>")) << headings.join(", ").toStdString();
+    EXPECT_FALSE(headings.contains("<b>Never</b>"));
 }
 
 TEST_F(PrefSheetTest, TheSimpleUpdateLogsItsInputsAndResult)

@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "app/appkeys.h"
+#include "app/prefs/prefkeys.h"
 #include "app/startup/factorydefaults.h"
 #include "foundation/parsers/parserkeys.h"
 #include "foundation/transientkeys.h"
@@ -132,6 +133,11 @@ TEST(InitialDefaultsTest, ValuesHaveTheTypesTheirReadersExpect)
         {listkeys::systemGroupRecentCount, QMetaType::LongLong},
         {appkeys::runAsStatusItem, QMetaType::Bool},
         {appkeys::useEurope, QMetaType::Bool},
+        {prefkeys::gmUpdateBackupMode, QMetaType::LongLong},
+        {prefkeys::abUpdateBackupMode, QMetaType::LongLong},
+        {prefkeys::gmUpdateGroups, QMetaType::Bool},
+        {prefkeys::abUpdateContacts, QMetaType::Bool},
+        {prefkeys::abUpdateGroups, QMetaType::Bool},
     };
     for (const TypedValue &c : cases)
         EXPECT_EQ(values.value(c.key).typeId(), c.type) << c.key.toStdString();

@@ -6,6 +6,7 @@
 #include "foundation/zeltorfiletool.h"
 #include "google/download/downloadkeys.h"
 #include "google/engine/googlecontacttool.h"
+#include "loader/loadertexts.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -21,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -129,7 +132,7 @@ protected:
         return names;
     }
 
-    // Runs the action with the sheet answered and waits until its handler has run: for a
+    // Runs the action with its sheet answered and waits until its handler has run: for a
     // download, until the download flag is written back.
     bool run(const Action &action, int answer, bool download)
     {
@@ -142,10 +145,18 @@ protected:
             return false;
         if (download && answer != kAlertFirstButtonReturn)
             return runUntil([&] { return ud.boolForKey(googlekeys::abUpdateRemoveABGroups); }, 60000);
+        // A sheet answered leads to the next (the counts, a second question), each answered on
+        // the event loop: the handler has run once no further sheet came for a while.
         QElapsedTimer spin;
         spin.start();
-        while (spin.elapsed() < 50)
+        qsizetype seen = prompter.shown().size();
+        while (spin.elapsed() < 100) {
             QCoreApplication::processEvents();
+            if (prompter.shown().size() != seen) {
+                seen = prompter.shown().size();
+                spin.restart();
+            }
+        }
         return true;
     }
 
@@ -182,7 +193,22 @@ TEST_P(ConfirmedDeletionTest, RemovesItsRecordsAndCancelRemovesNothing)
     EXPECT_EQ(sheetAt(shown).message, c.title);
     EXPECT_EQ(sheetAt(shown).buttons.front(), "Cancel");
     EXPECT_EQ(book(), all);
+    // The counts, and the second question where most of the book goes.
+    prompter.answer(kAlertSecondButtonReturn);
+    prompter.answer(kAlertSecondButtonReturn);
     ASSERT_TRUE(run(c.action, kAlertSecondButtonReturn, false));
+    const qsizetype groups =
+        std::count_if(c.removed.begin(), c.removed.end(),
+                      [](const QString &gone) { return gone.startsWith("G:"); });
+    ASSERT_GT(prompter.shown().size(), shown + 2);
+    EXPECT_EQ(sheetAt(shown + 2).message, loadertexts::changesTitle);
+    EXPECT_TRUE(sheetAt(shown + 2).informativeText.endsWith(
+        loadertexts::changesLine.arg(loadertexts::addressBookSide)
+            .arg(c.removed.size() - groups)
+            .arg(groups)
+            .arg(0)
+            .arg(0)))
+        << sheetAt(shown + 2).informativeText.toStdString();
     QStringList expected = all;
     for (const QString &gone : c.removed)
         expected.removeOne(gone);
@@ -326,6 +352,7 @@ TEST_F(ConfirmedActionsTest, ProtectedKindsStay)
         ASSERT_TRUE(run(protectedOnes, kAlertSecondButtonReturn, false));
         EXPECT_EQ(book(), all);
     }
+    prompter.answer(kAlertSecondButtonReturn); // the counts
     ASSERT_TRUE(run([](auto &l) { l.removeABAllCompanies(); }, kAlertSecondButtonReturn, false));
     QStringList withoutAcme = all;
     withoutAcme.removeOne("C:Acme");
@@ -497,6 +524,8 @@ TEST_F(ConfirmedAgentTest, TheAgentHearsNothingOfADeletionOrADownload)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype before = agentCalls().size();
+        if (!c.download)
+            prompter.answer(kAlertSecondButtonReturn); // the counts
         ASSERT_TRUE(run(c.action, kAlertSecondButtonReturn, c.download));
         EXPECT_EQ(agentCalls().mid(before), (QStringList{"false", "true"}));
         EXPECT_TRUE(agentListening());
@@ -544,12 +573,14 @@ TEST_F(ConfirmedActionsTest, TheMainMenuRunsTheActionOnTheGroupItsItemNames)
             workPeople = item;
     ASSERT_NE(workPeople, nullptr);
     const qsizetype shown = prompter.shown().size();
+    prompter.answer(kAlertSecondButtonReturn); // the counts
     ASSERT_TRUE(run([&](auto &) { workPeople->trigger(); }, kAlertSecondButtonReturn, false));
     EXPECT_EQ(sheetAt(shown).message, "Delete all members of the Address Book Group: Work people");
     expected.removeOne("P:Ann Lee");
     expected.removeOne("P:Ben Work");
     EXPECT_EQ(book(), expected);
 
+    prompter.answer(kAlertSecondButtonReturn);
     ASSERT_TRUE(run([&](auto &) { delegate->performMenuCommand("removeABAllCompanies:"); },
                     kAlertSecondButtonReturn, false));
     expected.removeOne("C:Acme");

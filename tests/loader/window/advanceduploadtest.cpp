@@ -113,6 +113,9 @@ TEST_F(AdvancedUploadTest, RemovesOtherContactsOnlyWhenAskedAndNeverWithNothingT
     tick({QStringLiteral("Yard")});
     ud.setBool(true, loaderkeys::gmRemoveAllOtherContacts);
     ud.setBool(true, loaderkeys::gmRemoveAllOtherGroups);
+    // The counts, and the second question: the account's only contact goes.
+    prompter.answer(kAlertSecondButtonReturn);
+    prompter.answer(kAlertSecondButtonReturn);
     ASSERT_TRUE(runPass(loader->advancedUploadButton()));
     EXPECT_EQ(liveTitles(GDataEntryBase::Kind::Contact), QStringList{"Di Sailor"});
     const QStringList groups = liveTitles(GDataEntryBase::Kind::ContactGroup);

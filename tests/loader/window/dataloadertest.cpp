@@ -45,6 +45,9 @@ void DataLoaderTest::SetUp()
           abkeys::abUpdateNeverRemoveManualGroups, abkeys::abUpdateNeverRemoveCompanies,
           abkeys::abUpdateNeverRemovePeople, abkeys::abUpdateNeverRemoveContacts})
         ud.setBool(false, key);
+    // No backup unless a case asks for one.
+    ud.setInteger(0, loaderkeys::gmUpdateBackupMode);
+    ud.setInteger(0, loaderkeys::abUpdateBackupMode);
     downloadroad::useDownloadOptions();
     storePassword(kPassword);
 }

@@ -111,6 +111,7 @@ TEST_F(DownloadTest, RemovesThePersonOfADeletedContactButNeverTheMeRecord)
     const QString goneABID = linkedPeople().value(gone)->uniqueId();
     deleteOnServer(gone);
     const QString me = AddressBook::shared()->me()->uniqueId();
+    prompter.answer(kAlertSecondButtonReturn); // the counts
     ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
     EXPECT_FALSE(AddressBook::shared()->personForUniqueId(goneABID));
     EXPECT_TRUE(AddressBook::shared()->personForUniqueId(me));
@@ -170,6 +171,9 @@ TEST_F(DownloadTest, AdvancedTakesTheTicksConfirmedAndDeletesNothingForEmptyGrou
             model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
     }
     ud.setBool(true, loaderkeys::abRemoveOtherContacts);
+    // The counts, and the second question: most of the book goes.
+    prompter.answer(kAlertSecondButtonReturn);
+    prompter.answer(kAlertSecondButtonReturn);
     ASSERT_TRUE(runPass(loader->advancedDownloadButton()));
     int members = 0;
     for (const GDataEntryContactPtr &contact : tool()->contactArray()) {

@@ -202,6 +202,7 @@ TEST_P(PageFaultTest, AFaultOnALaterPageStopsBothPassesAndTheRerunsCompleteTheJo
     }
 
     clearPageFault();
+    prompter.answer(kAlertSecondButtonReturn); // the counts: the person of the gone contact goes
     ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
     expectBookHoldsTheAccount();
     EXPECT_TRUE(personLinkedTo(arrived));

@@ -173,6 +173,9 @@ TEST_F(RealAgentTest, ADownloadLeavesTheRealAgentNothingToPush)
     const QStringList onGoogle = serverTitles();
     ASSERT_TRUE(agentclient::isAgentListening()) << "the data loader sees the agent it silences";
 
+    // The counts, and the second question: most of the book goes.
+    prompter.answer(kAlertSecondButtonReturn);
+    prompter.answer(kAlertSecondButtonReturn);
     ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
     ASSERT_TRUE(quiet());
     QStringList inBook;

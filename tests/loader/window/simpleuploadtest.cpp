@@ -74,6 +74,7 @@ TEST_F(SimpleUploadTest, ChangedAndDeletedPeopleGiveOneUpdateAndOneDeletion)
     ASSERT_TRUE(AddressBookTool::deleteRecord(gone));
     ASSERT_TRUE(AddressBook::shared()->save());
     server.clearRequestLog();
+    prompter.answer(kAlertSecondButtonReturn); // the counts
     ASSERT_TRUE(runPass(loader->simpleUploadButton()));
     EXPECT_EQ(liveContacts(), before - 1);
     EXPECT_FALSE(liveContactABIDs().contains(gone->uniqueId()));

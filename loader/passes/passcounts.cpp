@@ -1,0 +1,79 @@
+#include "loader/passes/passcounts.h"
+
+#include "loader/loadertexts.h"
+
+namespace passcounts {
+
+namespace {
+
+bool deletesAnything(const SideCounts &side)
+{
+    return side.contactsDeleted > 0 || side.groupsDeleted > 0;
+}
+
+// Every contact, or more than half of them: the case where a wrong choice costs the account.
+bool isHeavy(const SideCounts &side)
+{
+    return side.contactsDeleted > 0 && 2 * side.contactsDeleted > side.contacts;
+}
+
+QString sideLine(const QString &side, const SideCounts &counts)
+{
+    return loadertexts::changesLine.arg(side)
+        .arg(counts.contactsDeleted)
+        .arg(counts.groupsDeleted)
+        .arg(counts.contactsAdded)
+        .arg(counts.groupsAdded);
+}
+
+void count(const BatchActionQueue &actions, int &deleted, int &added)
+{
+    for (const BatchAction &action : actions) {
+        if (action.action == batchactions::remove)
+            ++deleted;
+        else if (action.action == batchactions::add)
+            ++added;
+    }
+}
+
+} // namespace
+
+bool PassCounts::deletesAnything() const
+{
+    return passcounts::deletesAnything(google) || passcounts::deletesAnything(addressBook);
+}
+
+PassCounts ofUpload(const BatchActionQueue &groupActions, const BatchActionQueue &contactActions,
+                    int googleContacts)
+{
+    PassCounts counts;
+    count(groupActions, counts.google.groupsDeleted, counts.google.groupsAdded);
+    count(contactActions, counts.google.contactsDeleted, counts.google.contactsAdded);
+    counts.google.contacts = googleContacts;
+    return counts;
+}
+
+QString countsMessage(const PassCounts &counts)
+{
+    return sideLine(loadertexts::googleSide, counts.google) + QStringLiteral("\r") +
+           sideLine(loadertexts::addressBookSide, counts.addressBook);
+}
+
+std::optional<HeavyDeletion> heavyDeletion(const PassCounts &counts)
+{
+    // Google first: it is the side a wrong first run empties.
+    if (isHeavy(counts.google))
+        return HeavyDeletion{loadertexts::heavyDeletionTitle.arg(counts.google.contactsDeleted)
+                                 .arg(counts.google.contacts)
+                                 .arg(loadertexts::googleSide),
+                             loadertexts::deleteGoogleContacts.arg(counts.google.contactsDeleted)};
+    if (isHeavy(counts.addressBook))
+        return HeavyDeletion{
+            loadertexts::heavyDeletionTitle.arg(counts.addressBook.contactsDeleted)
+                .arg(counts.addressBook.contacts)
+                .arg(loadertexts::addressBookSide),
+            loadertexts::deleteAddressBookContacts.arg(counts.addressBook.contactsDeleted)};
+    return std::nullopt;
+}
+
+} // namespace passcounts

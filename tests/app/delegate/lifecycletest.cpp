@@ -1,0 +1,133 @@
+#include "app/appkeys.h"
+#include "app/bundleinfo.h"
+#include "app/delegate/appdelegate.h"
+#include "platform/defaults/userdefaults.h"
+#include "platform/scripting/busapplication.h"
+#include "platform/ui/statusitem.h"
+#include "tests/support/app/mainprogramtest.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+class LifeCycleTest : public MainProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        MainProgramTest::SetUp();
+        storePassword(kPassword);
+    }
+    void TearDown() override
+    {
+        StatusItem::setTrayAvailableForTesting(std::nullopt);
+        MainProgramTest::TearDown();
+    }
+    // Runs the application's own event loop, the window closed once it turns, as the program
+    // runs it; true when the program quit before the time was up.
+    bool quitsAfterClosing(QWidget *window, int ms)
+    {
+        // As the program runs it: the delegate, not the toolkit, decides what a last window ends.
+        const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+        QApplication::setQuitOnLastWindowClosed(false);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, delegate.get(),
+                         &AppDelegate::applicationWillTerminate);
+        bool timedOut = false;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [this, &timedOut] {
+            // The test's end of the loop is no quit of the program.
+            QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, delegate.get(), nullptr);
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        deadline.start(ms);
+        QTimer::singleShot(0, window, &QWidget::close);
+        QCoreApplication::exec();
+        QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, delegate.get(), nullptr);
+        QApplication::setQuitOnLastWindowClosed(quitOnClose);
+        return !timedOut;
+    }
+};
+
+struct LastWindowCase
+{
+    const char *name;
+    bool statusItem;
+    bool quits;
+};
+
+std::ostream &operator<<(std::ostream &out, const LastWindowCase &c)
+{
+    return out << c.name;
+}
+
+class LastWindowTest : public LifeCycleTest, public ::testing::WithParamInterface<LastWindowCase>
+{
+};
+
+// In window mode the program ends with its last window, through the quit's steps, so it never
+// runs on with nothing to show; in status-item mode the tray item stays and so does the program.
+TEST_P(LastWindowTest, ClosingTheLastWindowQuitsOnlyInWindowMode)
+{
+    const LastWindowCase &c = GetParam();
+    UserDefaults::standard().setBool(c.statusItem, appkeys::runAsStatusItem);
+    StatusItem::setTrayAvailableForTesting(c.statusItem);
+    ASSERT_TRUE(startAndLogIn());
+    ASSERT_EQ(delegate->statusItem() != nullptr, c.statusItem);
+    ASSERT_TRUE(delegate->dataMoverWindowController());
+    const QString restartList = library("restart/ABContacts");
+    QFile::remove(restartList);
+
+    EXPECT_EQ(quitsAfterClosing(delegate->dataMoverWindowController()->window(), 3000), c.quits);
+    // The quit's restart lists are there exactly when the program quit.
+    EXPECT_EQ(QFileInfo::exists(restartList), c.quits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LastWindowTest,
+                         ::testing::Values(LastWindowCase{"WindowMode", false, true},
+                                           LastWindowCase{"StatusItemMode", true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A second start for the same home finds the first on the session bus, brings it to the front
+// and ends, instead of running a second program on the same data.
+TEST_F(LifeCycleTest, ASecondStartBringsTheRunningProgramToTheFrontAndEnds)
+{
+    ASSERT_TRUE(startAndLogIn());
+    BusApplication bus(bundleinfo::kBundleIdentifier);
+    ASSERT_TRUE(bus.isRegistered());
+    int activations = 0;
+    bus.setActivateHandler([this, &activations] {
+        ++activations;
+        delegate->comeToFront();
+    });
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(TOLVANE_PROGRAM), {});
+    ASSERT_TRUE(second.waitForStarted());
+    const bool ended = runUntil([&] { return second.state() == QProcess::NotRunning; }, 30000);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the second start ran on";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(delegate->dataMoverWindowController()->window()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "loader/passes/passcounts.h"
+#include "loader/loadertexts.h"
+
+#include "platform/gdata/entries/gdataentrycontact.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+using passcounts::PassCounts;
+using passcounts::SideCounts;
+
+BatchActionQueue queueOf(const QStringList &actions)
+{
+    BatchActionQueue queue;
+    for (const QString &action : actions)
+        queue.push_back(BatchAction{nullptr, std::make_shared<GDataEntryContact>(), action});
+    return queue;
+}
+
+TEST(PassCountsTest, AnUploadCountsItsDeletionsAndAdditionsOfGroupsAndContactsApart)
+{
+    const PassCounts counts =
+        passcounts::ofUpload(queueOf({"delete", "add", "update"}),
+                             queueOf({"delete", "delete", "update", "add", "add", "add"}), 9);
+    EXPECT_EQ(counts.google.groupsDeleted, 1);
+    EXPECT_EQ(counts.google.groupsAdded, 1);
+    EXPECT_EQ(counts.google.contactsDeleted, 2);
+    EXPECT_EQ(counts.google.contactsAdded, 3);
+    EXPECT_EQ(counts.google.contacts, 9);
+    EXPECT_TRUE(counts.deletesAnything());
+    EXPECT_EQ(passcounts::countsMessage(counts),
+              "Google: delete 2 contacts and 1 groups, add 3 contacts and 1 groups.\r"
+              "Address Book: delete 0 contacts and 0 groups, add 0 contacts and 0 groups.");
+
+    EXPECT_FALSE(
+        passcounts::ofUpload(queueOf({"update", "add"}), queueOf({"add"}), 0).deletesAnything());
+}
+
+struct HeavyCase
+{
+    const char *name;
+    SideCounts google;
+    SideCounts addressBook;
+    // The button of the second question; empty when the counts are the only one.
+    QString button;
+};
+
+void PrintTo(const HeavyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HeavyDeletionTest : public testing::TestWithParam<HeavyCase>
+{
+};
+
+TEST_P(HeavyDeletionTest, EveryContactOrMoreThanHalfOfASideIsAskedAgainWithTheNumber)
+{
+    const HeavyCase &c = GetParam();
+    const std::optional<passcounts::HeavyDeletion> heavy =
+        passcounts::heavyDeletion(PassCounts{c.google, c.addressBook});
+    ASSERT_EQ(heavy.has_value(), !c.button.isEmpty());
+    if (heavy) {
+        EXPECT_EQ(heavy->deleteButton, c.button);
+    }
+}
+
+// contactsDeleted, contactsAdded, groupsDeleted, groupsAdded, contacts
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeavyDeletionTest,
+    testing::Values(
+        HeavyCase{"NothingDeleted", {0, 5, 0, 0, 4}, {0, 0, 0, 0, 3}, {}},
+        HeavyCase{"OneOfFour", {1, 0, 0, 0, 4}, {}, {}},
+        HeavyCase{"ExactlyHalf", {2, 0, 0, 0, 4}, {}, {}},
+        HeavyCase{"MoreThanHalf", {3, 0, 0, 0, 4}, {}, "Delete 3 Google contacts"},
+        HeavyCase{"EveryGoogleContact", {4, 1, 0, 0, 4}, {}, "Delete 4 Google contacts"},
+        HeavyCase{"TheOnlyRecord", {}, {1, 0, 0, 0, 1}, "Delete 1 Address Book contacts"},
+        HeavyCase{"EveryGroupButNoContact", {0, 0, 6, 0, 4}, {0, 0, 3, 0, 3}, {}},
+        HeavyCase{
+            "GoogleBeforeTheBook", {3, 0, 0, 0, 3}, {2, 0, 0, 0, 2}, "Delete 3 Google contacts"}),
+    [](const testing::TestParamInfo<HeavyCase> &info) { return info.param.name; });
+
+TEST(PassCountsTest, TheSecondQuestionNamesHowManyOfHowManyOnWhichSide)
+{
+    const std::optional<passcounts::HeavyDeletion> heavy =
+        passcounts::heavyDeletion(PassCounts{{}, {5, 0, 0, 0, 7}});
+    ASSERT_TRUE(heavy);
+    EXPECT_EQ(heavy->title, "This update deletes 5 of the 7 contacts in Address Book.");
+}
+
+} // namespace

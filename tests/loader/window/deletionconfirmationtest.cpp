@@ -1,0 +1,213 @@
+#include "tests/loader/window/dataloadertest.h"
+
+#include "addressbook/records/recordsaving.h"
+#include "foundation/propertylist.h"
+#include "foundation/zeltorfiletool.h"
+#include "google/engine/googlecontacttool.h"
+#include "loader/loaderkeys.h"
+#include "loader/loadertexts.h"
+#include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/addressbook.h"
+#include "platform/addressbook/person.h"
+#include "platform/defaults/userdefaults.h"
+#include "platform/gdata/entries/gdataentrycontact.h"
+
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+// The sheets a full update shows between the user's confirmation and its first change: the
+// counts of what it deletes and adds, and a second question before it empties a side.
+class DeletionConfirmationTest : public DataLoaderTest
+{
+protected:
+    QStringList seedGoogle(const QStringList &titles)
+    {
+        std::vector<GDataEntryPtr> contacts;
+        for (const QString &title : titles) {
+            auto contact = std::make_shared<GDataEntryContact>();
+            contact->setTitle(title);
+            contacts.push_back(contact);
+        }
+        return server.seedContacts(kAccount, contacts);
+    }
+    QSet<QString> liveContactIDs()
+    {
+        QSet<QString> ids;
+        for (const GDataEntryPtr &entry : liveEntries(GDataEntryBase::Kind::Contact))
+            ids.insert(entry->identifier());
+        return ids;
+    }
+    void addPeople(int count)
+    {
+        for (int index = 0; index < count; ++index) {
+            const PersonPtr person = Person::create();
+            person->setValueForProperty(QStringLiteral("Local%1").arg(index), kABLastNameProperty);
+            ASSERT_TRUE(AddressBook::shared()->addRecord(person));
+        }
+        ASSERT_TRUE(AddressBook::shared()->save());
+    }
+    // The prompts shown since the given number, from the first of them.
+    QList<Prompt> promptsFrom(qsizetype first) const
+    {
+        QList<Prompt> prompts;
+        for (const ScriptedPrompter::Shown &shown : prompter.shown().mid(first))
+            prompts << shown.prompt;
+        return prompts;
+    }
+    // The identifiers the newest backup archive of the account holds.
+    QSet<QString> newestBackupIDs()
+    {
+        const QDir folder(tool()->accountBackupFolderPath());
+        const QStringList archives = folder.entryList({"google_*.zip"}, QDir::Files, QDir::Time);
+        if (archives.isEmpty())
+            return {};
+        QTemporaryDir unzipped;
+        if (!ZeltorFileTool::unzipSource(folder.filePath(archives.front()), unzipped.path()))
+            return {};
+        const QDir archive(QDir(unzipped.path()).filePath("Archive"));
+        QSet<QString> ids;
+        for (const QString &list : archive.entryList({"*.contacts"}, QDir::Files)) {
+            const std::optional<QVariant> records =
+                propertylist::readFile(archive.filePath(list), nullptr);
+            for (const QVariant &record : records.value_or(QVariant()).toList())
+                ids.insert(record.toMap().value("identifier").toString());
+        }
+        return ids;
+    }
+    int archives()
+    {
+        return int(QDir(tool()->accountBackupFolderPath())
+                       .entryList({"google_*.zip"}, QDir::Files)
+                       .size());
+    }
+};
+
+// A new user's first window uploads an address book holding only the Me record over an account
+// of four contacts: with the factory preferences the sheet offers the backup, the counts name
+// the four deletions, and the account is emptied only after a second question that names them.
+TEST_F(DeletionConfirmationTest, AFirstRunUploadIsBackedUpCountedAndAskedTwiceBeforeItEmptiesGoogle)
+{
+    const QStringList ids = seedGoogle({"Ann", "Bob", "Cy", "Di"});
+    UserDefaults::standard().removeObjectForKey(loaderkeys::gmUpdateBackupMode);
+    ASSERT_TRUE(openLoader());
+
+    const qsizetype before = prompter.shown().size();
+    prompter.answer(kAlertSecondButtonReturn); // "Backup, then Proceed"
+    prompter.answer(kAlertSecondButtonReturn); // the counts: "Proceed"
+    ASSERT_TRUE(runPass(loader->simpleUploadButton(), kAlertFirstButtonReturn)); // "Stop"
+    const QList<Prompt> shown = promptsFrom(before);
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown[0].buttons, (QStringList{loadertexts::stop, loadertexts::backupThenProceed,
+                                             loadertexts::skipBackup}));
+    EXPECT_EQ(shown[1].message, loadertexts::changesTitle);
+    EXPECT_TRUE(shown[1].informativeText.startsWith(
+        loadertexts::changesLine.arg(loadertexts::googleSide).arg(4).arg(0).arg(1).arg(0)))
+        << shown[1].informativeText.toStdString();
+    EXPECT_EQ(shown[2].message,
+              loadertexts::heavyDeletionTitle.arg(4).arg(4).arg(loadertexts::googleSide));
+    EXPECT_EQ(shown[2].buttons,
+              (QStringList{loadertexts::stop, QStringLiteral("Delete 4 Google contacts")}));
+    // Stopped: the account is whole, and the backup was made before the question.
+    EXPECT_EQ(liveContactIDs(), QSet<QString>(ids.cbegin(), ids.cend()));
+    EXPECT_EQ(archives(), 1);
+
+    prompter.answer(kAlertSecondButtonReturn);
+    prompter.answer(kAlertSecondButtonReturn);
+    ASSERT_TRUE(runPass(loader->simpleUploadButton(), kAlertSecondButtonReturn));
+    for (const QString &id : ids)
+        EXPECT_FALSE(liveContactIDs().contains(id)) << id.toStdString();
+    // The archive of this run was written before the deletions and holds all four.
+    EXPECT_EQ(archives(), 2);
+    const QSet<QString> backedUp = newestBackupIDs();
+    for (const QString &id : ids)
+        EXPECT_TRUE(backedUp.contains(id)) << id.toStdString();
+}
+
+// The counts of a download come from the pass's own fetch; stopping at them leaves the book as it
+// was, and deleting half a side or less needs no second question.
+TEST_F(DeletionConfirmationTest,
+       ADownloadCountsWhatItsOwnFetchFoundAndAsksAgainOnlyForMostOfTheBook)
+{
+    UserDefaults::standard().setBool(false, loaderkeys::abUpdateGroups);
+    seedGoogle({"Ann", "Bob", "Cy"});
+    addPeople(2);
+    ASSERT_TRUE(openLoader());
+    // Added after the window opened: only the pass's own fetch sees it.
+    seedGoogle({"Eve"});
+
+    const qsizetype people = AddressBook::shared()->people().size();
+    qsizetype before = prompter.shown().size();
+    prompter.answer(kAlertSecondButtonReturn);                                     // "Proceed"
+    ASSERT_TRUE(runPass(loader->simpleDownloadButton(), kAlertFirstButtonReturn)); // "Stop"
+    QList<Prompt> shown = promptsFrom(before);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].message, loadertexts::changesTitle);
+    // Two local people of three records (Me is never deleted), four contacts to make.
+    EXPECT_TRUE(shown[1].informativeText.endsWith(
+        loadertexts::changesLine.arg(loadertexts::addressBookSide).arg(2).arg(0).arg(4).arg(0)))
+        << shown[1].informativeText.toStdString();
+    EXPECT_EQ(AddressBook::shared()->people().size(), people);
+
+    prompter.answer(kAlertSecondButtonReturn);
+    prompter.answer(kAlertSecondButtonReturn);
+    ASSERT_TRUE(runPass(loader->simpleDownloadButton(), kAlertSecondButtonReturn));
+    EXPECT_EQ(AddressBook::shared()->people().size(), 5);
+
+    // One of six records to go: the counts are the only question.
+    addPeople(1);
+    before = prompter.shown().size();
+    prompter.answer(kAlertSecondButtonReturn);
+    ASSERT_TRUE(runPass(loader->simpleDownloadButton(), kAlertSecondButtonReturn));
+    shown = promptsFrom(before);
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(shown[1].informativeText.endsWith(
+        loadertexts::changesLine.arg(loadertexts::addressBookSide).arg(1).arg(0).arg(0).arg(0)))
+        << shown[1].informativeText.toStdString();
+    for (const Prompt &prompt : shown)
+        EXPECT_FALSE(prompt.buttons.contains(loadertexts::deleteAddressBookContacts.arg(1)));
+    EXPECT_EQ(AddressBook::shared()->people().size(), 5);
+}
+
+// A download or upload with every part switched off says so and names the preferences to tick;
+// it neither runs nor reports success.
+TEST_F(DeletionConfirmationTest, APassWithNothingSwitchedOnNamesThePreferencesAndDoesNothing)
+{
+    struct Case
+    {
+        QStringList offKeys;
+        bool upload;
+        QString message;
+    };
+    const Case cases[] = {
+        {{loaderkeys::abUpdateContacts, loaderkeys::abUpdateGroups},
+         false,
+         loadertexts::nothingSwitchedOnDownload},
+        {{loaderkeys::gmUpdateGroups, QStringLiteral("gmUpdatePeople"),
+          QStringLiteral("gmUpdateCompanies")},
+         true,
+         loadertexts::nothingSwitchedOnUpload},
+    };
+    seedGoogle({"Ann"});
+    ASSERT_TRUE(openLoader());
+    UserDefaults::standard().setBool(true, QStringLiteral("showGoogleAlerts"));
+    for (const Case &c : cases) {
+        for (const QString &key : c.offKeys)
+            UserDefaults::standard().setBool(false, key);
+        const qsizetype before = prompter.shown().size();
+        const int ended = processesEnded;
+        (c.upload ? loader->simpleUploadButton() : loader->simpleDownloadButton())->click();
+        const QList<Prompt> shown = promptsFrom(before);
+        ASSERT_EQ(shown.size(), 1) << c.message.toStdString();
+        EXPECT_EQ(shown[0].message, loadertexts::nothingSwitchedOnTitle);
+        EXPECT_EQ(shown[0].informativeText, c.message);
+        EXPECT_EQ(shown[0].buttons, QStringList{loadertexts::ok});
+        runUntil([] { return false; }, 200);
+        EXPECT_EQ(processesEnded, ended);
+        EXPECT_EQ(promptsFrom(before).size(), 1);
+    }
+}
+
+} // namespace
