@@ -7,6 +7,7 @@
 #include "addressbook/groups/grouplists.h"
 #include "addressbook/records/recordlists.h"
 #include "addressbook/records/recordlookup.h"
+#include "addressbook/records/downloadsaves.h"
 #include "addressbook/records/recordsaving.h"
 #include "foundation/log.h"
 #include "google/browser/pseudogroups.h"
@@ -255,8 +256,9 @@ Options Options::fromPreferences()
 
 void runSimple(GoogleContactTool &tool, const Options &options, const Progress &progress)
 {
-    // Each new person is saved as it is made.
+    // New people are saved a thousand at a time, and the rest at the end.
     const BulkSaves bulkSaves;
+    const DownloadSaves peopleInSteps;
     const GoogleContactLists &lists = tool.lists();
     int groupsRemoved = 0;
     Unmatched<GroupPtr> unmatchedGroups(AddressBookTool::allGroups());
@@ -314,8 +316,9 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
 void runAdvanced(GoogleContactTool &tool, const Options &options,
                    const QList<TickedGoogleGroup> &ticked, const Progress &progress)
 {
-    // Each new person is saved as it is made.
+    // New people are saved a thousand at a time, and the rest at the end.
     const BulkSaves bulkSaves;
+    const DownloadSaves peopleInSteps;
     const QString op = QStringLiteral("proceedAdvancedAddressBook:returnCode:");
     const GoogleContactLists &lists = tool.lists();
     Unmatched<GroupPtr> unmatchedGroups(AddressBookTool::nonSmartABGroups());
