@@ -321,6 +321,7 @@ void DataMoverWindowController::handOver(const uploadplanner::Plan &plan)
         return;
     }
     bool started = true;
+    m_tool->initGroupResultsArrayWithCapacity(int(m_batchActionGroupArray.size()));
     if (!m_batchActionGroupArray.empty()) {
         m_process.groupsHandedOver = true;
         if (simple)
