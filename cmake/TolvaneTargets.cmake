@@ -1,10 +1,11 @@
 # Helpers that keep every folder's CMakeLists.txt to a few lines.
 
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(TOLVANE_WARNINGS -Wall -Wextra -Werror)
-else()
-    # Other compilers (clang for the fuzz build) warn differently; g++ is the gate.
-    set(TOLVANE_WARNINGS -Wall -Wextra)
+set(TOLVANE_WARNINGS -Wall -Wextra)
+# Warnings stop the project's own builds only: a user's or packager's compiler, or another
+# optimisation level, may warn where ours does not. Other compilers (clang for the fuzz build)
+# warn differently; g++ is the gate.
+if(TOLVANE_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND TOLVANE_WARNINGS -Werror)
 endif()
 
 # tolvane_sources(<variable> <patterns>...)

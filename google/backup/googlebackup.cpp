@@ -177,7 +177,9 @@ bool GoogleContactTool::backupGoogleContacts()
         }
         contactRecords << record;
     }
-    if (contactRecords.isEmpty()) {
+    // An account of groups alone is backed up all the same, its contacts list empty, so that its
+    // groups can be restored.
+    if (contactRecords.isEmpty() && groupRecords.isEmpty()) {
         if (m_uiDelegate)
             m_uiDelegate->closeUserInfo();
         return true;

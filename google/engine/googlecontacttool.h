@@ -448,6 +448,7 @@ private:
     quint64 m_imageFetchInFlight = 0;
     std::weak_ptr<GDataServiceTicket> m_photoUploadTicket;
     std::vector<PhotoJob> m_contactResultsArray;
+    std::vector<GDataEntryPtr> m_groupResultsArray;
     // Photos that a refused sign-in stopped: they go with the next photo queue, to the photo
     // links of the contacts as then fetched.
     std::vector<PhotoJob> m_photosAfterSignIn;
@@ -618,6 +619,10 @@ public:
                                                      int httpStatus);
     // Empties the photo jobs of the chained photo queue before a batch job.
     void initContactResultsArrayWithCapacity(int) { m_contactResultsArray.clear(); }
+    // The group results, emptied before a group batch job. A send keeps its own results with its
+    // tickets, so that sends which overlap never share them.
+    std::vector<GDataEntryPtr> groupResultsArray() const { return m_groupResultsArray; }
+    void initGroupResultsArrayWithCapacity(int) { m_groupResultsArray.clear(); }
 
 private:
     // What a confirmed upload sheet sends once its groups have answered.

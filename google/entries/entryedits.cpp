@@ -8,6 +8,9 @@
 #include "google/browser/namedictionary.h"
 #include "google/entries/contactaccessors.h"
 #include "google/entries/improtocols.h"
+#include "google/entries/postaladdressparsing.h"
+#include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/addressformatter.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/gdataconstants.h"
 
@@ -105,9 +108,27 @@ bool isEmpty(const zeltor::GoogleAddress &address)
     return address == zeltor::GoogleAddress{};
 }
 
+// An address of a country written otherwise than "City, State ZIP" goes up in its country's
+// layout, as the upload writes it, so that it reads back with each part where it was.
+QString addressTextInCountryLayout(const zeltor::GoogleAddress &address)
+{
+    QString street = address.street1;
+    if (!address.street2.isEmpty())
+        street += u'\n' + address.street2;
+    return addressformatter::formattedAddress(
+        {{kABAddressStreetKey, street},
+         {kABAddressCityKey, address.city},
+         {kABAddressStateKey, address.state},
+         {kABAddressZIPKey, address.postal},
+         {kABAddressCountryKey, address.country},
+         {kABAddressCountryCodeKey, layoutCountryCode(address.country)}});
+}
+
 // The street lines, then "city  state  postal" and the country, each on a line of its own.
 QString addressText(const zeltor::GoogleAddress &address)
 {
+    if (!isWrittenCityStateZip(address.country))
+        return addressTextInCountryLayout(address);
     QString street = address.street1;
     if (!address.street2.isEmpty())
         street += u'\r' + address.street2;

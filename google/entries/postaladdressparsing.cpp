@@ -4,12 +4,18 @@
 #include "foundation/parsers/parserkeys.h"
 #include "foundation/text/textpieces.h"
 #include "foundation/text/zeltorstring.h"
+#include "google/download/countryaddressreading.h"
 #include "google/engine/googlekeys.h"
 #include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/addressformatter.h"
 #include "platform/addressbook/localizedpropertyorlabel.h"
 #include "platform/defaults/userdefaults.h"
 
+#include <QLocale>
 #include <QStringList>
+
+#include <algorithm>
+#include <iterator>
 
 namespace tolvane {
 
@@ -130,6 +136,22 @@ QString countryOf(const QString &country)
     return preferred.isEmpty() ? zeltor::localeCountryName() : preferred;
 }
 
+// The countries whose addresses read "City, State ZIP"; the line count reading takes the postal
+// code and the city of any other country's layout for each other.
+constexpr const char *kCityStateZipCountries[] = {"us", "ca", "au"};
+
+// The text in the layout of the country its last line names, else of the user's country. The
+// country shown follows the same rules as in the line count reading.
+zeltor::GoogleAddress inCountryLayout(const QString &text, const QString &lastLine)
+{
+    zeltor::GoogleAddress address = readAddressInCountryLayout(text);
+    // Without a country line the reader puts in the user's country; the preferences decide that.
+    if (address.country != lastLine.trimmed())
+        address.country.clear();
+    address.country = countryOf(address.country);
+    return address;
+}
+
 bool isLabelled(const QString &rel, const QString &label, const QString &word,
                 const QString &localized)
 {
@@ -147,9 +169,28 @@ std::optional<zeltor::GoogleAddress> tolvaneAddress(const GDataPostalAddress &po
     lines.removeIf(isBlankLine);
     if (lines.isEmpty())
         return std::nullopt;
+    if (!isWrittenCityStateZip(lines.last()))
+        return inCountryLayout(text, lines.last());
     zeltor::GoogleAddress address = partsByLineCount(lines);
     address.country = countryOf(address.country);
     return address;
+}
+
+QString layoutCountryCode(const QString &countryName)
+{
+    const QString named = addressformatter::countryCodeForName(countryName);
+    if (!named.isEmpty())
+        return named;
+    const QString preferred = addressformatter::countryCodeForName(VozuVeva::defaultCountry());
+    return preferred.isEmpty() ? QLocale::territoryToCode(QLocale().territory()).toLower()
+                               : preferred;
+}
+
+bool isWrittenCityStateZip(const QString &countryName)
+{
+    const QString code = layoutCountryCode(countryName);
+    return std::any_of(std::begin(kCityStateZipCountries), std::end(kCityStateZipCountries),
+                       [&code](const char *listed) { return code == QLatin1String(listed); });
 }
 
 QMap<QString, QString> tolvaneRawAddress(const GDataPostalAddress &address)

@@ -216,7 +216,7 @@ void GoogleABAutoUpdate::sendFlight()
                        .arg(kClass, QStringLiteral("autoABUpdateNew:changed:deletedRecs:"),
                             QStringLiteral("newIDs"), sorted(m_newIDs).join(u',')));
     if (!m_groupQueue.empty()) {
-        m_tool->initContactResultsArrayWithCapacity(int(m_groupQueue.size()));
+        m_tool->initGroupResultsArrayWithCapacity(int(m_groupQueue.size()));
         m_tool->batchAdvancedABGroupActions(m_groupQueue);
         return;
     }

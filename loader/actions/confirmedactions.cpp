@@ -12,6 +12,7 @@
 #include "addressbook/records/recordlists.h"
 #include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsaving.h"
+#include "google/browser/pseudogroups.h"
 #include "google/download/downloadkeys.h"
 #include "google/download/personlinks.h"
 #include "google/engine/googlecontacttool.h"
@@ -110,11 +111,13 @@ bool isMemberOf(const GDataEntryContact &contact, const QString &groupID)
                        [&groupID](const GDataGroupMembershipInfo &m) { return m.href == groupID; });
 }
 
-// The one Google group titled so; null when none or several are.
+// The one Google group titled so; null when none or several are. Only the groups the menus
+// offer count: a system group's members are no group of the user's to delete.
 GDataEntryContactGroupPtr onlyGroupTitled(const GoogleContactTool &tool, const QString &title)
 {
     GDataEntryContactGroupPtr found;
-    for (const GDataEntryContactGroupPtr &group : tool.groupArray()) {
+    for (const GDataEntryContactGroupPtr &group :
+         pseudogroups::nonSystemGroupsArray(tool.lists())) {
         if (group->title() != title)
             continue;
         if (found)
@@ -248,8 +251,10 @@ void DataMoverWindowController::removeGroupSheetDidEnd(int returnCode)
         groups << AddressBookTool::groupByName(parsed->name);
         break;
     case Key::RemoveABAllGoogleGroups:
+        // The groups the user made on Google: a book group paired with a system group stays.
         if (m_tool) {
-            for (const GDataEntryContactGroupPtr &group : m_tool->groupArray())
+            for (const GDataEntryContactGroupPtr &group :
+                 pseudogroups::nonSystemGroupsArray(m_tool->lists()))
                 groups << AddressBookTool::existingABGroupForGoogleGroup(ABGroupEntryView(*group));
         }
         break;

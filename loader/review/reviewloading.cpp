@@ -7,6 +7,7 @@
 #include "foundation/text/textpieces.h"
 #include "foundation/views/imagetext.h"
 #include "google/browser/namedictionary.h"
+#include "google/download/countryaddressreading.h"
 #include "google/entries/addresselements.h"
 #include "google/entries/contactaccessors.h"
 #include "google/entries/contactaddresshints.h"
@@ -21,6 +22,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTableView>
 
 #include <algorithm>
@@ -58,6 +60,18 @@ bool isCountry(const QString &name)
     const AppDelegate *const delegate = AppDelegate::shared();
     ManagedObjectContext *const context = delegate ? delegate->managedObjectContext() : nullptr;
     return context && Country::lookup(name, *context);
+}
+
+// The last line of the text that is not blank: where an address names its country.
+QString lastLine(const QString &text)
+{
+    static const QRegularExpression lineEnds(QStringLiteral("[\r\n]"));
+    const QStringList lines = text.split(lineEnds, Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (!line->trimmed().isEmpty())
+            return line->trimmed();
+    }
+    return QString();
 }
 
 QImage placeholder()
@@ -221,6 +235,10 @@ GooglePreviewWindowController::addrsForContact(const GDataEntryContact &contact)
 zeltor::GoogleAddress
 GooglePreviewWindowController::parsedAddress(const GDataPostalAddress &address)
 {
+    // An address of a country written otherwise than "City, State ZIP" is read in its country's
+    // layout, as every reader of a Google address reads it.
+    if (!tolvane::isWrittenCityStateZip(lastLine(address.stringValue)))
+        return tolvane::readAddressInCountryLayout(address.stringValue);
     return zeltor::unpackAddress(address.stringValue, isCountry);
 }
 

@@ -332,6 +332,7 @@ void DataMoverWindowController::handOver(const uploadplanner::Plan &plan)
         return;
     }
     bool started = true;
+    m_tool->initGroupResultsArrayWithCapacity(int(m_batchActionGroupArray.size()));
     if (!m_batchActionGroupArray.empty()) {
         m_process.groupsHandedOver = true;
         if (simple)
@@ -381,7 +382,9 @@ void DataMoverWindowController::applyDownload()
     }
     setABBackingData();
     closeUserInfo();
-    endProcess({m_process.name, QString(), std::nullopt, false, false});
+    // The pass ran on the lists of its own fetch and changed nothing on Google: it ends here,
+    // with no result sheet and no fetch after it.
+    endProcess({m_process.name, QString(), std::nullopt, false, false, false, false});
 }
 
 // The end of every process.
@@ -468,7 +471,7 @@ void DataMoverWindowController::endProcess(const ProcessEnd &end)
                                                     : loadertexts::processFailed.arg(end.process);
         Prompter::current().beginSheet(Prompt{title, text, {loadertexts::ok}},
                                        QApplication::activeWindow(), thenSafari);
-    } else if (!end.failed && ud.boolForKey(batchkeys::showGoogleAlerts)) {
+    } else if (!end.failed && end.resultSheet && ud.boolForKey(batchkeys::showGoogleAlerts)) {
         const QString title = end.process.isEmpty()
                                   ? loadertexts::aProcessSucceeded
                                   : loadertexts::processSucceeded.arg(end.process);

@@ -240,6 +240,8 @@ private:
         bool sheetShown = false;
         // A fetch that has just failed would only fail again, with a second sheet.
         bool refetch = true;
+        // A download ends by closing its progress: no result sheet.
+        bool resultSheet = true;
     };
 
     void buildWindow();

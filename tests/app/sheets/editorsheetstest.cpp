@@ -431,11 +431,14 @@ TEST_F(EditorSheetsTest, EditAnsweredLate_TheRefetchGoesOnlyOnceGoogleHasAnswere
         {.identifier = {}, .title = QStringLiteral("Slow Sue"), .organizations = {"Old Co"}})});
     const QString identifier = engine()->lists().contacts().front()->identifier();
     browser()->setCurrentContact(browserRowOf(identifier));
-    server.injectFault("/contacts/", 0, 1, 1500, false, "PUT");
+    server.injectFault("/contacts/", 0, 1, 3000, false, "PUT");
+    server.clearRequestLog();
     delegate->editGoogleContact();
     typeInto(delegate->editContactPanel()->field("org"), "New Co");
     delegate->saveEditGoogleContact();
-    QTest::qWait(1000);
+    // A fetch sent beside the update would reach the server with it, while the answer is held.
+    ASSERT_TRUE(runUntil([&] { return !server.requestsTo("/contacts/").isEmpty(); }));
+    QTest::qWait(300);
     EXPECT_EQ(feedReads(server, "contacts"), 0);
     EXPECT_TRUE(runUntil([&] { return feedReads(server, "contacts") > 0; }));
     EXPECT_TRUE(runUntil([&] { return browserRowOf(identifier).value("org") == "New Co"; }));

@@ -14,6 +14,7 @@
 #include "browser/splitview/browserimagesplitview.h"
 #include "browser/window/browserwindowcontroller.h"
 #include "google/engine/googlecontacttool.h"
+#include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
 #include "google/lookups/contactlookups.h"
 #include "platform/addressbook/abconstants.h"
@@ -42,6 +43,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -209,6 +213,35 @@ protected:
         return data;
     }
 
+    // Runs the step from inside the wait of the next photo fetch, once its request is out: the
+    // engine holds "imageFetchComplete" false from a fetch's request until its answer.
+    void whenAPhotoFetchWaits(std::function<void()> step)
+    {
+        // A fetch still under way (the portrait of the contact current as a window opened) ends
+        // first, or the step would run inside that one.
+        UserDefaults &ud = UserDefaults::standard();
+        ASSERT_TRUE(runUntil([&ud] {
+            return !ud.objectForKey(googlekeys::imageFetchComplete).isValid() ||
+                   ud.boolForKey(googlekeys::imageFetchComplete);
+        }));
+        ud.setBool(true, googlekeys::imageFetchComplete);
+        fetchWatch = std::make_unique<QTimer>();
+        fetchWatch->callOnTimeout([this, step = std::move(step)] {
+            if (UserDefaults::standard().boolForKey(googlekeys::imageFetchComplete))
+                return;
+            fetchWatch->stop();
+            step();
+        });
+        fetchWatch->start(2);
+    }
+
+    // Until the photo fetch under way has its answer, or has given up.
+    static bool photoFetchEnded()
+    {
+        return runUntil(
+            [] { return UserDefaults::standard().boolForKey(googlekeys::imageFetchComplete); });
+    }
+
     TolvaneWindow *window() const { return static_cast<TolvaneWindow *>(browser()->window()); }
     PortraitSheet *sheet() const { return browser()->imageMaker(); }
     PortraitMakerView *editor() const { return browser()->portraitView(); }
@@ -217,6 +250,7 @@ protected:
     QString withQuadrants;
     QString withBlue;
     QTemporaryDir folder;
+    std::unique_ptr<QTimer> fetchWatch;
 };
 
 TEST_F(BrowserPortraitTest, SelectingAContact_LoadsItsPhotoIntoTheWellTheRowAndTheCache)
@@ -363,7 +397,7 @@ TEST_F(BrowserPortraitTest, SelectionChangeDuringASlowFetch_PutsEachPhotoOnItsOw
     server.clearRequestLog();
     // While the first fetch waits, the user picks another contact with a photo.
     bool picked = false;
-    QTimer::singleShot(300, [&] {
+    whenAPhotoFetchWaits([&] {
         select(withBlue);
         picked = true;
     });
@@ -391,7 +425,7 @@ TEST_F(BrowserPortraitTest, WindowGoneDuringAPhotoFetch_TakesNothingAfterTheWait
     // While the fetch waits the window closes and its controller goes, as a close whose
     // deferred deletion runs inside the wait leaves it.
     bool closed = false;
-    QTimer::singleShot(300, [&] {
+    whenAPhotoFetchWaits([&] {
         shown->window()->close();
         delete shown.data();
         closed = true;
@@ -399,7 +433,8 @@ TEST_F(BrowserPortraitTest, WindowGoneDuringAPhotoFetch_TakesNothingAfterTheWait
     select(withBlue);
     ASSERT_TRUE(runUntil([&closed] { return closed; }, 5000));
     EXPECT_TRUE(shown.isNull());
-    runUntil([] { return false; }, 1200);
+    ASSERT_TRUE(photoFetchEnded());
+    EXPECT_EQ(requestsFor("GET", localID(withBlue)), 1);
     EXPECT_FALSE(tool()->currentImagesCache().contains(withBlue));
     EXPECT_EQ(delegate->googleBrowserWindowController(), nullptr);
 }
@@ -409,10 +444,14 @@ TEST_F(BrowserPortraitTest,
 {
     const QString other = QStringLiteral("ann@example.com");
     server.addAccount(other, QStringLiteral("other"));
+    // Ann, first in the list, may be current as the window opens and have her portrait loaded
+    // then; Cid never is before the test picks him.
     const QStringList theirs = server.seedContacts(
         other, {GDataEntryContact::contactEntryWithTitle(QStringLiteral("Ann Photo")),
-                GDataEntryContact::contactEntryWithTitle(QStringLiteral("Bea Plain"))});
+                GDataEntryContact::contactEntryWithTitle(QStringLiteral("Bea Plain")),
+                GDataEntryContact::contactEntryWithTitle(QStringLiteral("Cid Photo"))});
     server.setPhoto(other, theirs[0], testpicture::encoded(kTopRight, "JPEG", 30));
+    server.setPhoto(other, theirs[2], testpicture::encoded(kTopLeft, "JPEG", 30));
     ASSERT_TRUE(openBrowser());
     delegate->openBrowser2View();
     ASSERT_EQ(delegate->browserControllerCache().size(), 1u);
@@ -422,12 +461,14 @@ TEST_F(BrowserPortraitTest,
     second->userTextField()->setText(other);
     second->pwTextField()->setText(QStringLiteral("other"));
     second->login();
-    ASSERT_TRUE(runUntil([&second] { return second->contactArrayController()->rowCount() == 2; }));
+    ASSERT_TRUE(runUntil([&second] { return second->contactArrayController()->rowCount() == 3; }));
     if (!second->browserImageSplitView()->imageIsVisible())
         second->toggleBrowserImage();
     ContactArrayController *const contacts = second->contactArrayController();
     const auto pick = [&second, contacts](const QString &gID) {
-        const int row = contacts->gIDAt(0) == gID ? 0 : 1;
+        int row = 0;
+        while (row < contacts->rowCount() - 1 && contacts->gIDAt(row) != gID)
+            ++row;
         second->groupSetController()->contactSelection()->setCurrentIndex(
             contacts->index(row, 0),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -436,19 +477,19 @@ TEST_F(BrowserPortraitTest,
     ASSERT_TRUE(runUntil([&second, &theirs] {
         return second->inspector()->currentContact().value("gID") == theirs[1];
     }));
-    server.injectFault(localID(theirs[0]), 0, 1, 800);
+    server.injectFault(localID(theirs[2]), 0, 1, 800);
     server.clearRequestLog();
     bool closed = false;
-    QTimer::singleShot(300, [&] {
+    whenAPhotoFetchWaits([&] {
         second->window()->close();
         delete second.data();
         closed = true;
     });
-    pick(theirs[0]);
+    pick(theirs[2]);
     ASSERT_TRUE(runUntil([&closed] { return closed; }, 5000));
     EXPECT_TRUE(second.isNull());
-    runUntil([] { return false; }, 1200);
-    EXPECT_EQ(requestsFor("GET", localID(theirs[0])), 1);
+    ASSERT_TRUE(photoFetchEnded());
+    EXPECT_EQ(requestsFor("GET", localID(theirs[2])), 1);
     // The main browser goes on as before.
     EXPECT_EQ(browser()->contactArrayController()->rowCount(), kContacts);
 }

@@ -6,6 +6,8 @@
 #include "google/browser/browserdictionary.h"
 #include "google/entries/contactaccessors.h"
 #include "google/entries/entryedits.h"
+#include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/addressformatter.h"
 #include "platform/gdata/atom/atomwriter.h"
 #include "platform/gdata/gdataconstants.h"
 
@@ -266,6 +268,47 @@ TEST_F(EntryEditsTest, HomeAddressEdit_LeavesAWorkAddressInTheSameCity)
     updateAddress(*contact, googleAddressDictionary({}), true);
     ASSERT_EQ(contact->postalAddresses().size(), 1u);
     EXPECT_EQ(contact->postalAddresses()[0].rel, kWork);
+}
+
+// An address as the upload writes it for its country is shown with each part where it was, and a
+// street changed in the editor goes back up with the city, region and postal code it had.
+TEST_F(EntryEditsTest, AddressOfEachLayout_ShownEditedAndWrittenBackWithItsParts)
+{
+    const struct
+    {
+        const char *name;
+        zeltor::GoogleAddress shown;
+    } cases[] = {
+        {"UnitedKingdom", {"10 Downing Street", "", "London", "", "SW1A 2AA", "United Kingdom"}},
+        {"Germany", {"Unter den Linden 5", "", "Berlin", "", "10117", "Germany"}},
+        {"France", {"8 rue de la Paix", "", "Paris", "", "75002", "France"}},
+        {"Netherlands", {"Damrak 1", "", "Amsterdam", "", "1012 JS", "Netherlands"}},
+        {"Switzerland", {"Bahnhofstrasse 1", "", "Zürich", "", "8001", "Switzerland"}},
+        {"Japan", {"1-1 Chiyoda", "", "Chiyoda-ku", "Tokyo", "100-0001", "Japan"}},
+        {"Sweden", {"Drottninggatan 1", "", "Stockholm", "", "111 52", "Sweden"}},
+        {"UnitedStates", {"1 Main St", "", "Springfield", "IL", "62701", "United States"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString uploaded =
+            addressformatter::formattedAddress({{kABAddressStreetKey, c.shown.street1},
+                                                {kABAddressCityKey, c.shown.city},
+                                                {kABAddressStateKey, c.shown.state},
+                                                {kABAddressZIPKey, c.shown.postal},
+                                                {kABAddressCountryKey, c.shown.country}});
+        const GDataEntryContactPtr contact = fullContact();
+        contact->setPostalAddresses({{uploaded, kHome, {}, true}});
+        EXPECT_EQ(tolvaneHomeAddress(*contact), c.shown) << uploaded.toStdString();
+
+        QVariantMap edited = googleAddressDictionary(tolvaneHomeAddress(*contact));
+        edited.insert(QStringLiteral("street1"), QStringLiteral("2 New Road"));
+        updateAddress(*contact, edited, true);
+        zeltor::GoogleAddress expected = c.shown;
+        expected.street1 = QStringLiteral("2 New Road");
+        ASSERT_EQ(contact->postalAddresses().size(), 1u);
+        EXPECT_EQ(tolvaneHomeAddress(*contact), expected)
+            << contact->postalAddresses()[0].stringValue.toStdString();
+    }
 }
 
 TEST_F(EntryEditsTest, OrganisationEdit_LeavesAnotherOrganisationWithTheSameJob)

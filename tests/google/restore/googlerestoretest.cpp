@@ -31,6 +31,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSource = QStringLiteral("alice@example.com");
@@ -268,6 +270,36 @@ TEST_F(GoogleRestoreTest, ABackupRestoredIntoAnEmptyAccountArrivesAsItWas)
         EXPECT_EQ(googleID(friends), newGroup);
         EXPECT_FALSE(AddressBook::shared()->hasUnsavedChanges());
     }
+}
+
+// An account that holds groups but no contact is backed up with its completion sheet, and the
+// archive gives the groups back.
+TEST_F(GoogleRestoreTest, AnAccountOfGroupsAloneIsBackedUpAndRestored)
+{
+    auto source = engineFor(kSource);
+    server.seedGroups(kSource,
+                      {GDataEntryContactGroup::contactGroupEntryWithTitle(QStringLiteral("Club"))});
+    source->fetchAllGroupsWithUIRefresh(true, true);
+    ASSERT_TRUE(runUntil([&] {
+        const auto &groups = source->groupArray();
+        return std::any_of(groups.begin(), groups.end(), [](const auto &group) {
+            return group->title() == QStringLiteral("Club");
+        });
+    }));
+    ASSERT_TRUE(source->contactArray().empty());
+    UserDefaults::standard().setBool(false, googlekeys::waitingOnGoogle);
+    const qsizetype before = prompter.shown().size();
+    const QString archive = backUp(*source);
+    ASSERT_FALSE(archive.isEmpty());
+    ASSERT_GT(prompter.shown().size(), before);
+    EXPECT_EQ(prompter.shown().at(before).prompt.message,
+              "Backup Google Contacts & Groups Completed");
+
+    const std::optional<Prompt> outcome = restore(*engine, archive);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->message, "Batch update completed");
+    EXPECT_FALSE(serverGroupID("Club").isEmpty());
+    EXPECT_TRUE(serverContacts().empty());
 }
 
 TEST_F(GoogleRestoreTest, RestoringIntoTheAccountItCameFromCreatesNothingAndReplacesNoPhoto)

@@ -339,6 +339,37 @@ INSTANTIATE_TEST_SUITE_P(
                      {}}),
     [](const testing::TestParamInfo<DownloadCase> &info) { return std::string(info.param.name); });
 
+// The deletions by Google group reach the groups the user made there, as the menus offer them:
+// a book group paired with a system group, and the persons of a system group's members, stay.
+TEST_F(ConfirmedActionsTest, DeletionsByGoogleGroupLeaveSystemGroupsAlone)
+{
+    GDataEntryContactGroupPtr friends;
+    for (const GDataEntryContactGroupPtr &group : tool()->groupArray()) {
+        if (group->title() == QStringLiteral("System Group: Friends"))
+            friends = group;
+    }
+    ASSERT_TRUE(friends);
+    const GroupPtr paired = addGroup("Friends", {cara});
+    AddressBookTool::setGoogleID(friends->identifier(), paired);
+    ASSERT_TRUE(AddressBook::shared()->save());
+    // Cara is in Friends on Google, as the engine last read it.
+    for (const GDataEntryContactPtr &contact : tool()->contactArray()) {
+        if (contact->title() == QStringLiteral("Cara Solo"))
+            contact->setGroupMembershipInfos(
+                {GDataGroupMembershipInfo::groupMembershipInfoWithHref(friends->identifier())});
+    }
+
+    const QStringList all = book();
+    ASSERT_TRUE(run([](auto &l) { l.removeABGoogleGroupMembers("System Group: Friends"); },
+                    kAlertSecondButtonReturn, false));
+    EXPECT_EQ(book(), all);
+    ASSERT_TRUE(
+        run([](auto &l) { l.removeABAllGoogleGroups(); }, kAlertSecondButtonReturn, false));
+    QStringList withoutTeam = all;
+    withoutTeam.removeOne("G:Team");
+    EXPECT_EQ(book(), withoutTeam);
+}
+
 // The options that protect a kind of record hold for the deletions too.
 TEST_F(ConfirmedActionsTest, ProtectedKindsStay)
 {

@@ -58,6 +58,13 @@ TEST_F(ReviewAddressParseTest, ATownAfterThePostalCodeIsTheCityAndACountryStaysA
         {"4 Kirchstrasse\n10115 Germany", "4 Kirchstrasse", "", "10115", "Germany"},
         {"4 Kirchstrasse\n10115 DE", "4 Kirchstrasse", "", "10115", "Germany"},
         {"1 Main St\nSpringfield, IL 62704", "1 Main St", "Springfield", "62704", "Canada"},
+        // As the upload writes the addresses of countries with a layout of their own.
+        {"10 Downing Street\nLondon\nSW1A 2AA\nUnited Kingdom", "10 Downing Street", "London",
+         "SW1A 2AA", "United Kingdom"},
+        {"100-0001\nTokyo Chiyoda-ku\n1-1 Chiyoda\nJapan", "1-1 Chiyoda", "Chiyoda-ku", "100-0001",
+         "Japan"},
+        {"Drottninggatan 1\n111 52 Stockholm\nSweden", "Drottninggatan 1", "Stockholm", "111 52",
+         "Sweden"},
     };
     std::vector<GDataEntryPtr> contacts;
     for (const ParseCase &c : cases) {

@@ -1,6 +1,7 @@
 #include "tests/loader/window/dataloadertest.h"
 
 #include "addressbook/google/linkproperties.h"
+#include "google/batch/batchkeys.h"
 #include "google/entries/contactaccessors.h"
 #include "loader/loaderkeys.h"
 #include "loader/window/grouprowsmodel.h"
@@ -16,6 +17,7 @@
 #include "tests/support/google/booksnapshot.h"
 #include "tests/support/google/googleaccountseed.h"
 
+#include <QAbstractButton>
 #include <QSet>
 
 namespace {
@@ -101,6 +103,23 @@ TEST_F(DownloadTest, MakesTheBookIdenticalToTheAccountAndASecondRunRewritesNothi
     const booksnapshot::Snapshot before = booksnapshot::snapshot();
     ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
     EXPECT_EQ(booksnapshot::snapshot(), before);
+}
+
+// Whatever the alerts option, a download ends by closing its progress: its confirmation is the
+// only sheet, and it reads Google only through its own fetch.
+TEST_F(DownloadTest, EndsWithNoResultSheetAndNoFetchAfterIt)
+{
+    UserDefaults::standard().setBool(true, batchkeys::showGoogleAlerts);
+    ASSERT_TRUE(openLoader());
+    for (QAbstractButton *button :
+         {loader->simpleDownloadButton(), loader->advancedDownloadButton()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        const qsizetype shown = prompter.shown().size();
+        server.clearRequestLog();
+        ASSERT_TRUE(runPass(button));
+        EXPECT_EQ(prompter.shown().size(), shown + 1) << promptMessages().join(" | ").toStdString();
+        EXPECT_EQ(requestsTo(QStringLiteral("/m8/feeds/groups/")).size(), 1);
+    }
 }
 
 TEST_F(DownloadTest, RemovesThePersonOfADeletedContactButNeverTheMeRecord)

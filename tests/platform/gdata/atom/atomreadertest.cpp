@@ -229,8 +229,12 @@ std::string described(const pugi::xml_node &node)
         return std::string(node.type() == pugi::node_cdata ? "cdata:" : "text:") + node.value();
     const std::string_view name = node.name();
     const size_t colon = name.find(':');
-    std::string out = "{" + std::string(xmlnamespaces::namespaceOfElement(node)) + "}" +
-                      std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
+    // Built by appending: a literal put in front of a string ("{" + ...) makes g++ 12 at -O3
+    // report an overlapping copy that cannot happen (-Wrestrict).
+    std::string out = "{";
+    out += xmlnamespaces::namespaceOfElement(node);
+    out += '}';
+    out += colon == std::string_view::npos ? name : name.substr(colon + 1);
     std::vector<std::string> attributes;
     for (const pugi::xml_attribute &attr : node.attributes()) {
         const std::string_view attrName = attr.name();

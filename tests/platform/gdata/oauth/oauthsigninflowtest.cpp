@@ -9,6 +9,8 @@
 #include "tests/support/httptestclient.h"
 #include "tests/support/logcapture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTimer>
@@ -324,7 +326,12 @@ TEST_F(OAuthSignInFlowTest, SignIn_CancelledWhileTheBrowserIsOpen)
         result = r;
         done = true;
     });
-    QTimer::singleShot(50, &flow, [this] { flow.cancel(); });
+    // Cancelled once the browser has been sent to the sign-in page, not after a guessed while.
+    QDeadlineTimer opening(5000);
+    while (scratch.opens == 0 && !opening.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(scratch.opens, 1);
+    flow.cancel();
     ASSERT_TRUE(waitFor(done, 5000));
     EXPECT_EQ(result.failure, OAuthSignInFailure::Cancelled);
     const QUrl redirect(
