@@ -90,6 +90,7 @@ TEST_F(PastedTextTest, APastedAddressKeepsTheCountryItNames_ElseTheDefaultCountr
         const char *expected;
     } cases[] = {
         {"", "United States"},
+        {"\nUnited States", "United States"},
         {"\nCanada", "Canada"},
     };
     startWith();
