@@ -80,14 +80,12 @@ ContactSheet::ContactSheet(Mode mode, QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &ContactSheet::cancelRequested);
     layout->addWidget(buttons);
 
-    // The sizes the sheets have always had; the width may grow a little, the height not.
-    if (isNew) {
-        setMinimumSize(260, 570);
-        setMaximumSize(400, 570);
-    } else {
-        setMinimumSize(264, 480);
-        setMaximumSize(400, 480);
-    }
+    // The width may grow a little, the height not. The heights the sheets have always had are
+    // the least; the labelled fields may need more, and then the sheet is as tall as its content
+    // asks, so that no field is squeezed.
+    const int height = qMax(isNew ? 570 : 480, sizeHint().height());
+    setMinimumSize(isNew ? 260 : 264, height);
+    setMaximumSize(400, height);
 }
 
 ContactSheet::~ContactSheet()
@@ -106,7 +104,7 @@ QWidget *ContactSheet::makeNamesPane()
     const struct
     {
         const char *path;
-        const char *placeholder;
+        const char *title;
         int tag;
     } fields[] = {
         {"nameDict.first", "First", 0},
@@ -115,11 +113,17 @@ QWidget *ContactSheet::makeNamesPane()
         {"job", "Job title", 0},
         {"mobilePhone", "Mobile phone", kMobilePhoneTag},
     };
+    // Once a field is filled its placeholder is gone: the label above it still says which is
+    // which.
     int index = 0;
     for (const auto &field : fields) {
         QLineEdit *const edit = addField(pane, QString::fromLatin1(field.path), field.tag);
-        edit->setPlaceholderText(tr(field.placeholder));
-        grid->addWidget(edit, index / 2, index % 2);
+        edit->setPlaceholderText(tr(field.title));
+        auto *const label = new QLabel(tr(field.title), pane);
+        label->setBuddy(edit);
+        const int row = index / 2 * 2;
+        grid->addWidget(label, row, index % 2);
+        grid->addWidget(edit, row + 1, index % 2);
         ++index;
     }
     return pane;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,8 +27,13 @@ QLabel *wrappedLabel(const QString &text, const QString &name, QWidget *parent)
 } // namespace
 
 LoginSheet::LoginSheet(QWidget *parent)
+    : LoginSheet({apptexts::loginTitle, apptexts::loginMessage, apptexts::loginAccount}, parent)
+{}
+
+LoginSheet::LoginSheet(const Texts &texts, QWidget *parent)
     : QDialog(parent)
-    , m_message(wrappedLabel(apptexts::loginMessage, QStringLiteral("loginMessage"), this))
+    , m_text(texts.message)
+    , m_message(wrappedLabel(texts.message, QStringLiteral("loginMessage"), this))
     , m_passwordLabel(new QLabel(apptexts::loginPassword, this))
     , m_userTextField(new QLineEdit(this))
     , m_pwTextField(new QLineEdit(this))
@@ -36,13 +42,12 @@ LoginSheet::LoginSheet(QWidget *parent)
     , m_clientNote(wrappedLabel(signintexts::needsClient, QStringLiteral("clientNote"), this))
     , m_clientButton(new QPushButton(signintexts::openClientSection, this))
     , m_waitingLabel(new QLabel(signintexts::waitingForBrowser, this))
-    , m_browserCancelButton(new QPushButton(apptexts::cancelButton, this))
     , m_messageLabel(wrappedLabel(QString(), QStringLiteral("signInMessage"), this))
     , m_loginButton(new QPushButton(apptexts::loginButton, this))
     , m_cancelButton(new QPushButton(apptexts::cancelButton, this))
 {
     setObjectName(QStringLiteral("loginPanel"));
-    setWindowTitle(apptexts::loginTitle);
+    setWindowTitle(texts.title);
     setWindowModality(Qt::WindowModal);
     m_userTextField->setObjectName(QStringLiteral("userTextField"));
     m_userTextField->setProperty("tag", kUserFieldTag);
@@ -54,20 +59,16 @@ LoginSheet::LoginSheet(QWidget *parent)
     m_clientButton->setObjectName(QStringLiteral("clientButton"));
     m_clientButton->setAutoDefault(false);
     m_waitingLabel->setObjectName(QStringLiteral("waitingForBrowser"));
-    m_browserCancelButton->setObjectName(QStringLiteral("browserCancelButton"));
-    m_browserCancelButton->setAutoDefault(false);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_messageLabel->setStyleSheet(QStringLiteral("color: #b00020;"));
 
     auto *const form = new QFormLayout;
-    form->addRow(apptexts::loginAccount, m_userTextField);
+    form->addRow(texts.account, m_userTextField);
     form->addRow(m_passwordLabel, m_pwTextField);
     form->addRow(QString(), m_browserLine);
     auto *const clientRow = new QHBoxLayout;
     clientRow->addStretch();
     clientRow->addWidget(m_clientButton);
-    auto *const waitingRow = new QHBoxLayout;
-    waitingRow->addWidget(m_waitingLabel, 1);
-    waitingRow->addWidget(m_browserCancelButton);
     auto *const buttons = new QDialogButtonBox(this);
     buttons->addButton(m_cancelButton, QDialogButtonBox::RejectRole);
     buttons->addButton(m_loginButton, QDialogButtonBox::AcceptRole);
@@ -76,7 +77,7 @@ LoginSheet::LoginSheet(QWidget *parent)
     layout->addLayout(form);
     layout->addWidget(m_clientNote);
     layout->addLayout(clientRow);
-    layout->addLayout(waitingRow);
+    layout->addWidget(m_waitingLabel);
     layout->addWidget(m_messageLabel);
     layout->addWidget(buttons);
     setMinimumWidth(400);
@@ -85,9 +86,7 @@ LoginSheet::LoginSheet(QWidget *parent)
     showMessage(QString());
 
     connect(m_loginButton, &QPushButton::clicked, this, &LoginSheet::loginRequested);
-    connect(m_cancelButton, &QPushButton::clicked, this, &LoginSheet::cancelRequested);
-    connect(m_browserCancelButton, &QPushButton::clicked, this,
-            &LoginSheet::browserCancelRequested);
+    connect(m_cancelButton, &QPushButton::clicked, this, &LoginSheet::cancel);
     connect(m_clientButton, &QPushButton::clicked, this, &LoginSheet::clientSectionRequested);
     connect(m_userTextField, &QLineEdit::textEdited, this, &LoginSheet::fieldsEdited);
     connect(m_pwTextField, &QLineEdit::textEdited, this, &LoginSheet::fieldsEdited);
@@ -95,18 +94,32 @@ LoginSheet::LoginSheet(QWidget *parent)
 
 void LoginSheet::reject()
 {
-    emit cancelRequested();
+    cancel();
+}
+
+void LoginSheet::cancel()
+{
+    // A Cancel pressed while the browser is asked stops that step only: closing the sheet then
+    // could end the program at start-up, where the person only meant to stop waiting.
+    if (m_waiting)
+        emit browserCancelRequested();
+    else
+        emit cancelRequested();
 }
 
 void LoginSheet::setSignsInWithBrowser(bool browser, bool hasClient)
 {
     m_browser = browser;
-    m_message->setText(browser ? signintexts::browserSignInMessage : apptexts::loginMessage);
+    m_message->setText(browser && !m_text.isEmpty() ? signintexts::browserSignInMessage : m_text);
+    m_message->setVisible(!m_message->text().isEmpty());
     m_passwordLabel->setVisible(!browser);
     m_pwTextField->setVisible(!browser);
     m_browserLine->setVisible(browser);
     m_clientNote->setVisible(browser && !hasClient);
-    m_clientButton->setVisible(browser && !hasClient);
+    // Only an owner that can open the client section gets the button that asks for it.
+    m_clientButton->setVisible(
+        browser && !hasClient &&
+        isSignalConnected(QMetaMethod::fromSignal(&LoginSheet::clientSectionRequested)));
     fitContents();
 }
 
@@ -114,7 +127,6 @@ void LoginSheet::setWaitingForBrowser(bool waiting)
 {
     m_waiting = waiting;
     m_waitingLabel->setVisible(waiting);
-    m_browserCancelButton->setVisible(waiting);
     m_userTextField->setEnabled(!waiting);
     if (waiting)
         m_loginButton->setEnabled(false);

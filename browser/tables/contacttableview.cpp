@@ -15,6 +15,10 @@
 
 namespace {
 
+// The deletion sheets show Delete first and Cancel second; Cancel is the default button, so a
+// Return meant for the table deletes nothing.
+constexpr int kSafeButton = 1;
+
 const QString kName = QStringLiteral("name");
 
 } // namespace
@@ -116,7 +120,9 @@ void ContactTableView::askToDelete(const QStringList &gIDs, const QString &first
     const Prompt prompt{one ? tabletexts::deleteOneContact : tabletexts::deleteManyContacts,
                         one ? tabletexts::deleteOneText.arg(firstName)
                             : tabletexts::deleteManyContactsText.arg(gIDs.size()),
-                        {tabletexts::deleteButton, tabletexts::cancel}};
+                        {tabletexts::deleteButton, tabletexts::cancel},
+                        Prompt::Style::Warning,
+                        kSafeButton};
     const QPointer<ContactTableView> self(this);
     Prompter::current().beginSheet(prompt, window(), [self, gIDs](int answer) {
         if (self && answer == kAlertFirstButtonReturn)

@@ -15,6 +15,10 @@
 
 namespace {
 
+// The deletion sheets show Delete first and Cancel second; Cancel is the default button, so a
+// Return meant for the table deletes nothing.
+constexpr int kSafeButton = 1;
+
 // Rows of these kinds and below ("a" the All row, "b" Google's system groups, "c" the program's
 // own groups) have no Google group of their own to delete.
 const QString kFirstDeletableType = QStringLiteral("d");
@@ -86,7 +90,9 @@ void GroupTableView::deleteGroups()
     const Prompt prompt{one ? tabletexts::deleteOneGroup : tabletexts::deleteManyGroups,
                         one ? tabletexts::deleteOneText.arg(selected.front().groupName)
                             : tabletexts::deleteManyGroupsText.arg(selected.size()),
-                        {tabletexts::deleteButton, tabletexts::cancel}};
+                        {tabletexts::deleteButton, tabletexts::cancel},
+                        Prompt::Style::Warning,
+                        kSafeButton};
     // The groups are named when the sheet opens: a fetch meanwhile may reorder the rows.
     const QPointer<GroupTableView> self(this);
     Prompter::current().beginSheet(prompt, window(), [self, identifiers](int answer) {

@@ -3,7 +3,6 @@
 #include "app/appkeys.h"
 #include "app/delegate/appdelegate.h"
 #include "app/signin/googlesignin.h"
-#include "app/signin/signinrows.h"
 #include "app/signin/signintexts.h"
 #include "browser/actions/actiontexts.h"
 #include "browser/actions/browseractions.h"
@@ -51,9 +50,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -734,9 +731,11 @@ void BrowserWindowController::cleanupGUIforProcess(const QString &process, const
     } else if (ud.boolForKey(batchkeys::showGoogleAlerts)) {
         const QString title = process.isNull() ? windowtexts::aProcessSucceeded
                                                : windowtexts::processSucceeded.arg(process);
-        Prompter::current().beginSheet(
-            Prompt{title, subtitle.isNull() ? QStringLiteral("") : subtitle, {windowtexts::ok}},
-            sheetWindow, thenSafari);
+        Prompter::current().beginSheet(Prompt{title,
+                                              subtitle.isNull() ? QStringLiteral("") : subtitle,
+                                              {windowtexts::ok},
+                                              Prompt::Style::Informational},
+                                       sheetWindow, thenSafari);
     }
     if (!m_tool)
         return;
@@ -791,51 +790,40 @@ void BrowserWindowController::setGroupArray(const std::vector<GDataEntryContactG
 
 void BrowserWindowController::buildLoginPanel()
 {
-    m_loginPanel = new QDialog(WindowController::window());
-    m_loginPanel->setWindowModality(Qt::WindowModal);
-    auto *const form = new QFormLayout(m_loginPanel);
-    m_userField = new QLineEdit;
-    m_userField->setMinimumWidth(260);
-    m_pwField = new QLineEdit;
-    m_pwField->setEchoMode(QLineEdit::Password);
-    form->addRow(windowtexts::user, m_userField);
-    form->addRow(windowtexts::password, m_pwField);
-    const SignInRows signInRows = addSignInRows(form);
-    m_browserLine = signInRows.browserLine;
-    m_signInMessage = signInRows.message;
-    auto *const buttons = new QDialogButtonBox;
-    m_loginButton = buttons->addButton(windowtexts::login, QDialogButtonBox::AcceptRole);
-    QPushButton *const cancel =
-        buttons->addButton(windowtexts::cancel, QDialogButtonBox::RejectRole);
-    form->addRow(buttons);
-    connect(m_userField, &QLineEdit::textChanged, this, [this] { updateCanLogin(); });
-    connect(m_pwField, &QLineEdit::textChanged, this, [this] { updateCanLogin(); });
-    connect(m_loginButton, &QPushButton::clicked, this, [this] { login(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { cancelLogin(); });
+    m_loginPanel =
+        new LoginSheet({QString(), QString(), windowtexts::user}, WindowController::window());
+    userTextField()->setMinimumWidth(260);
+    connect(userTextField(), &QLineEdit::textChanged, this, [this] { updateCanLogin(); });
+    connect(pwTextField(), &QLineEdit::textChanged, this, [this] { updateCanLogin(); });
+    connect(m_loginPanel, &LoginSheet::loginRequested, this, [this] { login(); });
+    connect(m_loginPanel, &LoginSheet::cancelRequested, this, [this] { cancelLogin(); });
+    connect(m_loginPanel, &LoginSheet::browserCancelRequested, this, [this] {
+        if (m_signIn)
+            m_signIn->cancel();
+    });
     updateCanLogin();
 }
 
 void BrowserWindowController::updateCanLogin()
 {
-    if (m_browserLine->isVisibleTo(m_loginPanel))
-        m_canLogin =
-            !m_userField->text().isEmpty() && m_hasClient && !(m_signIn && m_signIn->isRunning());
+    if (m_loginPanel->signsInWithBrowser())
+        m_canLogin = !userTextField()->text().isEmpty() && m_hasClient &&
+                     !(m_signIn && m_signIn->isRunning());
     else
-        m_canLogin = !m_userField->text().isEmpty() && !m_pwField->text().isEmpty();
-    m_loginButton->setEnabled(m_canLogin);
+        m_canLogin = !userTextField()->text().isEmpty() && !pwTextField()->text().isEmpty();
+    m_loginPanel->loginButton()->setEnabled(m_canLogin);
 }
 
 void BrowserWindowController::openLoginPanel()
 {
     if (!m_loginPanel)
         buildLoginPanel();
-    m_pwField->clear();
+    pwTextField()->clear();
     const bool browser = AppDelegate::signsInWithBrowser();
     m_hasClient = browser && GoogleSignIn::hasClient();
-    static_cast<QFormLayout *>(m_loginPanel->layout())->setRowVisible(m_pwField, !browser);
-    m_browserLine->setVisible(browser);
-    m_signInMessage->setText(browser && !m_hasClient ? signintexts::needsClient : QString());
-    m_signInMessage->setVisible(!m_signInMessage->text().isEmpty());
+    m_loginPanel->setSignsInWithBrowser(browser, m_hasClient);
+    m_loginPanel->setWaitingForBrowser(false);
+    m_loginPanel->showMessage(QString());
     updateCanLogin();
     m_loginPanel->open();
 }
@@ -849,14 +837,14 @@ void BrowserWindowController::login()
 {
     if (!m_canLogin || !m_tool)
         return;
-    const QString user = m_userField->text();
-    if (m_browserLine->isVisibleTo(m_loginPanel)) {
+    const QString user = userTextField()->text();
+    if (m_loginPanel->signsInWithBrowser()) {
         browserLogin(user);
         return;
     }
-    const QString password = m_pwField->text();
+    const QString password = pwTextField()->text();
     m_loginPanel->accept();
-    m_pwField->clear();
+    pwTextField()->clear();
     m_tool->establishUser2CredentialsForUser(user, password);
     setWinTitle(m_tool->user());
 }
@@ -868,20 +856,17 @@ void BrowserWindowController::browserLogin(const QString &user)
     if (!m_signIn)
         m_signIn = new GoogleSignIn(this);
     const QString account = GoogleSignIn::completedAccount(user);
-    m_signInMessage->setText(signintexts::waitingForBrowser);
-    m_signInMessage->show();
-    m_userField->setEnabled(false);
+    m_loginPanel->showMessage(QString());
+    m_loginPanel->setWaitingForBrowser(true);
     m_signIn->start(account, QString(), [this, user](const GoogleSignIn::Outcome &outcome) {
         if (!m_loginPanel)
             return;
-        m_userField->setEnabled(true);
+        m_loginPanel->setWaitingForBrowser(false);
         updateCanLogin();
         if (!outcome.signedIn) {
-            m_signInMessage->setText(outcome.message);
+            m_loginPanel->showMessage(outcome.message);
             return;
         }
-        m_signInMessage->clear();
-        m_signInMessage->hide();
         m_loginPanel->accept();
         if (!m_tool)
             return;

@@ -4,6 +4,7 @@
 // delegate, so that the engine's progress and results reach the browser in front.
 #pragma once
 
+#include "app/windows/loginsheet.h"
 #include "app/windows/windowcontroller.h"
 #include "browser/portrait/portraitcontroller.h"
 #include "browser/portrait/portraitmakerviewdelegate.h"
@@ -87,9 +88,9 @@ public:
     void login();
     void cancelLogin();
     bool canLogin() const { return m_canLogin; }
-    QDialog *loginPanel() const { return m_loginPanel; }
-    QLineEdit *userTextField() const { return m_userField; }
-    QLineEdit *pwTextField() const { return m_pwField; }
+    LoginSheet *loginPanel() const { return m_loginPanel; }
+    QLineEdit *userTextField() const { return m_loginPanel->userTextField(); }
+    QLineEdit *pwTextField() const { return m_loginPanel->pwTextField(); }
 
     // The panes.
     void toggleGroupNav();
@@ -294,13 +295,8 @@ private:
     QProgressBar *m_progressBar = nullptr;
     QPushButton *m_toggleImageButton = nullptr;
     QString m_toggleImageButtonImage;
-    QPointer<QDialog> m_loginPanel;
-    QLineEdit *m_userField = nullptr;
-    QLineEdit *m_pwField = nullptr;
-    QPushButton *m_loginButton = nullptr;
+    QPointer<LoginSheet> m_loginPanel;
     // The browser sign-in of the People protocol in place of the password.
-    QLabel *m_browserLine = nullptr;
-    QLabel *m_signInMessage = nullptr;
     QPointer<GoogleSignIn> m_signIn;
     bool m_hasClient = false;
 

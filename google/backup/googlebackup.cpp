@@ -228,8 +228,9 @@ bool GoogleContactTool::backupGoogleContacts()
             text += backuptexts::photosLeftOut.arg(leftOut.size()).arg(leftOut.join(QStringLiteral(", ")));
         if (!renamed.isEmpty())
             text += backuptexts::photosRenamed.arg(renamed.join(QStringLiteral(", ")));
-        Prompter::current().beginSheet(Prompt{backuptexts::completed, text, {backuptexts::ok}},
-                                       QApplication::activeWindow(), [](int) {});
+        Prompter::current().beginSheet(
+            Prompt{backuptexts::completed, text, {backuptexts::ok}, Prompt::Style::Informational},
+            QApplication::activeWindow(), [](int) {});
     }
     if (m_uiDelegate)
         m_uiDelegate->closeUserInfo();

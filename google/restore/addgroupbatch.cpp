@@ -71,7 +71,8 @@ void GoogleContactTool::batchAddGroupAnswered(TicketSet &set)
                     QStringLiteral("report"), report);
         prompt = Prompt{restoretexts::addGroupCompletedTitle,
                         restoretexts::addGroupCompletedText.arg(report),
-                        {restoretexts::okButton}};
+                        {restoretexts::okButton},
+                        Prompt::Style::Informational};
     } else {
         QStringList errors;
         for (const TicketSet::Failure &failure : set.failures())

@@ -636,8 +636,10 @@ void GoogleContactTool::finishRestore()
 
     Prompt outcome{restoretexts::completedTitle,
                    restoretexts::completedText.arg(summary),
-                   {restoretexts::okButton}};
+                   {restoretexts::okButton},
+                   Prompt::Style::Informational};
     if (!run->failures.isEmpty()) {
+        outcome.style = Prompt::Style::Warning;
         outcome.message =
             run->failedTitle.isEmpty() ? restoretexts::refusedTitle : run->failedTitle;
         const QString failures = run->failures.join(u'\n');

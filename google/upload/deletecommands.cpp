@@ -40,8 +40,9 @@ unsigned allBatchCounter = 0;
 
 void showNotice(const QString &title, const QString &text)
 {
-    Prompter::current().beginSheet(Prompt{title, text, {googletexts::okButton}},
-                                   QApplication::activeWindow(), [](int) {});
+    Prompter::current().beginSheet(
+        Prompt{title, text, {googletexts::okButton}, Prompt::Style::Informational},
+        QApplication::activeWindow(), [](int) {});
 }
 
 QString titleOf(const GDataEntryPtr &entry)
@@ -293,7 +294,8 @@ void GoogleContactTool::deleteGroup(const GDataEntryContactGroupPtr &group)
             QPointer<GoogleContactTool> tool(this);
             Prompter::current().beginSheet(Prompt{deletetexts::groupDeleted,
                                                   deletetexts::groupDeletedText,
-                                                  {googletexts::okButton}},
+                                                  {googletexts::okButton},
+                                                  Prompt::Style::Informational},
                                            QApplication::activeWindow(), [tool](int) {
                                                if (tool && tool->uiDelegate())
                                                    tool->uiDelegate()->performSelector(

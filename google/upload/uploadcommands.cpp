@@ -36,8 +36,9 @@ constexpr int kOtherButton = kAlertThirdButtonReturn;
 
 void showNotice(const QString &title, const QString &text)
 {
-    Prompter::current().beginSheet(Prompt{title, text, {googletexts::okButton}},
-                                   QApplication::activeWindow(), [](int) {});
+    Prompter::current().beginSheet(
+        Prompt{title, text, {googletexts::okButton}, Prompt::Style::Informational},
+        QApplication::activeWindow(), [](int) {});
 }
 
 Prompt confirmation(const QString &title, const QString &alternate, const QString &other)

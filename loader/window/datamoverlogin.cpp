@@ -3,7 +3,6 @@
 
 #include "app/delegate/appdelegate.h"
 #include "app/signin/googlesignin.h"
-#include "app/signin/signinrows.h"
 #include "app/signin/signintexts.h"
 #include "foundation/keychain/emkeychainproxy.h"
 #include "foundation/log.h"
@@ -17,11 +16,7 @@
 #include "platform/scripting/scriptreply.h"
 
 #include <QDialog>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -36,57 +31,41 @@ constexpr int kLoginCancelled = -1001;
 
 void DataMoverWindowController::buildLoginPanel()
 {
-    m_loginPanel = new QDialog(WindowController::window());
-    m_loginPanel->setWindowTitle(loadertexts::loginTitle);
-    m_loginPanel->setWindowModality(Qt::WindowModal);
-    auto *layout = new QVBoxLayout(m_loginPanel);
-    auto *form = new QFormLayout;
-    m_loginForm = form;
-    m_userField = new QLineEdit;
-    tagged(m_userField, 10);
-    m_pwField = new QLineEdit;
-    m_pwField->setEchoMode(QLineEdit::Password);
-    tagged(m_pwField, 11);
+    m_loginPanel = new LoginSheet({loadertexts::loginTitle, QString(), loadertexts::loginUser},
+                                  WindowController::window());
+    tagged(m_loginPanel->pwTextField(), 11);
     // Wide enough for a whole account address: a field that scrolls hides its start.
-    const int fieldWidth = m_userField->fontMetrics().horizontalAdvance(
+    const int fieldWidth = userTextField()->fontMetrics().horizontalAdvance(
         QStringLiteral("firstname.lastname@example.com"));
-    m_userField->setMinimumWidth(fieldWidth);
-    m_pwField->setMinimumWidth(fieldWidth);
-    form->addRow(loadertexts::loginUser, m_userField);
-    form->addRow(loadertexts::loginPassword, m_pwField);
-    const SignInRows signInRows = addSignInRows(form);
-    m_browserLine = signInRows.browserLine;
-    m_signInMessage = signInRows.message;
-    layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancel = new QPushButton(loadertexts::cancelButton);
-    buttons->addWidget(cancel);
-    m_loginButton = new QPushButton(loadertexts::loginButton);
-    m_loginButton->setDefault(true);
-    m_loginButton->setEnabled(false);
-    buttons->addWidget(m_loginButton);
-    layout->addLayout(buttons);
-    connect(m_userField, &QLineEdit::textChanged, this, &DataMoverWindowController::updateCanLogin);
-    connect(m_pwField, &QLineEdit::textChanged, this, &DataMoverWindowController::updateCanLogin);
-    connect(m_loginButton, &QPushButton::clicked, this, &DataMoverWindowController::login);
-    connect(cancel, &QPushButton::clicked, this, &DataMoverWindowController::cancelLogin);
+    userTextField()->setMinimumWidth(fieldWidth);
+    pwTextField()->setMinimumWidth(fieldWidth);
+    connect(userTextField(), &QLineEdit::textChanged, this,
+            &DataMoverWindowController::updateCanLogin);
+    connect(pwTextField(), &QLineEdit::textChanged, this,
+            &DataMoverWindowController::updateCanLogin);
+    connect(m_loginPanel, &LoginSheet::loginRequested, this, &DataMoverWindowController::login);
+    connect(m_loginPanel, &LoginSheet::cancelRequested, this,
+            &DataMoverWindowController::cancelLogin);
+    connect(m_loginPanel, &LoginSheet::browserCancelRequested, this, [this] {
+        if (m_signIn)
+            m_signIn->cancel();
+    });
     connect(m_loginPanel, &QDialog::finished, this, &DataMoverWindowController::loginPanelDidEnd);
 }
 
 void DataMoverWindowController::updateCanLogin()
 {
     if (signsInWithBrowser())
-        m_canLogin = !m_userField->text().isEmpty() && m_hasClient &&
+        m_canLogin = !userTextField()->text().isEmpty() && m_hasClient &&
                      !(m_signIn && m_signIn->isRunning());
     else
-        m_canLogin = !m_userField->text().isEmpty() && !m_pwField->text().isEmpty();
-    m_loginButton->setEnabled(m_canLogin);
+        m_canLogin = !userTextField()->text().isEmpty() && !pwTextField()->text().isEmpty();
+    m_loginPanel->loginButton()->setEnabled(m_canLogin);
 }
 
 bool DataMoverWindowController::signsInWithBrowser() const
 {
-    return m_browserLine && m_browserLine->isVisibleTo(m_loginPanel);
+    return m_loginPanel && m_loginPanel->signsInWithBrowser();
 }
 
 QString DataMoverWindowController::googleUser() const
@@ -116,14 +95,13 @@ void DataMoverWindowController::reLogin()
 
 void DataMoverWindowController::openLoginPanel()
 {
-    m_userField->setText(UserDefaults::standard().stringForKey(googlekeys::gsAccount));
-    m_pwField->clear();
+    userTextField()->setText(UserDefaults::standard().stringForKey(googlekeys::gsAccount));
+    pwTextField()->clear();
     const bool browser = AppDelegate::signsInWithBrowser();
     m_hasClient = browser && GoogleSignIn::hasClient();
-    m_loginForm->setRowVisible(m_pwField, !browser);
-    m_browserLine->setVisible(browser);
-    m_signInMessage->setText(browser && !m_hasClient ? signintexts::needsClient : QString());
-    m_signInMessage->setVisible(!m_signInMessage->text().isEmpty());
+    m_loginPanel->setSignsInWithBrowser(browser, m_hasClient);
+    m_loginPanel->setWaitingForBrowser(false);
+    m_loginPanel->showMessage(QString());
     updateCanLogin();
     m_loginPanel->open();
 }
@@ -140,10 +118,10 @@ void DataMoverWindowController::login()
         return;
     }
     UserDefaults &ud = UserDefaults::standard();
-    ud.setString(m_userField->text().trimmed(), googlekeys::gsAccount);
-    const QString password = m_pwField->text();
+    ud.setString(userTextField()->text().trimmed(), googlekeys::gsAccount);
+    const QString password = pwTextField()->text();
     m_loginPanel->accept();
-    m_pwField->clear();
+    pwTextField()->clear();
     if (!m_tool)
         return;
     const QString user = googleUser();
@@ -172,33 +150,30 @@ void DataMoverWindowController::browserLogin()
     if (!m_canLogin)
         return;
     UserDefaults &ud = UserDefaults::standard();
-    ud.setString(m_userField->text().trimmed(), googlekeys::gsAccount);
+    ud.setString(userTextField()->text().trimmed(), googlekeys::gsAccount);
     const QString user = googleUser();
     const bool keep = ud.boolForKey(loaderkeys::useKeychain);
     if (!m_signIn)
         m_signIn = new GoogleSignIn(this);
-    m_signInMessage->setText(signintexts::waitingForBrowser);
-    m_signInMessage->show();
-    m_userField->setEnabled(false);
+    m_loginPanel->showMessage(QString());
+    m_loginPanel->setWaitingForBrowser(true);
     m_signIn->start(user, keep ? GoogleSignIn::storedCredential(user) : QString(),
                     [this, user, keep](const GoogleSignIn::Outcome &outcome) {
                         if (!m_loginPanel)
                             return;
-                        m_userField->setEnabled(true);
+                        m_loginPanel->setWaitingForBrowser(false);
                         updateCanLogin();
                         if (!outcome.signedIn) {
                             tlog::labelled(kClass, QStringLiteral("login:"),
                                            QStringLiteral("ERROR:"),
                                            signintexts::signInFailed.arg(outcome.message));
-                            m_signInMessage->setText(outcome.message);
+                            m_loginPanel->showMessage(outcome.message);
                             return;
                         }
                         if (keep && !GoogleSignIn::storeCredential(user, outcome.credentialText)) {
-                            m_signInMessage->setText(signintexts::keyringRefused);
+                            m_loginPanel->showMessage(signintexts::keyringRefused);
                             return;
                         }
-                        m_signInMessage->clear();
-                        m_signInMessage->hide();
                         m_loginPanel->accept();
                         if (!m_tool)
                             return;

@@ -475,8 +475,9 @@ void DataMoverWindowController::endProcess(const ProcessEnd &end)
         const QString title = end.process.isEmpty()
                                   ? loadertexts::aProcessSucceeded
                                   : loadertexts::processSucceeded.arg(end.process);
-        Prompter::current().beginSheet(Prompt{title, end.subtitle, {loadertexts::ok}},
-                                       QApplication::activeWindow(), thenSafari);
+        Prompter::current().beginSheet(
+            Prompt{title, end.subtitle, {loadertexts::ok}, Prompt::Style::Informational},
+            QApplication::activeWindow(), thenSafari);
     }
     // The job's last address book save is behind us: the agent may listen again.
     if (hadProcess && agentWasListening)
@@ -509,10 +510,12 @@ void DataMoverWindowController::abChangeManager()
 void DataMoverWindowController::checkAB()
 {
     const QStringList duplicates = AddressBookTool::duplicatesByEmail();
-    const Prompt prompt =
-        duplicates.isEmpty()
-            ? Prompt{loadertexts::compatibleTitle, loadertexts::compatibleText, {loadertexts::ok}}
-            : Prompt{loadertexts::duplicatesTitle, duplicates.join(QStringLiteral("\r")),
-                     {loadertexts::ok}};
+    const Prompt prompt = duplicates.isEmpty() ? Prompt{loadertexts::compatibleTitle,
+                                                        loadertexts::compatibleText,
+                                                        {loadertexts::ok},
+                                                        Prompt::Style::Informational}
+                                               : Prompt{loadertexts::duplicatesTitle,
+                                                        duplicates.join(QStringLiteral("\r")),
+                                                        {loadertexts::ok}};
     Prompter::current().beginSheet(prompt, QApplication::activeWindow(), [](int) {});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/windows/loginsheet.h"
 #include "app/windows/windowcontroller.h"
 #include "google/engine/googlecontacttooldatadelegate.h"
 #include "google/engine/googlecontacttooluidelegate.h"
@@ -109,7 +110,7 @@ public:
     void openLoginPanel(GoogleContactTool *tool) override;
     void login();
     void cancelLogin();
-    QDialog *loginPanel() const { return m_loginPanel; }
+    LoginSheet *loginPanel() const { return m_loginPanel; }
     bool canLogin() const { return m_canLogin; }
 
     // The old platform's scripts.
@@ -127,8 +128,8 @@ public:
     QPushButton *checkABButton() const { return m_checkAB; }
     QProgressBar *statusProgressBar() const { return m_progress; }
     QLabel *statusTextField() const { return m_statusField; }
-    QLineEdit *userTextField() const { return m_userField; }
-    QLineEdit *pwTextField() const { return m_pwField; }
+    QLineEdit *userTextField() const { return m_loginPanel->userTextField(); }
+    QLineEdit *pwTextField() const { return m_loginPanel->pwTextField(); }
 
     // GoogleContactToolUIDelegate
     void openUserInfoWithMessage(const QString &message, int progressMax) override;
@@ -367,14 +368,8 @@ private:
     QList<QPointer<QWidget>> m_fullLayoutOnly;
     // The window's size before the compact layout took its minimum.
     QSize m_fullSize;
-    QPointer<QDialog> m_loginPanel;
-    QPointer<QLineEdit> m_userField;
-    QPointer<QLineEdit> m_pwField;
-    QPointer<QPushButton> m_loginButton;
+    QPointer<LoginSheet> m_loginPanel;
     // Browser sign-in.
-    QFormLayout *m_loginForm = nullptr;
-    QPointer<QLabel> m_browserLine;
-    QPointer<QLabel> m_signInMessage;
     QPointer<GoogleSignIn> m_signIn;
     bool m_hasClient = false;
 

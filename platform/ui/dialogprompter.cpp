@@ -7,6 +7,19 @@
 
 namespace {
 
+QMessageBox::Icon iconOf(Prompt::Style style)
+{
+    switch (style) {
+    case Prompt::Style::Informational:
+        return QMessageBox::Information;
+    case Prompt::Style::Warning:
+        return QMessageBox::Warning;
+    case Prompt::Style::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::Warning;
+}
+
 // Buttons keep the order they were given in (every one has the same role), and with more than one
 // button there is no escape button, so the box closes only through a button, as the old alerts
 // did.
@@ -15,13 +28,13 @@ QList<QAbstractButton *> fill(QMessageBox &box, const Prompt &prompt)
     box.setText(prompt.message);
     if (!prompt.informativeText.isNull())
         box.setInformativeText(prompt.informativeText);
-    box.setIcon(prompt.style == Prompt::Style::Critical ? QMessageBox::Critical
-                                                        : QMessageBox::Warning);
+    box.setIcon(iconOf(prompt.style));
     QList<QAbstractButton *> buttons;
     for (const QString &title : prompt.buttons)
         buttons.append(box.addButton(title, QMessageBox::ActionRole));
     if (!buttons.isEmpty())
-        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+        box.setDefaultButton(
+            qobject_cast<QPushButton *>(buttons.value(prompt.defaultButton, buttons.first())));
     return buttons;
 }
 

@@ -12,16 +12,20 @@ inline constexpr int kAlertFirstButtonReturn = 1000;
 inline constexpr int kAlertSecondButtonReturn = 1001;
 inline constexpr int kAlertThirdButtonReturn = 1002;
 
-// What an alert or a sheet shows: a message, an informative text (none when null) and one to
-// three buttons in order; the first is the default button.
+// What an alert or a sheet shows: a message, an informative text (none when null), one to three
+// buttons in order and which of them Return presses. A notice that reports what went as asked is
+// Informational; a question or a problem is a Warning; an error that ends the program is Critical.
 struct Prompt
 {
-    enum class Style { Warning, Critical };
+    enum class Style { Informational, Warning, Critical };
 
     QString message;
     QString informativeText;
     QStringList buttons;
     Style style = Style::Warning;
+    // The index in buttons of the default button. Where one button destroys for good, the safe
+    // one is the default, whatever the order.
+    int defaultButton = 0;
 
     bool operator==(const Prompt &) const = default;
 };

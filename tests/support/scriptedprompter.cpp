@@ -16,7 +16,8 @@ ScriptedPrompter::~ScriptedPrompter()
 
 int ScriptedPrompter::nextAnswer(const Prompt &prompt)
 {
-    const int answer = m_answers.isEmpty() ? kAlertFirstButtonReturn : m_answers.dequeue();
+    const int answer =
+        m_answers.isEmpty() ? kAlertFirstButtonReturn + prompt.defaultButton : m_answers.dequeue();
     if (answer < kAlertFirstButtonReturn ||
         answer >= kAlertFirstButtonReturn + prompt.buttons.size())
         ADD_FAILURE() << "scripted answer " << answer << " names no button of \""

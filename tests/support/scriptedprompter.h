@@ -7,8 +7,8 @@
 #include <QQueue>
 
 // A prompter that answers from a script, for tests. While it lives it is the current prompter.
-// Each prompt takes the next scripted answer; with none left it answers the first (default)
-// button. An answer for a button the prompt does not show fails the test.
+// Each prompt takes the next scripted answer; with none left it answers the default button, as
+// Return would. An answer for a button the prompt does not show fails the test.
 class ScriptedPrompter : public Prompter
 {
 public:

@@ -38,7 +38,7 @@ const std::vector<Step> &steps()
              if (ContactSheet *const sheet = delegate.newContactPanel())
                  sheet->cardzapField()->insertPlainText(
                      QStringLiteral("Jane Doe\nEngineer\nAcme Corp\n12 Main St\nSuite 5\n"
-                                    "Springfield, IL 62704\nCanada"));
+                                    "Springfield, IL 62704\nUnited States"));
              // The pasted address is on the home tab.
              if (ContactSheet *const sheet = delegate.newContactPanel())
                  sheet->tabs()->setCurrentIndex(1);

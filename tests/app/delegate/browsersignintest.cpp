@@ -126,12 +126,16 @@ TEST_F(BrowserSignInTest, TheSheetSignsInThroughTheBrowserAndStaysOpenOnEveryFai
         const int opensBefore = browser.opens;
         QTest::mouseClick(sheet()->loginButton(), Qt::LeftButton);
         ASSERT_TRUE(sheet()->isWaitingForBrowser());
-        EXPECT_TRUE(sheet()->browserCancelButton()->isVisibleTo(sheet()));
+        // One Cancel, and while the browser is asked it stops that step: the sheet stays.
+        int cancels = 0;
+        for (const QPushButton *button : sheet()->findChildren<QPushButton *>())
+            cancels += button->isVisibleTo(sheet()) && button->text() == "Cancel";
+        EXPECT_EQ(cancels, 1);
         EXPECT_EQ(sheet()->findChild<QLabel *>("waitingForBrowser")->text(),
                   "Waiting for your browser…");
         EXPECT_FALSE(sheet()->loginButton()->isEnabled());
         if (c.cancelInBrowserStep)
-            QTest::mouseClick(sheet()->browserCancelButton(), Qt::LeftButton);
+            QTest::mouseClick(sheet()->cancelButton(), Qt::LeftButton);
         ASSERT_TRUE(runUntil([this] { return !sheet()->isWaitingForBrowser(); }));
         server.clearFaults();
         EXPECT_EQ(browser.opens, opensBefore + 1);

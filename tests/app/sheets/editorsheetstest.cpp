@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -77,6 +78,16 @@ protected:
         }
         return entries;
     }
+    // The width may grow from the least to 400, the height is fixed: the old height, or more
+    // when the content needs it, so nothing is squeezed.
+    static void expectFixedHeightThatFits(ContactSheet *sheet, int minimumWidth, int oldHeight)
+    {
+        EXPECT_EQ(sheet->minimumWidth(), minimumWidth);
+        EXPECT_EQ(sheet->maximumWidth(), 400);
+        EXPECT_EQ(sheet->minimumHeight(), sheet->maximumHeight());
+        EXPECT_GE(sheet->minimumHeight(), oldHeight);
+        EXPECT_GE(sheet->height(), sheet->sizeHint().height());
+    }
     void fillEveryField(ContactSheet *sheet, const QString &first)
     {
         typeInto(sheet->field("nameDict.first"), first);
@@ -101,6 +112,53 @@ protected:
     }
 };
 
+TEST_F(EditorSheetsTest, NameFields_CarryALabelThatStaysOnceFilled)
+{
+    startWith({makeContact({.identifier = {}, .title = QStringLiteral("Cal Doe")})});
+    browser()->setCurrentContact(browserRowOf(engine()->lists().contacts().front()->identifier()));
+    const struct
+    {
+        const char *path;
+        const char *title;
+    } fields[] = {
+        {"nameDict.first", "First"}, {"nameDict.last", "Last"},       {"org", "Company"},
+        {"job", "Job title"},        {"mobilePhone", "Mobile phone"},
+    };
+    for (const bool isNew : {false, true}) {
+        ContactSheet *sheet = nullptr;
+        if (isNew) {
+            sheet = openNew();
+        } else {
+            delegate->editGoogleContact();
+            sheet = delegate->editContactPanel();
+        }
+        ASSERT_NE(sheet, nullptr);
+        for (const auto &field : fields) {
+            SCOPED_TRACE(std::string(field.path) + (isNew ? " new" : " edit"));
+            QLineEdit *const edit = sheet->field(field.path);
+            ASSERT_NE(edit, nullptr);
+            typeInto(edit, "filled");
+            EXPECT_EQ(edit->placeholderText(), field.title);
+            const QLabel *label = nullptr;
+            for (const QLabel *candidate : sheet->findChildren<QLabel *>())
+                if (candidate->buddy() == edit)
+                    label = candidate;
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), field.title);
+            EXPECT_TRUE(label->isVisible());
+            // Above its own field, and neither overlaps the other.
+            const QPoint labelBottom = label->mapTo(sheet, QPoint(0, label->height()));
+            const QPoint fieldTop = edit->mapTo(sheet, QPoint(0, 0));
+            EXPECT_LE(labelBottom.y(), fieldTop.y());
+            EXPECT_EQ(labelBottom.x(), fieldTop.x());
+        }
+        if (isNew)
+            delegate->cancelNewGoogleContact();
+        else
+            delegate->cancelEditGoogleContact();
+    }
+}
+
 TEST_F(EditorSheetsTest, NewContactSheet_OpensOnTheBrowserWithTheStartDictionary)
 {
     UserDefaults::standard().setInteger(4, "imProtocol");
@@ -110,8 +168,7 @@ TEST_F(EditorSheetsTest, NewContactSheet_OpensOnTheBrowserWithTheStartDictionary
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->parentWidget(), browser()->window());
-    EXPECT_EQ(sheet->minimumSize(), QSize(260, 570));
-    EXPECT_EQ(sheet->maximumSize(), QSize(400, 570));
+    expectFixedHeightThatFits(sheet, 260, 570);
     EXPECT_TRUE(delegate->newRecordMode());
     EXPECT_TRUE(delegate->addToGoogleContacts());
 
@@ -323,8 +380,7 @@ TEST_F(EditorSheetsTest, EditSheet_EditsACopyThatCancelDrops)
     ContactSheet *const sheet = delegate->editContactPanel();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->parentWidget(), browser()->window());
-    EXPECT_EQ(sheet->minimumSize(), QSize(264, 480));
-    EXPECT_EQ(sheet->maximumSize(), QSize(400, 480));
+    expectFixedHeightThatFits(sheet, 264, 480);
     EXPECT_FALSE(delegate->newRecordMode());
     typeInto(sheet->field("org"), "New Co");
     EXPECT_EQ(delegate->currentContact().value("org"), "New Co");

@@ -1,6 +1,7 @@
 #include "app/sheets/contactsheet.h"
 #include "app/sheets/sheettexts.h"
 #include "app/windows/loginsheet.h"
+#include "foundation/parsers/parserkeys.h"
 #include "model/refdata/phoneformat.h"
 #include "model/tolvanemanagedobject.h"
 #include "platform/defaults/userdefaults.h"
@@ -9,6 +10,7 @@
 #include "tests/app/sheets/sheetstest.h"
 #include "tests/support/google/googleentrybuilders.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -76,6 +78,35 @@ TEST_F(PastedTextTest, AShorterPasteInANewSheetIsAnalysed)
     paste(delegate->newContactPanel(), "Eve Stone\neve@stone.example");
     EXPECT_EQ(keypath::value(delegate->newGoogleContact(), "nameDict.first"), "Eve");
     EXPECT_EQ(keypath::value(delegate->newGoogleContact(), "homeEmail"), "eve@stone.example");
+}
+
+TEST_F(PastedTextTest, APastedAddressKeepsTheCountryItNames_ElseTheDefaultCountry)
+{
+    const QString block =
+        QStringLiteral("Jane Doe\nEngineer\nAcme Corp\n12 Main St\nSuite 5\nSpringfield, IL 62704");
+    const struct
+    {
+        const char *countryLine;
+        const char *expected;
+    } cases[] = {
+        {"", "United States"},
+        {"\nUnited States", "United States"},
+        {"\nCanada", "Canada"},
+    };
+    startWith();
+    UserDefaults::standard().setString(QStringLiteral("United States"), zeltor::kDefaultCountryKey);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        delegate->openNewGoogleContact();
+        ContactSheet *const sheet = delegate->newContactPanel();
+        paste(sheet, block + QString::fromUtf8(c.countryLine));
+        EXPECT_EQ(keypath::value(delegate->newGoogleContact(), "homeAddrDict.state"), "IL");
+        EXPECT_EQ(keypath::value(delegate->newGoogleContact(), "homeAddrDict.country"), c.expected);
+        ASSERT_NE(sheet->choice("homeAddrDict.country"), nullptr);
+        EXPECT_EQ(sheet->choice("homeAddrDict.country")->currentText(), c.expected);
+        delegate->cancelNewGoogleContact();
+    }
+    UserDefaults::standard().removeObjectForKey(zeltor::kDefaultCountryKey);
 }
 
 TEST_F(PastedTextTest, InTheEditSheetAPasteChangesTheEditedContact)

@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class TableKeysTest : public BrowserAccountTest
@@ -234,6 +236,51 @@ TEST_F(TableKeysTest, DeleteOnContacts_ForbiddenOrCancelled_SendsNothing)
     EXPECT_EQ(prompter.shown().back().prompt.buttons, QStringList{u"OK"_qs});
     QTest::qWait(20);
     EXPECT_TRUE(deleted.isEmpty());
+}
+
+TEST_F(TableKeysTest, DeleteSheets_CancelIsTheDefault_SoReturnDeletesNothing)
+{
+    QSignalSpy groupsDeleted(&groupTable, &GroupTableView::deleteGroupsConfirmed);
+    QSignalSpy contactsDeleted(&contactTable, &ContactTableView::deleteContactsConfirmed);
+    const struct
+    {
+        const char *what;
+        std::function<void()> select;
+        QTableView *table;
+    } cases[] = {
+        {"one group", [this] { controller.selectGroupIdentifiers({golf}); }, &groupTable},
+        {"two groups",
+         [this] {
+             controller.selectGroupIdentifiers({golf, work});
+         },
+         &groupTable},
+        {"one contact",
+         [this] {
+             controller.selectGroupIdentifiers({myContacts});
+             selectContactRows({0});
+         },
+         &contactTable},
+        {"two contacts",
+         [this] {
+             controller.selectGroupIdentifiers({myContacts});
+             selectContactRows({0, 1});
+         },
+         &contactTable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.select();
+        // Nothing scripted: the prompter answers the default button, as Return would.
+        QTest::keyClick(c.table, Qt::Key_Delete);
+        ASSERT_FALSE(prompter.shown().isEmpty());
+        const Prompt &prompt = prompter.shown().back().prompt;
+        EXPECT_EQ(prompt.buttons, (QStringList{u"Delete"_qs, u"Cancel"_qs}));
+        EXPECT_EQ(prompt.buttons.value(prompt.defaultButton), u"Cancel"_qs);
+        EXPECT_EQ(prompt.style, Prompt::Style::Warning);
+    }
+    QTest::qWait(20);
+    EXPECT_TRUE(groupsDeleted.isEmpty());
+    EXPECT_TRUE(contactsDeleted.isEmpty());
 }
 
 TEST_F(TableKeysTest, ReturnOpensTheEditorAndOtherKeysMoveTheSelection)

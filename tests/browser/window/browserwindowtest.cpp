@@ -192,6 +192,7 @@ TEST_F(BrowserWindowTest,
 
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().front().prompt.message, QStringLiteral("A Google process failed"));
+    EXPECT_EQ(prompter.shown().front().prompt.style, Prompt::Style::Warning);
     EXPECT_EQ(prompter.shown().front().prompt.informativeText,
               QStringLiteral("Google reported error: Conflict\rstatus = 409"));
     EXPECT_TRUE(prompter.shown().front().asSheet);
@@ -235,8 +236,10 @@ TEST_F(BrowserWindowTest, Cleanup_SuccessfulJob_ShowsASheetOnlyWithShowGoogleAle
         server.clearRequestLog();
         browser->cleanupGUIforProcess(c.process, QString(), std::nullopt);
         QStringList shown;
-        for (qsizetype i = before; i < prompter.shown().size(); ++i)
+        for (qsizetype i = before; i < prompter.shown().size(); ++i) {
             shown << prompter.shown()[i].prompt.message;
+            EXPECT_EQ(prompter.shown()[i].prompt.style, Prompt::Style::Informational);
+        }
         EXPECT_EQ(shown, c.expected);
         // Even a silent end brings the lists anew.
         EXPECT_TRUE(runUntil([this] { return feedRequests("contacts") == 1; }));
@@ -276,6 +279,13 @@ TEST_F(BrowserWindowTest, SecondAccount_LogsInWithItsOwnEngineAndClosingItKeepsT
     ASSERT_NE(second->googleTool(), appTool);
     ASSERT_TRUE(second->loginPanel() && second->loginPanel()->isVisible());
     EXPECT_EQ(second->loginPanel()->windowModality(), Qt::WindowModal);
+    // The shared login sheet with this sheet's own account label and no line above the fields.
+    EXPECT_EQ(second->loginPanel()->userTextField(), second->userTextField());
+    EXPECT_FALSE(second->loginPanel()->findChild<QLabel *>("loginMessage")->isVisible());
+    bool labelled = false;
+    for (const QLabel *label : second->loginPanel()->findChildren<QLabel *>())
+        labelled |= label->buddy() == second->userTextField() && label->text() == "Google account:";
+    EXPECT_TRUE(labelled);
     EXPECT_FALSE(second->canLogin());
     second->userTextField()->setText(kSecondAccount);
     EXPECT_FALSE(second->canLogin());

@@ -99,11 +99,11 @@ TEST_F(SecondAccountSignInTest, TheSheetSignsInThroughTheBrowserAndHandsTheCrede
     second->login();
     auto *const message = second->loginPanel()->findChild<QLabel *>("signInMessage");
     ASSERT_TRUE(message);
-    EXPECT_EQ(message->text(), "Waiting for your browser…");
+    EXPECT_TRUE(second->loginPanel()->isWaitingForBrowser());
     EXPECT_FALSE(second->canLogin()) << "one sign-in at a time";
     ASSERT_TRUE(runUntil([&second] { return second->canLogin(); }));
     EXPECT_TRUE(second->loginPanel()->isVisible());
-    EXPECT_NE(message->text(), "Waiting for your browser…");
+    EXPECT_FALSE(second->loginPanel()->isWaitingForBrowser());
     EXPECT_FALSE(message->text().isEmpty());
 
     server.setOptions({{"consentDenied", false}});

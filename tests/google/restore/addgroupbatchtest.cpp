@@ -25,6 +25,7 @@ TEST_F(AddGroupBatchTest, EveryGroupMadeIsLinkedToTheAddressBookGroupItCameFrom)
     const GroupPtr work = addGroup(QStringLiteral("Choir"), {});
     const Prompt outcome = addAndWait({friends, work});
     EXPECT_EQ(outcome.message, QStringLiteral("Batch Add Group Completed"));
+    EXPECT_EQ(outcome.style, Prompt::Style::Informational);
     EXPECT_TRUE(outcome.informativeText.startsWith(
         QStringLiteral("Batch Add Group Completed.\nhttp status:200\n\n")))
         << outcome.informativeText.toStdString();
@@ -47,6 +48,7 @@ TEST_F(AddGroupBatchTest, AFailedSendIsShownAndLinksNothing)
     server.injectFault(QStringLiteral("/batch"), 503, 4, 0, false, "POST");
     const Prompt outcome = addAndWait({group});
     EXPECT_EQ(outcome.message, QStringLiteral("Batch Add Group Failed"));
+    EXPECT_EQ(outcome.style, Prompt::Style::Warning);
     EXPECT_TRUE(outcome.informativeText.startsWith(QStringLiteral("Add Group Failed: ")));
     EXPECT_TRUE(googleID(group).isEmpty());
     EXPECT_FALSE(serverGroupTitles().contains(QStringLiteral("Climbing")));

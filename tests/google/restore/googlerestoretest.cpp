@@ -476,6 +476,7 @@ TEST_F(GoogleRestoreTest, EveryFailingPathEndsWithItsOutcomeAndTheProgressClosed
         server.clearFaults();
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->message, "Batch restore Group failed");
+        EXPECT_EQ(outcome->style, Prompt::Style::Warning);
         EXPECT_TRUE(outcome->informativeText.startsWith("Update failed: "));
         EXPECT_TRUE(batchSizes(server, "/contacts/").isEmpty());
         EXPECT_TRUE(flag("restoreGoogleGroupsComplete"));
@@ -498,6 +499,7 @@ TEST_F(GoogleRestoreTest, EveryFailingPathEndsWithItsOutcomeAndTheProgressClosed
         const std::optional<Prompt> outcome = restore(*engine, archive);
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->message, "Batch update completed");
+        EXPECT_EQ(outcome->style, Prompt::Style::Informational);
         EXPECT_TRUE(flag(batchkeys::showGoogleAlerts));
     }
 }

@@ -210,7 +210,7 @@ TEST_F(DeleteCommandsTest, NoCandidates_ShowsTheNoticeAndSendsNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         c.command();
-        EXPECT_EQ(lastPrompt(), (Prompt{c.title, c.text, {"OK"}}));
+        EXPECT_EQ(lastPrompt(), (Prompt{c.title, c.text, {"OK"}, Prompt::Style::Informational}));
     }
     EXPECT_EQ(batchRequests(), 0);
 }
@@ -266,7 +266,10 @@ TEST_F(DeleteCommandsTest, GroupByName_DeletesTheOneGroupOfThatTitle)
     engine->deleteGroupWithName("Club");
     ASSERT_TRUE(runUntil([&] { return !prompter.shown().isEmpty(); }));
 
-    EXPECT_EQ(lastPrompt(), (Prompt{"Delete Google Group Succeeded", "Entry deleted", {"OK"}}));
+    EXPECT_EQ(lastPrompt(), (Prompt{"Delete Google Group Succeeded",
+                                    "Entry deleted",
+                                    {"OK"},
+                                    Prompt::Style::Informational}));
     EXPECT_EQ(serverGroupTitles(), QStringList({"Twice", "Twice"}));
 }
 

@@ -72,7 +72,8 @@ TEST_F(UploadCommandsTest, AllPeople_SecondRun_ShowsUpToDateAndSendsNothing)
 
     EXPECT_EQ(lastPrompt(), (Prompt{"All Address Book people information is up-to-date!",
                                     "No updates are required at this time.",
-                                    {"OK"}}));
+                                    {"OK"},
+                                    Prompt::Style::Informational}));
     EXPECT_EQ(batchRequests(), batches);
     EXPECT_EQ(serverContactTitles(), QStringList({"Ann Lee", "Bob Moss"}));
 }

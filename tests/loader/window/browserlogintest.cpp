@@ -74,11 +74,13 @@ TEST_F(LoaderBrowserLoginTest, TheSheetSignsInThroughTheBrowserAndKeepsTheCreden
 
         // A refusal leaves the sheet open with its message, and the keyring as it was.
         loader->login();
-        EXPECT_EQ(label("signInMessage")->text(), "Waiting for your browser…");
+        EXPECT_TRUE(loader->loginPanel()->isWaitingForBrowser());
+        EXPECT_EQ(label("waitingForBrowser")->text(), "Waiting for your browser…");
         EXPECT_FALSE(loader->canLogin()) << "one sign-in at a time";
         ASSERT_TRUE(runUntil([this] { return loader->canLogin(); }));
         EXPECT_TRUE(loader->loginPanel()->isVisible());
-        EXPECT_NE(label("signInMessage")->text(), "Waiting for your browser…");
+        EXPECT_FALSE(label("waitingForBrowser")->isVisibleTo(loader->loginPanel()));
+        EXPECT_FALSE(label("signInMessage")->text().isEmpty());
         EXPECT_EQ(storedPassword(kAccount), before);
 
         server.setOptions({{"consentDenied", false}, {"autoConsent", true}});

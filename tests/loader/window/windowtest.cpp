@@ -19,11 +19,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace {
@@ -194,6 +195,7 @@ TEST_F(LoaderWindowTest, CheckABNamesTheDuplicatedAddresses)
     loader->checkABButton()->click();
     ASSERT_TRUE(runUntil([this] { return prompter.shown().size() == 1; }));
     EXPECT_EQ(prompter.shown().last().prompt.message, loadertexts::compatibleTitle);
+    EXPECT_EQ(prompter.shown().last().prompt.style, Prompt::Style::Informational);
 
     for (const char *last : {"One", "Two"}) {
         const PersonPtr person = addPerson(QStringLiteral("Dup"), QString::fromUtf8(last));
@@ -206,6 +208,7 @@ TEST_F(LoaderWindowTest, CheckABNamesTheDuplicatedAddresses)
     loader->checkABButton()->click();
     ASSERT_TRUE(runUntil([this] { return prompter.shown().size() == 2; }));
     EXPECT_EQ(prompter.shown().last().prompt.message, loadertexts::duplicatesTitle);
+    EXPECT_EQ(prompter.shown().last().prompt.style, Prompt::Style::Warning);
     EXPECT_EQ(prompter.shown().last().prompt.informativeText, QStringLiteral("dup@example.org"));
 }
 
@@ -242,6 +245,13 @@ TEST_F(LoaderWindowTest, TheLoginSheetHandsTheTypedPasswordToTheEngineInBothKeyc
         loader->openLoginPanel();
         ASSERT_TRUE(loader->loginPanel()->isVisible());
         EXPECT_EQ(loader->loginPanel()->windowModality(), Qt::WindowModal);
+        // The shared login sheet with the loader's title and label, and no line above the fields.
+        EXPECT_EQ(loader->loginPanel()->windowTitle(), "Google Account");
+        EXPECT_FALSE(loader->loginPanel()->findChild<QLabel *>("loginMessage")->isVisible());
+        bool labelled = false;
+        for (const QLabel *label : loader->loginPanel()->findChildren<QLabel *>())
+            labelled |= label->buddy() == loader->userTextField() && label->text() == "Account:";
+        EXPECT_TRUE(labelled);
         loader->userTextField()->setText(QStringLiteral("bob"));
         loader->pwTextField()->setText(kPassword);
         EXPECT_TRUE(loader->canLogin());

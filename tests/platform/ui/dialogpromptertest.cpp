@@ -92,6 +92,46 @@ TEST(DialogPrompter, RunModal_ShowsStyleAndInformativeText)
     EXPECT_EQ(clicker.informativeText, "Quit now");
 }
 
+TEST(DialogPrompter, TheBoxShowsTheIconOfTheStyleAndTheGivenDefaultButton)
+{
+    const struct
+    {
+        Prompt prompt;
+        QMessageBox::Icon icon;
+        QString defaultButton;
+    } cases[] = {
+        {{"Backup completed", "", {"OK"}, Prompt::Style::Informational},
+         QMessageBox::Information,
+         "OK"},
+        {{"Proceed?", "", {"Stop", "Go"}}, QMessageBox::Warning, "Stop"},
+        {{"Delete it?", "", {"Delete", "Cancel"}, Prompt::Style::Warning, 1},
+         QMessageBox::Warning,
+         "Cancel"},
+        {{"Fatal", "", {"OK"}, Prompt::Style::Critical}, QMessageBox::Critical, "OK"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.prompt.message.toStdString());
+        QWidget window;
+        window.show();
+        int answer = 0;
+        DialogPrompter().beginSheet(c.prompt, &window,
+                                    [&answer](int response) { answer = response; });
+        QMessageBox *box = openBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), c.icon);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), c.defaultButton);
+        // The buttons keep their order, and so their answers, whichever is the default.
+        QStringList order;
+        for (QAbstractButton *button : box->buttons())
+            order << button->text();
+        EXPECT_EQ(order, c.prompt.buttons);
+        box->defaultButton()->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answer, kAlertFirstButtonReturn + c.prompt.defaultButton);
+    }
+}
+
 TEST(DialogPrompter, Sheet_AnswersLaterOnTheEventLoop)
 {
     QWidget window;
