@@ -159,7 +159,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::checkForUpdate()
 {
-    // Packages are updated by the system; there is no updater to ask.
+    // Packages are updated by the system; there is no updater to ask. So no menu offers this: an
+    // item that answers nothing would only leave the user waiting.
     tlog::trace(kClass, QStringLiteral("checkForUpdate:"));
 }
 
