@@ -1,13 +1,15 @@
 #include "addressbook/addressbookkeys.h"
+#include "app/apptexts.h"
 #include "app/bundleinfo.h"
+#include "foundation/log.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/busprograms.h"
 #include "tests/support/app/mainprogramtest.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 
 #include <csignal>
 
@@ -68,11 +70,16 @@ TEST_P(QuitSignalTest, OnceItRuns_TheSignalEndsItThroughItsQuitSteps)
 
 TEST_P(QuitSignalTest, UnderTheLoginSheetOfAFirstStart_TheSignalEndsIt)
 {
-    // No password: the program waits on its login sheet.
+    // No password: the program waits on its login sheet once it has asked for one.
     start();
-    ASSERT_TRUE(runUntil([] { return busprograms::isRunning(bundleinfo::kBundleIdentifier); }, 60000))
-        << program.readAllStandardError().toStdString();
-    QThread::msleep(500);
+    const QString logPath = tlog::logFilePath(bundleinfo::kBundleIdentifier);
+    const auto logText = [&logPath] {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    ASSERT_TRUE(runUntil([&] { return logText().contains(apptexts::promptingForCredentials); },
+                         60000))
+        << program.readAllStandardError().toStdString() << logText().toStdString();
     ASSERT_TRUE(endsWithinTwoSeconds(GetParam()));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
 }
