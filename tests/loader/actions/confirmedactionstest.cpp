@@ -363,6 +363,7 @@ TEST_F(ConfirmedActionsTest, DeletionsByGoogleGroupLeaveSystemGroupsAlone)
     ASSERT_TRUE(run([](auto &l) { l.removeABGoogleGroupMembers("System Group: Friends"); },
                     kAlertSecondButtonReturn, false));
     EXPECT_EQ(book(), all);
+    prompter.answer(kAlertSecondButtonReturn); // the counts
     ASSERT_TRUE(
         run([](auto &l) { l.removeABAllGoogleGroups(); }, kAlertSecondButtonReturn, false));
     QStringList withoutTeam = all;
