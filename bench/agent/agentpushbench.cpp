@@ -1,7 +1,8 @@
 // Agent Tolvane's push, measured with the real agent program and the loopback server: one person
 // saved by abtool until it is on the server (on a small account, then on one of 25,000
 // contacts), one save of 1,000 people (new, then changed) on an account of 25,000 contacts, and
-// the recovery of 1,000 pending changes once the server is back. Each figure is printed beside
+// the recovery of 1,000 pending changes once the server is back; and the agent's memory over ten
+// rounds of those 1,000 people changed, which must stay flat. Each figure is printed beside
 // its limit ("limit_s") from the same run. The times run from abtool's return (or the server's
 // return) to the request log holding the last of the changes.
 //
@@ -10,6 +11,7 @@
 
 #include "bench/agent/agentrun.h"
 #include "bench/platform/gdata/samplecontacts.h"
+#include "bench/support/residentmemory.h"
 
 #include "google/push/pushkeys.h"
 
@@ -39,6 +41,9 @@ constexpr double kRecoveryLimit = 5.0 + 10.0;
 // The journal's poll runs every 2 s: a save seen only by it arrives that late.
 constexpr double kJournalPollSeconds = 1.5;
 constexpr int kWaitMs = 120000;
+constexpr int kChangeRounds = 10;
+constexpr int kSettledRound = 3;
+constexpr double kMostGrowthPercent = 10;
 
 struct Setting
 {
@@ -214,6 +219,50 @@ BENCHMARK(BM_ThousandPeopleOneSave)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+
+// The agent's resident memory after the third and the tenth round of the 1,000 people changed in
+// one save, each round on the server before the next.
+void BM_TenRoundsOfAThousandChanges_Memory(benchmark::State &state)
+{
+    Setting &s = setting();
+    if (!s.ready || s.bulk.size() != kBulk) {
+        state.SkipWithError("the bulk people are not there");
+        return;
+    }
+    const QString agent = QString::number(s.agent.processId());
+    agentrun::BatchTally tally;
+    int round = 0;
+    double settledMB = 0;
+    double lastMB = 0;
+    for (auto _ : state) {
+        s.server.clearRequestLog();
+        const QString title = QStringLiteral("Round %1").arg(round);
+        if (!agentrun::abtool(QStringList{QStringLiteral("set")} + s.bulk +
+                              QStringList{QStringLiteral("JobTitle"), title})) {
+            state.SkipWithError("abtool failed");
+            break;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<double> seconds = timeUntilSent(s, clock, false, &tally);
+        if (!seconds) {
+            state.SkipWithError("the changes never all reached the server");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+        lastMB = residentMB(agent);
+        if (++round == kSettledRound)
+            settledMB = lastMB;
+    }
+    state.counters["after_3_MB"] = settledMB;
+    state.counters["after_10_MB"] = lastMB;
+    state.counters["growth_pct"] = settledMB > 0 ? (lastMB / settledMB - 1) * 100 : 0;
+    state.counters["growth_limit_pct"] = kMostGrowthPercent;
+}
+BENCHMARK(BM_TenRoundsOfAThousandChanges_Memory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kChangeRounds);
 
 int pendingCount(const QString &name)
 {

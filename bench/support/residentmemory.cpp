@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QList>
 
-double residentMB()
+double residentMB(const QString &process)
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(process));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');

@@ -1,4 +1,7 @@
 #pragma once
 
-// The process's resident memory in megabytes, from /proc/self/statm; 0 where it cannot be read.
-double residentMB();
+#include <QString>
+
+// A process's resident memory in megabytes, from /proc/<process>/statm, this process's by
+// default; 0 where it cannot be read.
+double residentMB(const QString &process = QStringLiteral("self"));

@@ -1,10 +1,12 @@
 // Filling an empty account with 25,000 contacts through the contacts client: 250 batch requests
-// of 100 inserts each, sent one after another, every result read back, on each protocol.
+// of 100 inserts each, sent one after another, every result read back, on each protocol; and the
+// client's memory as it fills the account again and again, which must stay flat.
 
 #include "bench/platform/gdata/benchprotocol.h"
 #include "bench/platform/gdata/completion.h"
 #include "bench/platform/gdata/loopbackserver.h"
 #include "bench/platform/gdata/samplecontacts.h"
+#include "bench/support/residentmemory.h"
 
 #include "platform/gdata/atom/atomwriter.h"
 #include "platform/gdata/gdataclientlogin.h"
@@ -117,6 +119,55 @@ BENCHMARK(BM_InsertFullAccountInBatches)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+constexpr int kFillings = 9;
+constexpr int kSettled = 3;
+constexpr double kMostGrowthPercent = 10;
+
+// The client's resident memory after the third and the ninth filling of an account afresh: what a
+// client keeps of its writes must not grow with every batch it sends.
+void BM_InsertFullAccountRepeatedly_Memory(benchmark::State &state)
+{
+    LoopbackServer server;
+    if (!server.start()) {
+        state.SkipWithError("the loopback server did not start");
+        return;
+    }
+    const auto protocol = benchprotocol::fromArgument(state.range(0));
+    state.SetLabel(benchprotocol::label(protocol));
+    const std::vector<GDataFeed> batches = insertBatches(server.myContactsGroupId(kUser));
+    GDataServiceGoogleContact service;
+    int iteration = 0;
+    double settledMB = 0;
+    double lastMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool ready = freshAccount(server, service, protocol);
+        state.ResumeTiming();
+        if (!ready) {
+            state.SkipWithError("the account could not be made afresh");
+            break;
+        }
+        if (sendBatches(service, batches) != kBatches * kBatchSize) {
+            state.SkipWithError("not every contact was created");
+            break;
+        }
+        lastMB = residentMB();
+        if (++iteration == kSettled)
+            settledMB = lastMB;
+    }
+    state.counters["after_3_MB"] = settledMB;
+    state.counters["after_9_MB"] = lastMB;
+    state.counters["growth_pct"] = settledMB > 0 ? (lastMB / settledMB - 1) * 100 : 0;
+    state.counters["growth_limit_pct"] = kMostGrowthPercent;
+}
+BENCHMARK(BM_InsertFullAccountRepeatedly_Memory)
+    ->ArgName("people")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kFillings);
 
 // The floor of the same work: the same request bodies, written beforehand, posted one after
 // another over one plain socket with the delay off, each answer read whole but not parsed.

@@ -19,11 +19,48 @@ struct Record
     GDataPeopleSource source; // none for a deletion; read only when the record is applied
     QDateTime updated;
     qint64 keptAtMs = 0;
+    quint64 sequence = 0; // the record's place in the order of keeping
 };
 
-// By account and kind, then by identifier.
-using Records = std::map<QString, Record>;
+// The records of one account and kind, by identifier, and their identifiers in the order they
+// were kept, the oldest first, so the records that end by age or number are found without a walk.
+struct Records
+{
+    std::map<QString, Record> byIdentifier;
+    std::map<quint64, QString> byAge;
+    quint64 nextSequence = 0;
 
+    void erase(std::map<QString, Record>::iterator record)
+    {
+        byAge.erase(record->second.sequence);
+        byIdentifier.erase(record);
+    }
+
+    // Drops the records past ten minutes, then the oldest past the most kept.
+    void trim(qint64 nowMs)
+    {
+        while (!byAge.empty()) {
+            const auto record = byIdentifier.find(byAge.begin()->second);
+            if (nowMs - record->second.keptAtMs <= kKeptForMs && byIdentifier.size() <= kMostKept)
+                return;
+            erase(record);
+        }
+    }
+
+    void keep(const QString &identifier, Record record)
+    {
+        const auto found = byIdentifier.find(identifier);
+        if (found != byIdentifier.end())
+            erase(found);
+        const qint64 keptAtMs = record.keptAtMs;
+        record.sequence = nextSequence++;
+        byAge.emplace(record.sequence, identifier);
+        byIdentifier.emplace(identifier, std::move(record));
+        trim(keptAtMs);
+    }
+};
+
+// By account and kind.
 QHash<QString, Records> &records()
 {
     static QHash<QString, Records> all;
@@ -54,13 +91,14 @@ void keepWritten(const QString &account, const GDataEntryBase &entry)
 {
     if (!PeopleSourceAccess::hasRead(entry.peopleSource()) || entry.identifier().isEmpty())
         return;
-    records()[keyOf(account, entry.kind())][entry.identifier()] = {
-        entry.peopleSource(), entry.updatedDate(), QDateTime::currentMSecsSinceEpoch()};
+    records()[keyOf(account, entry.kind())].keep(
+        entry.identifier(),
+        {entry.peopleSource(), entry.updatedDate(), QDateTime::currentMSecsSinceEpoch()});
 }
 
 void keepDeleted(const QString &account, GDataEntryBase::Kind kind, const QString &identifier)
 {
-    records()[keyOf(account, kind)][identifier] = {{}, {}, QDateTime::currentMSecsSinceEpoch()};
+    records()[keyOf(account, kind)].keep(identifier, {{}, {}, QDateTime::currentMSecsSinceEpoch()});
 }
 
 void applyToList(const QString &account, GDataEntryBase::Kind kind, const QString &api,
@@ -71,11 +109,12 @@ void applyToList(const QString &account, GDataEntryBase::Kind kind, const QStrin
         return;
     Records &kept = *found;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    kept.trim(now);
     std::map<QString, size_t> positions;
     for (size_t i = 0; i < entries.size(); ++i)
         positions[entries[i]->identifier()] = i;
     std::vector<bool> dropped(entries.size(), false);
-    for (auto it = kept.begin(); it != kept.end();) {
+    for (auto it = kept.byIdentifier.begin(); it != kept.byIdentifier.end();) {
         const auto listed = positions.find(it->first);
         const bool inList = listed != positions.end();
         const Record &record = it->second;
@@ -96,7 +135,10 @@ void applyToList(const QString &account, GDataEntryBase::Kind kind, const QStrin
         } else {
             ends = true;
         }
-        it = ends ? kept.erase(it) : std::next(it);
+        if (ends)
+            kept.erase(it++);
+        else
+            ++it;
     }
     std::vector<GDataEntryPtr> kept_;
     for (size_t i = 0; i < entries.size(); ++i)
