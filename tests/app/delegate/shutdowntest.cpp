@@ -14,10 +14,12 @@
 #include "platform/store/managedobjectcontext.h"
 #include "tests/support/app/mainprogramtest.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -130,6 +132,52 @@ TEST_F(ShutdownTest, RemovesWhatDescribesOnlyTheRunningProgramAndSavesBothStores
     }
     EXPECT_FALSE(AddressBook::shared()->hasUnsavedChanges());
     EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
+}
+
+TEST_F(ShutdownTest, AQuitWhileTheFirstFetchIsAwaitedRunsTheQuitStepsWithNoGoogleData)
+{
+    ASSERT_TRUE(QDir().mkpath(library("restart")));
+    for (const char *name : {"GoogleGroups", "GoogleContacts"})
+        ASSERT_TRUE(propertylist::writeFile(restart(name), QVariantList{"earlier"}, nullptr));
+    // The account's feeds answer late: the quit comes while the first fetch waits for them.
+    server.injectFault("/m8/feeds/", 0, 2, 5000);
+    ASSERT_TRUE(startProgram());
+
+    // As the program runs: the quit ends the application's loop, whose end runs the quit steps.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, delegate.get(),
+                     &AppDelegate::applicationWillTerminate);
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [this, &timedOut] {
+        QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, delegate.get(), nullptr);
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    deadline.start(4000);
+    QTimer::singleShot(0, delegate.get(), &AppDelegate::quitTolvane);
+    QCoreApplication::exec();
+    QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, delegate.get(), nullptr);
+    ASSERT_FALSE(timedOut);
+
+    ASSERT_TRUE(delegate->appGoogleContactTool()->contactArray().empty());
+    EXPECT_FALSE(QFileInfo::exists(restart("GoogleGroups")));
+    EXPECT_FALSE(QFileInfo::exists(restart("GoogleContacts")));
+    EXPECT_EQ(defaults().integerForKey(googlekeys::lastGoogleGroupCount), 0);
+    EXPECT_EQ(defaults().integerForKey(googlekeys::lastGoogleContactCount), 0);
+    EXPECT_EQ(listAt(restart("ABGroups")).size(), 1);
+    EXPECT_EQ(defaults().integerForKey(abkeys::lastABGroupCount), 1);
+    const QStringList kept =
+        QSettings(UserDefaults::domainPath(defaults().domain()), QSettings::IniFormat).allKeys();
+    EXPECT_FALSE(kept.contains(appkeys::appBuild));
+    EXPECT_FALSE(kept.contains(googlekeys::waitingOnGoogle));
+    // No window of the launch opened, and nothing ended the program behind an alert.
+    EXPECT_FALSE(std::any_of(journal.cbegin(), journal.cend(), [](const QString &entry) {
+        return entry.startsWith("made:");
+    })) << journal.join(", ").toStdString();
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_EQ(terminations, 0);
 }
 
 TEST(NextLaunchTest, AKilledRunsStateIsGoneBeforeTheFactoryDefaults)

@@ -2,7 +2,10 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/google/linkproperties.h"
+#include "foundation/text/textdate.h"
+#include "google/download/downloadkeys.h"
 #include "google/engine/googlecontactlists.h"
+#include "google/engine/googlekeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -14,6 +17,8 @@
 #include "tests/support/google/linkpreferences.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -118,5 +123,143 @@ TEST(GroupMatchingTest, TakesTheStoredIdentifierThenTheTitleThenTheSystemGroupAn
     EXPECT_EQ(recordmatching::googleGroupFor(lists, renamed)->identifier(), QStringLiteral("g4"));
     EXPECT_FALSE(recordmatching::googleGroupFor(lists, groupNamed(QStringLiteral("Nowhere"))));
 }
+
+// The download's options that decide what a rewrite writes, in the order of their digits.
+const QString kDownloadSwitches[] = {googlekeys::abUpdateName,    googlekeys::abUpdateEmail,
+                                     googlekeys::abUpdatePhone,   googlekeys::abUpdatePostal,
+                                     googlekeys::abUpdateIM,      googlekeys::abUpdateMemberships,
+                                     googlekeys::abUpdateCompany, googlekeys::abUpdateTitle,
+                                     googlekeys::abUpdatePicture, googlekeys::abUpdateNotes};
+
+struct DataMaskCase
+{
+    const char *name;
+    // One preference changed from every switch on, append-notes mode 0 and IM option 1.
+    QString key;
+    QVariant value;
+    const char *expected;
+};
+
+void PrintTo(const DataMaskCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AddressBookDataMaskTest : public ::testing::TestWithParam<DataMaskCase>
+{
+protected:
+    void SetUp() override
+    {
+        UserDefaults &defaults = UserDefaults::standard();
+        for (const QString &key : kDownloadSwitches)
+            defaults.setBool(true, key);
+        defaults.setInteger(0, googlekeys::abUpdateAppendNotes);
+        defaults.setInteger(1, googlekeys::abUpdateIMUseHome);
+        // The upload's options and the download's other choices are set apart from the mask's.
+        for (const QString &key :
+             {googlekeys::gmUpdateName, googlekeys::gmUpdateEmail, googlekeys::gmUpdateNotes,
+              googlekeys::abUpdatePresumeDoubleFirst})
+            defaults.setBool(false, key);
+    }
+};
+
+TEST_P(AddressBookDataMaskTest, CarriesTheDownloadOptionsAndNothingElse)
+{
+    const DataMaskCase &c = GetParam();
+    UserDefaults &defaults = UserDefaults::standard();
+    if (!c.key.isEmpty())
+        defaults.setObject(c.value, c.key);
+    recordmatching::setABDataMask();
+    EXPECT_EQ(defaults.stringForKey(abkeys::addressBookDataMask), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, AddressBookDataMaskTest,
+    ::testing::Values(
+        DataMaskCase{"AsSet", {}, {}, "111111111101"},
+        DataMaskCase{"NameOff", googlekeys::abUpdateName, false, "011111111101"},
+        DataMaskCase{"PhoneOff", googlekeys::abUpdatePhone, false, "110111111101"},
+        DataMaskCase{"MembershipsOff", googlekeys::abUpdateMemberships, false, "111110111101"},
+        DataMaskCase{"PictureOff", googlekeys::abUpdatePicture, false, "111111110101"},
+        DataMaskCase{"NotesOff", googlekeys::abUpdateNotes, false, "111111111001"},
+        DataMaskCase{"AppendNotesMode", googlekeys::abUpdateAppendNotes, 2, "111111111121"},
+        // Printed as a number: a mode of ten takes two digits.
+        DataMaskCase{"AppendNotesModeTen", googlekeys::abUpdateAppendNotes, 10, "1111111111101"},
+        DataMaskCase{"IMNotAtHome", googlekeys::abUpdateIMUseHome, 0, "111111111100"},
+        DataMaskCase{"UploadNameOn", googlekeys::gmUpdateName, true, "111111111101"},
+        DataMaskCase{"UploadNotesOn", googlekeys::gmUpdateNotes, true, "111111111101"},
+        DataMaskCase{"PresumeDoubleFirstOn", googlekeys::abUpdatePresumeDoubleFirst, true,
+                     "111111111101"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct RewriteCase
+{
+    const char *name;
+    // The person's stored link values, relative to the current mask, the contact's version and
+    // the person's last change.
+    std::optional<QString> mask;
+    bool sameVersion;
+    // Seconds from the person's last change to its as-of stamp; none: no stamp.
+    std::optional<int> asOfOffset;
+    bool rewritten;
+};
+
+void PrintTo(const RewriteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PersonRewriteTest : public ::testing::TestWithParam<RewriteCase>
+{
+protected:
+    void SetUp() override { useLinkProperties(); }
+};
+
+const QString kCurrentMask = QStringLiteral("111111111101");
+
+// The stamp is written in whole seconds and the person's last change keeps its milliseconds, so an
+// offset of n seconds puts the stamp between n - 1 and n seconds from the change: 90 stays inside
+// the allowance and 91 is always past it.
+TEST_P(PersonRewriteTest, RewritesOnlyAPersonThatIsNotInStepWithTheContact)
+{
+    const RewriteCase &c = GetParam();
+    const PersonPtr person = Person::create();
+    person->setValueForProperty(QStringLiteral("Berg"), kABLastNameProperty);
+    ASSERT_TRUE(AddressBook::shared()->addRecord(person));
+    const GDataEntryContactPtr contact = makeContact({"c1", QStringLiteral("Anna Berg")});
+    contact->setUpdatedDate(
+        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600));
+
+    if (c.mask)
+        person->setLinkValueForProperty(*c.mask, linkpreferences::contactDataMask);
+    const QDateTime otherVersion = contact->updatedDate().addSecs(-600);
+    person->setLinkValueForProperty(
+        textdate::format(c.sameVersion ? contact->updatedDate() : otherVersion),
+        linkpreferences::contactVersion);
+    const QDateTime changed = person->valueForProperty(kABModificationDateProperty).toDateTime();
+    ASSERT_TRUE(changed.isValid());
+    if (c.asOfOffset)
+        person->setLinkValueForProperty(textdate::format(changed.addSecs(*c.asOfOffset)),
+                                        linkpreferences::contactAsOf);
+    // Link values leave the person's last change where it was.
+    ASSERT_EQ(person->valueForProperty(kABModificationDateProperty).toDateTime(), changed);
+
+    EXPECT_EQ(recordmatching::personNeedsRewrite(*contact, person, kCurrentMask), c.rewritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PersonRewriteTest,
+    ::testing::Values(RewriteCase{"InStep", kCurrentMask, true, 0, false},
+                      RewriteCase{"NoMask", std::nullopt, true, 0, true},
+                      RewriteCase{"OtherOptions", QStringLiteral("011111111101"), true, 0, true},
+                      RewriteCase{"OtherVersion", kCurrentMask, false, 0, true},
+                      RewriteCase{"NoAsOf", kCurrentMask, true, std::nullopt, true},
+                      RewriteCase{"AsOf89sLater", kCurrentMask, true, 89, false},
+                      RewriteCase{"AsOf90sLater", kCurrentMask, true, 90, false},
+                      RewriteCase{"AsOf91sLater", kCurrentMask, true, 91, true},
+                      RewriteCase{"AsOf89sEarlier", kCurrentMask, true, -89, false},
+                      RewriteCase{"AsOf91sEarlier", kCurrentMask, true, -91, true},
+                      RewriteCase{"AsOfAnHourLater", kCurrentMask, true, 3600, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

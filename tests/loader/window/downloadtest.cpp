@@ -1,7 +1,9 @@
 #include "tests/loader/window/dataloadertest.h"
 
+#include "addressbook/addressbookkeys.h"
 #include "addressbook/google/linkproperties.h"
 #include "google/batch/batchkeys.h"
+#include "google/download/downloadkeys.h"
 #include "google/entries/contactaccessors.h"
 #include "loader/loaderkeys.h"
 #include "loader/window/grouprowsmodel.h"
@@ -103,6 +105,28 @@ TEST_F(DownloadTest, MakesTheBookIdenticalToTheAccountAndASecondRunRewritesNothi
     const booksnapshot::Snapshot before = booksnapshot::snapshot();
     ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
     EXPECT_EQ(booksnapshot::snapshot(), before);
+}
+
+// The data mask a person keeps says which options wrote it: a download after one of them changed
+// writes every linked person again and stamps the new mask.
+TEST_F(DownloadTest, AChangedOptionRewritesEveryLinkedPersonUnderTheNewMask)
+{
+    ASSERT_TRUE(openLoader());
+    ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
+    UserDefaults &ud = UserDefaults::standard();
+    const QString maskProperty = AddressBookTool::contactLinkPropertyNames().dataMask;
+    const QString first = ud.stringForKey(abkeys::addressBookDataMask);
+    for (const PersonPtr &person : linkedPeople())
+        ASSERT_EQ(person->valueForProperty(maskProperty).toString(), first);
+
+    ud.setBool(!ud.boolForKey(googlekeys::abUpdateNotes), googlekeys::abUpdateNotes);
+    ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
+    const QString second = ud.stringForKey(abkeys::addressBookDataMask);
+    EXPECT_NE(second, first);
+    const QHash<QString, PersonPtr> people = linkedPeople();
+    EXPECT_EQ(people.size(), contactIDs.size());
+    for (const PersonPtr &person : people)
+        EXPECT_EQ(person->valueForProperty(maskProperty).toString(), second);
 }
 
 // Whatever the alerts option, a download ends by closing its progress: its confirmation is the
