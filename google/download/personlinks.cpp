@@ -47,6 +47,11 @@ GDataEntryContactPtr contactForABPerson(const GoogleContactLists &lists, const P
     if (!googleID.isEmpty()) {
         if (GDataEntryContactPtr linked = contactlookups::contactForID(lists, googleID))
             return linked;
+        // Google renamed the contact: the link follows the new name.
+        if (GDataEntryContactPtr renamed = contactlookups::contactForPreviousID(lists, googleID)) {
+            AddressBookTool::setGoogleID(renamed->identifier(), person);
+            return renamed;
+        }
         const QString name = AddressBookTool::firstLastNameForPerson(person);
         if (lists.isContactListComplete()) {
             tlog::labelled(lookuptexts::engineClass, QStringLiteral("contactForABPerson:"),

@@ -14,6 +14,11 @@ bool Identifier::has(const GDataEntryContact &contact, const QString &key)
     return contact.identifier() == key;
 }
 
+bool PreviousIdentifier::has(const GDataEntryContact &contact, const QString &key)
+{
+    return contact.previousIdentifiers().contains(key);
+}
+
 bool Email::has(const GDataEntryContact &contact, const QString &key)
 {
     const std::vector<GDataEmail> &emails = contact.emailAddresses();
@@ -82,6 +87,7 @@ OwnGID::OwnGID()
 void ContactIndex::invalidate()
 {
     m_identifiers.invalidate();
+    m_previousIdentifiers.invalidate();
     m_emails.invalidate();
     m_etags.invalidate();
     m_groups.invalidate();
@@ -95,6 +101,11 @@ void ContactIndex::invalidate()
 ContactIndex::Found ContactIndex::withIdentifier(const QString &identifier)
 {
     return m_identifiers.entriesForKey<Found>(m_contacts, identifier);
+}
+
+ContactIndex::Found ContactIndex::withPreviousIdentifier(const QString &identifier)
+{
+    return m_previousIdentifiers.entriesForKey<Found>(m_contacts, identifier);
 }
 
 ContactIndex::Found ContactIndex::withEmailAddress(const QString &address)

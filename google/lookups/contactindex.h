@@ -20,6 +20,16 @@ struct Identifier
     }
     static bool has(const GDataEntryContact &contact, const QString &key);
 };
+// The identifiers a renamed contact had before.
+struct PreviousIdentifier
+{
+    static void forEach(const GDataEntryContact &contact, const auto &f)
+    {
+        for (const QString &identifier : contact.previousIdentifiers())
+            f(identifier);
+    }
+    static bool has(const GDataEntryContact &contact, const QString &key);
+};
 // Addresses, compared without regard to case.
 struct Email
 {
@@ -137,6 +147,7 @@ public:
     void invalidate();
 
     Found withIdentifier(const QString &identifier);
+    Found withPreviousIdentifier(const QString &identifier);
     // Addresses compare without regard to case.
     Found withEmailAddress(const QString &address);
     Found withPhotoETag(const QString &etag);
@@ -158,6 +169,7 @@ private:
 
     const Contacts &m_contacts;
     Index<contactkeys::Identifier> m_identifiers;
+    Index<contactkeys::PreviousIdentifier> m_previousIdentifiers;
     Index<contactkeys::Email> m_emails;
     Index<contactkeys::PhotoETag> m_etags;
     Index<contactkeys::GroupHref> m_groups;

@@ -27,7 +27,6 @@ QString givenNameFor(const PersonNames &names)
     return {};
 }
 
-
 } // namespace
 
 GDataEntryContactPtr contactHoldingNames(const GoogleContactLists &lists, const QString &given,
@@ -61,6 +60,18 @@ GDataEntryContactPtr contactForID(const GoogleContactLists &lists, const QString
     if (found.size() > 1)
         lookuplog::nonUnique(QStringLiteral("contactForID:"), lookuptexts::nonUniqueContactID,
                              identifier);
+    return onlyOne(found);
+}
+
+GDataEntryContactPtr contactForPreviousID(const GoogleContactLists &lists,
+                                          const QString &identifier)
+{
+    if (identifier.isNull() || lists.contacts().empty())
+        return nullptr;
+    const ContactIndex::Found found = lists.contactIndex().withPreviousIdentifier(identifier);
+    if (found.size() > 1)
+        lookuplog::nonUnique(QStringLiteral("contactForPreviousID:"),
+                             lookuptexts::nonUniqueContactID, identifier);
     return onlyOne(found);
 }
 

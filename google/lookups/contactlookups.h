@@ -11,6 +11,9 @@ namespace contactlookups {
 
 // Null when the identifier is null, or when none or several contacts have it (logged).
 GDataEntryContactPtr contactForID(const GoogleContactLists &lists, const QString &identifier);
+// The contact Google renamed from that identifier; null as contactForID is.
+GDataEntryContactPtr contactForPreviousID(const GoogleContactLists &lists,
+                                          const QString &identifier);
 // The one contact with the address, compared without regard to case; null otherwise.
 GDataEntryContactPtr contactForEmailAddress(const GoogleContactLists &lists,
                                             const QString &address);

@@ -335,6 +335,17 @@ QString GDataTestServer::seedPerson(const QString &email, const QJsonObject &per
         .toString();
 }
 
+QString GDataTestServer::renamePerson(const QString &email, const QString &resourceName)
+{
+    QUrlQuery query(userQuery(email, "contacts"));
+    query.addQueryItem(QStringLiteral("id"), resourceName);
+    return QJsonDocument::fromJson(admin("POST", QStringLiteral("rename-person"), {},
+                                         query.toString(QUrl::FullyEncoded)))
+        .object()
+        .value("resourceName")
+        .toString();
+}
+
 void GDataTestServer::refusePeopleBatchEntry(int index, int status, const QString &message)
 {
     admin("POST", QStringLiteral("people-batch-refusal"),

@@ -97,6 +97,8 @@ public:
                            bool groups = false);
     // A Person stored as sent, fields the Atom face cannot show included; its resource name.
     QString seedPerson(const QString &email, const QJsonObject &person);
+    // The contact gets a new resource name, as Google renames a person; its new resource name.
+    QString renamePerson(const QString &email, const QString &resourceName);
     // The next People batch refuses one contact: a create by its index, an update by its
     // resource name, with that HTTP status and message.
     void refusePeopleBatchEntry(int index, int status, const QString &message);
@@ -112,8 +114,7 @@ public:
     // Replaced answers: the next `count` requests whose path holds pathContains and whose query
     // holds queryContains are not applied and get this body whole, with status 200.
     void injectReplacedAnswer(const QString &pathContains, const QString &queryContains,
-                              const QByteArray &body, const QByteArray &contentType,
-                              int count = 1);
+                              const QByteArray &body, const QByteArray &contentType, int count = 1);
 
 private:
     bool launch(quint16 port, const QStringList &arguments);

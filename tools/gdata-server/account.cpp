@@ -68,6 +68,20 @@ StoredEntry &Account::add(Collection collection, const GDataEntryPtr &entry)
     return list.back();
 }
 
+StoredEntry *Account::renameContact(const QString &localId)
+{
+    const auto found = m_contactIndex.constFind(localId);
+    if (found == m_contactIndex.cend())
+        return nullptr;
+    const size_t position = *found;
+    m_contactIndex.erase(found);
+    const QString renamed = nextLocalId();
+    ++m_nextId;
+    m_contactIndex.insert(renamed, position);
+    m_contacts[position].localId = renamed;
+    return &m_contacts[position];
+}
+
 int Account::liveContactCount() const
 {
     int count = 0;

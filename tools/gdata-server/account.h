@@ -53,6 +53,9 @@ public:
     StoredEntry *find(Collection collection, const QString &localId);
     // Appends a new entry under a fresh local identifier.
     StoredEntry &add(Collection collection, const GDataEntryPtr &entry);
+    // Gives a contact a fresh local identifier, as Google renames a person now and then; null
+    // when there is no such contact.
+    StoredEntry *renameContact(const QString &localId);
     // Puts back an entry read from the state file.
     void restore(Collection collection, const StoredEntry &stored);
     QString nextLocalId() const { return QString::number(m_nextId, 16); }

@@ -89,7 +89,7 @@ HttpResponse AdminApi::handle(const HttpRequest &request)
         else if (action == QLatin1String("expire-sync-tokens"))
             m_options.syncTokensValidFromMs = QDateTime::currentMSecsSinceEpoch() + 1;
         if (action != QLatin1String("seed") && action != QLatin1String("generate") &&
-            action != QLatin1String("person"))
+            action != QLatin1String("person") && action != QLatin1String("rename-person"))
             return json({});
     }
 
@@ -112,6 +112,8 @@ HttpResponse AdminApi::handle(const HttpRequest &request)
         return person(request, *account);
     if (action == QLatin1String("person") && method == "POST")
         return seedPerson(request, *account);
+    if (action == QLatin1String("rename-person") && method == "POST")
+        return renamePerson(request, *account);
     return HttpResponse::text(404, "Unknown admin request.\n");
 }
 
@@ -228,4 +230,24 @@ HttpResponse AdminApi::seedPerson(const HttpRequest &request, Account &account)
     m_state.save();
     return json({{"resourceName", PeopleContext::personName(stored.localId)},
                  {"id", m_urls.identifier(account.email(), Collection::Contacts, stored.localId)}});
+}
+
+HttpResponse AdminApi::renamePerson(const HttpRequest &request, Account &account)
+{
+    const QString id = QUrlQuery(request.url).queryItemValue(QStringLiteral("id"));
+    const QString localId =
+        PeopleContext::personLocalId(id).isEmpty() ? id : PeopleContext::personLocalId(id);
+    StoredEntry *stored = account.renameContact(localId);
+    if (!stored)
+        return HttpResponse::text(404, "No such contact.\n");
+    // Google lists every name the person had, so a client that held any of them finds it again.
+    QJsonArray previous = stored->people.value(persontranslation::kPreviousResourceNames).toArray();
+    previous.append(PeopleContext::personName(localId));
+    stored->people.insert(persontranslation::kPreviousResourceNames, previous);
+    stored->entry->setUpdatedDate(m_state.nextUpdated());
+    stored->entry->setETag(m_state.nextETag());
+    m_state.save();
+    return json(
+        {{"resourceName", PeopleContext::personName(stored->localId)},
+         {"id", m_urls.identifier(account.email(), Collection::Contacts, stored->localId)}});
 }

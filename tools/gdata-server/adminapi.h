@@ -34,6 +34,7 @@ private:
     HttpResponse oauth(const QString &action, const QJsonObject &body);
     HttpResponse person(const HttpRequest &request, Account &account);
     HttpResponse seedPerson(const HttpRequest &request, Account &account);
+    HttpResponse renamePerson(const HttpRequest &request, Account &account);
 
     ServerState &m_state;
     ServerOptions &m_options;

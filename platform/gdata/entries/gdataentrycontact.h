@@ -4,6 +4,8 @@
 #include "platform/gdata/entries/gdatacontactelements.h"
 #include "platform/gdata/entries/gdataentrybase.h"
 
+#include <QStringList>
+
 class GDataEntryContact;
 using GDataEntryContactPtr = std::shared_ptr<GDataEntryContact>;
 
@@ -55,6 +57,14 @@ public:
     // Removes every membership of that group.
     void removeGroupMembershipInfo(const GDataGroupMembershipInfo &info);
 
+    // The identifiers the contact had before Google renamed it (People protocol only): a link
+    // held to one of them is a link to this contact, not to one deleted.
+    const QStringList &previousIdentifiers() const { return m_previousIdentifiers; }
+    void setPreviousIdentifiers(const QStringList &identifiers)
+    {
+        m_previousIdentifiers = identifiers;
+    }
+
     std::optional<GDataLink> photoLink() const;
     // The same link read in place; null when there is none.
     const GDataLink *findPhotoLink() const;
@@ -66,4 +76,5 @@ private:
     std::vector<GDataIM> m_ims;
     std::vector<GDataOrganization> m_organizations;
     std::vector<GDataGroupMembershipInfo> m_memberships;
+    QStringList m_previousIdentifiers;
 };

@@ -9,6 +9,7 @@
 #include "platform/gdata/people/peoplejsonviews.h"
 #include "platform/gdata/people/peoplequery.h"
 #include "platform/gdata/people/peoplereader.h"
+#include "platform/gdata/people/peoplewriteoutcome.h"
 #include "platform/gdata/people/peoplewriter.h"
 
 #include <QJsonArray>
@@ -23,6 +24,7 @@ const QString kUnmatched = QStringLiteral("unmatched result");
 const QString kStale = QStringLiteral("Entry has been modified since it was read.");
 const QString kNotAContact = QStringLiteral("Not a contact entry.");
 const QString kUnknownOutcome = QStringLiteral("No answer came; the entry may have been applied.");
+const QString kNotApplied = QStringLiteral("No answer came; the entry was not applied.");
 
 QString readSources()
 {
@@ -268,6 +270,8 @@ std::optional<PeopleRequest> PeopleContactBatch::request() const
     case Step::DeleteChecks:
         return getRequest(items);
     case Step::Updates:
+        if (!m_lostUpdates.empty())
+            return lostUpdatesRequest(items);
         return updateRequest(items);
     case Step::Deletes:
         return deleteRequest(items);
@@ -335,6 +339,16 @@ PeopleRequest PeopleContactBatch::getRequest(const std::vector<size_t> &items) c
     return {"GET", QStringLiteral("v1/people:batchGet"), query, {}};
 }
 
+PeopleRequest PeopleContactBatch::lostUpdatesRequest(const std::vector<size_t> &items) const
+{
+    QUrlQuery query;
+    for (size_t i : items)
+        peoplequery::add(query, QStringLiteral("resourceNames"), m_items[i].resourceName);
+    peoplequery::add(query, QStringLiteral("personFields"), QLatin1String(kPeoplePersonFields));
+    peoplequery::add(query, QStringLiteral("sources"), readSources());
+    return {"GET", QStringLiteral("v1/people:batchGet"), query, {}};
+}
+
 PeopleRequest PeopleContactBatch::deleteRequest(const std::vector<size_t> &items) const
 {
     QJsonArray names;
@@ -360,7 +374,10 @@ void PeopleContactBatch::takeReply(int httpStatus, const QByteArray &body)
         takeChecks(items, httpStatus, body);
         break;
     case Step::Updates:
-        takeUpdates(items, httpStatus, body);
+        if (m_lostUpdates.empty())
+            takeUpdates(items, httpStatus, body);
+        else
+            takeUpdateOutcomes(items, httpStatus, body);
         break;
     case Step::Deletes:
         takeDeletes(items, httpStatus, body);
@@ -386,6 +403,59 @@ void PeopleContactBatch::takeUnknownOutcome()
     drop(items);
     if (m_pending.empty())
         advance();
+}
+
+void PeopleContactBatch::takeLostUpdates()
+{
+    if (!isUpdating())
+        return;
+    const std::vector<size_t> items = chunk();
+    const QJsonObject sent = updateRequest(items).body.value(QStringLiteral("contacts")).toObject();
+    for (size_t i : items)
+        m_lostUpdates[i] = sent.value(m_items[i].resourceName).toObject();
+}
+
+// A contact whose etag moved and that holds every value sent took the update; one whose etag did
+// not move never saw it and fails as the call did, for the next run to send; any other was
+// changed by someone else in between.
+void PeopleContactBatch::takeUpdateOutcomes(const std::vector<size_t> &items, int httpStatus,
+                                            const QByteArray &body)
+{
+    if (!isSuccess(httpStatus)) {
+        m_applied = true;
+        for (size_t i : items)
+            settle(i, {503, kUnknownOutcome, {}});
+        m_lostUpdates.clear();
+        return drop(items);
+    }
+    QHash<QString, QJsonObject> persons;
+    const QJsonArray list = peoplejson::parseObject(body)
+                                .value_or(QJsonObject())
+                                .value(QStringLiteral("responses"))
+                                .toArray();
+    for (const QJsonValue &item : list) {
+        const QJsonObject response = item.toObject();
+        persons.insert(response.value(QStringLiteral("requestedResourceName")).toString(),
+                       response.value(QStringLiteral("person")).toObject());
+    }
+    const QStringList fields = QString::fromLatin1(kPeopleUpdatePersonFields).split(u',');
+    for (size_t i : items) {
+        const QJsonObject &sent = m_lostUpdates[i];
+        const QJsonObject read = persons.value(m_items[i].resourceName);
+        const auto etag = peoplejson::stringValue(read, QStringLiteral("etag"));
+        if (read.isEmpty()) {
+            settle(i, {404, peoplebatchitems::kNotFound, {}});
+        } else if (etag == peoplejson::stringValue(sent, QStringLiteral("etag"))) {
+            settle(i, {503, kNotApplied, {}});
+        } else if (peoplewriteoutcome::shows(read, sent, fields)) {
+            m_applied = true;
+            succeed(i, 200, peoplereader::contactFromPerson(read, m_api, m_projection));
+        } else {
+            settle(i, {412, kStale, {}});
+        }
+    }
+    m_lostUpdates.clear();
+    drop(items);
 }
 
 void PeopleContactBatch::takeCreates(const std::vector<size_t> &items, int httpStatus,

@@ -44,8 +44,13 @@ public:
     // or a 5xx, which is never sent again): its entries get 503 and the batch goes on, so the
     // next run's lookups find a contact made anyway instead of a second one being made.
     void takeUnknownOutcome();
+    // An update call that may have been applied though no answer says so is never sent again:
+    // the next call reads its contacts back, and each one's outcome is what that shows.
+    void takeLostUpdates();
     // Whether the call to send now creates contacts.
     bool isCreating() const { return m_step == Step::Creates; }
+    // Whether the call to send now updates contacts.
+    bool isUpdating() const { return m_step == Step::Updates && m_lostUpdates.empty(); }
 
     // Set when the batch failed before anything was applied.
     const std::optional<GDataError> &failure() const { return m_failure; }
@@ -64,6 +69,7 @@ private:
     PeopleRequest createRequest(const std::vector<size_t> &items) const;
     PeopleRequest updateRequest(const std::vector<size_t> &items) const;
     PeopleRequest getRequest(const std::vector<size_t> &items) const;
+    PeopleRequest lostUpdatesRequest(const std::vector<size_t> &items) const;
     PeopleRequest deleteRequest(const std::vector<size_t> &items) const;
 
     void takeCreates(const std::vector<size_t> &items, int httpStatus, const QByteArray &body);
@@ -71,6 +77,8 @@ private:
     void takeChecks(const std::vector<size_t> &items, int httpStatus, const QByteArray &body);
     void takeDeletes(const std::vector<size_t> &items, int httpStatus, const QByteArray &body);
     void takeDeleteOne(size_t item, int httpStatus, const QByteArray &body);
+    void takeUpdateOutcomes(const std::vector<size_t> &items, int httpStatus,
+                            const QByteArray &body);
 
     // A whole call refused: the batch fails while nothing was applied, else each entry of the
     // call gets the call's status.
@@ -86,6 +94,8 @@ private:
     // The persons the last create call sent, by item, to check its answer against without
     // writing each of them out again.
     mutable std::map<size_t, QJsonObject> m_createdFrom;
+    // The persons an update call sent that got no answer, by item, until they are read back.
+    std::map<size_t, QJsonObject> m_lostUpdates;
     Step m_step = Step::Creates;
     std::vector<size_t> m_pending;
     bool m_applied = false;

@@ -191,6 +191,19 @@ std::vector<GDataGroupMembershipInfo> readMemberships(const View &person, const 
     return memberships;
 }
 
+// A renamed person's former names, as identifiers; names of another kind are not the person's.
+template <typename View>
+QStringList readPreviousIdentifiers(const View &metadata, const QString &api)
+{
+    QStringList identifiers;
+    for (const View &json : metadata.member(QLatin1StringView("previousResourceNames")).items()) {
+        const QString name = json.toString();
+        if (isResourceName(name, kPeoplePersonPrefix))
+            identifiers.append(identifierForResourceName(api, name));
+    }
+    return identifiers;
+}
+
 // The projection's properties for the layers above; the rest stays with the entry's read copy.
 template <typename View>
 void readClientData(GDataEntryBase &entry, const View &resource, const PeopleProjection &projection)
@@ -326,6 +339,7 @@ std::optional<GDataEntryContactPtr> entryFromPerson(const View &person, const QS
     const std::optional<QDateTime> updated = readTime(contactUpdateTime(metadata));
     entry->setETag(person.member(QLatin1StringView("etag")).string());
     entry->setIsDeleted(metadata.member(QLatin1StringView("deleted")).toBool());
+    entry->setPreviousIdentifiers(readPreviousIdentifiers(metadata, api));
     entry->setEmailAddresses(readEmails(person));
     entry->setPhoneNumbers(readPhones(person));
     entry->setPostalAddresses(readAddresses(person));

@@ -525,9 +525,11 @@ GDataServiceTicketPtr PeopleServiceCalls::batch(const GDataFeed &feed, const QUr
                 : request->verb == "POST" && request->path == QLatin1String("v1/contactGroups");
         const bool deletes = request->verb == "DELETE" ||
                              request->path == QLatin1String("v1/people:batchDeleteContacts");
+        // An update sent twice after a lost answer would meet its own change as a stale etag.
+        const bool updates = planner->contacts && planner->contacts->isUpdating();
         auto again = weakStep.lock();
-        send(ticket, *request, creates,
-             [ticket, planner, creates, deletes, again, receiver, failed](
+        send(ticket, *request, creates || updates,
+             [ticket, planner, creates, updates, deletes, again, receiver, failed](
                  const std::optional<GDataError> &error, int status, QByteArray body, bool resent) {
                  const bool answered = status > 0 && (!error || status >= 300) && status != 401;
                  // Once a delete of this batch went twice, its first try may have done the work:
@@ -547,6 +549,8 @@ GDataServiceTicketPtr PeopleServiceCalls::batch(const GDataFeed &feed, const QUr
                  const bool mayBeApplied = !answered || status >= 500;
                  if (creates && planner->contacts && mayBeApplied)
                      planner->contacts->takeUnknownOutcome();
+                 else if (updates && mayBeApplied)
+                     planner->contacts->takeLostUpdates();
                  else if (planner->contacts)
                      planner->contacts->takeReply(answered ? status : 503, body);
                  else
@@ -743,8 +747,9 @@ GDataServiceTicketPtr PeopleServiceCalls::updatePhoto(const GDataEntryBase &entr
     const GDataReceiver receiver(delegate);
     const QString api = this->api();
     const QString account = this->account();
+    // Sent once: a photo sent again after a lost answer would be a second write of it.
     send(ticket, {"PATCH", QStringLiteral("v1/%1:updateContactPhoto").arg(resourceName), {}, body},
-         false,
+         true,
          [ticket, receiver, api, account, finished, failed](const std::optional<GDataError> &error,
                                                             int, const QByteArray &answer, bool) {
              if (!receiver.alive())

@@ -38,9 +38,11 @@ protected:
         ASSERT_TRUE(AddressBookTool::addTolvaneGroupProperties());
 
         linkedByABID = makeContact({u"by-abid"_qs, u"Someone Else"_qs});
+        const GDataEntryContactPtr renamed = makeContact({u"c-alice"_qs, u"Alice Lindqvist"_qs});
+        renamed->setPreviousIdentifiers({u"c-alice-before"_qs});
         lists.setContacts({linkedByABID, makeContact({u"c-ann"_qs, u"Ann Berg"_qs}),
                            makeContact({u"c-mail"_qs, u"Other Title"_qs, {u"ann@work.example"_qs}}),
-                           makeContact({u"c-alice"_qs, u"Alice Lindqvist"_qs})});
+                           renamed});
         lists.setContactListComplete(true);
         lists.setGroups(
             {makeGroup(u"g-golf"_qs, u"Golf"_qs), makeGroup(u"g-choir"_qs, u"Choir"_qs)});
@@ -95,6 +97,14 @@ TEST_F(PersonLinksTest, ContactForABPerson_TriesRecordIdentifierLinkEmailThenNam
          false,
          u"c-mail"_qs,
          u""_qs},
+        {"a renamed contact's link follows its new name",
+         u"Zed"_qs,
+         u"Zed"_qs,
+         u"c-alice-before"_qs,
+         {},
+         false,
+         u"c-alice"_qs,
+         u"c-alice"_qs},
         {"by whole names",
          u"Ann"_qs,
          u"Berg"_qs,

@@ -324,6 +324,34 @@ TEST_F(PeopleServiceTest, FullList_AShortListIsKeptAsIncomplete)
     EXPECT_EQ(next->feed->totalResults(), 4);
 }
 
+// A person Google renamed lists under its new name with the old one among its previous names,
+// on a whole list and on the held sync token's changes alike, so neither reads as a deletion.
+TEST_F(PeopleServiceTest, FullList_ARenamedPersonCarriesItsOldIdentifier)
+{
+    seed(2);
+    const auto before = fetchContacts(true);
+    ASSERT_FALSE(before->error);
+    const QString old = before->feed->entries().at(0)->identifier();
+    const QString renamed = server.renamePerson(kUser, "people/" + old.section(u'/', -1));
+    ASSERT_FALSE(renamed.isEmpty());
+    for (const auto &list : {fetchContacts(true), fetchContacts()}) {
+        ASSERT_FALSE(list->error) << list->error->description.toStdString();
+        int found = 0;
+        for (const GDataEntryPtr &entry : list->feed->entries()) {
+            EXPECT_NE(entry->identifier(), old);
+            const auto &contact = static_cast<const GDataEntryContact &>(*entry);
+            if (entry->identifier().endsWith(u'/' + renamed.section(u'/', -1))) {
+                ++found;
+                EXPECT_FALSE(entry->isDeleted());
+                EXPECT_EQ(contact.previousIdentifiers(), QStringList{old});
+            } else {
+                EXPECT_TRUE(contact.previousIdentifiers().isEmpty());
+            }
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 // The next page is asked for before a page is read; when the page then fails to read, the list
 // fails once, and the answer of the page asked ahead is let go.
 TEST_F(PeopleServiceTest, FullList_APageAskedAheadOfAnUnreadablePageIsLetGo)
@@ -475,6 +503,57 @@ TEST_F(PeopleServiceTest, Batch_RefusalsAndStaleDeletesAreStatusesOfTheirOwnEntr
     EXPECT_EQ(deleted->feed->entries()[0]->batchStatus()->code, 412u);
     EXPECT_EQ(deleted->feed->entries()[1]->batchStatus()->code, 200u);
     EXPECT_EQ(serverTitles(), QStringList({"A0 changed", "A2", "A4"}));
+}
+
+// A batch update is never sent twice either: its contacts are read back, and each one's status is
+// what the read shows.
+TEST_F(PeopleServiceTest, Batch_UpdatesWithoutAnAnswerAreReadBackNotSentAgain)
+{
+    const QUrl url = contactBatchURL();
+    const auto created = batch(*createFeed({"U0", "U1"}), url);
+    ASSERT_FALSE(created->error);
+    struct Case
+    {
+        const char *label;
+        std::function<void(GDataTestServer &)> fault;
+        QString suffix;
+        unsigned expectedCode;
+    };
+    const Case cases[] = {
+        {"applied, then the connection dropped",
+         [](GDataTestServer &s) { s.injectApplyThenDrop("batchUpdateContacts"); }, " new", 200},
+        {"refused with 503 before it was applied",
+         [](GDataTestServer &s) { s.injectFault("batchUpdateContacts", 503, 1); }, " newer", 503},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto current = fetchContacts();
+        ASSERT_TRUE(current->feed);
+        const QStringList before = serverTitles();
+        GDataFeedPtr updates = GDataFeedContact::contactFeed();
+        for (const GDataEntryPtr &read : current->feed->entries()) {
+            GDataEntryPtr entry = read->copy();
+            entry->setTitle(*read->title() + c.suffix);
+            entry->setBatchID(QString::number(updates->entries().size()));
+            entry->setBatchOperation(QString(kGDataBatchOperationUpdate));
+            updates->addEntry(entry);
+        }
+        server.clearRequestLog();
+        c.fault(server);
+        const auto updated = batch(*updates, url);
+        ASSERT_FALSE(updated->error) << updated->error->description.toStdString();
+        EXPECT_EQ(requestsOf(server.requestLog(), "batchUpdateContacts").size(), 1);
+        for (const GDataEntryPtr &entry : updated->feed->entries())
+            EXPECT_EQ(entry->batchStatus()->code, c.expectedCode);
+        if (c.expectedCode == 200) {
+            QStringList titles = before;
+            for (QString &title : titles)
+                title += c.suffix;
+            EXPECT_EQ(serverTitles(), titles);
+        } else {
+            EXPECT_EQ(serverTitles(), before);
+        }
+    }
 }
 
 TEST_F(PeopleServiceTest, Batch_DeletesSentAgainAfterALostAnswerAreDone)
@@ -706,6 +785,16 @@ TEST_F(PeopleServiceTest, Photos_AreFetchedLargeAndGoUpForAPersonReadWithoutPhot
     EXPECT_EQ(requestsOf(server.requestLog(), ":updateContactPhoto").size(), 1);
     const auto photo = std::static_pointer_cast<GDataEntryContact>(uploaded->entry)->photoLink();
     ASSERT_TRUE(photo && photo->etag);
+
+    // A photo write that got a 5xx may have been applied: it is not sent a second time.
+    server.clearRequestLog();
+    server.injectFault(":updateContactPhoto", 503, 1);
+    const auto refused = run([&](auto, auto onEntry, auto onError) {
+        service.fetchContactEntryByUpdatingEntry(upload, link->URL(), nullptr, onEntry, onError);
+    });
+    ASSERT_TRUE(refused->error);
+    EXPECT_EQ(refused->error->code, 503);
+    EXPECT_EQ(requestsOf(server.requestLog(), ":updateContactPhoto").size(), 1);
 
     GDataHTTPFetcher fetcher(service.networkAccessManager());
     bool fetched = false;

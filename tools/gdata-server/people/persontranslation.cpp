@@ -352,6 +352,10 @@ QJsonObject renderMetadata(const StoredEntry &stored)
         {"etag", PeopleContext::etagOf(*stored.entry)},
         {"updateTime", stored.entry->updatedDate().toUTC().toString(Qt::ISODateWithMs)}};
     QJsonObject metadata{{"sources", QJsonArray{source}}, {"objectType", "PERSON"}};
+    const QJsonArray previous =
+        stored.people.value(persontranslation::kPreviousResourceNames).toArray();
+    if (!previous.isEmpty())
+        metadata.insert(persontranslation::kPreviousResourceNames, previous);
     if (stored.entry->isDeleted())
         metadata.insert("deleted", true);
     return metadata;

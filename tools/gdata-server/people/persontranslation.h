@@ -21,6 +21,9 @@ struct WriteRefusal
 
 namespace persontranslation {
 
+// The key in a stored contact's People JSON of the names it had before the server renamed it.
+inline const QString kPreviousResourceNames = QStringLiteral("previousResourceNames");
+
 // Every field of the person (resourceName, etag, metadata, names, ... photos).
 QJsonObject render(const PeopleContext &context, const StoredEntry &stored);
 // Only the fields asked for, besides resourceName and etag.
