@@ -3,7 +3,7 @@
 #include "app/apptexts.h"
 #include "app/sheets/sheetkeys.h"
 #include "app/sheets/sheettexts.h"
-#include "foundation/parsers/linkscanner.h"
+#include "foundation/views/notelinks.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/ui/keypath.h"
 
@@ -18,8 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -319,19 +317,7 @@ void ContactSheet::markNoteLinks()
     const bool wasRefreshing = m_refreshing;
     // Formats change the document too: the notes handler must not take that for an edit.
     m_refreshing = true;
-    QTextCursor cursor(m_notesField->document());
-    cursor.select(QTextCursor::Document);
-    cursor.setCharFormat(QTextCharFormat());
-    for (const zeltor::TextLink &link : zeltor::scanLinks(m_notesField->toPlainText())) {
-        cursor.setPosition(int(link.start));
-        cursor.setPosition(int(link.start + link.length), QTextCursor::KeepAnchor);
-        QTextCharFormat format;
-        format.setAnchor(true);
-        format.setAnchorHref(link.url.toString());
-        format.setFontUnderline(true);
-        format.setForeground(palette().link());
-        cursor.mergeCharFormat(format);
-    }
+    notelinks::markNoteLinks(*m_notesField->document(), palette().link());
     m_refreshing = wasRefreshing;
 }
 

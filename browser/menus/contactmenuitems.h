@@ -12,6 +12,8 @@ enum Tag {
     kSetOperator = 1690,
     kMerge = 1700,
     kFindReplace = 1710,
+    // No item searches the desktop for one of the contact's values (its tag would be 1720): this
+    // desktop has no search window that another program can open on a text.
     kViewMapToWork = 1730,
     kSendMapToWork = 1731,
     kViewMapToHome = 1735,

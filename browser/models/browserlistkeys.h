@@ -22,5 +22,7 @@ inline const QString showGoogleSystemGroupSuggested =
 // Whether the All row shows every contact (1) or the members of My Contacts.
 inline const QString systemGroupUseAll = QStringLiteral("systemGroupUseAll");
 inline const QString clearSearchOnGroupSelect = QStringLiteral("clearSearchOnGroupSelect");
+// Whether the list's last refresh left a contact selected, for the menus that need one.
+inline const QString isContactSelected = QStringLiteral("isContactSelected");
 
 } // namespace browserlistkeys

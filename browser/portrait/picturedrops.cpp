@@ -114,6 +114,9 @@ Drop wellDrop(const QMimeData *data)
     const QImage picture = draggedPicture(data);
     if (!picture.isNull())
         return {true, pictureHandOver(picture, clipboard)};
+    // A photo library program's own list of dragged pictures gets no road of its own: the photo
+    // programs of this desktop drag their pictures as files or as picture data, which the steps
+    // here take whichever program is in front.
     const QStringList files = localFiles(data);
     for (const QString &file : files)
         tlog::value(kWellClass, QStringLiteral("performDragOperation:"), pathKey, file);
@@ -152,6 +155,8 @@ Drop windowDrop(const QMimeData *data)
     const QStringList files = localFiles(data);
     if (files.isEmpty())
         return {};
+    // Files are read the same whichever program they came from: no photo library program here
+    // sends files that need telling apart from other pictures.
     const QStringList pictures = pictureFiles(files);
     tlog::value(kWindowClass, op, QStringLiteral("imageFiles"), tlog::describe(pictures));
     Drop drop{true, std::nullopt};

@@ -158,9 +158,12 @@ void GroupSetController::refreshView()
         }
     }
     m_contacts.contactRowsChanged();
-    if (m_contacts.rowCount() > 0)
+    const bool contactSelected = m_contacts.rowCount() > 0;
+    if (contactSelected)
         m_contactSelection.setCurrentIndex(m_contacts.index(0, 0),
                                            QItemSelectionModel::ClearAndSelect |
                                                QItemSelectionModel::Rows);
+    UserDefaults::standard().setBool(contactSelected, browserlistkeys::isContactSelected);
     emit listRefreshed();
+    emit viewRefreshed();
 }

@@ -36,7 +36,7 @@ public:
     void setGroupArray(const std::vector<GDataEntryContactGroupPtr> &groups);
     // The contacts of the group selection become the list: every contact without a selected row
     // (row 0 then selected), and with row 0, the All row, selected alone among others. The first
-    // contact is selected.
+    // contact is selected, and "isContactSelected" tells whether there was one to select.
     void refreshView();
 
     // The Show All control: on, no group row is selected and every contact is listed; off, a list
@@ -60,6 +60,8 @@ signals:
     void searchCleared();
     // The list was computed anew; the contact selection may be empty.
     void listRefreshed();
+    // refreshView ran: whatever job led to it has shown its result, so its progress goes.
+    void viewRefreshed();
     void showAllChanged(bool showAll);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "browser/models/contactarraycontroller.h"
 #include "browser/tables/grouptableview.h"
+#include "browser/tables/rowsdrag.h"
 #include "browser/tables/tablekeys.h"
 #include "browser/tables/tabletexts.h"
 #include "google/engine/googlekeys.h"
@@ -128,4 +129,9 @@ void ContactTableView::askToDelete(const QStringList &gIDs, const QString &first
         if (self && answer == kAlertFirstButtonReturn)
             emit self->deleteContactsConfirmed(gIDs);
     });
+}
+
+void ContactTableView::startDrag(Qt::DropActions supportedActions)
+{
+    rowsdrag::startRowsDrag(*this, supportedActions);
 }

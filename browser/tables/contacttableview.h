@@ -34,6 +34,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The drag shows a small vCard rather than the rows.
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void askToRemove(const QStringList &gIDs, const QString &firstName);

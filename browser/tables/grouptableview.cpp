@@ -1,6 +1,7 @@
 #include "browser/tables/grouptableview.h"
 
 #include "browser/models/grouparraycontroller.h"
+#include "browser/tables/rowsdrag.h"
 #include "browser/tables/tablekeys.h"
 #include "browser/tables/tabletexts.h"
 #include "google/engine/googlekeys.h"
@@ -99,4 +100,9 @@ void GroupTableView::deleteGroups()
         if (self && answer == kAlertFirstButtonReturn)
             emit self->deleteGroupsConfirmed(identifiers);
     });
+}
+
+void GroupTableView::startDrag(Qt::DropActions supportedActions)
+{
+    rowsdrag::startRowsDrag(*this, supportedActions);
 }

@@ -30,4 +30,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The drag shows a small vCard rather than the rows.
+    void startDrag(Qt::DropActions supportedActions) override;
 };

@@ -36,6 +36,7 @@
 #include "foundation/log.h"
 #include "foundation/scripting/applescripttool.h"
 #include "foundation/views/imagetext.h"
+#include "foundation/views/notelinks.h"
 #include "foundation/views/tolvanepopuptableheader.h"
 #include "foundation/views/tolvanesearchfield.h"
 #include "google/batch/batchkeys.h"
@@ -60,6 +61,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -173,6 +175,8 @@ void BrowserWindowController::registerActions()
         {"bulkRemoveMemberships:", &BrowserActions::bulkRemoveMemberships},
         {"applyBulkChanges:", &BrowserActions::applyBulkChanges},
         {"mergeContacts:", &BrowserActions::mergeContacts},
+        // Nothing opens the desktop's search on a value of the contact: this desktop has no
+        // search window that another program can open on a text.
     };
     for (const auto &[name, action] : commands)
         registerCommand(QString::fromLatin1(name),
@@ -299,6 +303,7 @@ void BrowserWindowController::buildWindow()
             m_inspector->setMultiNote(m_notesView->toPlainText());
         else
             m_inspector->textChange(m_notesView->toPlainText());
+        markNoteLinks();
     });
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_contacts)
@@ -424,6 +429,8 @@ void BrowserWindowController::buildLists()
             [this] { showSelectedContact(); });
     connect(m_groupSet.get(), &GroupSetController::listRefreshed, this,
             [this] { showSelectedContact(); });
+    connect(m_groupSet.get(), &GroupSetController::viewRefreshed, this,
+            [this] { closeUserInfo(); });
     connect(m_groupSet.get(), &GroupSetController::searchCleared, this, [this] {
         const QSignalBlocker quiet(m_searchField);
         m_searchField->clear();
@@ -588,6 +595,14 @@ void BrowserWindowController::showNotes()
     m_showingNotes = true;
     m_notesView->setPlainText(several ? QString() : shown);
     m_showingNotes = false;
+    markNoteLinks();
+}
+
+void BrowserWindowController::markNoteLinks()
+{
+    // Formats change the document too: the notes handler must not take that for an edit.
+    const QScopedValueRollback quiet(m_showingNotes, true);
+    notelinks::markNoteLinks(*m_notesView->document(), m_notesView->palette().link());
 }
 
 // The panes.

@@ -259,6 +259,8 @@ private:
     void windowWillClose();
     void showSelectedContact();
     void showNotes();
+    // The notes' web and e-mail addresses shown as links.
+    void markNoteLinks();
     void updateCanLogin();
     void browserLogin(const QString &user);
     // The contacts asked for last have arrived, or their fetch failed.

@@ -74,6 +74,24 @@ TEST_F(GroupSetControllerTest, TheAllRowStandsAlone)
     EXPECT_EQ(contacts.rowCount(), 5);
 }
 
+TEST_F(GroupSetControllerTest, EachRefreshTellsWhetherItLeftAContactSelected)
+{
+    UserDefaults &ud = UserDefaults::standard();
+    int refreshes = 0;
+    QObject::connect(&controller, &GroupSetController::viewRefreshed, [&] { ++refreshes; });
+    controller.selectGroupIdentifiers({golf});
+    EXPECT_TRUE(ud.boolForKey(browserlistkeys::isContactSelected));
+    // A search that matches nobody leaves nothing to select.
+    contacts.setSearchString(u"nobody by that name"_qs);
+    controller.refreshView();
+    EXPECT_FALSE(ud.boolForKey(browserlistkeys::isContactSelected));
+    EXPECT_TRUE(ud.objectForKey(browserlistkeys::isContactSelected).isValid());
+    contacts.setSearchString(QString());
+    controller.refreshView();
+    EXPECT_TRUE(ud.boolForKey(browserlistkeys::isContactSelected));
+    EXPECT_EQ(refreshes, 3);
+}
+
 TEST_F(GroupSetControllerTest, EachPseudoGroupListsItsContacts)
 {
     const struct

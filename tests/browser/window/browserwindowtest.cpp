@@ -7,6 +7,7 @@
 #include "browser/inspector/contactinspector.h"
 #include "browser/models/contactarraycontroller.h"
 #include "browser/models/grouparraycontroller.h"
+#include "browser/models/grouprows.h"
 #include "browser/selection/groupsetcontroller.h"
 #include "browser/splitview/browserimagesplitview.h"
 #include "browser/splitview/groupnavsplitview.h"
@@ -34,6 +35,8 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -413,6 +416,75 @@ TEST_F(BrowserWindowTest, StatusLineOperationsAndLoadGoogleTool_DoWhatTheySay)
     browser->loadGoogleTool();
     EXPECT_TRUE(runUntil([this] { return feedRequests("contacts") == 1; }));
     EXPECT_EQ(feedRequests("groups"), 1);
+}
+
+TEST_F(BrowserWindowTest, Refresh_ClosesTheProgressOfTheJobThatLedThere)
+{
+    ASSERT_TRUE(openBrowser());
+    BrowserWindowController *const browser = mainBrowser();
+    const QList<GroupRow> &rows = browser->groupArrayController()->groupArray();
+    ASSERT_GT(rows.size(), 2);
+    const struct
+    {
+        const char *how;
+        std::function<void()> refresh;
+    } cases[] = {
+        {"the engine's refresh",
+         [browser] {
+             browser->refreshView();
+         }},
+        {"a group row chosen",
+         [browser, &rows] {
+             browser->groupSetController()->selectGroupIdentifiers({rows[2].identifier});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        browser->openUserInfoWithMessage(QStringLiteral("Working"), 4);
+        ASSERT_TRUE(browser->progressBar()->isVisible());
+        c.refresh();
+        EXPECT_FALSE(browser->progressBar()->isVisible());
+        EXPECT_FALSE(browser->progressTextField()->isVisible());
+        EXPECT_TRUE(browser->statusTextField()->isVisible());
+        EXPECT_TRUE(browser->statusTextField()->text().startsWith(QStringLiteral("As of ")));
+    }
+}
+
+TEST_F(BrowserWindowTest, Notes_ShowTheirWebAndMailAddressesAsLinks)
+{
+    ASSERT_TRUE(openBrowser());
+    BrowserWindowController *const browser = mainBrowser();
+    QPlainTextEdit *const notes = browser->notesView();
+    const auto hrefOf = [notes](const QString &word) {
+        QTextCursor cursor(notes->document());
+        cursor.setPosition(int(notes->toPlainText().indexOf(word)) + 1);
+        return cursor.charFormat().anchorHref();
+    };
+    const QString text = QStringLiteral("Write to ann@example.com or see www.example.com");
+
+    // As typed: text typed after a link is no part of it.
+    notes->setPlainText(text);
+    EXPECT_EQ(hrefOf("ann@"), QStringLiteral("mailto:ann@example.com"));
+    EXPECT_EQ(hrefOf("www."), QStringLiteral("http://www.example.com"));
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes, QStringLiteral(" soon"));
+    EXPECT_EQ(hrefOf("soon"), QString());
+    EXPECT_EQ(hrefOf("www."), QStringLiteral("http://www.example.com"));
+
+    // As shown for a contact chosen again once its notes are stored.
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(notes, &leave);
+    ContactArrayController *const contacts = browser->contactArrayController();
+    ASSERT_TRUE(runUntil(
+        [&] { return contacts->arrangedObject(0).value("notes").toString() == text + " soon"; }));
+    QItemSelectionModel *const selection = browser->groupSetController()->contactSelection();
+    for (int row : {1, 0})
+        selection->setCurrentIndex(contacts->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(notes->toPlainText(), text + " soon");
+    EXPECT_EQ(hrefOf("ann@"), QStringLiteral("mailto:ann@example.com"));
+    EXPECT_EQ(hrefOf("www."), QStringLiteral("http://www.example.com"));
+    EXPECT_EQ(hrefOf("Write"), QString());
 }
 
 TEST_F(BrowserWindowTest, SearchField_NarrowsTheListAndTheInspectorFollows)
