@@ -153,7 +153,9 @@ void ContactTableColumns::fitToContent()
         if (header->isSectionHidden(column) || column == lastShown || column == nameColumn)
             continue;
         if (!m_fitted) {
-            const int first = contactcolumns::columns[size_t(column)].firstLaunchWidth;
+            // Never narrower than the column's title, which would otherwise be cut.
+            const int first = std::max(contactcolumns::columns[size_t(column)].firstLaunchWidth,
+                                       header->sectionSizeHint(column));
             header->resizeSection(column,
                                   std::max(first, std::min(contentWidth(column), kWidestFittedColumn)));
         }

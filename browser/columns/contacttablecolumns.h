@@ -25,7 +25,7 @@ public:
     // start to the next, so every start begins from these, and the contacts then widen them.
     void setupTableColumns();
     // Each shown column but the last (which stretches) takes the width of its content, at least
-    // its first width; the first list shown sets them all, and every later one widens the name
+    // its first width and its title's; the first list shown sets them all, and every later one widens the name
     // column as far as the window has room, so no name is cut that could be shown whole.
     void fitToContent();
     // The column shown or hidden as its preference says; shown again, at the right end.

@@ -139,8 +139,9 @@ TEST_F(ContactTableColumnsTest, ArrivingContacts_FitTheColumns_NoNameCutThatTheW
     arrive();
     const int nameWidth = table.fontMetrics().horizontalAdvance(longName);
     EXPECT_GE(width(u"name"_qs), nameWidth);
-    // A column of short or no values keeps its first width.
-    EXPECT_EQ(width(u"org"_qs), 50);
+    // A column of short or no values keeps its first width, or its title's where that is wider.
+    const int org = contactcolumns::columnOf(u"org"_qs);
+    EXPECT_EQ(width(u"org"_qs), std::max(50, table.horizontalHeader()->sectionSizeHint(org)));
 
     // In a window too narrow for the whole name the name column takes what room there is, and
     // the next list widens it again once the window has grown.
