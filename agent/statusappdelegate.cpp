@@ -138,6 +138,9 @@ void StatusAppDelegate::readPushOptions()
 
 bool StatusAppDelegate::awakeFromNib()
 {
+    // The keys of pushed addresses and the pending files' archive numbers are drawn with
+    // random(): unseeded, every start would draw the same ones.
+    ApplicationDelegate::seedPseudoRandomGenerator();
     m_isPaused = true;
     m_hadConnection = false;
     registerFactoryDefaults();

@@ -68,7 +68,6 @@ inline const QString momEstablished = QStringLiteral("MOM - Established");
 inline const QString pscEstablished = QStringLiteral("PSC - Established");
 inline const QString mocEstablished = QStringLiteral("MOC - Established");
 inline const QString caughtError = QStringLiteral("%1 - Caught %2: %3  info = %4");
-inline const QString commitEditProblem = QStringLiteral("MOC CommitEdit problem");
 inline const QString saveReturnedFalse = QStringLiteral("MOC Save returned 'False'");
 inline const QString saveError = QStringLiteral("MOC Save Error =");
 

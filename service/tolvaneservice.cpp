@@ -3,11 +3,11 @@
 #include "agent/documentdata.h"
 #include "agent/handoverfile.h"
 #include "foundation/log.h"
+#include "platform/scripting/activewindow.h"
 #include "platform/scripting/agentcommands.h"
 #include "platform/scripting/busprograms.h"
 #include "platform/scripting/desktopentry.h"
 #include "platform/ui/beep.h"
-#include "service/activewindow.h"
 #include "service/servicetexts.h"
 
 #include <QClipboard>

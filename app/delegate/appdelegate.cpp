@@ -92,6 +92,9 @@ void AppDelegate::updateCoreData()
 {
     if (!m_context)
         return;
+    // No editor writes into the store at the end of its editing: the only store values a window
+    // changes are the preference sheet's region boxes, which write when they are ticked. So there
+    // is no pending edit to commit before the save, and nothing that could refuse to commit.
     StoreError error;
     if (!m_context->save(&error)) {
         tlog::message(kClass, QStringLiteral("updateCoreData"), apptexts::saveReturnedFalse);

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 
+class ActiveWindowWatch;
 class Country;
 class GoogleContactTool;
 class GoogleABAutoUpdate;
@@ -37,6 +38,7 @@ class PrefPages;
 class PrefSheet;
 class ManagedObjectContext;
 class QAction;
+class QDBusServiceWatcher;
 class QMenu;
 class OwnerAddressBook;
 class PersistentStore;
@@ -299,6 +301,13 @@ public:
     // the scripts (which always fail here: there is no script runner).
     QString frontAppBundle() const { return m_frontAppBundle; }
     void setFrontAppBundle(const QString &name);
+    // Follows the program in front, as far as the desktop tells it.
+    void installAppChangedEventHandler();
+    // Follows the launches and quits of the address book and Safari: a program runs while it owns
+    // the bus name of its bundle identifier.
+    void watchLaunchesAndQuits();
+    void workspaceDidLaunchApplication(const QString &bundleIdentifier);
+    void workspaceDidTerminateApplication(const QString &bundleIdentifier);
     void menuNotification();
     void defaultsDidChangeNotification(const QVariantMap &userInfo);
     void openGoogleContactPage();
@@ -317,6 +326,8 @@ private:
     QTimer *m_blinker = nullptr;
     bool m_isLoginItem = false;
     QString m_frontAppBundle;
+    ActiveWindowWatch *m_activeWindowWatch = nullptr;
+    QDBusServiceWatcher *m_workspaceWatcher = nullptr;
 
 public:
     // The engine's UI delegate: what the application delegate answers while no window has taken

@@ -26,8 +26,6 @@
 #include "platform/ui/keyboardmodifiers.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -142,7 +140,9 @@ bool AppDelegate::awakeFromNib()
     // Preferences: the sheet and its panes' toolbar.
     makePrefSheet();
 
+    installAppChangedEventHandler();
     progressStep(apptexts::stepServices);
+    watchLaunchesAndQuits();
     qApp->installEventFilter(new MenuActionWatcher([this] { menuNotification(); }, this));
 
     progressStep(apptexts::stepGoogle);
@@ -183,13 +183,9 @@ void AppDelegate::setupFileAndFolderEnvironment()
     m_folders = FolderLayout::current();
     payloadinstaller::createLibraryFolder(m_folders);
     payloadinstaller::installAgent(m_folders);
-    // The data folder first, so that its path can be resolved to the real folder.
-    QDir().mkpath(m_folders.dataFolderPath);
-    const QString dataFolder = QFileInfo(m_folders.dataFolderPath).canonicalFilePath();
-    m_datafilePath = QDir(dataFolder.isEmpty() ? m_folders.dataFolderPath : dataFolder)
-                         .filePath(PersistentStore::fileName(bundleinfo::kBundleName));
+    m_datafilePath = payloadinstaller::createDataFolder(
+        m_folders, PersistentStore::fileName(bundleinfo::kBundleName));
     defaults.setString(m_datafilePath, googlekeys::datafilePath);
-    payloadinstaller::createDataFolder(m_folders, m_datafilePath);
     payloadinstaller::installScripts(m_folders);
     payloadinstaller::installService();
     defaults.setString(m_folders.tmpFolderPath, googlekeys::tmpFolderPath);

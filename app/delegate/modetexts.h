@@ -28,4 +28,8 @@ inline const QString loginItemNotChanged = QStringLiteral("login item of %1 not 
 
 inline const QString userInfo = QStringLiteral("[note userInfo]");
 
+inline const QString addressBookLaunched = QStringLiteral("AddressBook was launched");
+inline const QString safariQuit = QStringLiteral("Safari was quit");
+inline const QString addressBookQuit = QStringLiteral("AddressBook was quit");
+
 } // namespace modetexts

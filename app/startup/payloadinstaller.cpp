@@ -358,15 +358,19 @@ void installAgent(const FolderLayout &layout)
     writeAgentEntry(layout);
 }
 
-void createDataFolder(const FolderLayout &layout, const QString &datafilePath)
+QString createDataFolder(const FolderLayout &layout, const QString &dataFileName)
 {
     ensureFolder(layout.dataFolderPath, installertexts::dataCreated, installertexts::dataFound);
+    const QString realFolder = QFileInfo(layout.dataFolderPath).canonicalFilePath();
+    const QString datafilePath =
+        QDir(realFolder.isEmpty() ? layout.dataFolderPath : realFolder).filePath(dataFileName);
     if (!QFileInfo::exists(datafilePath)) {
         trace(installertexts::dataFileMissing);
-        return;
+        return datafilePath;
     }
     trace(installertexts::dataFileFound);
     trace(installertexts::dataFilePath.arg(datafilePath));
+    return datafilePath;
 }
 
 void installScripts(const FolderLayout &layout)

@@ -26,7 +26,9 @@ QString agentDesktopEntryPath();
 
 void createLibraryFolder(const FolderLayout &layout);
 void installAgent(const FolderLayout &layout);
-void createDataFolder(const FolderLayout &layout, const QString &datafilePath);
+// Makes the data folder when missing and answers the path of the store file of that name in it,
+// resolved to the real folder.
+QString createDataFolder(const FolderLayout &layout, const QString &dataFileName);
 void installScripts(const FolderLayout &layout);
 // The Services provider and its desktop entry go into the applications folder of the local domain
 // (the first folder of $XDG_DATA_DIRS) when it exists or can be made and written, else into the

@@ -7,6 +7,7 @@
 #include "google/batch/batchkeys.h"
 #include "google/engine/googlekeys.h"
 #include "google/lookups/grouplookups.h"
+#include "platform/addressbook/abconstants.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
 #include "platform/gdata/entries/gdatafeed.h"
@@ -117,6 +118,32 @@ void addAddresses(GDataEntryContact &entry, const QVariantMap &panel)
     entry.setPostalAddresses(addresses);
 }
 
+void showSheet(const QString &title, const QString &message,
+               Prompt::Style style = Prompt::Style::Warning)
+{
+    Prompter::current().beginSheet(Prompt{title, message, {QStringLiteral("OK")}, style},
+                                   QApplication::activeWindow(), [](int) {});
+}
+
+// The contact insert's callbacks: either lowers the single-request flag, also after an insert
+// that nobody waits for.
+void insertContact(GoogleContactTool &tool, const GDataEntryContact &entry, const QUrl &feedURL)
+{
+    GoogleContactTool *engine = &tool;
+    tool.contactService()->fetchContactEntryByInsertingEntry(
+        entry, feedURL, &tool,
+        [engine](const GDataServiceTicketPtr &, const GDataEntryPtr &) {
+            engine->singleInsertWait().clear();
+            engine->fetchAllContactsWithUIRefresh(true);
+        },
+        [engine](const GDataServiceTicketPtr &, const GDataError &error) {
+            engine->singleInsertWait().clear();
+            showSheet(QStringLiteral("Add failed"),
+                      QStringLiteral("Item add failed: %1  %2")
+                          .arg(error.description, tlog::describe(error.userInfo)));
+        });
+}
+
 } // namespace
 
 QString streetOfAddress(const QVariantMap &address)
@@ -169,22 +196,7 @@ void newContactFromBrowserPanel(GoogleContactTool &tool, const QVariantMap &pane
         return;
     const GDataEntryContactPtr entry = contactFromBrowserPanel(tool, panel, groups);
     tool.armSingleInsertTreadInterval(kInsertWaitSeconds);
-    GoogleContactTool *engine = &tool;
-    tool.contactService()->fetchContactEntryByInsertingEntry(
-        *entry, QUrl(post->href), &tool,
-        [engine](const GDataServiceTicketPtr &, const GDataEntryPtr &) {
-            engine->singleInsertWait().clear();
-            engine->fetchAllContactsWithUIRefresh(true);
-        },
-        [engine](const GDataServiceTicketPtr &, const GDataError &error) {
-            engine->singleInsertWait().clear();
-            Prompter::current().beginSheet(
-                Prompt{QStringLiteral("Add failed"),
-                       QStringLiteral("Item add failed: %1  %2")
-                           .arg(error.description, tlog::describe(error.userInfo)),
-                       {QStringLiteral("OK")}},
-                QApplication::activeWindow(), [](int) {});
-        });
+    insertContact(tool, *entry, QUrl(post->href));
     tool.singleInsertTread();
 }
 
@@ -215,6 +227,42 @@ void newGroupWithName(GoogleContactTool &tool, const QString &name)
             engine->singleInsertWait().clear();
         });
     tool.singleInsertTread();
+}
+
+void newGroupForABGroup(GoogleContactTool &tool, const GroupPtr &group)
+{
+    if (group)
+        newGroupWithName(tool, group->valueForProperty(kABGroupNameProperty).toString());
+}
+
+void addContact(GoogleContactTool &tool)
+{
+    const GDataFeedPtr feed = tool.contactFeed();
+    const std::optional<GDataLink> post = feed ? feed->postLink() : std::nullopt;
+    if (!post)
+        return;
+    const GDataEntryContactPtr entry =
+        GDataEntryContact::contactEntryWithTitle(QStringLiteral("Title"));
+    entry->setEmailAddresses(
+        {{QStringLiteral("Email"), QString::fromLatin1(kGDataContactOther), std::nullopt, true}});
+    insertContact(tool, *entry, QUrl(post->href));
+}
+
+void deleteEntry(GoogleContactTool &tool, const GDataEntryBase &entry)
+{
+    GoogleContactTool *engine = &tool;
+    tool.contactService()->deleteEntry(
+        entry, &tool,
+        [engine](const GDataServiceTicketPtr &, const GDataEntryPtr &) {
+            showSheet(QStringLiteral("Deleted"), QStringLiteral("Entry deleted"),
+                      Prompt::Style::Informational);
+            engine->fetchAllContactsWithUIRefresh(true);
+        },
+        [](const GDataServiceTicketPtr &, const GDataError &error) {
+            showSheet(QStringLiteral("Delete failed"),
+                      QStringLiteral("Entry delete failed: %1\nUser info:%2")
+                          .arg(error.description, tlog::describe(error.userInfo)));
+        });
 }
 
 } // namespace singleentryedits

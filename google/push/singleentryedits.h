@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/addressbook/group.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 
 #include <QString>
@@ -24,5 +25,12 @@ QString streetOfAddress(const QVariantMap &address);
 void newContactFromBrowserPanel(GoogleContactTool &tool, const QVariantMap &panel,
                                 const QStringList &groups);
 void newGroupWithName(GoogleContactTool &tool, const QString &name);
+// A Google group named as the address book group; a group without a name makes none.
+void newGroupForABGroup(GoogleContactTool &tool, const GroupPtr &group);
+// Inserts a fixed contact, "Title" with the address "Email", without waiting for the answer.
+void addContact(GoogleContactTool &tool);
+// Deletes the entry on Google; the sheet that follows says whether it went, and a deletion that
+// went fetches the contacts again.
+void deleteEntry(GoogleContactTool &tool, const GDataEntryBase &entry);
 
 } // namespace singleentryedits

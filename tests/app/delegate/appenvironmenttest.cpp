@@ -6,6 +6,7 @@
 #include "tests/support/app/urlrecorder.h"
 
 #include <QAction>
+#include <QDBusConnection>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QShortcutEvent>
@@ -103,6 +104,42 @@ TEST_F(AppEnvironmentTest, EachWebPageActionOpensItsPreferencesAddress)
     UserDefaults::standard().removeObjectForKey(appkeys::homePage);
     delegate->openHomePage();
     EXPECT_EQ(browser.opened.size(), expected.size());
+}
+
+TEST_F(AppEnvironmentTest, LaunchesAndQuitsOfTheTrackedProgramsAreFollowedOnTheBus)
+{
+    ASSERT_TRUE(startProgram());
+    setLevel(2);
+    UserDefaults &defaults = UserDefaults::standard();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    struct Step
+    {
+        const char *busName;
+        bool launch;
+        const char *key;
+        const char *line; // the line logged, or none
+    };
+    const Step steps[] = {
+        {"com.apple.Safari", true, "isSafariRunning", nullptr},
+        {"com.apple.AddressBook", true, "isAddressBookRunning",
+         "(v) [AppDelegate workspaceDidLaunchApplication:] - AddressBook was launched"},
+        {"com.apple.Safari", false, "isSafariRunning",
+         "(v) [AppDelegate workspaceDidTerminateApplication:] - Safari was quit"},
+        {"com.apple.AddressBook", false, "isAddressBookRunning",
+         "(v) [AppDelegate workspaceDidTerminateApplication:] - AddressBook was quit"},
+    };
+    for (const Step &step : steps) {
+        const QString name = QString::fromLatin1(step.busName);
+        const QString key = QString::fromLatin1(step.key);
+        const qsizetype logged = lines().size();
+        ASSERT_TRUE(step.launch ? bus.registerService(name) : bus.unregisterService(name));
+        EXPECT_TRUE(runUntil([&] { return defaults.boolForKey(key) == step.launch; }))
+            << step.busName << " " << step.launch;
+        const QStringList added =
+            lines().mid(logged).filter(QStringLiteral("[AppDelegate workspaceDid"));
+        EXPECT_EQ(added, step.line ? QStringList{QString::fromLatin1(step.line)} : QStringList())
+            << step.busName << " " << step.launch;
+    }
 }
 
 TEST_F(AppEnvironmentTest, APreferencesChangeIsLoggedOnlyAtDiagnosticLevels)

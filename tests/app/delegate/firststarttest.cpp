@@ -53,6 +53,20 @@ TEST_F(FirstStartTest, LaysOutItsFolderInstallsItsPayloadsAndOpensTheStore)
     EXPECT_TRUE(Country::lookupByISO("DE", *delegate->managedObjectContext()));
 }
 
+TEST_F(FirstStartTest, MakesItsDataFolderForTheUserAloneAndSaysSo)
+{
+    setLevel(2);
+    storePassword(kPassword);
+    ASSERT_TRUE(startProgram());
+
+    const QString prefix = QStringLiteral("[AppDelegate(PrivateUtilities) setupFileAndFolderEnvironment] - ");
+    EXPECT_TRUE(lines().contains(prefix + "Data Folder - Created."));
+    EXPECT_FALSE(lines().contains(prefix + "Data Folder - Found."));
+    EXPECT_EQ(QFileInfo(library("data")).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
 TEST_F(FirstStartTest, LogsTheEnvironmentAndKeepsTheMachineFacts)
 {
     storePassword(kPassword);

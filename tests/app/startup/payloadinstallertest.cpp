@@ -237,7 +237,7 @@ TEST_F(PayloadInstallerTest, TheProgramsFoldersAreTheUsersAloneWhateverTheUmask)
     ASSERT_TRUE(QDir(layout.libraryFolderPath).removeRecursively());
     const mode_t previous = ::umask(022);
     payloadinstaller::createLibraryFolder(layout);
-    payloadinstaller::createDataFolder(layout, QDir(layout.dataFolderPath).filePath("x.store"));
+    payloadinstaller::createDataFolder(layout, "x.store");
     payloadinstaller::installScripts(layout);
     payloadinstaller::createWorkFolders(layout);
     ::umask(previous);

@@ -1,8 +1,16 @@
 #include "google/engine/googlecontacttool.h"
+#include "google/lookups/contactlookups.h"
 #include "google/push/singleentryedits.h"
+#include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/group.h"
 #include "platform/gdata/gdataconstants.h"
+#include "tests/support/google/browseredittest.h"
+
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -105,3 +113,113 @@ TEST(SingleEntryEdits, AllNeverBecomesAMembership)
         hrefs.push_back(info.href);
     EXPECT_EQ(hrefs, std::vector<QString>{QStringLiteral("http://groups/1")});
 }
+
+namespace {
+
+// The engine's single requests against the loopback server.
+class SingleEntryRequestsTest : public BrowserEditTest
+{
+protected:
+    QStringList writes(const QString &pathPart)
+    {
+        QStringList found;
+        for (const QJsonValue &request : server.requestLog()) {
+            const QJsonObject object = request.toObject();
+            if (object.value("method").toString() != u"GET" &&
+                object.value("url").toString().contains(pathPart))
+                found << object.value("method").toString();
+        }
+        return found;
+    }
+};
+
+TEST_F(SingleEntryRequestsTest, AnAddressBookGroupBecomesAGoogleGroupOfItsName)
+{
+    seedAndLogIn({}, 0);
+    for (const QString &name : {QStringLiteral("Golf"), QString()}) {
+        server.clearRequestLog();
+        const GroupPtr group = Group::create();
+        group->setValueForProperty(name, kABGroupNameProperty);
+        singleentryedits::newGroupForABGroup(*engine, group);
+        // The call waits for the answer itself.
+        EXPECT_EQ(writes("/groups/"), name.isEmpty() ? QStringList() : QStringList{"POST"})
+            << name.toStdString();
+    }
+    EXPECT_TRUE(serverGroupTitles().contains("Golf"));
+}
+
+TEST_F(SingleEntryRequestsTest, AddContact_InsertsTheFixedContactAndFetchesTheContactsAgain)
+{
+    seedAndLogIn({}, 0);
+    singleentryedits::addContact(*engine);
+    // The insert fetches the contacts again once it is in.
+    ASSERT_TRUE(runUntil([&] { return fetchesOf("contacts") > 0; }));
+    const std::vector<GDataEntryPtr> contacts = serverEntries(GDataEntryBase::Kind::Contact);
+    ASSERT_EQ(contacts.size(), 1u);
+    const auto contact = std::dynamic_pointer_cast<GDataEntryContact>(contacts.front());
+    ASSERT_TRUE(contact);
+    EXPECT_EQ(contact->title(), QStringLiteral("Title"));
+    ASSERT_EQ(contact->emailAddresses().size(), 1u);
+    const GDataEmail &email = contact->emailAddresses().front();
+    EXPECT_EQ(email.address, "Email");
+    EXPECT_EQ(email.rel, QString::fromLatin1(kGDataContactOther));
+    EXPECT_TRUE(email.primary);
+    EXPECT_TRUE(promptMessages().isEmpty());
+}
+
+TEST_F(SingleEntryRequestsTest, AddContact_ARefusedInsertSaysSoAndLowersTheWait)
+{
+    seedAndLogIn({}, 0);
+    engine->armSingleInsertTreadInterval(3.0);
+    server.injectFault("/contacts/", 403, 1, 0, false, "POST");
+    singleentryedits::addContact(*engine);
+    ASSERT_TRUE(runUntil([&] { return !promptMessages().isEmpty(); }));
+    const Prompt &sheet = prompter.shown().constFirst().prompt;
+    EXPECT_EQ(sheet.message, "Add failed");
+    EXPECT_TRUE(sheet.informativeText.startsWith("Item add failed: "));
+    EXPECT_FALSE(engine->singleInsertWait().isArmed());
+    EXPECT_TRUE(serverEntries(GDataEntryBase::Kind::Contact).empty());
+}
+
+TEST_F(SingleEntryRequestsTest, DeleteEntry_SaysWhetherTheEntryWent)
+{
+    struct Case
+    {
+        const char *name;
+        int status; // a fault for the deletion, or 0
+        const char *message;
+        const char *informativeStart;
+        Prompt::Style style;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"deleted", 0, "Deleted", "Entry deleted", Prompt::Style::Informational, true},
+        {"refused", 403, "Delete failed", "Entry delete failed: ", Prompt::Style::Warning, false},
+    };
+    seedAndLogIn({}, int(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        const qsizetype shown = prompter.shown().size();
+        const int fetches = fetchesOf("contacts");
+        const GDataEntryContactPtr contact =
+            contactlookups::contactForID(engine->lists(), contactIDs.at(qsizetype(i)));
+        ASSERT_TRUE(contact) << c.name;
+        if (c.status)
+            server.injectFault("/contacts/", c.status, 1, 0, false, "DELETE");
+        singleentryedits::deleteEntry(*engine, *contact);
+        ASSERT_TRUE(runUntil([&] { return prompter.shown().size() > shown; })) << c.name;
+        const ScriptedPrompter::Shown &sheet = prompter.shown().at(shown);
+        EXPECT_TRUE(sheet.asSheet) << c.name;
+        EXPECT_EQ(sheet.prompt.message, c.message) << c.name;
+        EXPECT_TRUE(sheet.prompt.informativeText.startsWith(c.informativeStart)) << c.name;
+        EXPECT_EQ(sheet.prompt.style, c.style) << c.name;
+        EXPECT_EQ(serverContact(contactIDs.at(qsizetype(i))) == nullptr, c.gone) << c.name;
+        // Only a deletion that went fetches the contacts again.
+        if (c.gone)
+            EXPECT_TRUE(runUntil([&] { return fetchesOf("contacts") > fetches; })) << c.name;
+        else
+            EXPECT_EQ(fetchesOf("contacts"), fetches) << c.name;
+    }
+}
+
+} // namespace

@@ -1,4 +1,4 @@
-#include "service/activewindow.h"
+#include "platform/scripting/activewindow.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
