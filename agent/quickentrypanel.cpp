@@ -1,6 +1,7 @@
 #include "agent/quickentrypanel.h"
 
 #include "agent/quickentrycontroller.h"
+#include "foundation/views/notelinks.h"
 #include "platform/defaults/userdefaults.h"
 
 #include <QApplication>
@@ -16,8 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -233,19 +232,7 @@ void QuickEntryPanel::markNoteLinks()
     const bool wasRefreshing = m_refreshing;
     // Formats change the document too: the notes handler must not take that for an edit.
     m_refreshing = true;
-    QTextCursor cursor(m_notesField->document());
-    cursor.select(QTextCursor::Document);
-    cursor.setCharFormat(QTextCharFormat());
-    for (const zeltor::TextLink &link : m_controller->linkifiedNotes()) {
-        cursor.setPosition(int(link.start));
-        cursor.setPosition(int(link.start + link.length), QTextCursor::KeepAnchor);
-        QTextCharFormat format;
-        format.setAnchor(true);
-        format.setAnchorHref(link.url.toString());
-        format.setFontUnderline(true);
-        format.setForeground(palette().link());
-        cursor.mergeCharFormat(format);
-    }
+    notelinks::markNoteLinks(*m_notesField->document(), palette().link());
     m_refreshing = wasRefreshing;
 }
 

@@ -122,6 +122,22 @@ GroupPtr pairedGroup(const GDataEntryContactGroup &group)
     return AddressBookTool::groupByName(name);
 }
 
+// The Google groups the pass takes; the address book groups that the system groups it leaves
+// out stand for are kept out of the removals.
+QList<GDataEntryContactGroupPtr> groupsOfThePass(const GoogleContactLists &lists,
+                                                 const Options &options,
+                                                 Unmatched<GroupPtr> &unmatchedGroups)
+{
+    QList<GDataEntryContactGroupPtr> googleGroups;
+    for (const GDataEntryContactGroupPtr &group : lists.groups()) {
+        if (options.includeSystemGroups || !tolvane::isGoogleSystemGroup(*group))
+            googleGroups << group;
+        else
+            unmatchedGroups.match(pairedGroup(*group));
+    }
+    return googleGroups;
+}
+
 // A photo that could not be fetched leaves the person stamped as in step with its contact: the
 // picture must still come, whatever the stamps say.
 bool pictureMissing(const GDataEntryContact &contact, const PersonPtr &person,
@@ -262,13 +278,8 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
     const GoogleContactLists &lists = tool.lists();
     int groupsRemoved = 0;
     Unmatched<GroupPtr> unmatchedGroups(AddressBookTool::allGroups());
-    QList<GDataEntryContactGroupPtr> googleGroups;
-    for (const GDataEntryContactGroupPtr &group : lists.groups()) {
-        if (options.includeSystemGroups || !tolvane::isGoogleSystemGroup(*group))
-            googleGroups << group;
-        else
-            unmatchedGroups.match(pairedGroup(*group));
-    }
+    const QList<GDataEntryContactGroupPtr> googleGroups =
+        groupsOfThePass(lists, options, unmatchedGroups);
     const std::vector<GDataEntryContactPtr> &contacts = lists.contacts();
     progress.open(loadertexts::initializingDownload,
                   (options.groups ? int(googleGroups.size()) : 0) +
@@ -378,13 +389,8 @@ passcounts::PassCounts previewSimple(const GoogleContactLists &lists, const Opti
     counts.google.contacts = int(lists.contacts().size());
     if (options.groups) {
         Unmatched<GroupPtr> unmatchedGroups(AddressBookTool::allGroups());
-        QList<GDataEntryContactGroupPtr> googleGroups;
-        for (const GDataEntryContactGroupPtr &group : lists.groups()) {
-            if (options.includeSystemGroups || !tolvane::isGoogleSystemGroup(*group))
-                googleGroups << group;
-            else
-                unmatchedGroups.match(pairedGroup(*group));
-        }
+        const QList<GDataEntryContactGroupPtr> googleGroups =
+            groupsOfThePass(lists, options, unmatchedGroups);
         previewGroups(googleGroups, unmatchedGroups, book);
         if (groupRemovalAllowed(options))
             book.groupsDeleted = deletable(asRecords(unmatchedGroups.left()));

@@ -18,6 +18,22 @@
 
 namespace {
 
+// The answers of a batch get, each under the resource name it was asked by.
+QHash<QString, QJsonObject> responsesByName(const QByteArray &body)
+{
+    QHash<QString, QJsonObject> responses;
+    const QJsonArray list = peoplejson::parseObject(body)
+                                .value_or(QJsonObject())
+                                .value(QStringLiteral("responses"))
+                                .toArray();
+    for (const QJsonValue &item : list) {
+        const QJsonObject response = item.toObject();
+        responses.insert(response.value(QStringLiteral("requestedResourceName")).toString(),
+                         response);
+    }
+    return responses;
+}
+
 const QString kCreated = QStringLiteral("Created");
 const QString kSuccess = QStringLiteral("Success");
 const QString kUnmatched = QStringLiteral("unmatched result");
@@ -428,20 +444,12 @@ void PeopleContactBatch::takeUpdateOutcomes(const std::vector<size_t> &items, in
         m_lostUpdates.clear();
         return drop(items);
     }
-    QHash<QString, QJsonObject> persons;
-    const QJsonArray list = peoplejson::parseObject(body)
-                                .value_or(QJsonObject())
-                                .value(QStringLiteral("responses"))
-                                .toArray();
-    for (const QJsonValue &item : list) {
-        const QJsonObject response = item.toObject();
-        persons.insert(response.value(QStringLiteral("requestedResourceName")).toString(),
-                       response.value(QStringLiteral("person")).toObject());
-    }
+    const QHash<QString, QJsonObject> responses = responsesByName(body);
     const QStringList fields = QString::fromLatin1(kPeopleUpdatePersonFields).split(u',');
     for (size_t i : items) {
         const QJsonObject &sent = m_lostUpdates[i];
-        const QJsonObject read = persons.value(m_items[i].resourceName);
+        const QJsonObject read =
+            responses.value(m_items[i].resourceName).value(QStringLiteral("person")).toObject();
         const auto etag = peoplejson::stringValue(read, QStringLiteral("etag"));
         if (read.isEmpty()) {
             settle(i, {404, peoplebatchitems::kNotFound, {}});
@@ -575,16 +583,7 @@ void PeopleContactBatch::takeChecks(const std::vector<size_t> &items, int httpSt
 {
     if (!isSuccess(httpStatus))
         return failCall(items, httpStatus, body);
-    QHash<QString, QJsonObject> responses;
-    const QJsonArray list = peoplejson::parseObject(body)
-                                .value_or(QJsonObject())
-                                .value(QStringLiteral("responses"))
-                                .toArray();
-    for (const QJsonValue &item : list) {
-        const QJsonObject response = item.toObject();
-        responses.insert(response.value(QStringLiteral("requestedResourceName")).toString(),
-                         response);
-    }
+    const QHash<QString, QJsonObject> responses = responsesByName(body);
     for (size_t i : items) {
         PeopleBatchItem &item = m_items[i];
         const QJsonObject response = responses.value(item.resourceName);
