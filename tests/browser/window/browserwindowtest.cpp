@@ -575,6 +575,27 @@ TEST_F(BrowserWindowTest, Closing_StoresTheRowMetricsAndTheSetOperator)
     EXPECT_NE(delegate->appGoogleContactTool()->uiDelegate(), nullptr);
 }
 
+TEST_F(BrowserWindowTest, OpenedAgain_ShowsWhatGoogleHoldsNowNotWhatTheEngineHeld)
+{
+    ASSERT_TRUE(openBrowser());
+    QPointer<BrowserWindowController> browser = mainBrowser();
+    const auto showsContacts = [this](int count) {
+        return runUntil([this, count] {
+            return mainBrowser() && mainBrowser()->contactArrayController()->rowCount() == count;
+        });
+    };
+    // Brought to the front while open...
+    server.generateContacts(kAccount, 2);
+    delegate->openBrowserView();
+    EXPECT_TRUE(showsContacts(kContacts + 2));
+    // ...and made anew once closed.
+    browser->window()->close();
+    ASSERT_TRUE(runUntil([&browser] { return browser.isNull(); }));
+    server.generateContacts(kAccount, 3);
+    delegate->openBrowserView();
+    EXPECT_TRUE(showsContacts(kContacts + 5));
+}
+
 TEST_F(BrowserWindowTest, Resize_ScrollsTheLastSelectedContactIntoView)
 {
     ASSERT_TRUE(openBrowser());
