@@ -174,33 +174,40 @@ void AppDelegate::openDataMover(GoogleContactTool *)
     launchWindowDidOpen();
 }
 
-void AppDelegate::openBrowserView(GoogleContactTool *)
+void AppDelegate::openBrowserView(GoogleContactTool *fetchedBy)
 {
     tlog::trace(kClass, QStringLiteral("openBrowserView:"));
     closeWelcomPanel();
-    if (m_googleBrowserWindowController) {
-        m_googleBrowserWindowController->showWindow();
-        m_googleBrowserWindowController->takeEngineDelegates();
-        return;
+    WindowController *controller = m_googleBrowserWindowController;
+    if (controller) {
+        controller->showWindow();
+        controller->takeEngineDelegates();
+    } else {
+        std::unique_ptr<WindowController> made =
+            windowfactory::make(WindowController::Kind::Browser);
+        if (!made) {
+            showMainWindowInstead();
+            return;
+        }
+        controller = made.release();
+        adoptController(controller);
+        m_googleBrowserWindowController = controller;
+        controller->setGoogleTool(m_appGoogleContactTool.get());
+        // The first browser opens where it was left; a second account's opens where the system
+        // puts it.
+        windowframe::keep(*controller->window(), QStringLiteral("tolvaneBrowser"));
+        controller->showWindow();
+        controller->setWinTitle(UserDefaults::standard().stringForKey(googlekeys::gsAccount));
+        launchWindowDidOpen();
+        // Preferences: a first start shows them on the first browser.
+        if (UserDefaults::standard().boolForKey(appkeys::newPrefFileCreated))
+            openPreferencesOn(controller->window());
     }
-    std::unique_ptr<WindowController> made = windowfactory::make(WindowController::Kind::Browser);
-    if (!made) {
-        showMainWindowInstead();
-        return;
-    }
-    WindowController *const controller = made.release();
-    adoptController(controller);
-    m_googleBrowserWindowController = controller;
-    controller->setGoogleTool(m_appGoogleContactTool.get());
-    // The first browser opens where it was left; a second account's opens where the system puts
-    // it.
-    windowframe::keep(*controller->window(), QStringLiteral("tolvaneBrowser"));
-    controller->showWindow();
-    controller->setWinTitle(UserDefaults::standard().stringForKey(googlekeys::gsAccount));
-    launchWindowDidOpen();
-    // Preferences: a first start shows them on the first browser.
-    if (UserDefaults::standard().boolForKey(appkeys::newPrefFileCreated))
-        openPreferencesOn(controller->window());
+    // The engine's lists may be long out of step with Google by now, so the browser shows what
+    // Google holds. The engine opens the first browser as its fetch ends, with lists that are
+    // Google's already: fetching the whole account again there would only double the launch.
+    if (!fetchedBy)
+        refreshGoogleState(controller);
 }
 
 void AppDelegate::openBrowser2View()

@@ -102,6 +102,10 @@ void GroupTableView::deleteGroups()
     });
 }
 
+// The drag offers copy to every target. Qt gives a drag one set of actions for all its targets,
+// with no split between the program's own windows and other programs, so the group drags another
+// browser window takes, and those this window refuses (its own groups), are told apart by the
+// drop rules of the two tables instead.
 void GroupTableView::startDrag(Qt::DropActions supportedActions)
 {
     rowsdrag::startRowsDrag(*this, supportedActions);

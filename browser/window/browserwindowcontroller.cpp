@@ -66,6 +66,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kClass = QStringLiteral("BrowserWindowController");
@@ -515,7 +517,28 @@ bool BrowserWindowController::eventFilter(QObject *watched, QEvent *event)
         m_inspector->doUpdate();
     if (watched == WindowController::window() && event->type() == QEvent::WindowActivate)
         windowDidBecomeKey();
+    // The window's layout gives the tables their new sizes only after this filter: the scroll
+    // waits until they have them.
+    if (watched == WindowController::window() && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &BrowserWindowController::windowDidResize,
+                                  Qt::QueuedConnection);
     return WindowController::eventFilter(watched, event);
+}
+
+void BrowserWindowController::windowDidResize()
+{
+    const QItemSelectionModel *const selection =
+        m_contactsTable ? m_contactsTable->selectionModel() : nullptr;
+    const QModelIndexList rows = selection ? selection->selectedRows() : QModelIndexList();
+    if (rows.isEmpty())
+        return;
+    const int last =
+        std::max_element(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) {
+            return a.row() < b.row();
+        })->row();
+    // A table does not scroll to a cell of a hidden column, and the first columns may be hidden:
+    // the row is shown through the column in view.
+    m_contactsTable->scrollTo(m_contactsTable->model()->index(last, m_contactsTable->columnAt(0)));
 }
 
 void BrowserWindowController::windowWillClose()

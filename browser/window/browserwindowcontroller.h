@@ -81,6 +81,7 @@ public:
     void showWindow() override;
     QWidget *window() override { return WindowController::window(); }
     void windowDidBecomeKey();
+    void windowDidResize();
 
     // The second account's login sheet.
     void openLoginPanel() override;

@@ -25,6 +25,9 @@
 #include <QScreen>
 #include <QSettings>
 
+#include <cstdlib>
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -804,4 +807,23 @@ TEST_F(AgentTest, PanelsOfAnItemAtTheScreensFoot_OpenWhollyOnTheScreen)
         SCOPED_TRACE(panel->metaObject()->className());
         EXPECT_TRUE(available.contains(panel->frameGeometry()));
     }
+}
+
+TEST_F(AgentTest, Start_SeedsTheRandomDrawsWithTheSecondItStartsIn)
+{
+    // The keyring's client library seeds the same generator too, once a process and with a nonce,
+    // when it opens its first session with the keyring. Storing the password opens that session
+    // before the start, so the draws below follow the agent's own seeding.
+    storePassword();
+    ::srandom(12345);
+    const std::time_t before = std::time(nullptr);
+    ASSERT_TRUE(startAgent());
+    const std::time_t after = std::time(nullptr);
+    const long draw = ::random();
+    bool seeded = false;
+    for (std::time_t second = before; second <= after && !seeded; ++second) {
+        ::srandom(static_cast<unsigned>(second));
+        seeded = ::random() == draw;
+    }
+    EXPECT_TRUE(seeded);
 }

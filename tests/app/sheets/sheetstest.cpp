@@ -16,7 +16,10 @@ void SheetsTest::startWith(const std::vector<GDataEntryPtr> &contacts,
     if (WindowController *const loader = delegate->dataMoverWindowController())
         loader->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The browser fetches Google's lists again as it opens; the tests start once they are in.
+    const GDataFeedPtr fetched = engine()->contactFeed();
     delegate->openBrowserView();
+    ASSERT_TRUE(runUntil([&] { return engine()->contactFeed() != fetched; }));
     m_browser = qobject_cast<RecordingWindow *>(delegate->googleBrowserWindowController());
     ASSERT_NE(m_browser, nullptr);
     m_browser->showWindow();

@@ -574,3 +574,55 @@ TEST_F(BrowserWindowTest, Closing_StoresTheRowMetricsAndTheSetOperator)
     // The engine answers the application delegate again, never the window that is gone.
     EXPECT_NE(delegate->appGoogleContactTool()->uiDelegate(), nullptr);
 }
+
+TEST_F(BrowserWindowTest, OpenedAgain_ShowsWhatGoogleHoldsNowNotWhatTheEngineHeld)
+{
+    ASSERT_TRUE(openBrowser());
+    QPointer<BrowserWindowController> browser = mainBrowser();
+    const auto showsContacts = [this](int count) {
+        return runUntil([this, count] {
+            return mainBrowser() && mainBrowser()->contactArrayController()->rowCount() == count;
+        });
+    };
+    // Brought to the front while open...
+    server.generateContacts(kAccount, 2);
+    delegate->openBrowserView();
+    EXPECT_TRUE(showsContacts(kContacts + 2));
+    // ...and made anew once closed.
+    browser->window()->close();
+    ASSERT_TRUE(runUntil([&browser] { return browser.isNull(); }));
+    server.generateContacts(kAccount, 3);
+    delegate->openBrowserView();
+    EXPECT_TRUE(showsContacts(kContacts + 5));
+}
+
+TEST_F(BrowserWindowTest, Resize_ScrollsTheLastSelectedContactIntoView)
+{
+    ASSERT_TRUE(openBrowser());
+    BrowserWindowController *const browser = mainBrowser();
+    constexpr int kMore = 60;
+    server.generateContacts(kAccount, kMore);
+    delegate->refreshGoogleState(browser);
+    ASSERT_TRUE(runUntil(
+        [browser] { return browser->contactArrayController()->rowCount() == kContacts + kMore; }));
+    QWidget *const window = browser->window();
+    window->resize(800, 500);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    QTableView *const table = browser->contactsTableView();
+    const auto shown = [table](int row) {
+        const int top = table->rowViewportPosition(row);
+        return top >= 0 && top + table->rowHeight(row) <= table->viewport()->height();
+    };
+    const int last = table->model()->rowCount() - 3;
+    table->selectionModel()->clearSelection();
+    for (const int row : {last, 1})
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    table->scrollToTop();
+    ASSERT_TRUE(runUntil([&] { return shown(1); }, 2000));
+    ASSERT_FALSE(shown(last));
+
+    window->resize(800, 520);
+    EXPECT_TRUE(runUntil([&] { return shown(last); }, 2000));
+}
