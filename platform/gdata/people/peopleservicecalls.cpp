@@ -526,7 +526,8 @@ GDataServiceTicketPtr PeopleServiceCalls::batch(const GDataFeed &feed, const QUr
         const bool deletes = request->verb == "DELETE" ||
                              request->path == QLatin1String("v1/people:batchDeleteContacts");
         // An update sent twice after a lost answer would meet its own change as a stale etag.
-        const bool updates = planner->contacts && planner->contacts->isUpdating();
+        const bool updates =
+            planner->contacts ? planner->contacts->isUpdating() : request->verb == "PUT";
         auto again = weakStep.lock();
         send(ticket, *request, creates || updates,
              [ticket, planner, creates, updates, deletes, again, receiver, failed](
@@ -547,7 +548,9 @@ GDataServiceTicketPtr PeopleServiceCalls::batch(const GDataFeed &feed, const QUr
                      return;
                  }
                  const bool mayBeApplied = !answered || status >= 500;
-                 if (creates && planner->contacts && mayBeApplied)
+                 if ((creates || updates) && mayBeApplied && planner->groups)
+                     planner->groups->takeLostWrite();
+                 else if (creates && mayBeApplied)
                      planner->contacts->takeUnknownOutcome();
                  else if (updates && mayBeApplied)
                      planner->contacts->takeLostUpdates();

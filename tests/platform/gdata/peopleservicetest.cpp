@@ -1109,6 +1109,104 @@ TEST_F(PeopleServiceTest, Groups_MyContactsAndUserGroupsOnlyEachWriteARequestOfI
     EXPECT_EQ(titlesOf(last->feed), QStringList({"Club", "System Group: My Contacts", "Team"}));
 }
 
+// A group's create or update that got no answer is never sent again: the group is read, and each
+// entry's status is what the read shows.
+TEST_F(PeopleServiceTest, Groups_AWriteWithoutAnAnswerIsReadBackNotSentAgain)
+{
+    server.seedGroups(kUser, {GDataEntryContactGroup::contactGroupEntryWithTitle("Team")});
+    const auto groupsQuery = GDataQueryContact::contactQueryWithFeedURL(
+        service.feedURL(kGDataGoogleContactGroupDefaultFullFeed));
+    const QUrl batchURL =
+        peoplefeedurl::batchURL(service.feedURL(kGDataGoogleContactGroupDefaultFullFeed));
+    const auto userGroups = [&] {
+        QStringList titles;
+        const GDataFeedPtr stored = server.entries(kUser, GDataEntryBase::Kind::ContactGroup);
+        for (const GDataEntryPtr &group : stored->entries()) {
+            if (!group->isDeleted() && !group->title().value_or(QString()).startsWith("System"))
+                titles.append(group->title().value_or(QString()));
+        }
+        titles.sort();
+        return titles;
+    };
+    struct Case
+    {
+        const char *label;
+        bool update;
+        bool applied;
+        QString title;
+        unsigned expectedCode;
+        QStringList expectedGroups;
+    };
+    const Case cases[] = {
+        {"a create applied, then the connection dropped",
+         false,
+         true,
+         "Band",
+         201,
+         {"Band", "Team"}},
+        {"a create refused with 503 before it was applied",
+         false,
+         false,
+         "Choir",
+         503,
+         {"Band", "Team"}},
+        {"an update applied, then the connection dropped",
+         true,
+         true,
+         "Crew",
+         200,
+         {"Band", "Crew"}},
+        {"an update refused with 503 before it was applied",
+         true,
+         false,
+         "Squad",
+         503,
+         {"Band", "Crew"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto list = run([&](auto onFeed, auto, auto onError) {
+            service.fetchContactQuery(groupsQuery, nullptr, onFeed, onError);
+        });
+        ASSERT_TRUE(list->feed);
+        GDataEntryPtr group;
+        if (c.update) {
+            for (const GDataEntryPtr &read : list->feed->entries()) {
+                if (read->title() == QStringLiteral("Team") ||
+                    read->title() == QStringLiteral("Crew"))
+                    group = read->copy();
+            }
+            ASSERT_TRUE(group);
+            group->setTitle(c.title);
+            group->setBatchOperation(QString(kGDataBatchOperationUpdate));
+        } else {
+            group = GDataEntryContactGroup::contactGroupEntryWithTitle(c.title);
+            group->setBatchOperation(QString(kGDataBatchOperationInsert));
+        }
+        group->setBatchID(c.title);
+        GDataFeedPtr feed = GDataFeedContactGroup::contactGroupFeed();
+        feed->addEntry(group);
+        const QByteArray method = c.update ? "PUT" : "POST";
+        if (c.applied)
+            server.injectApplyThenDrop("/v1/contactGroups", 1, method);
+        else
+            server.injectFault("/v1/contactGroups", 503, 1, 0, false, method);
+        server.clearRequestLog();
+        const auto written = batch(*feed, batchURL);
+        ASSERT_FALSE(written->error) << written->error->description.toStdString();
+        ASSERT_EQ(written->feed->entries().size(), 1u);
+        EXPECT_EQ(written->feed->entries()[0]->batchStatus()->code, c.expectedCode);
+        if (c.expectedCode < 300) {
+            EXPECT_EQ(written->feed->entries()[0]->title(), c.title);
+        }
+        int writes = 0;
+        for (const QJsonValue &request : server.requestLog())
+            writes += request.toObject().value("method").toString() == QLatin1String(method);
+        EXPECT_EQ(writes, 1) << "the write went once";
+        EXPECT_EQ(userGroups(), c.expectedGroups);
+    }
+}
+
 TEST_F(PeopleServiceTest, SyncTokens_ShowDeletedAddsTombstonesSinceTheHeldToken)
 {
     seed(3);
