@@ -433,7 +433,12 @@ void PeopleServiceCalls::finishFromHeldContacts(const std::shared_ptr<ListFetch>
     for (size_t i = 0; i < entries.size(); ++i)
         at[entries[i]->identifier()] = i;
     for (const GDataEntryPtr &person : fetch->changed) {
-        const auto found = at.find(person->identifier());
+        // A person whose resource name Google changed takes the place of its old entry.
+        auto found = at.find(person->identifier());
+        const QStringList &previous =
+            static_cast<const GDataEntryContact &>(*person).previousIdentifiers();
+        for (auto name = previous.begin(); found == at.end() && name != previous.end(); ++name)
+            found = at.find(*name);
         if (found != at.end()) {
             entries[found->second] = person;
         } else {

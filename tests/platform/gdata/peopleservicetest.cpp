@@ -1019,6 +1019,22 @@ TEST_F(PeopleServiceTest, ReadYourWrites_ALaggingListShowsWhatWasJustWritten)
     EXPECT_EQ(serverTitles(), QStringList({"Hal", "Ivy", "Seeded 00"}));
 }
 
+// A contact written by this process and then given a new resource name by Google is listed once,
+// under its new name: the write kept under the old one is of the same person.
+TEST_F(PeopleServiceTest, ReadYourWrites_AWriteKeptUnderANameGoogleChangedIsNotListedBesideIt)
+{
+    const QUrl url = contactBatchURL();
+    const auto created = batch(*createFeed({"Hal"}), url);
+    ASSERT_FALSE(created->error);
+    const QString old = created->feed->entries().at(0)->identifier();
+    const QString renamed = server.renamePerson(kUser, "people/" + old.section(u'/', -1));
+    ASSERT_FALSE(renamed.isEmpty());
+    const auto list = fetchContacts();
+    ASSERT_FALSE(list->error);
+    ASSERT_EQ(titlesOf(list->feed), QStringList({"Hal"}));
+    EXPECT_TRUE(list->feed->entries().at(0)->identifier().endsWith(renamed.section(u'/', -1)));
+}
+
 TEST_F(PeopleServiceTest, Photos_AGIFGoesUpAsJPEGAndTheFetchCarriesNoToken)
 {
     seed(1);
@@ -1302,6 +1318,13 @@ TEST_F(PeopleServiceTest, SyncTokens_AFullListRefusedByItsQuotaTakesTheChangesSi
     }
     changes->addEntry(newContact("Fresh", 9));
     ASSERT_FALSE(batch(*changes, taken->feed->batchLink()->URL())->error);
+    // Google gives one a new resource name: it takes its old entry's place.
+    QString moved;
+    for (const GDataEntryPtr &read : taken->feed->entries()) {
+        if (read->title() == QStringLiteral("Seeded 02"))
+            moved = read->identifier();
+    }
+    ASSERT_FALSE(server.renamePerson(kUser, "people/" + moved.section(u'/', -1)).isEmpty());
 
     server.clearRequestLog();
     QElapsedTimer clock;
@@ -1320,6 +1343,8 @@ TEST_F(PeopleServiceTest, SyncTokens_AFullListRefusedByItsQuotaTakesTheChangesSi
     live.sort();
     EXPECT_EQ(live, QStringList({"Fresh", "Seeded 01 renamed", "Seeded 02"}));
     EXPECT_EQ(deleted, QStringList({gone}));
+    for (const GDataEntryPtr &entry : refused->feed->entries())
+        EXPECT_NE(entry->identifier(), moved);
     EXPECT_EQ(refused->feed->totalResults(), int(refused->feed->entries().size()))
         << "a whole list";
     const QJsonArray log = server.requestLog();
