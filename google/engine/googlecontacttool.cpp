@@ -3,6 +3,7 @@
 #include "foundation/keychain/emkeychainproxy.h"
 #include "foundation/log.h"
 #include "foundation/text/textdate.h"
+#include "google/edits/edittexts.h"
 #include "google/engine/googlechangetracking.h"
 #include "google/engine/googlecontacttooldatadelegate.h"
 #include "google/engine/googlecontacttoolmocdelegate.h"
@@ -177,6 +178,12 @@ GDataServiceGoogleContact *GoogleContactTool::contactService()
     m_contactService->setServiceShouldFollowNextLinks(true);
     m_contactService->setIsServiceRetryEnabled(true);
     m_contactService->setServiceVersion(QStringLiteral("2.0"));
+    // A wait on Google's per-minute quota can be long: the progress says what it waits for.
+    m_contactService->setServiceQuotaWaitHandler([this](bool waiting) {
+        if (m_uiDelegate)
+            m_uiDelegate->updateUserInfoWithMessage(waiting ? googletexts::waitingForQuota
+                                                            : edittexts::waitingOnGoogle);
+    });
     // Google's own address unless the preferences name another server (the local demo account).
     const QString base = UserDefaults::standard().stringForKey(googlekeys::googleServiceBaseURL);
     if (!base.isEmpty())

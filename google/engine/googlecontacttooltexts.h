@@ -41,6 +41,7 @@ inline const QString refreshingGroups =
 inline const QString refreshingContacts =
     QStringLiteral("Refreshing local version of Google Contact data ...");
 inline const QString processingResponses = QStringLiteral("Processing Google responses...");
+inline const QString waitingForQuota = QStringLiteral("Waiting for Google's quota…");
 inline const QString singleContactFetch = QStringLiteral("Single Contact Fetch");
 inline const QString authenticationFailureStatus =
     QStringLiteral("Google Authentication Failure..");

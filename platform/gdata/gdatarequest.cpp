@@ -155,6 +155,8 @@ void GDataRequest::send()
     for (const auto &[name, value] : m_spec.headers)
         request.setRawHeader(name, value);
     request.setTransferTimeout(m_service->requestTimeoutMs());
+    if (m_writeTurn != 0)
+        peoplewritequeue::noteSent(m_writeAccount, m_service->peopleQuotaWindowMs());
     QNetworkReply *reply = nullptr;
     // Every People write goes this way too: the service decides what is sent again, and knows
     // then that it was (a delete sent again that finds nothing was done).
@@ -182,7 +184,7 @@ bool GDataRequest::mayRetry(int status, const std::optional<GDataError> &network
     // the quota frees within the minute, so it is waited out however many turns that takes
     // rather than failing a long upload part-way.
     if (policy.enabled && isPeople() && !networkError && status == kTooManyRequests)
-        return true;
+        return m_spec.waitsOutQuota;
     if (!policy.enabled || m_retries >= policy.maxRetries)
         return false;
     if (isPeople()) {
@@ -262,11 +264,18 @@ void GDataRequest::finished(QNetworkReply *reply)
         authorise();
         return;
     }
+    const bool quota = isPeople() && !networkError && status == kTooManyRequests;
+    if (quota && m_writeTurn != 0)
+        peoplewritequeue::noteQuotaRefusal(m_writeAccount);
     if (mayRetry(status, networkError)) {
         if (const std::optional<int> delay = retryDelayMs(reply->rawHeader("Retry-After"))) {
             ++m_retries;
+            if (quota && m_service->m_quotaWait)
+                m_service->m_quotaWait(true);
             // On People the token is asked again: it may have run out during the wait.
-            QTimer::singleShot(*delay, this, [this] {
+            QTimer::singleShot(*delay, this, [this, quota] {
+                if (quota && m_service->m_quotaWait)
+                    m_service->m_quotaWait(false);
                 if (isPeople())
                     authorise();
                 else

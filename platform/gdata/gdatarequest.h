@@ -35,6 +35,9 @@ public:
         // People: a write that is never sent again once the server may have served it (a create
         // sent twice makes its contacts twice); only a refusal before serving (429) is retried.
         bool resendOnlyUnserved = false;
+        // People: a 429 is waited out (Retry-After, then doubling delays) for as long as it
+        // takes, unless the caller has a way round the quota and wants the refusal instead.
+        bool waitsOutQuota = true;
     };
 
     struct Answer

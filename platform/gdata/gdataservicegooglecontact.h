@@ -95,7 +95,10 @@ public:
     // Called with the new text of the keychain item when the token endpoint renewed the
     // credential, so the next process signs in with it.
     using CredentialRenewed = std::function<void(const QString &credentialText)>;
-    void setCredentialRenewed(CredentialRenewed renewed) { m_credentialRenewed = std::move(renewed); }
+    void setCredentialRenewed(CredentialRenewed renewed)
+    {
+        m_credentialRenewed = std::move(renewed);
+    }
     const CredentialRenewed &credentialRenewed() const { return m_credentialRenewed; }
     // How many batch feeds may be in flight at once: Google asks for the writes of one account
     // to go one after another on People.
@@ -148,6 +151,15 @@ public:
     // identifiers are made under (Google's unless a base URL is set), and whether a URL is one of
     // the API's own, the only URLs a bearer token goes to (never a photo, whatever its host).
     void setPeopleRetryPolicy(const RetryPolicy &policy) { m_peopleRetry = policy; }
+    // The window Google counts its per-minute quotas in: a minute, shorter only against a
+    // loopback server set so (tests). The account's writes are paced over it once one was
+    // refused.
+    void setPeopleQuotaWindowMs(int ms) { m_peopleQuotaWindowMs = ms; }
+    int peopleQuotaWindowMs() const { return m_peopleQuotaWindowMs; }
+    // Called with true when a request starts waiting out a quota (429), with false when the wait
+    // is over and it goes again, so the progress can show the wait.
+    using QuotaWait = std::function<void(bool waiting)>;
+    void setServiceQuotaWaitHandler(QuotaWait handler) { m_quotaWait = std::move(handler); }
     QString peopleAPIRoot() const;
     bool isPeopleAPIURL(const QUrl &url) const;
     // The small state file that keeps the lists' sync tokens: in the user's data folder unless
@@ -176,6 +188,8 @@ private:
     GDataClientLogin *m_login = nullptr;
     // People protocol.
     RetryPolicy m_peopleRetry{true, 6, {1000, 2000, 4000, 8000, 16000, 32000}, 120000, 20};
+    int m_peopleQuotaWindowMs = 60 * 1000;
+    QuotaWait m_quotaWait;
     bool m_baseUrlGiven = false;
     OAuthTokenSource *m_tokens = nullptr;
     std::unique_ptr<PeopleServiceCalls> m_people;

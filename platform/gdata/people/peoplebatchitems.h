@@ -23,6 +23,11 @@ struct PeopleBatchItem
 namespace peoplebatchitems {
 
 inline const QString kNotFound = QStringLiteral("Entry not found.");
+inline const QString kStale = QStringLiteral("Entry has been modified since it was read.");
+// A write whose answer was lost (a 5xx, a time-out, a dropped connection), as read afterwards.
+inline const QString kUnknownOutcome =
+    QStringLiteral("No answer came; the entry may have been applied.");
+inline const QString kNotApplied = QStringLiteral("No answer came; the entry was not applied.");
 
 // prefix: the resource names of the kind ("people/", "contactGroups/"); notOfKind: the refusal of
 // an entry of the other kind.

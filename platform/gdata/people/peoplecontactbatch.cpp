@@ -37,10 +37,10 @@ QHash<QString, QJsonObject> responsesByName(const QByteArray &body)
 const QString kCreated = QStringLiteral("Created");
 const QString kSuccess = QStringLiteral("Success");
 const QString kUnmatched = QStringLiteral("unmatched result");
-const QString kStale = QStringLiteral("Entry has been modified since it was read.");
 const QString kNotAContact = QStringLiteral("Not a contact entry.");
-const QString kUnknownOutcome = QStringLiteral("No answer came; the entry may have been applied.");
-const QString kNotApplied = QStringLiteral("No answer came; the entry was not applied.");
+using peoplebatchitems::kNotApplied;
+using peoplebatchitems::kStale;
+using peoplebatchitems::kUnknownOutcome;
 
 QString readSources()
 {

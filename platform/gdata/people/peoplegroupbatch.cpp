@@ -8,11 +8,16 @@
 #include "platform/gdata/people/peoplejson.h"
 #include "platform/gdata/people/peoplequery.h"
 #include "platform/gdata/people/peoplereader.h"
+#include "platform/gdata/people/peoplewriteoutcome.h"
 #include "platform/gdata/people/peoplewriter.h"
+
+#include <QJsonArray>
 
 namespace {
 
-const QString kStale = QStringLiteral("Entry has been modified since it was read.");
+using peoplebatchitems::kNotApplied;
+using peoplebatchitems::kStale;
+using peoplebatchitems::kUnknownOutcome;
 
 bool isSuccess(int httpStatus)
 {
@@ -123,6 +128,19 @@ std::optional<PeopleRequest> PeopleGroupBatch::request() const
         peoplequery::add(query, QStringLiteral("deleteContacts"), QStringLiteral("false"));
         return PeopleRequest{"DELETE", path, query, {}};
     }
+    case Action::FindCreated: {
+        QUrlQuery query;
+        peoplequery::add(query, QStringLiteral("groupFields"), readFields);
+        peoplequery::add(query, QStringLiteral("pageSize"), QStringLiteral("1000"));
+        if (!m_findPage.isEmpty())
+            peoplequery::add(query, QStringLiteral("pageToken"), m_findPage);
+        return PeopleRequest{"GET", QStringLiteral("v1/contactGroups"), query, {}};
+    }
+    case Action::ReadUpdated: {
+        QUrlQuery query;
+        peoplequery::add(query, QStringLiteral("groupFields"), readFields);
+        return PeopleRequest{"GET", path, query, {}};
+    }
     }
     return std::nullopt;
 }
@@ -132,11 +150,89 @@ void PeopleGroupBatch::takeReply(int httpStatus, const QByteArray &body)
     if (!request())
         return;
     const Step step = m_steps[m_next++];
-    if (isSuccess(httpStatus))
+    if (step.action == Action::FindCreated || step.action == Action::ReadUpdated)
+        takeLostOutcome(step, httpStatus, body);
+    else if (isSuccess(httpStatus))
         takeGroup(step, body);
     else
         takeFailure(step, httpStatus, body);
     skipSettled();
+}
+
+void PeopleGroupBatch::takeLostWrite()
+{
+    const std::optional<PeopleRequest> sent = request();
+    if (!sent)
+        return;
+    const Step step = m_steps[m_next];
+    if (step.action != Action::Create && step.action != Action::Update)
+        return takeReply(503, {});
+    ++m_next;
+    m_lostWrites[step.item] = sent->body.value(QStringLiteral("contactGroup")).toObject();
+    m_findPage.clear();
+    const Action read = step.action == Action::Create ? Action::FindCreated : Action::ReadUpdated;
+    m_steps.insert(m_steps.begin() + qsizetype(m_next), Step{step.item, read});
+}
+
+void PeopleGroupBatch::takeLostOutcome(const Step &step, int httpStatus, const QByteArray &body)
+{
+    PeopleBatchItem &item = m_items[step.item];
+    if (!isSuccess(httpStatus)) {
+        // The write may have been applied all the same: its entry alone is left unsettled.
+        m_applied = true;
+        item.status = step.action == Action::ReadUpdated && httpStatus == 404
+                          ? GDataBatchStatus{404, peoplebatchitems::kNotFound, {}}
+                          : GDataBatchStatus{503, kUnknownOutcome, {}};
+        m_lostWrites.erase(step.item);
+        return;
+    }
+    const QJsonObject read = peoplejson::parseObject(body).value_or(QJsonObject());
+    if (step.action == Action::FindCreated)
+        takeFoundCreate(step, read);
+    else
+        takeReadUpdate(step, read);
+}
+
+// Google keeps user group names unique, so the group of the name sent is the one the lost create
+// made; none of that name after the last page means the create never happened.
+void PeopleGroupBatch::takeFoundCreate(const Step &step, const QJsonObject &page)
+{
+    const QString name = m_lostWrites[step.item].value(QStringLiteral("name")).toString();
+    for (const QJsonValue &value : page.value(QStringLiteral("contactGroups")).toArray()) {
+        const QJsonObject group = value.toObject();
+        if (group.value(QStringLiteral("groupType")).toString() ==
+                QLatin1String(kPeopleGroupTypeUser) &&
+            group.value(QStringLiteral("name")).toString() == name) {
+            m_lostWrites.erase(step.item);
+            return succeed(m_items[step.item], group, true);
+        }
+    }
+    const QString next = page.value(QStringLiteral("nextPageToken")).toString();
+    if (!next.isEmpty() && next != m_findPage) {
+        m_findPage = next;
+        m_steps.insert(m_steps.begin() + qsizetype(m_next), step);
+        return;
+    }
+    m_items[step.item].status = {503, kNotApplied, {}};
+    m_lostWrites.erase(step.item);
+}
+
+// A group whose etag moved and that holds every value sent took the update; one whose etag did
+// not move never saw it and fails as the call did, for the next run to send; any other was
+// changed by someone else in between.
+void PeopleGroupBatch::takeReadUpdate(const Step &step, const QJsonObject &group)
+{
+    const QJsonObject sent = m_lostWrites[step.item];
+    m_lostWrites.erase(step.item);
+    PeopleBatchItem &item = m_items[step.item];
+    const auto etag = peoplejson::stringValue(group, QStringLiteral("etag"));
+    if (etag == peoplejson::stringValue(sent, QStringLiteral("etag")))
+        item.status = {503, kNotApplied, {}};
+    else if (peoplewriteoutcome::shows(group, sent,
+                                       QString::fromLatin1(kPeopleGroupUpdateFields).split(u',')))
+        succeed(item, group, false);
+    else
+        item.status = {412, kStale, {}};
 }
 
 void PeopleGroupBatch::takeFailure(const Step &step, int httpStatus, const QByteArray &body)
@@ -171,10 +267,16 @@ void PeopleGroupBatch::takeGroup(const Step &step, const QByteArray &body)
         return;
     case Action::Create:
     case Action::Update:
+    case Action::FindCreated:
+    case Action::ReadUpdated:
         break;
     }
+    succeed(item, group, step.action == Action::Create);
+}
+
+void PeopleGroupBatch::succeed(PeopleBatchItem &item, const QJsonObject &group, bool created)
+{
     m_applied = true;
-    const bool created = step.action == Action::Create;
     const auto entry = peoplereader::groupFromContactGroup(group, m_api, m_projection);
     if (!entry) {
         qWarning("People: the answer for group %s names no group",

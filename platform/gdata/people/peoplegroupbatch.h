@@ -4,7 +4,8 @@
 // while the group's etag is unchanged (412 otherwise, 404 for a group gone), and never deletes the
 // group's members. A refusal of one entry (a duplicate name, a stale etag) is that entry's status;
 // a failure of the service itself (5xx, quota, sign-in, network) on the first request, before
-// anything was applied, fails the batch, as an Atom batch does.
+// anything was applied, fails the batch, as an Atom batch does. A create or update whose answer
+// was lost is never sent again: the group is read to learn whether it took the write.
 #pragma once
 
 #include "platform/gdata/entries/gdatafeed.h"
@@ -13,6 +14,9 @@
 #include "platform/gdata/people/peopleprojection.h"
 #include "platform/gdata/people/peoplerequest.h"
 
+#include <QJsonObject>
+
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -24,12 +28,15 @@ public:
 
     std::optional<PeopleRequest> request() const;
     void takeReply(int httpStatus, const QByteArray &body);
+    // The create or update just sent got no answer (a 5xx, a time-out, a dropped connection) and
+    // may have been applied: what became of it is read next instead of sending it again.
+    void takeLostWrite();
 
     const std::optional<GDataError> &failure() const { return m_failure; }
     GDataFeedPtr resultFeed() const;
 
 private:
-    enum class Action { Create, FetchETag, Update, CheckETag, Delete };
+    enum class Action { Create, FetchETag, Update, CheckETag, Delete, FindCreated, ReadUpdated };
 
     struct Step
     {
@@ -41,6 +48,10 @@ private:
     void skipSettled();
     void takeFailure(const Step &step, int httpStatus, const QByteArray &body);
     void takeGroup(const Step &step, const QByteArray &body);
+    void takeLostOutcome(const Step &step, int httpStatus, const QByteArray &body);
+    void takeFoundCreate(const Step &step, const QJsonObject &page);
+    void takeReadUpdate(const Step &step, const QJsonObject &group);
+    void succeed(PeopleBatchItem &item, const QJsonObject &group, bool created);
 
     QString m_api;
     PeopleProjection m_projection;
@@ -48,5 +59,9 @@ private:
     std::vector<Step> m_steps;
     size_t m_next = 0;
     bool m_applied = false;
+    // The group sent by each create or update whose answer was lost, and the page of the group
+    // list read next while a lost create is looked for.
+    std::map<size_t, QJsonObject> m_lostWrites;
+    QString m_findPage;
     std::optional<GDataError> m_failure;
 };

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <map>
+#include <set>
 
 namespace peoplerecentwrites {
 
@@ -111,14 +112,23 @@ void applyToList(const QString &account, GDataEntryBase::Kind kind, const QStrin
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     kept.trim(now);
     std::map<QString, size_t> positions;
-    for (size_t i = 0; i < entries.size(); ++i)
+    // A person Google gave a new resource name is listed under it: a write kept under the old
+    // one is of the same person, and the list, which knows of the change, is newer.
+    std::set<QString> renamed;
+    for (size_t i = 0; i < entries.size(); ++i) {
         positions[entries[i]->identifier()] = i;
+        if (kind == GDataEntryBase::Kind::Contact) {
+            for (const QString &previous :
+                 static_cast<const GDataEntryContact &>(*entries[i]).previousIdentifiers())
+                renamed.insert(previous);
+        }
+    }
     std::vector<bool> dropped(entries.size(), false);
     for (auto it = kept.byIdentifier.begin(); it != kept.byIdentifier.end();) {
         const auto listed = positions.find(it->first);
         const bool inList = listed != positions.end();
         const Record &record = it->second;
-        bool ends = now - record.keptAtMs > kKeptForMs;
+        bool ends = now - record.keptAtMs > kKeptForMs || renamed.count(it->first);
         if (!ends && !PeopleSourceAccess::hasRead(record.source)) {
             if (inList)
                 dropped[listed->second] = true;

@@ -105,6 +105,10 @@ struct PeopleServiceCalls::ListFetch
     QString changesSince;
     QString changesToken;
     std::vector<GDataEntryPtr> tombstones;
+    // Set while the held contact list is brought up to date instead of a full list; the
+    // persons the incremental list holds that are not deletions.
+    bool fromHeldContacts = false;
+    std::vector<GDataEntryPtr> changed;
     // The full list.
     bool asksSyncToken = false;
     std::vector<GDataEntryPtr> entries;
@@ -131,11 +135,12 @@ QString PeopleServiceCalls::account() const
 }
 
 void PeopleServiceCalls::send(const GDataServiceTicketPtr &ticket, const PeopleRequest &request,
-                              bool resendOnlyUnserved, Reply reply)
+                              bool resendOnlyUnserved, Reply reply, bool waitsOutQuota)
 {
     QUrl url(api() + QLatin1Char('/') + request.path);
     url.setQuery(request.query);
-    GDataRequest::Spec spec{request.verb, url, {}, {}, std::nullopt, {}, resendOnlyUnserved};
+    GDataRequest::Spec spec{request.verb,       url,          {}, {}, std::nullopt, {},
+                            resendOnlyUnserved, waitsOutQuota};
     if (!request.body.isEmpty() || request.verb == "POST" || request.verb == "PATCH" ||
         request.verb == "PUT") {
         spec.body = peoplejson::compact(request.body);
@@ -279,6 +284,8 @@ void PeopleServiceCalls::fetchChangesPage(const std::shared_ptr<ListFetch> &fetc
                        "list takes a new one",
                        fetch->contacts() ? "contact" : "group", error->code);
                  m_syncTokens.drop(fetch->account, fetch->feed.kind);
+                 m_heldContacts.remove(fetch->account);
+                 fetch->fromHeldContacts = false;
                  fetch->tombstones.clear();
                  fetch->changesToken.clear();
                  fetch->seenPageTokens.clear();
@@ -295,6 +302,16 @@ void PeopleServiceCalls::fetchChangesPage(const std::shared_ptr<ListFetch> &fetc
                  return fetch->fail(gdataBadResponse(parseError.message, body));
              fetch->tombstones.insert(fetch->tombstones.end(), page->entries.begin(),
                                       page->entries.end());
+             if (fetch->fromHeldContacts) {
+                 const auto persons = peoplereader::readConnectionsPage(
+                     body, fetch->api, fetch->feed.projection, &parseError);
+                 if (!persons)
+                     return fetch->fail(gdataBadResponse(parseError.message, body));
+                 for (const GDataEntryContactPtr &person : persons->entries) {
+                     if (!person->isDeleted())
+                         fetch->changed.push_back(person);
+                 }
+             }
              const QString next = page->nextPageToken;
              if (!next.isEmpty()) {
                  if (!fetch->seenPageTokens.insert(next).second)
@@ -304,6 +321,8 @@ void PeopleServiceCalls::fetchChangesPage(const std::shared_ptr<ListFetch> &fetc
              }
              fetch->changesToken = page->nextSyncToken;
              fetch->seenPageTokens.clear();
+             if (fetch->fromHeldContacts)
+                 return finishFromHeldContacts(fetch);
              startFullList(fetch);
          });
 }
@@ -323,58 +342,119 @@ void PeopleServiceCalls::fetchFullPage(const std::shared_ptr<ListFetch> &fetch,
     QUrlQuery items = listQuery(*fetch, fetch->asksSyncToken);
     if (!pageToken.isEmpty())
         peoplequery::add(items, QStringLiteral("pageToken"), pageToken);
-    send(fetch->ticket, {"GET", listPath(fetch->feed.kind), items, {}}, false,
-         [this, fetch, pageToken](const std::optional<GDataError> &error, int,
-                                  const QByteArray &body, bool) {
-             if (pageToken != fetch->awaitedPage)
-                 return;
-             if (error)
-                 return fetch->fail(*error);
-             peoplereader::ParseError parseError;
-             QString next;
-             QString syncToken;
-             std::optional<int> total;
-             if (fetch->contacts()) {
-                 // The server makes the next page while this one is read.
-                 fetch->askedAhead.reset();
-                 const auto askAhead = [this, &fetch](const QString &ahead) {
-                     if (ahead.isEmpty() || fetch->seenPageTokens.count(ahead))
-                         return;
-                     fetch->askedAhead = ahead;
-                     fetchFullPage(fetch, ahead);
-                 };
-                 const auto page = peoplereader::readConnectionsPage(
-                     body, fetch->api, fetch->feed.projection, &parseError, askAhead);
-                 if (!page)
-                     return fetch->fail(gdataBadResponse(parseError.message, body));
-                 fetch->entries.insert(fetch->entries.end(), page->entries.begin(),
-                                       page->entries.end());
-                 next = page->nextPageToken;
-                 total = page->totalItems;
-                 syncToken = page->nextSyncToken;
-             } else {
-                 const auto page = peoplereader::readContactGroupsPage(
-                     body, fetch->api, fetch->feed.projection, &parseError);
-                 if (!page)
-                     return fetch->fail(gdataBadResponse(parseError.message, body));
-                 fetch->entries.insert(fetch->entries.end(), page->entries.begin(),
-                                       page->entries.end());
-                 next = page->nextPageToken;
-                 syncToken = page->nextSyncToken;
-             }
-             if (fetch->pages++ == 0)
-                 fetch->totalItems = total;
-             if (!next.isEmpty()) {
-                 if (!fetch->seenPageTokens.insert(next).second)
-                     return fetch->fail(gdataBadResponse(
-                         QStringLiteral("the list's next page repeats a page"), {}));
-                 fetch->awaitedPage = next;
-                 if (fetch->askedAhead != next)
-                     fetchFullPage(fetch, next);
-                 return;
-             }
-             finishFullList(fetch, syncToken);
-         });
+    // Google's extra quota on the first page of a full list is waited out only when there is no
+    // held list to bring up to date instead.
+    const bool mayUseHeld = pageToken.isEmpty() && hasHeldContacts(*fetch);
+    send(
+        fetch->ticket, {"GET", listPath(fetch->feed.kind), items, {}}, false,
+        [this, fetch, pageToken, mayUseHeld](const std::optional<GDataError> &error, int,
+                                             const QByteArray &body, bool) {
+            if (pageToken != fetch->awaitedPage)
+                return;
+            if (error && mayUseHeld && error->code == 429)
+                return startFromHeldContacts(fetch);
+            if (error)
+                return fetch->fail(*error);
+            peoplereader::ParseError parseError;
+            QString next;
+            QString syncToken;
+            std::optional<int> total;
+            if (fetch->contacts()) {
+                // The server makes the next page while this one is read.
+                fetch->askedAhead.reset();
+                const auto askAhead = [this, &fetch](const QString &ahead) {
+                    if (ahead.isEmpty() || fetch->seenPageTokens.count(ahead))
+                        return;
+                    fetch->askedAhead = ahead;
+                    fetchFullPage(fetch, ahead);
+                };
+                const auto page = peoplereader::readConnectionsPage(
+                    body, fetch->api, fetch->feed.projection, &parseError, askAhead);
+                if (!page)
+                    return fetch->fail(gdataBadResponse(parseError.message, body));
+                fetch->entries.insert(fetch->entries.end(), page->entries.begin(),
+                                      page->entries.end());
+                next = page->nextPageToken;
+                total = page->totalItems;
+                syncToken = page->nextSyncToken;
+            } else {
+                const auto page = peoplereader::readContactGroupsPage(
+                    body, fetch->api, fetch->feed.projection, &parseError);
+                if (!page)
+                    return fetch->fail(gdataBadResponse(parseError.message, body));
+                fetch->entries.insert(fetch->entries.end(), page->entries.begin(),
+                                      page->entries.end());
+                next = page->nextPageToken;
+                syncToken = page->nextSyncToken;
+            }
+            if (fetch->pages++ == 0)
+                fetch->totalItems = total;
+            if (!next.isEmpty()) {
+                if (!fetch->seenPageTokens.insert(next).second)
+                    return fetch->fail(gdataBadResponse(
+                        QStringLiteral("the list's next page repeats a page"), {}));
+                fetch->awaitedPage = next;
+                if (fetch->askedAhead != next)
+                    fetchFullPage(fetch, next);
+                return;
+            }
+            finishFullList(fetch, syncToken);
+        },
+        !mayUseHeld);
+}
+
+bool PeopleServiceCalls::hasHeldContacts(const ListFetch &fetch) const
+{
+    if (!fetch.contacts())
+        return false;
+    const auto list = m_heldContacts.constFind(fetch.account);
+    const auto token = m_syncTokens.held(fetch.account, fetch.feed.kind);
+    return list != m_heldContacts.constEnd() && token && token->token == list->token &&
+           list->feedURL == fetch.feedURL.toString(QUrl::RemoveQuery);
+}
+
+void PeopleServiceCalls::startFromHeldContacts(const std::shared_ptr<ListFetch> &fetch)
+{
+    qInfo("People: the full contact list met its quota; the held list takes the changes since "
+          "its sync token instead");
+    fetch->fromHeldContacts = true;
+    fetch->changesSince = m_heldContacts.value(fetch->account).token;
+    fetch->tombstones.clear();
+    fetch->changed.clear();
+    fetch->changesToken.clear();
+    fetch->seenPageTokens.clear();
+    fetchChangesPage(fetch, QString());
+}
+
+void PeopleServiceCalls::finishFromHeldContacts(const std::shared_ptr<ListFetch> &fetch)
+{
+    std::vector<GDataEntryPtr> entries = m_heldContacts.value(fetch->account).entries;
+    std::map<QString, size_t> at;
+    for (size_t i = 0; i < entries.size(); ++i)
+        at[entries[i]->identifier()] = i;
+    for (const GDataEntryPtr &person : fetch->changed) {
+        // A person whose resource name Google changed takes the place of its old entry.
+        auto found = at.find(person->identifier());
+        const QStringList &previous =
+            static_cast<const GDataEntryContact &>(*person).previousIdentifiers();
+        for (auto name = previous.begin(); found == at.end() && name != previous.end(); ++name)
+            found = at.find(*name);
+        if (found != at.end()) {
+            entries[found->second] = person;
+        } else {
+            at[person->identifier()] = entries.size();
+            entries.push_back(person);
+        }
+    }
+    std::set<QString> gone;
+    for (const GDataEntryPtr &tombstone : fetch->tombstones)
+        gone.insert(tombstone->identifier());
+    std::erase_if(entries,
+                  [&gone](const GDataEntryPtr &entry) { return gone.count(entry->identifier()); });
+    if (!fetch->showDeleted)
+        fetch->tombstones.clear();
+    fetch->entries = std::move(entries);
+    finishFullList(fetch, QString());
 }
 
 void PeopleServiceCalls::finishFullList(const std::shared_ptr<ListFetch> &fetch,
@@ -394,6 +474,13 @@ void PeopleServiceCalls::finishFullList(const std::shared_ptr<ListFetch> &fetch,
     const QString newToken = syncToken.isEmpty() ? fetch->changesToken : syncToken;
     if (!newToken.isEmpty())
         m_syncTokens.store(fetch->account, fetch->feed.kind, newToken);
+    if (fetch->contacts() && !incomplete && !newToken.isEmpty()) {
+        HeldContacts held{fetch->feedURL.toString(QUrl::RemoveQuery), newToken, {}};
+        held.entries.reserve(fetch->entries.size());
+        for (const GDataEntryPtr &entry : fetch->entries)
+            held.entries.push_back(entry->copy());
+        m_heldContacts.insert(fetch->account, std::move(held));
+    }
     peoplerecentwrites::applyToList(fetch->account, fetch->feed.kind, fetch->api,
                                     fetch->feed.projection, fetch->entries);
     std::set<QString> listed;
@@ -526,7 +613,8 @@ GDataServiceTicketPtr PeopleServiceCalls::batch(const GDataFeed &feed, const QUr
         const bool deletes = request->verb == "DELETE" ||
                              request->path == QLatin1String("v1/people:batchDeleteContacts");
         // An update sent twice after a lost answer would meet its own change as a stale etag.
-        const bool updates = planner->contacts && planner->contacts->isUpdating();
+        const bool updates =
+            planner->contacts ? planner->contacts->isUpdating() : request->verb == "PUT";
         auto again = weakStep.lock();
         send(ticket, *request, creates || updates,
              [ticket, planner, creates, updates, deletes, again, receiver, failed](
@@ -547,7 +635,9 @@ GDataServiceTicketPtr PeopleServiceCalls::batch(const GDataFeed &feed, const QUr
                      return;
                  }
                  const bool mayBeApplied = !answered || status >= 500;
-                 if (creates && planner->contacts && mayBeApplied)
+                 if ((creates || updates) && mayBeApplied && planner->groups)
+                     planner->groups->takeLostWrite();
+                 else if (creates && mayBeApplied)
                      planner->contacts->takeUnknownOutcome();
                  else if (updates && mayBeApplied)
                      planner->contacts->takeLostUpdates();

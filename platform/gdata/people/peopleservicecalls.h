@@ -49,13 +49,18 @@ private:
     void startFullList(const std::shared_ptr<ListFetch> &fetch);
     void fetchFullPage(const std::shared_ptr<ListFetch> &fetch, const QString &pageToken);
     void finishFullList(const std::shared_ptr<ListFetch> &fetch, const QString &syncToken);
+    // The contact list kept from the last whole list, when the held sync token is still the one
+    // it was brought up to date with.
+    bool hasHeldContacts(const ListFetch &fetch) const;
+    void startFromHeldContacts(const std::shared_ptr<ListFetch> &fetch);
+    void finishFromHeldContacts(const std::shared_ptr<ListFetch> &fetch);
     static QUrlQuery metadataQuery();
     QString api() const;
     QString account() const;
     // Sends the call; one that resends only unserved (creates, updates) is never sent again once
     // the server may have served it.
     void send(const GDataServiceTicketPtr &ticket, const PeopleRequest &request,
-              bool resendOnlyUnserved, Reply reply);
+              bool resendOnlyUnserved, Reply reply, bool waitsOutQuota = true);
     // Fails the ticket on the event loop, as every call answers; returns it.
     GDataServiceTicketPtr failLater(const GDataServiceTicketPtr &ticket, QObject *delegate,
                                     Failed failed, const GDataError &error);
@@ -70,6 +75,17 @@ private:
                       const PeopleProjection &projection, EntryFinished finished, Failed failed);
     void keepResults(const GDataFeed &result);
 
+    // The last whole contact list of each account, as copies the layers above never change, and
+    // the sync token it is current to: Google's quota on the first pages of full lists can be
+    // met by reading only the changes since then.
+    struct HeldContacts
+    {
+        QString feedURL;
+        QString token;
+        std::vector<GDataEntryPtr> entries;
+    };
+
     GDataServiceGoogleContact *m_service;
     PeopleSyncTokens m_syncTokens;
+    QHash<QString, HeldContacts> m_heldContacts;
 };

@@ -1,6 +1,7 @@
 #include "platform/gdata/people/peoplewritequeue.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHash>
 #include <QTimer>
 
@@ -9,6 +10,10 @@
 namespace peoplewritequeue {
 
 namespace {
+
+// A pace a little slower than the rate learnt: timers and the way to the server are not exact,
+// and a write arriving early would meet the quota again.
+constexpr int kPaceMarginPercent = 5;
 
 struct Waiting
 {
@@ -21,6 +26,12 @@ struct AccountQueue
     // The turn in flight, 0 when none.
     quint64 running = 0;
     std::deque<Waiting> waiting;
+    // The times of the writes sent within the quota's window, refused ones left out.
+    std::deque<qint64> sent;
+    int windowMs = 0;
+    int paceMs = 0;
+    qint64 lastSentMs = 0;
+    bool timerPending = false;
 };
 
 QHash<QString, AccountQueue> &queues()
@@ -35,11 +46,35 @@ quint64 nextTurn()
     return ++turn;
 }
 
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+void forgetOldSends(AccountQueue &queue, qint64 now)
+{
+    while (!queue.sent.empty() && queue.sent.front() <= now - queue.windowMs)
+        queue.sent.pop_front();
+}
+
 void startNext(const QString &account)
 {
     AccountQueue &queue = queues()[account];
-    if (queue.running != 0 || queue.waiting.empty())
+    if (queue.running != 0 || queue.waiting.empty() || queue.timerPending)
         return;
+    const qint64 now = nowMs();
+    if (queue.paceMs > 0 && now - queue.lastSentMs > queue.windowMs)
+        queue.paceMs = 0;
+    const qint64 dueMs = queue.lastSentMs + queue.paceMs;
+    if (queue.paceMs > 0 && dueMs > now) {
+        queue.timerPending = true;
+        QTimer::singleShot(int(dueMs - now), Qt::PreciseTimer, QCoreApplication::instance(),
+                           [account] {
+                               queues()[account].timerPending = false;
+                               startNext(account);
+                           });
+        return;
+    }
     Waiting next = std::move(queue.waiting.front());
     queue.waiting.pop_front();
     queue.running = next.turn;
@@ -71,6 +106,37 @@ void release(const QString &account, quint64 turn)
             queue.waiting.erase(waiting);
     }
     startNext(account);
+}
+
+void noteSent(const QString &account, int windowMs)
+{
+    AccountQueue &queue = queues()[account];
+    const qint64 now = nowMs();
+    queue.windowMs = qMax(1, windowMs);
+    queue.lastSentMs = now;
+    queue.sent.push_back(now);
+    forgetOldSends(queue, now);
+}
+
+void noteQuotaRefusal(const QString &account)
+{
+    AccountQueue &queue = queues()[account];
+    if (!queue.sent.empty())
+        queue.sent.pop_back();
+    forgetOldSends(queue, nowMs());
+    // Another program of the account may share the quota: the pace only ever slows down while
+    // it holds.
+    const qint64 accepted = qMax<qint64>(1, qint64(queue.sent.size()));
+    const int pace = int(qint64(queue.windowMs) * (100 + kPaceMarginPercent) / 100 / accepted);
+    queue.paceMs = qMax(queue.paceMs, pace);
+}
+
+void forgetPaces()
+{
+    for (AccountQueue &queue : queues()) {
+        queue.sent.clear();
+        queue.paceMs = 0;
+    }
 }
 
 } // namespace peoplewritequeue

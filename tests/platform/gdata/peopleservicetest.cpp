@@ -17,6 +17,7 @@
 #include "platform/gdata/people/peoplefeedurl.h"
 #include "platform/gdata/people/peoplereader.h"
 #include "platform/gdata/people/peoplerecentwrites.h"
+#include "platform/gdata/people/peoplewritequeue.h"
 #include "tests/support/logcapture.h"
 
 #include <QBuffer>
@@ -99,6 +100,7 @@ protected:
     void SetUp() override
     {
         peoplerecentwrites::forgetAll();
+        peoplewritequeue::forgetPaces();
         ASSERT_TRUE(server.start({QStringLiteral("--photo-port"), QStringLiteral("0")}));
         server.addAccount(kUser, QStringLiteral("unused"));
         server.registerOAuthClient(kClientId, kClientSecret);
@@ -592,20 +594,26 @@ TEST_F(PeopleServiceTest, Batch_RateLimitIsWaitedOutAndAppliedOnce)
     EXPECT_EQ(serverTitles(), QStringList({"Gus"}));
 }
 
-// A per-minute quota on a user's writes is waited out whatever the retry budget: a batch larger
-// than the quota goes through whole, each write once.
-TEST_F(PeopleServiceTest, Quotas_APerMinuteQuotaOnWritesIsWaitedOutHoweverLongItTakes)
+// A per-minute quota on a user's writes is waited out whatever the retry budget, with the wait
+// shown: a batch larger than the quota goes through whole, each write once, and once the quota
+// has turned a write away the writes that follow are paced so that it seldom does again.
+TEST_F(PeopleServiceTest, Quotas_APerMinuteQuotaOnWritesIsWaitedOutAndThenPaced)
 {
     GDataServiceGoogleContact::RetryPolicy noRetries;
     noRetries.maxRetries = 0;
     noRetries.delaysMs = {20};
     service.setPeopleRetryPolicy(noRetries);
-    server.setOptions({{"writesPerMinute", 1}, {"quotaWindowMs", 600}});
+    server.setOptions({{"writesPerMinute", 3}, {"quotaWindowMs", 1500}});
+    service.setPeopleQuotaWindowMs(1500);
+    QStringList waits;
+    service.setServiceQuotaWaitHandler(
+        [&waits](bool waiting) { waits.append(waiting ? "waiting" : "going"); });
     GDataFeedPtr feed = GDataFeedContactGroup::contactGroupFeed();
-    const QStringList titles = {"Band", "Choir", "Club"};
-    for (const QString &title : titles) {
-        auto group = GDataEntryContactGroup::contactGroupEntryWithTitle(title);
-        group->setBatchID(title);
+    QStringList titles;
+    for (int i = 0; i < 16; ++i) {
+        titles.append(QStringLiteral("Group %1").arg(i, 2, 10, QLatin1Char('0')));
+        auto group = GDataEntryContactGroup::contactGroupEntryWithTitle(titles.last());
+        group->setBatchID(titles.last());
         group->setBatchOperation(QString(kGDataBatchOperationInsert));
         feed->addEntry(group);
     }
@@ -622,7 +630,15 @@ TEST_F(PeopleServiceTest, Quotas_APerMinuteQuotaOnWritesIsWaitedOutHoweverLongIt
     for (const QJsonValue &request : server.requestLog())
         creates += request.toObject().value("method").toString() == "POST" &&
                    request.toObject().value("url").toString() == "/v1/contactGroups";
-    EXPECT_GT(creates, int(titles.size())) << "the quota turned some away first";
+    const int refused = creates - int(titles.size());
+    // Unpaced, every window's burst meets the quota: five refusals here. Paced, one, and a late
+    // arrival on a loaded machine may cost one or two more.
+    EXPECT_GE(refused, 1) << "the quota turned one away first";
+    EXPECT_LE(refused, 3) << "the writes after it were paced";
+    ASSERT_FALSE(waits.isEmpty());
+    EXPECT_EQ(waits.size(), 2 * refused);
+    EXPECT_EQ(waits.first(), "waiting");
+    EXPECT_EQ(waits.last(), "going");
     QStringList stored;
     const GDataFeedPtr groups = server.entries(kUser, GDataEntryBase::Kind::ContactGroup);
     for (const GDataEntryPtr &group : groups->entries()) {
@@ -1003,6 +1019,22 @@ TEST_F(PeopleServiceTest, ReadYourWrites_ALaggingListShowsWhatWasJustWritten)
     EXPECT_EQ(serverTitles(), QStringList({"Hal", "Ivy", "Seeded 00"}));
 }
 
+// A contact written by this process and then given a new resource name by Google is listed once,
+// under its new name: the write kept under the old one is of the same person.
+TEST_F(PeopleServiceTest, ReadYourWrites_AWriteKeptUnderANameGoogleChangedIsNotListedBesideIt)
+{
+    const QUrl url = contactBatchURL();
+    const auto created = batch(*createFeed({"Hal"}), url);
+    ASSERT_FALSE(created->error);
+    const QString old = created->feed->entries().at(0)->identifier();
+    const QString renamed = server.renamePerson(kUser, "people/" + old.section(u'/', -1));
+    ASSERT_FALSE(renamed.isEmpty());
+    const auto list = fetchContacts();
+    ASSERT_FALSE(list->error);
+    ASSERT_EQ(titlesOf(list->feed), QStringList({"Hal"}));
+    EXPECT_TRUE(list->feed->entries().at(0)->identifier().endsWith(renamed.section(u'/', -1)));
+}
+
 TEST_F(PeopleServiceTest, Photos_AGIFGoesUpAsJPEGAndTheFetchCarriesNoToken)
 {
     seed(1);
@@ -1109,6 +1141,104 @@ TEST_F(PeopleServiceTest, Groups_MyContactsAndUserGroupsOnlyEachWriteARequestOfI
     EXPECT_EQ(titlesOf(last->feed), QStringList({"Club", "System Group: My Contacts", "Team"}));
 }
 
+// A group's create or update that got no answer is never sent again: the group is read, and each
+// entry's status is what the read shows.
+TEST_F(PeopleServiceTest, Groups_AWriteWithoutAnAnswerIsReadBackNotSentAgain)
+{
+    server.seedGroups(kUser, {GDataEntryContactGroup::contactGroupEntryWithTitle("Team")});
+    const auto groupsQuery = GDataQueryContact::contactQueryWithFeedURL(
+        service.feedURL(kGDataGoogleContactGroupDefaultFullFeed));
+    const QUrl batchURL =
+        peoplefeedurl::batchURL(service.feedURL(kGDataGoogleContactGroupDefaultFullFeed));
+    const auto userGroups = [&] {
+        QStringList titles;
+        const GDataFeedPtr stored = server.entries(kUser, GDataEntryBase::Kind::ContactGroup);
+        for (const GDataEntryPtr &group : stored->entries()) {
+            if (!group->isDeleted() && !group->title().value_or(QString()).startsWith("System"))
+                titles.append(group->title().value_or(QString()));
+        }
+        titles.sort();
+        return titles;
+    };
+    struct Case
+    {
+        const char *label;
+        bool update;
+        bool applied;
+        QString title;
+        unsigned expectedCode;
+        QStringList expectedGroups;
+    };
+    const Case cases[] = {
+        {"a create applied, then the connection dropped",
+         false,
+         true,
+         "Band",
+         201,
+         {"Band", "Team"}},
+        {"a create refused with 503 before it was applied",
+         false,
+         false,
+         "Choir",
+         503,
+         {"Band", "Team"}},
+        {"an update applied, then the connection dropped",
+         true,
+         true,
+         "Crew",
+         200,
+         {"Band", "Crew"}},
+        {"an update refused with 503 before it was applied",
+         true,
+         false,
+         "Squad",
+         503,
+         {"Band", "Crew"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto list = run([&](auto onFeed, auto, auto onError) {
+            service.fetchContactQuery(groupsQuery, nullptr, onFeed, onError);
+        });
+        ASSERT_TRUE(list->feed);
+        GDataEntryPtr group;
+        if (c.update) {
+            for (const GDataEntryPtr &read : list->feed->entries()) {
+                if (read->title() == QStringLiteral("Team") ||
+                    read->title() == QStringLiteral("Crew"))
+                    group = read->copy();
+            }
+            ASSERT_TRUE(group);
+            group->setTitle(c.title);
+            group->setBatchOperation(QString(kGDataBatchOperationUpdate));
+        } else {
+            group = GDataEntryContactGroup::contactGroupEntryWithTitle(c.title);
+            group->setBatchOperation(QString(kGDataBatchOperationInsert));
+        }
+        group->setBatchID(c.title);
+        GDataFeedPtr feed = GDataFeedContactGroup::contactGroupFeed();
+        feed->addEntry(group);
+        const QByteArray method = c.update ? "PUT" : "POST";
+        if (c.applied)
+            server.injectApplyThenDrop("/v1/contactGroups", 1, method);
+        else
+            server.injectFault("/v1/contactGroups", 503, 1, 0, false, method);
+        server.clearRequestLog();
+        const auto written = batch(*feed, batchURL);
+        ASSERT_FALSE(written->error) << written->error->description.toStdString();
+        ASSERT_EQ(written->feed->entries().size(), 1u);
+        EXPECT_EQ(written->feed->entries()[0]->batchStatus()->code, c.expectedCode);
+        if (c.expectedCode < 300) {
+            EXPECT_EQ(written->feed->entries()[0]->title(), c.title);
+        }
+        int writes = 0;
+        for (const QJsonValue &request : server.requestLog())
+            writes += request.toObject().value("method").toString() == QLatin1String(method);
+        EXPECT_EQ(writes, 1) << "the write went once";
+        EXPECT_EQ(userGroups(), c.expectedGroups);
+    }
+}
+
 TEST_F(PeopleServiceTest, SyncTokens_ShowDeletedAddsTombstonesSinceTheHeldToken)
 {
     seed(3);
@@ -1155,6 +1285,88 @@ TEST_F(PeopleServiceTest, SyncTokens_ShowDeletedAddsTombstonesSinceTheHeldToken)
     ASSERT_FALSE(third->error);
     for (const GDataEntryPtr &entry : third->feed->entries())
         EXPECT_FALSE(entry->isDeleted());
+}
+
+// Google's quota on the first pages of full lists: a full list refused by it is replaced by the
+// changes since the held token, applied to the list that token is current to; without such a list
+// it is waited out.
+TEST_F(PeopleServiceTest, SyncTokens_AFullListRefusedByItsQuotaTakesTheChangesSinceTheHeldToken)
+{
+    seed(3);
+    const auto first = fetchContacts(true);
+    ASSERT_FALSE(first->error);
+    ASSERT_EQ(titlesOf(first->feed), QStringList({"Seeded 00", "Seeded 01", "Seeded 02"}));
+    server.setOptions({{"fullSyncFirstPagesPerMinute", 1}, {"quotaWindowMs", 4000}});
+    const auto taken = fetchContacts(true);
+    ASSERT_FALSE(taken->error) << "the quota's one first page";
+
+    QString gone;
+    GDataFeedPtr changes = GDataFeedContact::contactFeed();
+    for (const GDataEntryPtr &read : taken->feed->entries()) {
+        GDataEntryPtr entry = read->copy();
+        entry->setBatchID(*read->title());
+        if (read->title() == QStringLiteral("Seeded 00")) {
+            gone = read->identifier();
+            entry->setBatchOperation(QString(kGDataBatchOperationDelete));
+        } else if (read->title() == QStringLiteral("Seeded 01")) {
+            entry->setTitle(QStringLiteral("Seeded 01 renamed"));
+            entry->setBatchOperation(QString(kGDataBatchOperationUpdate));
+        } else {
+            continue;
+        }
+        changes->addEntry(entry);
+    }
+    changes->addEntry(newContact("Fresh", 9));
+    ASSERT_FALSE(batch(*changes, taken->feed->batchLink()->URL())->error);
+    // Google gives one a new resource name: it takes its old entry's place.
+    QString moved;
+    for (const GDataEntryPtr &read : taken->feed->entries()) {
+        if (read->title() == QStringLiteral("Seeded 02"))
+            moved = read->identifier();
+    }
+    ASSERT_FALSE(server.renamePerson(kUser, "people/" + moved.section(u'/', -1)).isEmpty());
+
+    server.clearRequestLog();
+    QElapsedTimer clock;
+    clock.start();
+    const auto refused = fetchContacts(true);
+    ASSERT_FALSE(refused->error) << refused->error->description.toStdString();
+    EXPECT_LT(clock.elapsed(), 3000) << "no wait for the quota";
+    QStringList live;
+    QStringList deleted;
+    for (const GDataEntryPtr &entry : refused->feed->entries()) {
+        if (entry->isDeleted())
+            deleted.append(entry->identifier());
+        else
+            live.append(entry->title().value_or(QString()));
+    }
+    live.sort();
+    EXPECT_EQ(live, QStringList({"Fresh", "Seeded 01 renamed", "Seeded 02"}));
+    EXPECT_EQ(deleted, QStringList({gone}));
+    for (const GDataEntryPtr &entry : refused->feed->entries())
+        EXPECT_NE(entry->identifier(), moved);
+    EXPECT_EQ(refused->feed->totalResults(), int(refused->feed->entries().size()))
+        << "a whole list";
+    const QJsonArray log = server.requestLog();
+    EXPECT_EQ(requestsOf(log, kListPath).size() - requestsOf(log, "syncToken=").size(), 1)
+        << "the full list was asked once";
+
+    // A service that holds no list waits the quota out instead.
+    GDataServiceGoogleContact other;
+    other.setProtocol(GDataServiceGoogleContact::Protocol::People);
+    other.setBaseUrl(server.baseUrl());
+    other.setOAuthClient(kClientId, kClientSecret);
+    other.setUserCredentials(kUser, serializeOAuthCredential({kClientId, minted.refreshToken, {}}));
+    other.setPeopleStateFile(stateFile());
+    clock.restart();
+    const auto waited = run([&](auto onFeed, auto, auto onError) {
+        auto query = GDataQueryContact::contactQueryWithFeedURL(
+            other.feedURL(kGDataGoogleContactDefaultFullFeed));
+        other.fetchContactQuery(query, nullptr, onFeed, onError);
+    });
+    ASSERT_FALSE(waited->error) << waited->error->description.toStdString();
+    EXPECT_GE(clock.elapsed(), 1000) << "the refusal was waited out";
+    EXPECT_EQ(titlesOf(waited->feed), QStringList({"Fresh", "Seeded 01 renamed", "Seeded 02"}));
 }
 
 TEST_F(PeopleServiceTest, SyncTokens_ARefusedTokenGivesOneFullListAndANewTokenWithoutAnError)
