@@ -109,9 +109,10 @@ struct PeopleServiceCalls::ListFetch
     // persons the incremental list holds that are not deletions.
     bool fromHeldContacts = false;
     std::vector<GDataEntryPtr> changed;
-    // The full list.
+    // The full list, and the bodies of its contact pages, kept for the held list.
     bool asksSyncToken = false;
     std::vector<GDataEntryPtr> entries;
+    std::vector<QByteArray> bodies;
     std::set<QString> seenPageTokens;
     std::optional<int> totalItems;
     int pages = 0;
@@ -374,6 +375,7 @@ void PeopleServiceCalls::fetchFullPage(const std::shared_ptr<ListFetch> &fetch,
                     return fetch->fail(gdataBadResponse(parseError.message, body));
                 fetch->entries.insert(fetch->entries.end(), page->entries.begin(),
                                       page->entries.end());
+                fetch->bodies.push_back(body);
                 next = page->nextPageToken;
                 total = page->totalItems;
                 syncToken = page->nextSyncToken;
@@ -428,7 +430,17 @@ void PeopleServiceCalls::startFromHeldContacts(const std::shared_ptr<ListFetch> 
 
 void PeopleServiceCalls::finishFromHeldContacts(const std::shared_ptr<ListFetch> &fetch)
 {
-    std::vector<GDataEntryPtr> entries = m_heldContacts.value(fetch->account).entries;
+    // The held pages are read again only now: kept as Google sent them, they cost a fraction of
+    // the entries read from them, and no layer above can have changed them.
+    std::vector<GDataEntryPtr> entries;
+    for (const QByteArray &body : m_heldContacts.value(fetch->account).pages) {
+        peoplereader::ParseError parseError;
+        const auto page = peoplereader::readConnectionsPage(body, fetch->api,
+                                                            fetch->feed.projection, &parseError);
+        if (!page)
+            return fetch->fail(gdataBadResponse(parseError.message, body));
+        entries.insert(entries.end(), page->entries.begin(), page->entries.end());
+    }
     std::map<QString, size_t> at;
     for (size_t i = 0; i < entries.size(); ++i)
         at[entries[i]->identifier()] = i;
@@ -475,11 +487,9 @@ void PeopleServiceCalls::finishFullList(const std::shared_ptr<ListFetch> &fetch,
     if (!newToken.isEmpty())
         m_syncTokens.store(fetch->account, fetch->feed.kind, newToken);
     if (fetch->contacts() && !incomplete && !newToken.isEmpty()) {
-        HeldContacts held{fetch->feedURL.toString(QUrl::RemoveQuery), newToken, {}};
-        held.entries.reserve(fetch->entries.size());
-        for (const GDataEntryPtr &entry : fetch->entries)
-            held.entries.push_back(entry->copy());
-        m_heldContacts.insert(fetch->account, std::move(held));
+        m_heldContacts.insert(fetch->account,
+                              HeldContacts{fetch->feedURL.toString(QUrl::RemoveQuery), newToken,
+                                           std::move(fetch->bodies)});
     }
     peoplerecentwrites::applyToList(fetch->account, fetch->feed.kind, fetch->api,
                                     fetch->feed.projection, fetch->entries);

@@ -75,14 +75,14 @@ private:
                       const PeopleProjection &projection, EntryFinished finished, Failed failed);
     void keepResults(const GDataFeed &result);
 
-    // The last whole contact list of each account, as copies the layers above never change, and
-    // the sync token it is current to: Google's quota on the first pages of full lists can be
-    // met by reading only the changes since then.
+    // The last whole contact list of each account, as the bodies of its pages, and the sync token
+    // it is current to: Google's quota on the first pages of full lists can be met by reading only
+    // the changes since then.
     struct HeldContacts
     {
         QString feedURL;
         QString token;
-        std::vector<GDataEntryPtr> entries;
+        std::vector<QByteArray> pages;
     };
 
     GDataServiceGoogleContact *m_service;
