@@ -630,7 +630,10 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
         break;
     }
     case Key::AllGroupsDownload: {
-        const std::vector<GDataEntryContactGroupPtr> &groups = m_tool->groupArray();
+        // The groups the user made, as the menus offer them: Google's system groups get no book
+        // group of their own.
+        const QList<GDataEntryContactGroupPtr> groups =
+            pseudogroups::nonSystemGroupsArray(m_tool->lists());
         if (groups.empty()) {
             showEmptySet(confirmedtexts::noGoogleGroups);
             break;

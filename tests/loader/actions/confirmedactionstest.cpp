@@ -309,6 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                      [](auto &l) { l.downloadFromGoogleGoogleGroupMembers("Crew"); },
                      kAlertThirdButtonReturn, "Download all members of the Google Group: Crew?",
                      {"G:Crew", "P:Eve Crew"}},
+        // Only the groups the user made: none for Google's system groups.
+        DownloadCase{"AllGroups", [](auto &l) { l.downloadFromGoogleAllGroups(); },
+                     kAlertSecondButtonReturn,
+                     "Create an Address Book Group for every Google Group?", {"G:Crew"}},
         DownloadCase{"AllContacts", [](auto &l) { l.downloadFromGoogleAllGoogleContacts(); },
                      kAlertSecondButtonReturn, "Download all 5 Google Contacts into Address Book?",
                      {"P:Eve Crew", "P:"}},
