@@ -45,12 +45,11 @@ GDataEntryContactPtr contactForABPerson(const GoogleContactLists &lists, const P
         return linked;
     const QString googleID = textOf(*person, AddressBookTool::contactIDPropertyName());
     if (!googleID.isEmpty()) {
-        if (GDataEntryContactPtr linked = contactlookups::contactForID(lists, googleID))
+        if (GDataEntryContactPtr linked = contactlookups::contactForID(lists, googleID)) {
+            // Google renamed the contact: the link follows the new name.
+            if (linked->identifier() != googleID)
+                AddressBookTool::setGoogleID(linked->identifier(), person);
             return linked;
-        // Google renamed the contact: the link follows the new name.
-        if (GDataEntryContactPtr renamed = contactlookups::contactForPreviousID(lists, googleID)) {
-            AddressBookTool::setGoogleID(renamed->identifier(), person);
-            return renamed;
         }
         const QString name = AddressBookTool::firstLastNameForPerson(person);
         if (lists.isContactListComplete()) {

@@ -60,6 +60,8 @@ GDataEntryContactPtr contactForID(const GoogleContactLists &lists, const QString
     if (found.size() > 1)
         lookuplog::nonUnique(QStringLiteral("contactForID:"), lookuptexts::nonUniqueContactID,
                              identifier);
+    if (found.isEmpty())
+        return contactForPreviousID(lists, identifier);
     return onlyOne(found);
 }
 

@@ -9,7 +9,9 @@
 
 namespace contactlookups {
 
-// Null when the identifier is null, or when none or several contacts have it (logged).
+// Null when the identifier is null, or when none or several contacts have it (logged). A contact
+// Google renamed is found under its old identifier too, when no contact has it now: whatever still
+// holds the old name (a link, a pending push, a photo job) reaches the same contact.
 GDataEntryContactPtr contactForID(const GoogleContactLists &lists, const QString &identifier);
 // The contact Google renamed from that identifier; null as contactForID is.
 GDataEntryContactPtr contactForPreviousID(const GoogleContactLists &lists,

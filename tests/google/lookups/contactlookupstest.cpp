@@ -50,6 +50,24 @@ TEST_F(ContactLookupsTest, ContactForID_AnswersOnlyAUniqueIdentifier)
         EXPECT_EQ(idOf(contactlookups::contactForID(lists, c.key)), c.expected) << c.name;
 }
 
+// Whatever holds the name a contact had before Google renamed it finds the contact; a contact
+// that holds the name now comes first.
+TEST_F(ContactLookupsTest, ContactForID_FindsARenamedContactUnderItsOldName)
+{
+    const GDataEntryContactPtr renamed = makeContact({u"c2"_qs, u"Two"_qs});
+    renamed->setPreviousIdentifiers({u"c-old"_qs});
+    const GDataEntryContactPtr renamedFromATakenName = makeContact({u"c3"_qs, u"Three"_qs});
+    renamedFromATakenName->setPreviousIdentifiers({u"c1"_qs});
+    lists.setContacts({makeContact({u"c1"_qs, u"One"_qs}), renamed, renamedFromATakenName});
+    const KeyCase cases[] = {
+        {"renamed", u"c-old"_qs, u"c2"_qs},
+        {"old name now another's", u"c1"_qs, u"c1"_qs},
+        {"never held", u"c9"_qs, {}},
+    };
+    for (const KeyCase &c : cases)
+        EXPECT_EQ(idOf(contactlookups::contactForID(lists, c.key)), c.expected) << c.name;
+}
+
 TEST_F(ContactLookupsTest, ContactForEmailAddress_IgnoresCaseAndNeedsOneContact)
 {
     setContacts({{u"c1"_qs, u"Bob"_qs, {u"Bob@Example.com"_qs, u"bob@example.com"_qs}},
