@@ -305,6 +305,9 @@ private:
     void setLocalABGroupArray(const QList<QVariantMap> &rows);
     void showCounts();
     void tabSelected(int index);
+    // The tab the window opens on, before a stored gsType chooses one: the one the user last
+    // chose, else the one a book of this size wants.
+    int openingTab() const;
 
     // Login.
     void updateCanLogin();
