@@ -29,6 +29,10 @@ protected:
     // Starts and waits until the first window of the launch was asked for.
     bool startAndLogIn();
     static bool runUntil(const std::function<bool()> &done, int timeoutMs = 20000);
+    // Runs the application's own event loop as the program runs it, with the step queued on it:
+    // the delegate, not the toolkit, decides what a last window ends, and the loop's end runs the
+    // quit steps. True when the program quit before the time was up.
+    bool quitsWithin(const std::function<void()> &step, int timeoutMs);
     void storePassword(const QString &password);
     // The stored password of the account, or a null text.
     QString storedPassword(const QString &account);
