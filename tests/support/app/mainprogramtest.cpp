@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "app/bundleinfo.h"
+#include "app/windows/windowcontroller.h"
 #include "foundation/keychain/emkeychainproxy.h"
 #include "foundation/programfolder.h"
 #include "google/engine/googlecontacttool.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTest>
 #include <QTimer>
 #include <QUuid>
 
@@ -110,6 +112,15 @@ bool MainProgramTest::runUntil(const std::function<bool()> &done, int timeoutMs)
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+bool MainProgramTest::makeKey(WindowController *controller)
+{
+    controller->showWindow();
+    if (!QTest::qWaitForWindowActive(controller->window()))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
 }
 
 bool MainProgramTest::quitsWithin(const std::function<void()> &step, int timeoutMs)
