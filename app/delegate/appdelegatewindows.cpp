@@ -135,6 +135,9 @@ void AppDelegate::showMainWindowInstead()
         m_mainWindow = new MainWindow;
         // Its menu bar is the way on after a failed start: reload, preferences, the account.
         m_mainWindow->setMenuBar(m_menuSet->buildMenuBar(m_mainWindow));
+        // Queued: the window is hidden by then, so it no longer counts as open.
+        connect(m_mainWindow, &MainWindow::closed, this, &AppDelegate::quitAfterLastWindow,
+                Qt::QueuedConnection);
     }
     m_mainWindow->setStatusText(m_statusMessage);
     m_mainWindow->show();

@@ -2,6 +2,7 @@
 
 #include "app/bundleinfo.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -36,4 +37,11 @@ void MainWindow::setStatusText(const QString &text)
 {
     m_statusTextField->setText(text);
     m_statusTextField->update();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }

@@ -16,6 +16,13 @@ public:
     QString statusText() const;
     void setStatusText(const QString &text);
 
+signals:
+    // The user closed the window; it is still on screen while the signal is sent.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QLabel *m_statusTextField;
 };

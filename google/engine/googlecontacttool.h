@@ -645,6 +645,11 @@ private:
                           const QString &deleteButton, const QString &statusMsg);
     void deleteSheetDidEnd(int returnCode);
     void deleteAllSheetDidEnd(int returnCode, const QString &context);
+    // The UI delegate's last word on a confirmed delete, then send.
+    void confirmDeletes(const std::function<std::vector<GDataEntryPtr>()> &doomed,
+                        const std::function<void()> &send);
+    void sendCandidateDeletes();
+    void sendAllDeletes(const QString &context);
     void deleteBatchesAnswered(const QString &context, const TicketSet &set);
     PendingUpload m_pendingUpload;
     QList<GDataEntryContactPtr> m_deleteCandidates;

@@ -24,3 +24,9 @@ void GoogleContactToolUIDelegate::openBrowserView(GoogleContactTool *) {}
 void GoogleContactToolUIDelegate::openDataMover(GoogleContactTool *) {}
 void GoogleContactToolUIDelegate::beginBulkAddressBookChange() {}
 void GoogleContactToolUIDelegate::endBulkAddressBookChange() {}
+
+void GoogleContactToolUIDelegate::confirmGoogleDeletes(
+    const std::function<std::vector<GDataEntryPtr>()> &, const std::function<void()> &send)
+{
+    send();
+}

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -64,4 +65,9 @@ public:
     // has done so: a listening agent would push those changes to Google again.
     virtual void beginBulkAddressBookChange();
     virtual void endBulkAddressBookChange();
+    // The user has confirmed a delete of Google entries and nothing is sent yet. The window may
+    // fetch the lists again and ask once more: doomed answers what the delete sends from the
+    // lists as they are then, and send, called only when the user goes on, sends it.
+    virtual void confirmGoogleDeletes(const std::function<std::vector<GDataEntryPtr>()> &doomed,
+                                      const std::function<void()> &send);
 };

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -56,7 +57,44 @@ std::vector<GDataEntryPtr> asEntries(const std::vector<std::shared_ptr<Entry>> &
     return std::vector<GDataEntryPtr>(typed.cbegin(), typed.cend());
 }
 
+std::vector<GDataEntryPtr> heldEntries(const GoogleContactLists &lists, const QString &context)
+{
+    return context == deletecontexts::contacts ? asEntries(lists.contacts())
+                                               : asEntries(lists.groups());
+}
+
+// The confirmed entries as the lists hold them now: one gone meanwhile is left out, and the
+// others carry their latest version, so that no delete fails on a stale one.
+template <class Entry>
+std::vector<GDataEntryPtr> currentOf(const QList<std::shared_ptr<Entry>> &confirmed,
+                                     const std::vector<std::shared_ptr<Entry>> &held)
+{
+    QSet<QString> identifiers;
+    for (const std::shared_ptr<Entry> &entry : confirmed)
+        identifiers.insert(entry->identifier());
+    std::vector<GDataEntryPtr> current;
+    for (const std::shared_ptr<Entry> &entry : held) {
+        if (identifiers.contains(entry->identifier()))
+            current.push_back(entry);
+    }
+    return current;
+}
+
 } // namespace
+
+void GoogleContactTool::confirmDeletes(const std::function<std::vector<GDataEntryPtr>()> &doomed,
+                                       const std::function<void()> &send)
+{
+    QPointer<GoogleContactTool> tool(this);
+    const auto guarded = [tool, send] {
+        if (tool)
+            send();
+    };
+    if (m_uiDelegate)
+        m_uiDelegate->confirmGoogleDeletes(doomed, guarded);
+    else
+        guarded();
+}
 
 void GoogleContactTool::beginDeleteSheet(const QList<GDataEntryContactPtr> &candidates,
                                          const QString &title, const QString &deleteButton,
@@ -153,6 +191,12 @@ void GoogleContactTool::deleteSheetDidEnd(int returnCode)
 {
     if (returnCode != kDeleteButton)
         return;
+    confirmDeletes([this] { return currentOf(m_deleteCandidates, m_lists.contacts()); },
+                   [this] { sendCandidateDeletes(); });
+}
+
+void GoogleContactTool::sendCandidateDeletes()
+{
     const QUrl batchURL = batchURLOf(m_contactFeed);
     if (batchURL.isEmpty()) {
         beep::beep();
@@ -161,11 +205,9 @@ void GoogleContactTool::deleteSheetDidEnd(int returnCode)
     UserDefaults &ud = UserDefaults::standard();
     ud.setBool(false, googlekeys::deleteGoogleContactsComplete);
     ud.setBool(true, googlekeys::waitingOnGoogle);
+    const std::vector<GDataEntryPtr> entries = currentOf(m_deleteCandidates, m_lists.contacts());
     if (m_uiDelegate)
-        m_uiDelegate->openUserInfoWithMessage(deletetexts::incoming,
-                                              int(m_deleteCandidates.size()));
-    const std::vector<GDataEntryPtr> entries(m_deleteCandidates.cbegin(),
-                                             m_deleteCandidates.cend());
+        m_uiDelegate->openUserInfoWithMessage(deletetexts::incoming, int(entries.size()));
     const std::vector<GDataFeedPtr> feeds = deleteFeeds(
         entries, listBatchCounter, &GDataFeedContact::contactFeed,
         [this](const GDataEntryPtr &entry) {
@@ -208,10 +250,15 @@ void GoogleContactTool::deleteAllSheetDidEnd(int returnCode, const QString &cont
 {
     if (returnCode != kDeleteButton)
         return;
+    confirmDeletes([this, context] { return heldEntries(m_lists, context); },
+                   [this, context] { sendAllDeletes(context); });
+}
+
+void GoogleContactTool::sendAllDeletes(const QString &context)
+{
     UserDefaults::standard().setBool(false, googlekeys::gmDeleteAllActionsComplete);
     const bool contacts = context == deletecontexts::contacts;
-    const std::vector<GDataEntryPtr> entries =
-        contacts ? asEntries(m_lists.contacts()) : asEntries(m_lists.groups());
+    const std::vector<GDataEntryPtr> entries = heldEntries(m_lists, context);
     if (m_uiDelegate)
         m_uiDelegate->openUserInfoWithMessage(contacts ? deletetexts::deletingAllContacts
                                                        : deletetexts::deletingAllGroups,
@@ -280,8 +327,14 @@ void GoogleContactTool::deleteGroupWithName(const QString &title)
             ++matches;
         }
     }
-    if (matches == 1)
-        deleteGroup(found);
+    if (matches != 1)
+        return;
+    const QList<GDataEntryContactGroupPtr> confirmed{found};
+    confirmDeletes([this, confirmed] { return currentOf(confirmed, m_lists.groups()); },
+                   [this, confirmed] {
+                       for (const GDataEntryPtr &group : currentOf(confirmed, m_lists.groups()))
+                           deleteGroup(std::static_pointer_cast<GDataEntryContactGroup>(group));
+                   });
 }
 
 void GoogleContactTool::deleteGroup(const GDataEntryContactGroupPtr &group)

@@ -441,10 +441,12 @@ void DataMoverWindowController::downloadFromGoogleAllGroups()
                   confirmedtexts::allGroupsButton);
 }
 
-// The download works on Google's lists as they are now: a contact made since the last fetch
-// would otherwise be missing, and its person's link be cleared as stale. False, after a sheet
-// that says why, when the fetch failed or came back incomplete.
-bool DataMoverWindowController::fetchBeforeDownload()
+// A download works on Google's lists as they are now: a contact made since the last fetch
+// would otherwise be missing, and its person's link be cleared as stale. A delete counts what it
+// deletes from them. False, after a sheet with the text that says why, when the fetch failed or
+// came back incomplete.
+bool DataMoverWindowController::fetchBeforeChanges(const QString &failedText,
+                                                   const QString &incompleteText)
 {
     if (!m_tool)
         return false;
@@ -462,8 +464,7 @@ bool DataMoverWindowController::fetchBeforeDownload()
         return true;
     const std::optional<GDataError> error =
         m_tool->groupFetchError() ? m_tool->groupFetchError() : m_tool->contactFetchError();
-    showEmptySet(error ? confirmedtexts::refetchFailed.arg(error->description)
-                       : confirmedtexts::refetchIncomplete);
+    showEmptySet(error ? failedText.arg(error->description) : incompleteText);
     return false;
 }
 
@@ -486,7 +487,8 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
         abChangeManager();
         ud.setBool(true, googlekeys::abUpdateRemoveABGroups);
     };
-    if (!parsed || !fetchBeforeDownload()) {
+    if (!parsed ||
+        !fetchBeforeChanges(confirmedtexts::refetchFailed, confirmedtexts::refetchIncomplete)) {
         finish();
         return;
     }
@@ -653,7 +655,18 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
     finish();
 }
 
-// The Google side: the engine asks and does the work.
+// The Google side: the engine asks and does the work; once the user has confirmed, the counts
+// of what goes, taken from the lists fetched anew, are put to the user before anything is sent.
+
+void DataMoverWindowController::confirmGoogleDeletes(
+    const std::function<std::vector<GDataEntryPtr>()> &doomed, const std::function<void()> &send)
+{
+    if (!fetchBeforeChanges(confirmedtexts::deleteRefetchFailed,
+                            confirmedtexts::deleteRefetchIncomplete))
+        return;
+    confirmChanges(passcounts::ofGoogleDeletes(doomed(), int(m_tool->contactArray().size())), send,
+                   [] {});
+}
 
 void DataMoverWindowController::uploadFromABABGroup(const QString &name)
 {
@@ -695,48 +708,57 @@ void DataMoverWindowController::uploadFromABAllPeople()
     if (m_tool)
         m_tool->uploadFromABAllPeople();
 }
+
+// The engine puts the counts to its UI delegate, which is this window only while it holds the
+// delegates.
+GoogleContactTool *DataMoverWindowController::deletingEngine()
+{
+    takeEngineDelegates();
+    return m_tool;
+}
+
 void DataMoverWindowController::removeGoogleAllGoogleGroups()
 {
-    if (m_tool)
-        m_tool->deleteAllGoogleGroups();
+    if (GoogleContactTool *const tool = deletingEngine())
+        tool->deleteAllGoogleGroups();
 }
 void DataMoverWindowController::removeGoogleAllGoogleContacts()
 {
-    if (m_tool)
-        m_tool->deleteAllGoogleContacts();
+    if (GoogleContactTool *const tool = deletingEngine())
+        tool->deleteAllGoogleContacts();
 }
 void DataMoverWindowController::removeGoogleGoogleOnlyEmailContacts()
 {
-    if (m_tool)
-        m_tool->deleteAllGoogleEmailOnlyContacts();
+    if (GoogleContactTool *const tool = deletingEngine())
+        tool->deleteAllGoogleEmailOnlyContacts();
 }
 void DataMoverWindowController::removeGoogleGoogleGroup(const QString &title)
 {
-    if (m_tool)
-        m_tool->deleteGroupWithName(title);
+    if (GoogleContactTool *const tool = deletingEngine())
+        tool->deleteGroupWithName(title);
 }
 void DataMoverWindowController::removeGoogleGoogleGroupMembers(const QString &title)
 {
-    if (m_tool)
-        m_tool->deleteGoogleMembersOfGroupWithName(title);
+    if (GoogleContactTool *const tool = deletingEngine())
+        tool->deleteGoogleMembersOfGroupWithName(title);
 }
 void DataMoverWindowController::removeGoogleGoogleNoGroupContacts()
 {
-    if (m_tool)
-        m_tool->deleteAllGoogleNoGroupContacts();
+    if (GoogleContactTool *const tool = deletingEngine())
+        tool->deleteAllGoogleNoGroupContacts();
 }
 void DataMoverWindowController::removeGoogleABGroupMembers(const QString &name)
 {
-    if (m_tool)
-        m_tool->deleteGoogleMembersOfABGroupWithName(name);
+    if (GoogleContactTool *const tool = deletingEngine())
+        tool->deleteGoogleMembersOfABGroupWithName(name);
 }
 void DataMoverWindowController::removeGoogleAllPeople()
 {
-    if (m_tool)
-        m_tool->deleteAllABPeople();
+    if (GoogleContactTool *const tool = deletingEngine())
+        tool->deleteAllABPeople();
 }
 void DataMoverWindowController::removeGoogleAllCompanies()
 {
-    if (m_tool)
-        m_tool->deleteAllABCompanies();
+    if (GoogleContactTool *const tool = deletingEngine())
+        tool->deleteAllABCompanies();
 }

@@ -90,6 +90,10 @@ inline const QString refetchFailed =
     QStringLiteral("Google could not be read again, so nothing was downloaded: %1");
 inline const QString refetchIncomplete =
     QStringLiteral("Google's lists came back incomplete, so nothing was downloaded.");
+inline const QString deleteRefetchFailed =
+    QStringLiteral("Google could not be read again, so nothing was deleted: %1");
+inline const QString deleteRefetchIncomplete =
+    QStringLiteral("Google's lists came back incomplete, so nothing was deleted.");
 
 // Progress.
 inline const QString updatingGroups = QStringLiteral("Updating Address Book groups  ...");

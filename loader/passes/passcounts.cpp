@@ -53,6 +53,16 @@ PassCounts ofUpload(const BatchActionQueue &groupActions, const BatchActionQueue
     return counts;
 }
 
+PassCounts ofGoogleDeletes(const std::vector<GDataEntryPtr> &doomed, int googleContacts)
+{
+    PassCounts counts;
+    for (const GDataEntryPtr &entry : doomed)
+        ++(entry->kind() == GDataEntryBase::Kind::Contact ? counts.google.contactsDeleted
+                                                          : counts.google.groupsDeleted);
+    counts.google.contacts = googleContacts;
+    return counts;
+}
+
 QString countsMessage(const PassCounts &counts)
 {
     return sideLine(loadertexts::googleSide, counts.google) + QStringLiteral("\r") +

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "google/batch/batchaction.h"
+#include "platform/gdata/entries/gdataentrybase.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // What a pass is about to delete and add on each side, counted before it changes anything, and
 // the sheets that put those numbers to the user.
@@ -31,6 +33,10 @@ struct PassCounts
 // gets links.
 PassCounts ofUpload(const BatchActionQueue &groupActions, const BatchActionQueue &contactActions,
                     int googleContacts);
+
+// The Google contacts and groups a confirmed delete is about to send, of the Google contacts
+// held.
+PassCounts ofGoogleDeletes(const std::vector<GDataEntryPtr> &doomed, int googleContacts);
 
 // The message of the sheet with the counts, shown once the user has confirmed the pass.
 QString countsMessage(const PassCounts &counts);

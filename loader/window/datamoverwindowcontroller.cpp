@@ -50,6 +50,10 @@ const QString kAtoG = QStringLiteral("AtoG");
 const QString kGtoA = QStringLiteral("GtoA");
 const QString kSimple = QStringLiteral("Simple");
 
+// A book with this many people or fewer, the Me record among them, is a new user's: the start
+// opens the data loader for it rather than the browser.
+constexpr int kNewUserPeople = 2;
+
 // The progress bar is not repainted more often than this while the engine reports many small
 // steps (the browser rows of a big account).
 constexpr int kProgressPaintEvery = 100;
@@ -326,7 +330,19 @@ void DataMoverWindowController::windowDidLoad()
     windowDidBecomeKey();
     setABBackingData();
     determineGoogleGroupCounts();
+    m_tabs->setCurrentIndex(openingTab());
     manageWindowUI();
+}
+
+int DataMoverWindowController::openingTab() const
+{
+    const QString remembered =
+        UserDefaults::standard().stringForKey(loaderkeys::gsTabViewIdentifier);
+    if (remembered == kAtoG || remembered == kGtoA)
+        return remembered == kGtoA ? 1 : 0;
+    // A new user's first pass is meant to bring the account's contacts down. Opened on the upload
+    // side, its first button would make Google identical to a book that is all but empty.
+    return m_totalABPeople <= kNewUserPeople ? 1 : 0;
 }
 
 void DataMoverWindowController::windowDidBecomeKey()
@@ -620,7 +636,9 @@ void DataMoverWindowController::manageWindowUI()
             window->resize(m_fullSize);
             m_fullSize = QSize();
         }
-        const int type = ud.integerForKey(loaderkeys::gsType);
+        // Without a stored type the tab stays as it opened or as the user left it.
+        const QVariant stored = ud.objectForKey(loaderkeys::gsType);
+        const int type = stored.isValid() ? ud.integerForKey(loaderkeys::gsType) : -1;
         if (type == 0) {
             m_tabs->setCurrentIndex(0);
         } else if (type == 1) {

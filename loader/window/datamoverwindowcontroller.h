@@ -149,6 +149,8 @@ public:
     void determineGoogleGroupCounts() override;
     void beginBulkAddressBookChange() override;
     void endBulkAddressBookChange() override;
+    void confirmGoogleDeletes(const std::function<std::vector<GDataEntryPtr>()> &doomed,
+                              const std::function<void()> &send) override;
 
     // GoogleContactToolDataDelegate
     BatchActionQueue batchActionContactArray() override;
@@ -186,7 +188,8 @@ public:
     void downloadFromGoogleGoogleGroup(const QString &name);
     void downloadFromGoogleAllGroups();
     void updateContactSheetDidEnd(int returnCode);
-    // The Google side, passed to the engine, which asks itself.
+    // The Google side, passed to the engine, which asks itself; a delete it was confirmed for
+    // then shows here what it is about to delete.
     void uploadFromABABGroup(const QString &name);
     void uploadFromABAllManualGroups();
     void uploadFromABAllSmartGroups();
@@ -302,6 +305,9 @@ private:
     void setLocalABGroupArray(const QList<QVariantMap> &rows);
     void showCounts();
     void tabSelected(int index);
+    // The tab the window opens on, before a stored gsType chooses one: the one the user last
+    // chose, else the one a book of this size wants.
+    int openingTab() const;
 
     // Login.
     void updateCanLogin();
@@ -381,7 +387,8 @@ private:
                              const QString &message);
     void beginDownload(const QString &key, const QString &title, const QString &button,
                        const QString &third = QString());
-    bool fetchBeforeDownload();
+    bool fetchBeforeChanges(const QString &failedText, const QString &incompleteText);
+    GoogleContactTool *deletingEngine();
     bool m_confirmedFetchDone = false;
 
     // The main menu's commands, by name, with the menu item as sender where they take a name.

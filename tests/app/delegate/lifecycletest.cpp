@@ -1,17 +1,16 @@
 #include "app/appkeys.h"
 #include "app/bundleinfo.h"
 #include "app/delegate/appdelegate.h"
+#include "app/windows/mainwindow.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/busapplication.h"
 #include "platform/ui/statusitem.h"
 #include "tests/support/app/mainprogramtest.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,37 +31,14 @@ protected:
         StatusItem::setTrayAvailableForTesting(std::nullopt);
         MainProgramTest::TearDown();
     }
-    // Runs the application's own event loop, the window closed once it turns, as the program
-    // runs it; true when the program quit before the time was up.
-    bool quitsAfterClosing(QWidget *window, int ms)
-    {
-        // As the program runs it: the delegate, not the toolkit, decides what a last window ends.
-        const bool quitOnClose = QApplication::quitOnLastWindowClosed();
-        QApplication::setQuitOnLastWindowClosed(false);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, delegate.get(),
-                         &AppDelegate::applicationWillTerminate);
-        bool timedOut = false;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [this, &timedOut] {
-            // The test's end of the loop is no quit of the program.
-            QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, delegate.get(), nullptr);
-            timedOut = true;
-            QCoreApplication::exit(1);
-        });
-        deadline.start(ms);
-        QTimer::singleShot(0, window, &QWidget::close);
-        QCoreApplication::exec();
-        QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, delegate.get(), nullptr);
-        QApplication::setQuitOnLastWindowClosed(quitOnClose);
-        return !timedOut;
-    }
 };
 
 struct LastWindowCase
 {
     const char *name;
     bool statusItem;
+    // The main window that stands in after a failed first fetch, else the data loader.
+    bool failedStart;
     bool quits;
 };
 
@@ -82,21 +58,34 @@ TEST_P(LastWindowTest, ClosingTheLastWindowQuitsOnlyInWindowMode)
     const LastWindowCase &c = GetParam();
     UserDefaults::standard().setBool(c.statusItem, appkeys::runAsStatusItem);
     StatusItem::setTrayAvailableForTesting(c.statusItem);
-    ASSERT_TRUE(startAndLogIn());
+    QWidget *window = nullptr;
+    if (c.failedStart) {
+        server.stop();
+        ASSERT_TRUE(startProgram());
+        ASSERT_TRUE(runUntil(
+            [this] { return delegate->mainWindow() && delegate->mainWindow()->isVisible(); }));
+        window = delegate->mainWindow();
+    } else {
+        ASSERT_TRUE(startAndLogIn());
+        ASSERT_TRUE(delegate->dataMoverWindowController());
+        window = delegate->dataMoverWindowController()->window();
+    }
     ASSERT_EQ(delegate->statusItem() != nullptr, c.statusItem);
-    ASSERT_TRUE(delegate->dataMoverWindowController());
     const QString restartList = library("restart/ABContacts");
     QFile::remove(restartList);
 
-    EXPECT_EQ(quitsAfterClosing(delegate->dataMoverWindowController()->window(), 3000), c.quits);
+    EXPECT_EQ(quitsWithin([window] { window->close(); }, 3000), c.quits);
     // The quit's restart lists are there exactly when the program quit.
     EXPECT_EQ(QFileInfo::exists(restartList), c.quits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LastWindowTest,
-                         ::testing::Values(LastWindowCase{"WindowMode", false, true},
-                                           LastWindowCase{"StatusItemMode", true, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LastWindowTest,
+    ::testing::Values(LastWindowCase{"WindowMode", false, false, true},
+                      LastWindowCase{"StatusItemMode", true, false, false},
+                      LastWindowCase{"MainWindowAfterAFailedStart", false, true, true},
+                      LastWindowCase{"MainWindowAfterAFailedStartAsStatusItem", true, true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A second start for the same home finds the first on the session bus, brings it to the front
 // and ends, instead of running a second program on the same data.

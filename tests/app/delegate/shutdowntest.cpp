@@ -14,12 +14,10 @@
 #include "platform/store/managedobjectcontext.h"
 #include "tests/support/app/mainprogramtest.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTimer>
 
 namespace {
 
@@ -143,23 +141,7 @@ TEST_F(ShutdownTest, AQuitWhileTheFirstFetchIsAwaitedRunsTheQuitStepsWithNoGoogl
     server.injectFault("/m8/feeds/", 0, 2, 5000);
     ASSERT_TRUE(startProgram());
 
-    // As the program runs: the quit ends the application's loop, whose end runs the quit steps.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, delegate.get(),
-                     &AppDelegate::applicationWillTerminate);
-    bool timedOut = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [this, &timedOut] {
-        QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, delegate.get(), nullptr);
-        timedOut = true;
-        QCoreApplication::exit(1);
-    });
-    deadline.start(4000);
-    QTimer::singleShot(0, delegate.get(), &AppDelegate::quitTolvane);
-    QCoreApplication::exec();
-    QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, delegate.get(), nullptr);
-    ASSERT_FALSE(timedOut);
+    ASSERT_TRUE(quitsWithin([this] { delegate->quitTolvane(); }, 4000));
 
     ASSERT_TRUE(delegate->appGoogleContactTool()->contactArray().empty());
     EXPECT_FALSE(QFileInfo::exists(restart("GoogleGroups")));

@@ -5,7 +5,8 @@
 #include "tests/support/app/mainprogramtest.h"
 #include "tests/support/app/urlrecorder.h"
 
-#include <QTest>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QUrl>
 
 #include <unistd.h>
@@ -26,11 +27,6 @@ protected:
         journal.clear();
         if (::geteuid() == 0)
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-    static bool makeKey(WindowController *controller)
-    {
-        controller->showWindow();
-        return QTest::qWaitForWindowActive(controller->window());
     }
     RecordingWindow *lastMade() const { return windows->made.constLast(); }
     int count(const QString &entry) const { return int(journal.count(entry)); }

@@ -71,14 +71,6 @@ protected:
         ASSERT_TRUE(makeKey(loader));
         journal.clear();
     }
-    static bool makeKey(WindowController *controller)
-    {
-        controller->showWindow();
-        if (!QTest::qWaitForWindowActive(controller->window()))
-            return false;
-        QCoreApplication::processEvents();
-        return true;
-    }
     // Opens the menu that holds the item, as the user would.
     void openMenuOf(int tag)
     {

@@ -263,15 +263,6 @@ protected:
                makeKey(browser());
     }
 
-    static bool makeKey(WindowController *controller)
-    {
-        controller->showWindow();
-        if (!QTest::qWaitForWindowActive(controller->window()))
-            return false;
-        QCoreApplication::processEvents();
-        return true;
-    }
-
     QString groupIdentifier(const QString &title) const
     {
         for (const GroupRow &row : browser()->groupArrayController()->groupArray()) {

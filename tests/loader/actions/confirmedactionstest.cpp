@@ -527,7 +527,9 @@ TEST_F(ConfirmedActionsTest, TheGoogleSideActionsReachTheirEngineCommands)
         EXPECT_EQ(viaLoader, direct);
     }
     EXPECT_EQ(liveEntries(GDataEntryBase::Kind::Contact).size(), 5u);
-    // The one without a sheet of its own: the group of that title goes.
+    // The one without a sheet of its own: the group of that title goes, once its count is
+    // confirmed.
+    prompter.answer(kAlertSecondButtonReturn);
     loader->removeGoogleGoogleGroup("Crew");
     EXPECT_TRUE(runUntil([&] {
         for (const GDataEntryPtr &group : liveEntries(GDataEntryBase::Kind::ContactGroup)) {
@@ -536,6 +538,173 @@ TEST_F(ConfirmedActionsTest, TheGoogleSideActionsReachTheirEngineCommands)
         }
         return true;
     }));
+}
+
+// What the server holds: the identifiers of its live contacts and the titles of its groups.
+struct GoogleSide
+{
+    QStringList contacts;
+    QStringList groups;
+    bool operator==(const GoogleSide &) const = default;
+};
+
+void PrintTo(const GoogleSide &side, std::ostream *os)
+{
+    *os << "contacts: " << side.contacts.join(' ').toStdString()
+        << "; groups: " << side.groups.join(", ").toStdString();
+}
+
+class GoogleDeletionTest : public ConfirmedActionsTest
+{
+protected:
+    GoogleSide googleSide()
+    {
+        GoogleSide side;
+        for (const GDataEntryPtr &contact : liveEntries(GDataEntryBase::Kind::Contact))
+            side.contacts << contact->identifier();
+        for (const GDataEntryPtr &group : liveEntries(GDataEntryBase::Kind::ContactGroup))
+            side.groups << group->title().value_or(QString());
+        side.contacts.sort();
+        side.groups.sort();
+        return side;
+    }
+
+    // Answers the sheets in turn, the first of them the engine's own, and waits until the last
+    // answered one has been followed by none for a while. False when fewer sheets came.
+    bool answerSheets(const std::function<void()> &action, const QList<int> &answers)
+    {
+        const qsizetype before = prompter.shown().size();
+        for (const int answer : answers)
+            prompter.answer(answer);
+        action();
+        if (!runUntil([&] { return prompter.shown().size() >= before + answers.size(); }, 60000))
+            return false;
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 200)
+            QCoreApplication::processEvents();
+        return true;
+    }
+
+    QString googleCountsLine(int contacts, int groups) const
+    {
+        return loadertexts::changesLine.arg(loadertexts::googleSide)
+            .arg(contacts)
+            .arg(groups)
+            .arg(0)
+            .arg(0);
+    }
+};
+
+struct GoogleDeletionCase
+{
+    const char *name;
+    Action action;
+    int contactsDeleted;
+    int groupsDeleted;
+    // The engine asks its own question first; a group's delete has none.
+    bool engineAsks = true;
+};
+
+void PrintTo(const GoogleDeletionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EachGoogleDeletionTest : public GoogleDeletionTest,
+                               public testing::WithParamInterface<GoogleDeletionCase>
+{
+};
+
+// After the engine's own question, the counts of what goes; stopping there sends nothing.
+TEST_P(EachGoogleDeletionTest, ShowsItsCountsAndStoppingDeletesNothing)
+{
+    const GoogleDeletionCase &c = GetParam();
+    AddressBookTool::setGoogleID(contactIDs.front(), ann);
+    ASSERT_TRUE(AddressBook::shared()->save());
+    const GoogleSide before = googleSide();
+    const qsizetype counts = prompter.shown().size() + (c.engineAsks ? 1 : 0);
+    QList<int> answers{kAlertFirstButtonReturn};
+    if (c.engineAsks)
+        answers.prepend(kAlertSecondButtonReturn);
+    ASSERT_TRUE(answerSheets([&] { c.action(*loader); }, answers));
+    ASSERT_EQ(prompter.shown().size(), counts + 1) << prompter.messages().join(" | ").toStdString();
+    EXPECT_EQ(sheetAt(counts).message, loadertexts::changesTitle);
+    EXPECT_TRUE(sheetAt(counts).informativeText.startsWith(
+        googleCountsLine(c.contactsDeleted, c.groupsDeleted)))
+        << sheetAt(counts).informativeText.toStdString();
+    EXPECT_EQ(googleSide(), before);
+    EXPECT_EQ(tool()->contactArray().size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachDeletion, EachGoogleDeletionTest,
+    testing::Values(
+        GoogleDeletionCase{"AllContacts", [](auto &l) { l.removeGoogleAllGoogleContacts(); }, 5, 0},
+        GoogleDeletionCase{"AddressOnlyContacts",
+                           [](auto &l) { l.removeGoogleGoogleOnlyEmailContacts(); }, 2, 0},
+        GoogleDeletionCase{"TheMembersOfAGoogleGroup",
+                           [](auto &l) { l.removeGoogleGoogleGroupMembers("Team"); }, 3, 0},
+        GoogleDeletionCase{"NoGroupContacts",
+                           [](auto &l) { l.removeGoogleGoogleNoGroupContacts(); }, 1, 0},
+        GoogleDeletionCase{"TheContactsOfABookGroupsMembers",
+                           [](auto &l) { l.removeGoogleABGroupMembers("Work people"); }, 1, 0},
+        GoogleDeletionCase{"TheContactsOfTheBooksPeople",
+                           [](auto &l) { l.removeGoogleAllPeople(); }, 3, 0},
+        GoogleDeletionCase{"AGroup", [](auto &l) { l.removeGoogleGoogleGroup("Crew"); }, 0, 1,
+                           false}),
+    [](const testing::TestParamInfo<GoogleDeletionCase> &info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(GoogleDeletionTest, EveryGroupIsCountedAndStoppingKeepsThemAll)
+{
+    const GoogleSide before = googleSide();
+    const qsizetype shown = prompter.shown().size();
+    ASSERT_TRUE(answerSheets([&] { loader->removeGoogleAllGoogleGroups(); },
+                             {kAlertSecondButtonReturn, kAlertFirstButtonReturn}));
+    ASSERT_EQ(prompter.shown().size(), shown + 2);
+    EXPECT_TRUE(sheetAt(shown + 1).informativeText.startsWith(
+        googleCountsLine(0, int(tool()->groupArray().size()))));
+    EXPECT_EQ(googleSide(), before);
+}
+
+// A few contacts go once their count is confirmed, with no second question.
+TEST_F(GoogleDeletionTest, ProceedingDeletesWhatWasCounted)
+{
+    GoogleSide expected = googleSide();
+    expected.contacts.removeOne(contactIDs.at(1)); // Cara, in no group
+    ASSERT_TRUE(answerSheets([&] { loader->removeGoogleGoogleNoGroupContacts(); },
+                             {kAlertSecondButtonReturn, kAlertSecondButtonReturn}));
+    EXPECT_TRUE(runUntil([&] { return googleSide() == expected; }, 60000))
+        << googleSide().contacts.join(" ").toStdString();
+    EXPECT_FALSE(prompter.messages().join("\n").contains("This update deletes"));
+}
+
+// The counts come from Google as it is once the user has confirmed: a contact made since the
+// window's last fetch is counted and goes too, after a second question that names the number.
+TEST_F(GoogleDeletionTest, DeletingEveryContactAsksAgainWithTheNumberFetchedAfterConfirming)
+{
+    auto late = std::make_shared<GDataEntryContact>();
+    late->setTitle(QStringLiteral("Gil Late"));
+    server.seedContacts(kAccount, {late});
+    ASSERT_EQ(tool()->contactArray().size(), 5u);
+    const qsizetype shown = prompter.shown().size();
+    ASSERT_TRUE(answerSheets(
+        [&] { loader->removeGoogleAllGoogleContacts(); },
+        {kAlertSecondButtonReturn, kAlertSecondButtonReturn, kAlertFirstButtonReturn}));
+    ASSERT_EQ(prompter.shown().size(), shown + 3);
+    EXPECT_EQ(sheetAt(shown).message, "Please confirm:\nDelete all 5 contacts?");
+    EXPECT_TRUE(sheetAt(shown + 1).informativeText.startsWith(googleCountsLine(6, 0)));
+    EXPECT_EQ(sheetAt(shown + 2).message, "This update deletes 6 of the 6 contacts in Google.");
+    EXPECT_EQ(sheetAt(shown + 2).buttons, (QStringList{"Stop", "Delete 6 Google contacts"}));
+    EXPECT_EQ(liveEntries(GDataEntryBase::Kind::Contact).size(), 6u);
+
+    ASSERT_TRUE(answerSheets(
+        [&] { loader->removeGoogleAllGoogleContacts(); },
+        {kAlertSecondButtonReturn, kAlertSecondButtonReturn, kAlertSecondButtonReturn}));
+    EXPECT_TRUE(
+        runUntil([&] { return liveEntries(GDataEntryBase::Kind::Contact).empty(); }, 60000));
 }
 
 // A listening agent is silenced for the handler and listens again afterwards.

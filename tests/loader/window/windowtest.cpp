@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <optional>
+
 namespace {
 
 class LoaderWindowTest : public DataLoaderTest
@@ -60,6 +62,54 @@ struct SelectStep
     QString label;
     int selected;
 };
+
+struct OpeningTabCase
+{
+    const char *name;
+    int peopleAdded; // besides the Me record
+    QString rememberedTab;
+    std::optional<int> type;
+    int tab; // 0 to Google, 1 to the address book
+};
+
+void PrintTo(const OpeningTabCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OpeningTabTest : public LoaderWindowTest, public testing::WithParamInterface<OpeningTabCase>
+{
+};
+
+// A new user's book opens the window on the download, whose first button brings the account's
+// contacts down, and not on the upload, whose first button would empty the account.
+TEST_P(OpeningTabTest, TheWindowOpensOnTheTabTheBookAndThePreferencesChoose)
+{
+    const OpeningTabCase &c = GetParam();
+    for (int i = 0; i < c.peopleAdded; ++i)
+        addPerson(QStringLiteral("Person%1").arg(i), QStringLiteral("Example"));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    UserDefaults &ud = UserDefaults::standard();
+    if (!c.rememberedTab.isEmpty())
+        ud.setString(c.rememberedTab, loaderkeys::gsTabViewIdentifier);
+    if (c.type)
+        ud.setInteger(*c.type, loaderkeys::gsType);
+    ASSERT_TRUE(openLoader());
+    EXPECT_EQ(loader->syncTabView()->currentIndex(), c.tab);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpeningTabTest,
+    testing::Values(OpeningTabCase{"NewUsersBook", 0, {}, std::nullopt, 1},
+                    OpeningTabCase{"TwoPeopleWithMe", 1, {}, std::nullopt, 1},
+                    OpeningTabCase{"ThreePeopleWithMe", 2, {}, std::nullopt, 0},
+                    OpeningTabCase{"TheCompactLayoutChoosesNoTab", 0, "Simple", std::nullopt, 1},
+                    OpeningTabCase{"TheTabTheUserLastChose", 0, "AtoG", std::nullopt, 0},
+                    OpeningTabCase{"AStoredTypeUpload", 0, {}, 0, 0},
+                    OpeningTabCase{"AStoredTypeDownload", 4, {}, 1, 1}),
+    [](const testing::TestParamInfo<OpeningTabCase> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(LoaderWindowTest, SelectAllTitlesAndTheTableTagsFollowTheTicks)
 {

@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "app/bundleinfo.h"
+#include "app/windows/windowcontroller.h"
 #include "foundation/keychain/emkeychainproxy.h"
 #include "foundation/programfolder.h"
 #include "google/engine/googlecontacttool.h"
@@ -15,12 +16,15 @@
 #include "tests/support/addressbook/freshhomepertest.h"
 #include "tests/support/addressbook/testpersons.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 // Every test of the programs that use this fixture starts from a home of its own and a closed
@@ -108,6 +112,38 @@ bool MainProgramTest::runUntil(const std::function<bool()> &done, int timeoutMs)
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+bool MainProgramTest::makeKey(WindowController *controller)
+{
+    controller->showWindow();
+    if (!QTest::qWaitForWindowActive(controller->window()))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool MainProgramTest::quitsWithin(const std::function<void()> &step, int timeoutMs)
+{
+    const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, delegate.get(),
+                     &AppDelegate::applicationWillTerminate);
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [this, &timedOut] {
+        // The test's end of the loop is no quit of the program.
+        QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, delegate.get(), nullptr);
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    deadline.start(timeoutMs);
+    QTimer::singleShot(0, delegate.get(), step);
+    QCoreApplication::exec();
+    QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, delegate.get(), nullptr);
+    QApplication::setQuitOnLastWindowClosed(quitOnClose);
+    return !timedOut;
 }
 
 void MainProgramTest::storePassword(const QString &password)

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class WindowController;
+
 // The main program started as its entry starts it, against the loopback server: the account
 // "bob" (completed with the mail suffix) on the server, its password in a keychain service of the
 // test's own, a Me record with an address and a phone, a program folder holding the address book
@@ -29,6 +31,13 @@ protected:
     // Starts and waits until the first window of the launch was asked for.
     bool startAndLogIn();
     static bool runUntil(const std::function<bool()> &done, int timeoutMs = 20000);
+    // Brings the controller's window to the front and waits until it is the active window, as
+    // the user's click makes it; false when it never became active.
+    static bool makeKey(WindowController *controller);
+    // Runs the application's own event loop as the program runs it, with the step queued on it:
+    // the delegate, not the toolkit, decides what a last window ends, and the loop's end runs the
+    // quit steps. True when the program quit before the time was up.
+    bool quitsWithin(const std::function<void()> &step, int timeoutMs);
     void storePassword(const QString &password);
     // The stored password of the account, or a null text.
     QString storedPassword(const QString &account);
