@@ -116,8 +116,11 @@ inline const QString incompleteLists = QStringLiteral(
 
 // What a confirmed pass is about to do, before it changes anything.
 inline const QString changesTitle = QStringLiteral("This update is about to make these changes:");
-inline const QString changesLine =
-    QStringLiteral("%1: delete %2 contacts and %3 groups, add %4 contacts and %5 groups.");
+inline const QString changesLine = QStringLiteral("%1: delete %2 and %3, add %4 and %5.");
+inline const QString oneContact = QStringLiteral("1 contact");
+inline const QString contactsCount = QStringLiteral("%1 contacts");
+inline const QString oneGroup = QStringLiteral("1 group");
+inline const QString groupsCount = QStringLiteral("%1 groups");
 inline const QString googleSide = QStringLiteral("Google");
 inline const QString addressBookSide = QStringLiteral("Address Book");
 inline const QString heavyDeletionTitle =
@@ -125,7 +128,9 @@ inline const QString heavyDeletionTitle =
 inline const QString heavyDeletionText = QStringLiteral(
     "Deleted contacts are gone unless a backup holds them. \"Stop\" keeps every contact.");
 inline const QString deleteGoogleContacts = QStringLiteral("Delete %1 Google contacts");
+inline const QString deleteOneGoogleContact = QStringLiteral("Delete 1 Google contact");
 inline const QString deleteAddressBookContacts = QStringLiteral("Delete %1 Address Book contacts");
+inline const QString deleteOneAddressBookContact = QStringLiteral("Delete 1 Address Book contact");
 
 // A pass whose preferences switch every part of it off.
 inline const QString nothingSwitchedOnTitle =

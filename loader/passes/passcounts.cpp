@@ -17,13 +17,19 @@ bool isHeavy(const SideCounts &side)
     return side.contactsDeleted > 0 && 2 * side.contactsDeleted > side.contacts;
 }
 
-QString sideLine(const QString &side, const SideCounts &counts)
+QString counted(int count, const QString &one, const QString &several)
 {
-    return loadertexts::changesLine.arg(side)
-        .arg(counts.contactsDeleted)
-        .arg(counts.groupsDeleted)
-        .arg(counts.contactsAdded)
-        .arg(counts.groupsAdded);
+    return count == 1 ? one : several.arg(count);
+}
+
+QString contacts(int count)
+{
+    return counted(count, loadertexts::oneContact, loadertexts::contactsCount);
+}
+
+QString groups(int count)
+{
+    return counted(count, loadertexts::oneGroup, loadertexts::groupsCount);
 }
 
 void count(const BatchActionQueue &actions, int &deleted, int &added)
@@ -37,6 +43,13 @@ void count(const BatchActionQueue &actions, int &deleted, int &added)
 }
 
 } // namespace
+
+QString sideLine(const QString &side, const SideCounts &counts)
+{
+    return loadertexts::changesLine.arg(side, contacts(counts.contactsDeleted),
+                                        groups(counts.groupsDeleted),
+                                        contacts(counts.contactsAdded), groups(counts.groupsAdded));
+}
 
 bool PassCounts::deletesAnything() const
 {
@@ -76,13 +89,16 @@ std::optional<HeavyDeletion> heavyDeletion(const PassCounts &counts)
         return HeavyDeletion{loadertexts::heavyDeletionTitle.arg(counts.google.contactsDeleted)
                                  .arg(counts.google.contacts)
                                  .arg(loadertexts::googleSide),
-                             loadertexts::deleteGoogleContacts.arg(counts.google.contactsDeleted)};
+                             counted(counts.google.contactsDeleted,
+                                     loadertexts::deleteOneGoogleContact,
+                                     loadertexts::deleteGoogleContacts)};
     if (isHeavy(counts.addressBook))
-        return HeavyDeletion{
-            loadertexts::heavyDeletionTitle.arg(counts.addressBook.contactsDeleted)
-                .arg(counts.addressBook.contacts)
-                .arg(loadertexts::addressBookSide),
-            loadertexts::deleteAddressBookContacts.arg(counts.addressBook.contactsDeleted)};
+        return HeavyDeletion{loadertexts::heavyDeletionTitle.arg(counts.addressBook.contactsDeleted)
+                                 .arg(counts.addressBook.contacts)
+                                 .arg(loadertexts::addressBookSide),
+                             counted(counts.addressBook.contactsDeleted,
+                                     loadertexts::deleteOneAddressBookContact,
+                                     loadertexts::deleteAddressBookContacts)};
     return std::nullopt;
 }
 

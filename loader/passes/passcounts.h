@@ -38,6 +38,9 @@ PassCounts ofUpload(const BatchActionQueue &groupActions, const BatchActionQueue
 // held.
 PassCounts ofGoogleDeletes(const std::vector<GDataEntryPtr> &doomed, int googleContacts);
 
+// One side's line of that sheet: "Google: delete 2 contacts and 1 group, add ...".
+QString sideLine(const QString &side, const SideCounts &counts);
+
 // The message of the sheet with the counts, shown once the user has confirmed the pass.
 QString countsMessage(const PassCounts &counts);
 

@@ -6,6 +6,7 @@
 #include "foundation/zeltorfiletool.h"
 #include "google/download/downloadkeys.h"
 #include "google/engine/googlecontacttool.h"
+#include "loader/passes/passcounts.h"
 #include "loader/loadertexts.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
@@ -203,11 +204,8 @@ TEST_P(ConfirmedDeletionTest, RemovesItsRecordsAndCancelRemovesNothing)
     ASSERT_GT(prompter.shown().size(), shown + 2);
     EXPECT_EQ(sheetAt(shown + 2).message, loadertexts::changesTitle);
     EXPECT_TRUE(sheetAt(shown + 2).informativeText.endsWith(
-        loadertexts::changesLine.arg(loadertexts::addressBookSide)
-            .arg(c.removed.size() - groups)
-            .arg(groups)
-            .arg(0)
-            .arg(0)))
+        passcounts::sideLine(loadertexts::addressBookSide,
+                             {int(c.removed.size() - groups), 0, int(groups), 0, 0})))
         << sheetAt(shown + 2).informativeText.toStdString();
     QStringList expected = all;
     for (const QString &gone : c.removed)
@@ -588,11 +586,7 @@ protected:
 
     QString googleCountsLine(int contacts, int groups) const
     {
-        return loadertexts::changesLine.arg(loadertexts::googleSide)
-            .arg(contacts)
-            .arg(groups)
-            .arg(0)
-            .arg(0);
+        return passcounts::sideLine(loadertexts::googleSide, {contacts, 0, groups, 0, 0});
     }
 };
 

@@ -32,7 +32,7 @@ TEST(PassCountsTest, AnUploadCountsItsDeletionsAndAdditionsOfGroupsAndContactsAp
     EXPECT_EQ(counts.google.contacts, 9);
     EXPECT_TRUE(counts.deletesAnything());
     EXPECT_EQ(passcounts::countsMessage(counts),
-              "Google: delete 2 contacts and 1 groups, add 3 contacts and 1 groups.\r"
+              "Google: delete 2 contacts and 1 group, add 3 contacts and 1 group.\r"
               "Address Book: delete 0 contacts and 0 groups, add 0 contacts and 0 groups.");
 
     EXPECT_FALSE(
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeavyCase{"ExactlyHalf", {2, 0, 0, 0, 4}, {}, {}},
         HeavyCase{"MoreThanHalf", {3, 0, 0, 0, 4}, {}, "Delete 3 Google contacts"},
         HeavyCase{"EveryGoogleContact", {4, 1, 0, 0, 4}, {}, "Delete 4 Google contacts"},
-        HeavyCase{"TheOnlyRecord", {}, {1, 0, 0, 0, 1}, "Delete 1 Address Book contacts"},
+        HeavyCase{"TheOnlyRecord", {}, {1, 0, 0, 0, 1}, "Delete 1 Address Book contact"},
         HeavyCase{"EveryGroupButNoContact", {0, 0, 6, 0, 4}, {0, 0, 3, 0, 3}, {}},
         HeavyCase{
             "GoogleBeforeTheBook", {3, 0, 0, 0, 3}, {2, 0, 0, 0, 2}, "Delete 3 Google contacts"}),

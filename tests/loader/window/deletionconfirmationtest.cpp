@@ -104,7 +104,7 @@ TEST_F(DeletionConfirmationTest, AFirstRunUploadIsBackedUpCountedAndAskedTwiceBe
                                              loadertexts::skipBackup}));
     EXPECT_EQ(shown[1].message, loadertexts::changesTitle);
     EXPECT_TRUE(shown[1].informativeText.startsWith(
-        loadertexts::changesLine.arg(loadertexts::googleSide).arg(4).arg(0).arg(1).arg(0)))
+        "Google: delete 4 contacts and 0 groups, add 1 contact and 0 groups."))
         << shown[1].informativeText.toStdString();
     EXPECT_EQ(shown[2].message,
               loadertexts::heavyDeletionTitle.arg(4).arg(4).arg(loadertexts::googleSide));
@@ -147,7 +147,7 @@ TEST_F(DeletionConfirmationTest,
     EXPECT_EQ(shown[1].message, loadertexts::changesTitle);
     // Two local people of three records (Me is never deleted), four contacts to make.
     EXPECT_TRUE(shown[1].informativeText.endsWith(
-        loadertexts::changesLine.arg(loadertexts::addressBookSide).arg(2).arg(0).arg(4).arg(0)))
+        "Address Book: delete 2 contacts and 0 groups, add 4 contacts and 0 groups."))
         << shown[1].informativeText.toStdString();
     EXPECT_EQ(AddressBook::shared()->people().size(), people);
 
@@ -164,10 +164,10 @@ TEST_F(DeletionConfirmationTest,
     shown = promptsFrom(before);
     ASSERT_GE(shown.size(), 2);
     EXPECT_TRUE(shown[1].informativeText.endsWith(
-        loadertexts::changesLine.arg(loadertexts::addressBookSide).arg(1).arg(0).arg(0).arg(0)))
+        "Address Book: delete 1 contact and 0 groups, add 0 contacts and 0 groups."))
         << shown[1].informativeText.toStdString();
     for (const Prompt &prompt : shown)
-        EXPECT_FALSE(prompt.buttons.contains(loadertexts::deleteAddressBookContacts.arg(1)));
+        EXPECT_FALSE(prompt.buttons.contains(loadertexts::deleteOneAddressBookContact));
     EXPECT_EQ(AddressBook::shared()->people().size(), 5);
 }
 
