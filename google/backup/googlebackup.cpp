@@ -12,6 +12,7 @@
 #include "google/engine/googletoolhostdelegate.h"
 #include "google/entries/contactaccessors.h"
 #include "google/entries/groupaccessors.h"
+#include "platform/defaults/privatepaths.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/gdatahttpfetcher.h"
 #include "platform/gdata/gdataservicegooglecontact.h"
@@ -45,7 +46,10 @@ QString stampedName(const QString &pattern)
 bool writeTiff(const QImage &image, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // A photo of someone the user knows is the user's alone, whatever the umask: the mode is set
+    // before a byte is written, and goes with the file into place.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     QImageWriter writer(&file, "tiff");
     if (!writer.write(image))
@@ -195,7 +199,7 @@ bool GoogleContactTool::backupGoogleContacts()
     m_contactResultsArray.clear();
 
     const QString images = QDir(tmp).filePath(backuptexts::imagesFolder);
-    if (!QDir().mkpath(images)) {
+    if (!privatepaths::makePath(images)) {
         showBackupFailure(backuptexts::folderNotMade.arg(images));
         return false;
     }
@@ -216,7 +220,7 @@ bool GoogleContactTool::backupGoogleContacts()
         m_backupFilesArray << path;
     }
     const QString folder = accountBackupFolderPath();
-    QDir().mkpath(folder);
+    privatepaths::makePath(folder);
     const QString archive = QDir(folder).filePath(stampedName(backuptexts::archiveName));
     if (!ZeltorFileTool::zipFiles(m_backupFilesArray, archive)) {
         showBackupFailure(backuptexts::zipNotWritten.arg(archive));
@@ -243,7 +247,7 @@ void GoogleContactTool::setGoogleUserDefaults()
     int isArchive = 0;
     if (m_hostDelegate && m_hostDelegate->googleBackupFolderPath()) {
         const QString folder = accountBackupFolderPath();
-        QDir().mkpath(folder);
+        privatepaths::makePath(folder);
         const QStringList entries =
             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         if (entries.size() >= 2)
@@ -309,7 +313,7 @@ void GoogleContactTool::imageDataFetcherFinished(const QByteArray &data)
     for (const QString &name : imageFolder.entryList(QDir::Files))
         files << imageFolder.filePath(name);
     const QString folder = accountBackupFolderPath();
-    QDir().mkpath(folder);
+    privatepaths::makePath(folder);
     ZeltorFileTool::zipFiles(files, QDir(folder).filePath(stampedName(backuptexts::archiveName)));
     UserDefaults::standard().setBool(true, kImageDataFetchComplete);
 }

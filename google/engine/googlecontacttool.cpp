@@ -313,7 +313,13 @@ void GoogleContactTool::armRestoreTreadInterval(double seconds)
 
 bool GoogleContactTool::waitOn(RunLoopWait &wait, const QString &op)
 {
-    if (wait.wait() || m_role == Role::MainProgram)
+    const RunLoopWait::Outcome outcome = wait.wait();
+    if (outcome == RunLoopWait::Outcome::Answered)
+        return true;
+    // The program is ending: no job goes on to ask Google more, and nothing timed out.
+    if (outcome == RunLoopWait::Outcome::Quitting)
+        return false;
+    if (m_role == Role::MainProgram)
         return true;
     // The agent runs unattended: a request that never answers fails its job, and the agent goes
     // on with its next one.

@@ -139,8 +139,9 @@ public:
     QVariant defaultValueForKey(const QString &key);
 
     // Waits: arm with an interval, send the request whose callback clears the flag, then wait.
-    // A wait answers whether the caller may go on: always in the main program; in the agent not
-    // when it gave up, which it has logged, and the caller fails its job.
+    // A wait answers whether the caller may go on: in the main program unless a quit signal
+    // ended the wait; in the agent not when it gave up either, which it has logged, and the
+    // caller fails its job.
     void armTreadInterval(double seconds) { m_treadWait.arm(seconds); }
     bool tread() { return waitOn(m_treadWait, QStringLiteral("tread")); }
     void armRestoreTreadInterval(double seconds);

@@ -1,5 +1,7 @@
 #include "google/engine/runloopwait.h"
 
+#include "platform/scripting/quitsignals.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -15,16 +17,20 @@ void RunLoopWait::arm(double seconds)
     m_giveUpDate = QDateTime::currentDateTimeUtc().addMSecs(interval);
 }
 
-bool RunLoopWait::wait()
+RunLoopWait::Outcome RunLoopWait::wait()
 {
     while (m_flag) {
+        // The signal's handler runs inside a slice and ends every loop, this one's slices among
+        // them: spinning on would only burn the rest of the interval.
+        if (quitsignals::quitRequested())
+            return Outcome::Quitting;
         if (m_deadline.hasExpired())
-            return false;
+            return Outcome::GaveUp;
         // One slice: the loop sleeps until an event arrives or the slice ends, so waiting does
         // not keep a core busy.
         QEventLoop slice;
         QTimer::singleShot(kSliceMs, &slice, &QEventLoop::quit);
         slice.exec();
     }
-    return true;
+    return Outcome::Answered;
 }

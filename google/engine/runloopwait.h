@@ -11,6 +11,14 @@
 class RunLoopWait
 {
 public:
+    enum class Outcome {
+        Answered,
+        GaveUp,
+        // SIGTERM or SIGINT came: the program is ending, and no event loop turns any more, so
+        // the answer could never arrive.
+        Quitting,
+    };
+
     // The slice of one spin.
     static constexpr int kSliceMs = 2;
 
@@ -26,9 +34,10 @@ public:
     bool isArmed() const { return m_flag; }
     const QDateTime &giveUpDate() const { return m_giveUpDate; }
 
-    // Returns when the flag is cleared (true) or the give-up date has passed (false). A wait that
-    // was never armed, or whose flag was cleared already, returns true at once.
-    bool wait();
+    // Spins until the flag is cleared (Answered), the give-up date has passed (GaveUp) or a quit
+    // signal came (Quitting), whichever is first; a wait begun after the signal returns at once.
+    // A wait that was never armed, or whose flag was cleared already, is answered at once.
+    Outcome wait();
 
 private:
     QString m_description;

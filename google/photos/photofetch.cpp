@@ -8,6 +8,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/gdatahttpfetcher.h"
 #include "platform/gdata/gdataservicegooglecontact.h"
+#include "platform/scripting/quitsignals.h"
 
 #include <QImage>
 
@@ -26,17 +27,22 @@ QByteArray GoogleContactTool::imageDataForURL(const QUrl &url, const std::option
 {
     // The ETag names the photo the caller knows; a fetch always takes the one stored now.
     Q_UNUSED(eTag);
-    if (url.isEmpty())
+    // A program that is ending asks Google for nothing more: a loop over many photos ends here.
+    if (url.isEmpty() || quitsignals::quitRequested())
         return QByteArray();
     m_imageData = QByteArray();
     const quint64 tag = ++m_imageFetchCount;
     m_imageFetchInFlight = tag;
     m_imageWait.arm(m_imageTime);
     getImageForURL(url, tag);
-    const bool answered = m_imageWait.wait();
+    const RunLoopWait::Outcome outcome = m_imageWait.wait();
     // From here on an answer of this fetch is stale, whether it came or not.
     m_imageFetchInFlight = 0;
-    if (!answered) {
+    if (outcome == RunLoopWait::Outcome::Quitting) {
+        m_imageWait.clear();
+        return QByteArray();
+    }
+    if (outcome == RunLoopWait::Outcome::GaveUp) {
         m_imageWait.clear();
         setImageTime();
         tlog::labelled(kClass, QStringLiteral("imageDataForURL:eTag:"),

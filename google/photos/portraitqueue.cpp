@@ -7,6 +7,7 @@
 #include "google/photos/phototexts.h"
 #include "google/photos/photouploadentry.h"
 #include "platform/gdata/gdataservicegooglecontact.h"
+#include "platform/scripting/quitsignals.h"
 
 #include <QBuffer>
 
@@ -67,9 +68,12 @@ void GoogleContactTool::batchContactPictures()
                 tlog::value(kClass, op, phototexts::errorUserInfoLabel,
                             tlog::describe(error.userInfo));
             });
-        pictureTread();
+        const bool goOn = pictureTread();
         if (!*stored)
             m_failedPortraits << portrait.gID;
+        // A program that a quit signal ends uploads nothing more.
+        if (!goOn && quitsignals::quitRequested())
+            break;
     }
     m_portraitTicket.reset();
 }

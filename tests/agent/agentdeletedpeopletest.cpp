@@ -1,23 +1,12 @@
 // The real agent pushes a thousand new people on the People protocol while another program deletes
 // some of them: the people deleted stay deleted, whatever the agent writes back to its records.
 
-#include "tests/agent/agenttest.h"
+#include "tests/agent/agentpeopletest.h"
 
-#include "foundation/keychain/emkeychainproxy.h"
-#include "google/engine/googlekeys.h"
-#include "google/engine/googleoauthclient.h"
-#include "model/push/abpushstatus.h"
-#include "model/tolvanestoremodel.h"
 #include "platform/addressbook/addressbook.h"
-#include "platform/gdata/oauth/oauthcredential.h"
-#include "platform/keychain/keychain.h"
 #include "platform/scripting/agentcommands.h"
 #include "platform/scripting/busprograms.h"
-#include "platform/store/managedobjectcontext.h"
-#include "platform/store/persistentstore.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QSet>
 
@@ -25,28 +14,13 @@
 
 namespace {
 
-const QString kClientId = QStringLiteral("tolvane-agent.apps.loopback");
-const QString kClientSecret = QStringLiteral("agent-client-secret");
-
-class AgentDeletedPeopleTest : public AgentTest
+class AgentDeletedPeopleTest : public AgentPeopleTest
 {
 protected:
     void SetUp() override
     {
-        AgentTest::SetUp();
-        server.registerOAuthClient(kClientId, kClientSecret);
-        setMainPreference(googlekeys::googleServiceProtocol, QStringLiteral("people"));
-        setMainPreference(googlekeys::googleOAuthClientID, kClientId);
-        ASSERT_TRUE(EMKeychainProxy::sharedProxy().addGenericKeychainItemForService(
-            googleoauthclient::kKeychainService, kClientId, kClientSecret));
-        // What the main program's sign-in leaves in the account's item.
-        const GDataTestServer::MintedToken minted = server.mintToken(kAccount, kClientId);
-        ASSERT_FALSE(minted.refreshToken.isEmpty());
-        ASSERT_TRUE(EMKeychainProxy::sharedProxy().addGenericKeychainItemForService(
-            keychainService, kAccount,
-            serializeOAuthCredential(
-                {kClientId, minted.refreshToken,
-                 QStringLiteral("https://www.googleapis.com/auth/contacts")})));
+        AgentPeopleTest::SetUp();
+        storeSignedInCredential();
     }
 
     void TearDown() override
@@ -55,38 +29,7 @@ protected:
             agent.kill();
             agent.waitForFinished(5000);
         }
-        keychain::deletePassword(genericItemRef(googleoauthclient::kKeychainService, kClientId));
-        AgentTest::TearDown();
-    }
-
-    bool storeHoldsSnapshot()
-    {
-        StoreError error;
-        auto store = PersistentStore::open(QDir(data.path()).filePath("Tolvane.store"),
-                                           tolvaneStoreModel(), &error);
-        if (!store)
-            return false;
-        ManagedObjectContext context(store);
-        ABPushStatus *status = ABPushStatus::sharedABPushStatusInContext(context);
-        return status && !status->abContactCount().isNull();
-    }
-
-    // abtool imports the people in one save; their identifiers.
-    QStringList importPeople(int count)
-    {
-        QByteArray cards;
-        for (int i = 0; i < count; ++i)
-            cards += QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Pushed;P%1;;;\r\n"
-                                    "FN:P%1 Pushed\r\nEND:VCARD\r\n")
-                         .arg(i, 4, 10, QChar(u'0'))
-                         .toUtf8();
-        const QString path = QDir(data.path()).filePath(QStringLiteral("pushed.vcf"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write(cards);
-        file.close();
-        return abtool({QStringLiteral("import"), path}).split(u'\n', Qt::SkipEmptyParts);
+        AgentPeopleTest::TearDown();
     }
 
     QProcess agent;
@@ -102,7 +45,7 @@ TEST_F(AgentDeletedPeopleTest, PeopleDeletedWhileTheAgentPushesThemStayDeleted)
 
     // Each batch is answered a little late, so the deletes fall among the push's write-backs.
     server.injectFault(QStringLiteral("batchCreateContacts"), 0, 20, 1000, false, "POST");
-    const QStringList people = importPeople(kPeople);
+    const QStringList people = importPeople(QStringLiteral("Pushed"), kPeople);
     ASSERT_EQ(people.size(), kPeople);
     ASSERT_TRUE(runUntil(
         [this] { return !server.requestsTo(QStringLiteral("batchCreateContacts")).isEmpty(); },

@@ -1,17 +1,13 @@
 #include "tests/agent/agenttest.h"
 
 #include "agent/agentkeys.h"
+#include "foundation/keychain/emkeychainproxy.h"
 #include "foundation/log.h"
 #include "google/engine/googlekeys.h"
 #include "google/push/pushkeys.h"
-#include "model/push/abpushstatus.h"
-#include "model/tolvanestoremodel.h"
-#include "foundation/keychain/emkeychainproxy.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/agentcommands.h"
 #include "platform/scripting/busprograms.h"
-#include "platform/store/managedobjectcontext.h"
-#include "platform/store/persistentstore.h"
 #include "tests/support/privatekeyring.h"
 
 #include <QDBusVariant>
@@ -66,20 +62,10 @@ protected:
         const ScriptReply reply = command(agentcommands::kIsListening);
         return reply.errorInfo.isEmpty() && reply.result.booleanValue();
     }
-    static QVariantList flag(const QVariant &value) { return {QVariant::fromValue(QDBusVariant(value))}; }
-    // Whether the store holds a snapshot with counts.
-    bool storeHoldsSnapshot()
+    static QVariantList flag(const QVariant &value)
     {
-        StoreError error;
-        auto store = PersistentStore::open(QDir(data.path()).filePath("Tolvane.store"),
-                                           tolvaneStoreModel(), &error);
-        if (!store)
-            return false;
-        ManagedObjectContext context(store);
-        ABPushStatus *status = ABPushStatus::sharedABPushStatusInContext(context);
-        return status && !status->abContactCount().isNull();
+        return {QVariant::fromValue(QDBusVariant(value))};
     }
-
     // The agent's log as it stands.
     static QString agentLog()
     {
@@ -98,24 +84,6 @@ protected:
                 count += int(entry.value("body").toString().count(marker));
         }
         return count;
-    }
-    // abtool imports the people in one save; their identifiers.
-    QStringList importPeople(const QString &last, int count)
-    {
-        QByteArray cards;
-        for (int i = 0; i < count; ++i)
-            cards += QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%1;P%2;;;\r\nFN:P%2 %1\r\n"
-                                    "END:VCARD\r\n")
-                         .arg(last)
-                         .arg(i, 4, 10, QChar(u'0'))
-                         .toUtf8();
-        const QString path = QDir(data.path()).filePath(last + QStringLiteral(".vcf"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write(cards);
-        file.close();
-        return abtool({QStringLiteral("import"), path}).split(u'\n', Qt::SkipEmptyParts);
     }
     QStringList pendingIDs(const QString &name) const
     {

@@ -2,17 +2,12 @@
 // shows the engine's authentication alert, then its own fatal alert, and quits. Once the main
 // program has signed in again, the agent's next start pushes what changed meanwhile.
 
-#include "tests/agent/agenttest.h"
+#include "tests/agent/agentpeopletest.h"
 
 #include "agent/agenttexts.h"
-#include "foundation/keychain/emkeychainproxy.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlecontacttooltexts.h"
-#include "google/engine/googlekeys.h"
-#include "google/engine/googleoauthclient.h"
 #include "platform/addressbook/addressbook.h"
-#include "platform/gdata/oauth/oauthcredential.h"
-#include "platform/keychain/keychain.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -23,42 +18,7 @@
 
 namespace {
 
-const QString kClientId = QStringLiteral("tolvane-agent.apps.loopback");
-const QString kClientSecret = QStringLiteral("agent-client-secret");
-
-class AgentSignInTest : public AgentTest
-{
-protected:
-    void SetUp() override
-    {
-        AgentTest::SetUp();
-        server.registerOAuthClient(kClientId, kClientSecret);
-        setMainPreference(googlekeys::googleServiceProtocol, QStringLiteral("people"));
-        setMainPreference(googlekeys::googleOAuthClientID, kClientId);
-        ASSERT_TRUE(EMKeychainProxy::sharedProxy().addGenericKeychainItemForService(
-            googleoauthclient::kKeychainService, kClientId, kClientSecret));
-    }
-
-    // What the main program's sign-in leaves in the account's item.
-    void storeSignedInCredential()
-    {
-        const GDataTestServer::MintedToken minted = server.mintToken(kAccount, kClientId);
-        ASSERT_FALSE(minted.refreshToken.isEmpty());
-        const QString credential =
-            serializeOAuthCredential({kClientId, minted.refreshToken,
-                                      QStringLiteral("https://www.googleapis.com/auth/contacts")});
-        const KeychainItemRef item = genericItemRef(keychainService, kAccount);
-        keychain::deletePassword(item);
-        ASSERT_TRUE(EMKeychainProxy::sharedProxy().addGenericKeychainItemForService(
-            keychainService, kAccount, credential));
-    }
-
-    void TearDown() override
-    {
-        keychain::deletePassword(genericItemRef(googleoauthclient::kKeychainService, kClientId));
-        AgentTest::TearDown();
-    }
-};
+using AgentSignInTest = AgentPeopleTest;
 
 TEST_F(AgentSignInTest, ARevokedCredentialEndsInTheFatalAlertWithoutABrowser)
 {

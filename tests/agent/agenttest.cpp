@@ -5,9 +5,13 @@
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlekeys.h"
 #include "google/push/pushkeys.h"
+#include "model/push/abpushstatus.h"
+#include "model/tolvanestoremodel.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/keychain/keychain.h"
+#include "platform/store/managedobjectcontext.h"
+#include "platform/store/persistentstore.h"
 #include "platform/ui/statusitem.h"
 #include "platform/ui/termination.h"
 #include "tests/support/addressbook/freshhomepertest.h"
@@ -124,16 +128,19 @@ QString AgentTest::abtool(const QStringList &arguments)
     return output.isNull() ? QStringLiteral("") : output;
 }
 
-QString AgentTest::addPersonElsewhere(const QString &first, const QString &last)
+QString AgentTest::addPersonElsewhere(const QString &first, const QString &last,
+                                      const QByteArray &photo)
 {
     const QString card = QDir(data.path()).filePath(QUuid::createUuid().toString() + ".vcf");
     QFile file(card);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
-    file.write(
-        QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%2;%1;;;\r\nFN:%1 %2\r\nEND:VCARD\r\n")
-            .arg(first, last)
-            .toUtf8());
+    file.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%2;%1;;;\r\nFN:%1 %2\r\n")
+                   .arg(first, last)
+                   .toUtf8());
+    if (!photo.isEmpty())
+        file.write("PHOTO;ENCODING=b:" + photo.toBase64() + "\r\n");
+    file.write("END:VCARD\r\n");
     file.close();
     const QStringList before = abtool({QStringLiteral("list")}).split(u'\n', Qt::SkipEmptyParts);
     if (abtool({QStringLiteral("import"), card}).isNull())
@@ -142,6 +149,36 @@ QString AgentTest::addPersonElsewhere(const QString &first, const QString &last)
         if (!before.contains(line))
             return line.section(u'\t', 0, 0);
     return QString();
+}
+
+QStringList AgentTest::importPeople(const QString &last, int count)
+{
+    QByteArray cards;
+    for (int i = 0; i < count; ++i)
+        cards += QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%1;P%2;;;\r\nFN:P%2 %1\r\n"
+                                "END:VCARD\r\n")
+                     .arg(last)
+                     .arg(i, 4, 10, QChar(u'0'))
+                     .toUtf8();
+    const QString path = QDir(data.path()).filePath(last + QStringLiteral(".vcf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(cards);
+    file.close();
+    return abtool({QStringLiteral("import"), path}).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool AgentTest::storeHoldsSnapshot()
+{
+    StoreError error;
+    auto store = PersistentStore::open(QDir(data.path()).filePath("Tolvane.store"),
+                                       tolvaneStoreModel(), &error);
+    if (!store)
+        return false;
+    ManagedObjectContext context(store);
+    ABPushStatus *status = ABPushStatus::sharedABPushStatusInContext(context);
+    return status && !status->abContactCount().isNull();
 }
 
 QStringList AgentTest::serverContactTitles()

@@ -31,8 +31,15 @@ protected:
     static bool runUntil(const std::function<bool()> &done, int timeoutMs = 20000);
     // abtool's standard output, or a null text when it failed.
     static QString abtool(const QStringList &arguments);
-    // Adds a person through abtool and answers its identifier.
-    QString addPersonElsewhere(const QString &first, const QString &last);
+    // Adds a person, with the picture when one is given, through abtool and answers its
+    // identifier.
+    QString addPersonElsewhere(const QString &first, const QString &last,
+                               const QByteArray &photo = {});
+    // abtool imports people of that last name (first names P0000, P0001, ...) in one save; their
+    // identifiers.
+    QStringList importPeople(const QString &last, int count);
+    // Whether the store holds a snapshot with counts: the agent's login fetch has ended.
+    bool storeHoldsSnapshot();
     // The titles of the contacts the server holds (no tombstones).
     QStringList serverContactTitles();
     int countLines(const QString &text) const;

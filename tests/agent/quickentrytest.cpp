@@ -5,10 +5,13 @@
 #include "agent/quickentrycontroller.h"
 #include "agent/quickentrypanel.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/scripting/quitsignals.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/statusitem.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +25,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -232,6 +239,42 @@ TEST_F(QuickEntryTest, AddressBookTargetKeepsEveryValueOfThePanel)
                               "1 Navy Way", "Room 2", "Arlington", "ghopper", "amazinggrace"})
         EXPECT_TRUE(card.contains(QString::fromLatin1(value))) << value << "\n"
                                                                << card.toStdString();
+}
+
+// A logout's SIGTERM while the entry waits for Google to take its contact ends the wait at once,
+// not when it gives up, and nothing is logged as a time-out; the address book and the store stay
+// whole. A program takes the signal once: the agent's part runs in a child process.
+TEST_F(QuickEntryTest, SigtermWhileGoogleTakesTheContact_EndsTheWaitAtOnceAndTheStoresStayWhole)
+{
+    server.injectFault(QStringLiteral("/m8/feeds/contacts/"), 0, 1, 20000, false, "POST");
+    QuickEntryController *entry = openEmpty();
+    entry->setAddToGoogleContacts(true);
+    entry->setAddToAddressBook(false);
+    entry->setValue("nameDict.first", "Grace");
+    entry->setValue("nameDict.last", "Hopper");
+    const int people = int(AddressBook::shared()->people().size());
+    EXPECT_EXIT(
+        {
+            quitsignals::install(QCoreApplication::instance());
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, delegate.get(),
+                             &StatusAppDelegate::applicationWillTerminate);
+            QTimer::singleShot(200, [] { std::raise(SIGTERM); });
+            QElapsedTimer clock;
+            clock.start();
+            entry->saveNewGoogleContact();
+            const qint64 waited = clock.elapsed();
+            const QStringList timedOut = lines().filter(QStringLiteral("has timed out"));
+            std::fprintf(stderr, "waited %lld ms; %s\n", waited,
+                         qPrintable(timedOut.join(QStringLiteral(" | "))));
+            std::_Exit(quitsignals::quitRequested() && waited < 1000 && timedOut.isEmpty()
+                           ? EXIT_SUCCESS
+                           : EXIT_FAILURE);
+        },
+        ::testing::ExitedWithCode(EXIT_SUCCESS), "");
+    AddressBook book(AddressBook::databasePath(), 1, QStringLiteral("check"));
+    ASSERT_TRUE(book.isOpen()) << book.errorString().toStdString();
+    EXPECT_EQ(int(book.people().size()), people);
+    EXPECT_TRUE(storeHoldsSnapshot());
 }
 
 TEST_F(QuickEntryTest, WindowsOpenWithTheirModels)

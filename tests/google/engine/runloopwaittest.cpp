@@ -1,8 +1,10 @@
 // The engine's waits: they return when the callback clears the flag or when the give-up date has
-// passed; the main program then goes on, the agent logs and fails the job.
+// passed; the main program then goes on, the agent logs and fails the job. A quit signal ends a
+// wait at once, and neither program goes on.
 
 #include "google/engine/runloopwait.h"
 #include "google/engine/googlecontacttool.h"
+#include "platform/scripting/quitsignals.h"
 #include "tests/support/logcapture.h"
 
 #include <QCoreApplication>
@@ -11,9 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 using Role = GoogleContactTool::Role;
+using Outcome = RunLoopWait::Outcome;
 
 // One of the engine's nine waits, by its operations.
 struct WaitCase
@@ -106,14 +113,14 @@ TEST(RunLoopWaitTest, ClearedBeforeTheWait_ReturnsAtOnce)
     wait.clear();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(wait.wait());
+    EXPECT_EQ(wait.wait(), Outcome::Answered);
     EXPECT_LT(clock.elapsed(), 50);
 }
 
 TEST(RunLoopWaitTest, NeverArmed_ReturnsAtOnce)
 {
     RunLoopWait wait(QStringLiteral("w"));
-    EXPECT_TRUE(wait.wait());
+    EXPECT_EQ(wait.wait(), Outcome::Answered);
 }
 
 TEST(RunLoopWaitTest, GiveUpDateInThePast_ReturnsWithoutSpinning)
@@ -122,7 +129,7 @@ TEST(RunLoopWaitTest, GiveUpDateInThePast_ReturnsWithoutSpinning)
     wait.arm(-1.0);
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
-    EXPECT_FALSE(wait.wait());
+    EXPECT_EQ(wait.wait(), Outcome::GaveUp);
     EXPECT_TRUE(wait.isArmed());
     EXPECT_FALSE(ran) << "no event was processed";
     QCoreApplication::processEvents();
@@ -147,6 +154,65 @@ TEST(RunLoopWaitTest, RestoreArm_LogsTheGiveUpDate)
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().first().startsWith(
         "[GoogleContactTool armRestoreTreadInterval:] restoreGiveUpDate = "));
+}
+
+// The signal ends every event loop, so nothing could answer a wait any more. These run in a child
+// process: once the signal has come, no event loop of the process turns again.
+void receiveQuitSignal()
+{
+    quitsignals::install(QCoreApplication::instance());
+    std::raise(SIGTERM);
+    while (!quitsignals::quitRequested())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+[[noreturn]] void exitReporting(bool passed, const QString &report)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(report));
+    std::_Exit(passed ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
+TEST(RunLoopWaitDeathTest, AQuitSignalDuringTheWait_EndsItAtOnce)
+{
+    EXPECT_EXIT(
+        {
+            RunLoopWait wait(QStringLiteral("w"));
+            wait.arm(3.0);
+            quitsignals::install(QCoreApplication::instance());
+            QTimer::singleShot(20, [] { std::raise(SIGTERM); });
+            QElapsedTimer clock;
+            clock.start();
+            const Outcome outcome = wait.wait();
+            exitReporting(
+                outcome == Outcome::Quitting && clock.elapsed() < 1000,
+                QStringLiteral("outcome %1 after %2 ms").arg(int(outcome)).arg(clock.elapsed()));
+        },
+        ::testing::ExitedWithCode(EXIT_SUCCESS), "");
+}
+
+TEST(RunLoopWaitDeathTest, AfterAQuitSignal_NeitherProgramGoesOnAndNothingTimedOut)
+{
+    EXPECT_EXIT(
+        {
+            receiveQuitSignal();
+            LogCapture log;
+            GoogleContactTool agent(Role::Agent);
+            GoogleContactTool mainProgram(Role::MainProgram);
+            agent.armPictureTreadInterval(3.0);
+            mainProgram.armPictureTreadInterval(3.0);
+            QElapsedTimer clock;
+            clock.start();
+            const bool agentGoesOn = agent.pictureTread();
+            const bool mainGoesOn = mainProgram.pictureTread();
+            exitReporting(!agentGoesOn && !mainGoesOn && clock.elapsed() < 1000 &&
+                              log.lines().isEmpty(),
+                          QStringLiteral("agent %1, main program %2, %3 ms, log: %4")
+                              .arg(agentGoesOn)
+                              .arg(mainGoesOn)
+                              .arg(clock.elapsed())
+                              .arg(log.lines().join(QStringLiteral(" | "))));
+        },
+        ::testing::ExitedWithCode(EXIT_SUCCESS), "");
 }
 
 } // namespace

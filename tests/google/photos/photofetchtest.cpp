@@ -10,10 +10,17 @@
 #include "google/photos/phototexts.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/scripting/quitsignals.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -100,6 +107,39 @@ TEST_F(PhotoFetchTest, LateAnswerDoesNotBecomeTheNextFetchsPhoto)
                                  first.toString()));
 
     EXPECT_EQ(engine->imageDataForURL(photoURL(contact(ids[1])), std::nullopt), second);
+}
+
+// A quit signal that comes while a photo is awaited ends the wait at once, and the program, which
+// is ending, asks Google for no more photos, so a loop over many contacts ends at once. Nothing
+// timed out: no failure is logged and the give-up time stays as it was.
+TEST_F(PhotoFetchTest, AQuitSignalEndsTheFetchAndNoOtherPhotoIsAskedFor)
+{
+    setLevel(1);
+    const QStringList ids = seedAndLogIn({"Ann"});
+    server.setPhoto(kUser, ids[0], picture(Qt::red, "JPEG"));
+    const QUrl url = photoURL(contact(ids[0]));
+    UserDefaults::standard().setInteger(1, googlekeys::imageTime);
+    engine->setImageTime();
+    const double before = engine->imageTime();
+    EXPECT_EXIT(
+        {
+            quitsignals::install(QCoreApplication::instance());
+            QTimer::singleShot(100, [] { std::raise(SIGTERM); });
+            QElapsedTimer timer;
+            timer.start();
+            const bool firstEmpty = engine->imageDataForURL(url, std::nullopt).isNull();
+            const qint64 waited = timer.elapsed();
+            UserDefaults::standard().setBool(true, googlekeys::imageFetchComplete);
+            const bool secondEmpty = engine->imageDataForURL(url, std::nullopt).isNull();
+            // A fetch begun marks the photo as not yet come.
+            const bool secondBegun = !flag(googlekeys::imageFetchComplete);
+            const bool passed = firstEmpty && waited < 1000 && engine->imageTime() == before &&
+                                lines().filter(phototexts::imageDataForURLFailed).isEmpty() &&
+                                secondEmpty && !secondBegun;
+            std::fprintf(stderr, "waited %lld ms, second begun %d\n", waited, secondBegun);
+            std::_Exit(passed ? EXIT_SUCCESS : EXIT_FAILURE);
+        },
+        ::testing::ExitedWithCode(EXIT_SUCCESS), "");
 }
 
 } // namespace

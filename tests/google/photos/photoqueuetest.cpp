@@ -8,12 +8,20 @@
 #include "google/engine/googlekeys.h"
 #include "google/photos/phototexts.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/scripting/quitsignals.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -177,6 +185,29 @@ TEST_F(PhotoQueueTest, PortraitsGoInTurnPastAFailure)
     EXPECT_TRUE(isJPEG(storedPhoto(ids[2])));
     EXPECT_TRUE(journal.contains(QStringLiteral("status:") +
                                  phototexts::updatingImages.arg(QStringLiteral("Cid"))));
+}
+
+// A quit signal while the first portrait is awaited ends the queue: the program is ending, and
+// uploads none of the others.
+TEST_F(PhotoQueueTest, AQuitSignalEndsThePortraitQueue)
+{
+    const QStringList ids = seedAndLogIn({"Ann", "Bea", "Cid"});
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    engine->setCurrentContactImagesArray({{ids[0], red}, {ids[1], red}, {ids[2], red}});
+    server.injectFault(ids[0].section(u'/', -1), 0, 1, 20000);
+    EXPECT_EXIT(
+        {
+            quitsignals::install(QCoreApplication::instance());
+            QTimer::singleShot(100, [] { std::raise(SIGTERM); });
+            engine->batchContactPictures();
+            const QStringList others =
+                journal.filter(QRegularExpression(QStringLiteral("^status:.*(Bea|Cid)")));
+            std::fprintf(stderr, "others %d: %s\n", int(others.size()),
+                         qPrintable(others.join(QStringLiteral(" | "))));
+            std::_Exit(others.isEmpty() ? EXIT_SUCCESS : EXIT_FAILURE);
+        },
+        ::testing::ExitedWithCode(EXIT_SUCCESS), "");
 }
 
 } // namespace

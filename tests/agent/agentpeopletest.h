@@ -1,0 +1,18 @@
+#pragma once
+
+#include "tests/agent/agenttest.h"
+
+// The agent on the People protocol as the main program leaves it set: the protocol and the OAuth
+// client in the main program's preferences, the client's secret in the keychain.
+class AgentPeopleTest : public AgentTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // What the main program's sign-in leaves in the account's item, in place of what it held.
+    void storeSignedInCredential();
+
+    static inline const QString kClientId = QStringLiteral("tolvane-agent.apps.loopback");
+    static inline const QString kClientSecret = QStringLiteral("agent-client-secret");
+};
