@@ -4,6 +4,7 @@
 #include "platform/store/entitydescription.h"
 #include "platform/store/managedobject.h"
 #include "platform/store/managedobjectmodel.h"
+#include "platform/store/sqliterowstatement.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 namespace {
 
@@ -90,15 +92,19 @@ QVariant fromColumn(AttributeType type, const QVariant &value)
     return value;
 }
 
-StoreError sqlError(const QSqlError &error, const QString &statement)
+StoreError sqlError(const QString &text, const QString &nativeCode, const QString &statement)
 {
-    const QString text = error.text();
     const StoreError::Code code = text.contains(QStringLiteral("UNIQUE constraint"))
                                       ? StoreError::UniqueConstraint
                                       : StoreError::SqlFailure;
-    return StoreError::make(code, text,
-                            {{QStringLiteral("statement"), statement},
-                             {QStringLiteral("nativeCode"), error.nativeErrorCode()}});
+    return StoreError::make(
+        code, text,
+        {{QStringLiteral("statement"), statement}, {QStringLiteral("nativeCode"), nativeCode}});
+}
+
+StoreError sqlError(const QSqlError &error, const QString &statement)
+{
+    return sqlError(error.text(), error.nativeErrorCode(), statement);
 }
 
 // Many-to-many pairs are kept once, in a table named for the side whose "Entity.relationship"
@@ -139,6 +145,14 @@ QStringList storedColumns(const EntityDescription &entity)
             columns.append(quoted(relationship.name));
     }
     return columns;
+}
+
+QString insertStatement(const EntityDescription &entity)
+{
+    const QStringList columns = storedColumns(entity);
+    return QStringLiteral("INSERT INTO ") + quoted(entity.name()) + QStringLiteral(" (") +
+           columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
 }
 
 bool exec(QSqlQuery &query, const QString &statement, StoreError *error)
@@ -367,7 +381,7 @@ struct PersistentStore::Writer
     PersistentStore &store;
     QSqlDatabase db;
     QHash<ManagedObject *, qint64> assigned;
-    QHash<QString, QSqlQuery> inserts;
+    std::map<QString, std::unique_ptr<SqliteRowStatement>> inserts;
     QHash<QString, QSqlQuery> updates;
     StoreError *error;
 
@@ -405,44 +419,37 @@ struct PersistentStore::Writer
         return run(query);
     }
 
-    void bindValues(QSqlQuery &query, ManagedObject &object)
+    // The stored values of the object's columns after its key: attributes, then to-one keys.
+    void appendColumnValues(std::vector<QVariant> &values, ManagedObject &object) const
     {
         const EntityDescription &entity = object.entity();
         for (qsizetype i = 0; i < entity.attributes().size(); ++i) {
             const AttributeDescription &attribute = entity.attributes()[i];
             if (!attribute.transient)
-                query.addBindValue(toColumn(attribute.type, object.m_values[size_t(i)]));
+                values.push_back(toColumn(attribute.type, object.m_values[size_t(i)]));
         }
         for (qsizetype i = 0; i < entity.relationships().size(); ++i) {
             if (entity.relationships()[i].toMany)
                 continue;
             const ManagedObject::Slot &slot = object.m_slots[size_t(i)];
             const qint64 target = slot.resolved ? keyOf(slot.target) : slot.targetKey;
-            query.addBindValue(target == 0 ? QVariant() : QVariant(target));
+            values.push_back(target == 0 ? QVariant() : QVariant(target));
         }
     }
 
     bool insert(ManagedObject &object)
     {
         const EntityDescription &entity = object.entity();
-        auto found = inserts.find(entity.name());
-        if (found == inserts.end()) {
-            const QStringList columns = storedColumns(entity);
-            QSqlQuery query(db);
-            const QString statement =
-                QStringLiteral("INSERT INTO ") + quoted(entity.name()) + QStringLiteral(" (") +
-                columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
-            if (!query.prepare(statement)) {
-                setStoreError(error, sqlError(query.lastError(), statement));
-                return false;
-            }
-            found = inserts.insert(entity.name(), query);
-        }
-        QSqlQuery &query = *found;
-        query.addBindValue(keyOf(&object));
-        bindValues(query, object);
-        return run(query);
+        std::unique_ptr<SqliteRowStatement> &insert = inserts[entity.name()];
+        if (!insert)
+            insert = std::make_unique<SqliteRowStatement>(db, insertStatement(entity));
+        std::vector<QVariant> values{keyOf(&object)};
+        appendColumnValues(values, object);
+        if (insert->run(values))
+            return true;
+        setStoreError(error, sqlError(insert->errorText(), QString::number(insert->errorCode()),
+                                      insertStatement(entity)));
+        return false;
     }
 
     bool update(ManagedObject &object)
@@ -467,7 +474,10 @@ struct PersistentStore::Writer
             found = updates.insert(entity.name(), query);
         }
         QSqlQuery &query = *found;
-        bindValues(query, object);
+        std::vector<QVariant> values;
+        appendColumnValues(values, object);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
         query.addBindValue(object.m_id.key);
         if (!run(query))
             return false;

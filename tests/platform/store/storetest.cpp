@@ -167,6 +167,26 @@ TEST_F(StoreTest, SavedValues_ReadBackInANewContextWithTheirTypes)
     EXPECT_EQ(books[0]->objectID().uriRepresentation(), book->objectID().uriRepresentation());
 }
 
+TEST_F(StoreTest, Texts_ReadBackEmptyNullOrWholeAsSaved)
+{
+    const QString texts[] = {QString(), QStringLiteral(""),
+                             QStringLiteral("Zoë \U0001F600 O'Hara")};
+    for (const QString &text : texts) {
+        ManagedObject *book = m_context->insertNewObject(QStringLiteral("Book"));
+        book->setValue(QStringLiteral("title"), text);
+    }
+    ASSERT_TRUE(m_context->save(nullptr));
+
+    auto other = openContext();
+    const QList<ManagedObject *> books = fetchAll(*other, QStringLiteral("Book"));
+    ASSERT_EQ(books.size(), 3);
+    for (qsizetype i = 0; i < books.size(); ++i) {
+        const QString read = books[i]->stringValue(QStringLiteral("title"));
+        EXPECT_EQ(read, texts[i]);
+        EXPECT_EQ(read.isNull(), texts[i].isNull()) << i;
+    }
+}
+
 TEST_F(StoreTest, Fetch_SeesUnsavedInsertsDeletesAndChanges)
 {
     ManagedObject *kept = insertShelf(QStringLiteral("kept"));
