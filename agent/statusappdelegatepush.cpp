@@ -390,18 +390,14 @@ void StatusAppDelegate::takePushSnapshot()
     if (!m_context)
         return;
     ManagedObjectContext &context = *m_context;
-    std::vector<RecordSnapshot> groups, people;
-    for (const GroupPtr &group : AddressBookTool::allGroups())
-        groups.emplace_back(group);
-    for (const PersonPtr &person : AddressBookTool::allRecords())
-        people.emplace_back(person);
+    const std::vector<RecordSnapshot> groups = snapshotrows::ofGroups(AddressBookTool::allGroups());
+    const std::vector<RecordSnapshot> people =
+        snapshotrows::ofPeople(AddressBookTool::allRecords());
     std::vector<EntrySnapshot> googleGroups, contacts;
     GoogleContactTool *tool = m_appGoogleContactTool.get();
     if (tool) {
-        for (const auto &group : tool->groupArray())
-            googleGroups.emplace_back(group);
-        for (const auto &contact : tool->contactArray())
-            contacts.emplace_back(contact);
+        googleGroups = snapshotrows::ofGroups(tool->groupArray());
+        contacts = snapshotrows::ofContacts(tool->contactArray());
     }
     const auto records = [](const std::vector<RecordSnapshot> &list) {
         QList<const TolvaneRecord *> out;

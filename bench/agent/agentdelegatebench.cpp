@@ -29,7 +29,7 @@ namespace {
 constexpr int kContacts = 25000;
 constexpr int kPeople = 25000;
 constexpr int kSeedChunk = 2500;
-constexpr double kSnapshotLimitMs = 2000;
+constexpr double kSnapshotLimitMs = 1200;
 constexpr double kPasteLimitMs = 20;
 constexpr int kLoginTimeoutMs = 300000;
 

@@ -34,7 +34,7 @@ constexpr int kBulk = 1000;
 constexpr int kSeeded = kAccountContacts - kBulk - kSingles;
 constexpr int kSeedChunk = 2500;
 constexpr int kBatchLimit = 100;
-constexpr double kOneSaveLimit = 1.0;
+constexpr double kOneSaveLimit = 0.5;
 constexpr double kBulkLimit = 10.0;
 // One poll interval, then the bulk push.
 constexpr double kRecoveryLimit = 5.0 + 10.0;

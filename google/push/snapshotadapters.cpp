@@ -1,11 +1,13 @@
 #include "google/push/snapshotadapters.h"
 
+#include "addressbook/addressbookkeys.h"
 #include "addressbook/google/linkproperties.h"
-#include "google/entries/contactaccessors.h"
+#include "google/entries/entrybaseaccessors.h"
 #include "google/entries/groupaccessors.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/group.h"
-#include "platform/addressbook/record.h"
+#include "platform/addressbook/person.h"
+#include "platform/defaults/userdefaults.h"
 
 QString RecordSnapshot::uniqueId() const
 {
@@ -14,10 +16,7 @@ QString RecordSnapshot::uniqueId() const
 
 QString RecordSnapshot::googleID() const
 {
-    const QString property = std::dynamic_pointer_cast<Group>(m_record)
-                                 ? AddressBookTool::groupIDPropertyName()
-                                 : AddressBookTool::contactIDPropertyName();
-    const QVariant value = m_record->valueForProperty(property);
+    const QVariant value = m_record->valueForProperty(m_googleIDProperty);
     return value.isValid() ? value.toString() : QString();
 }
 
@@ -31,28 +30,72 @@ QDateTime RecordSnapshot::modificationDate() const
     return m_record->valueForProperty(kABModificationDateProperty).toDateTime();
 }
 
+const GDataEntryBase &EntrySnapshot::entry() const
+{
+    return m_contact ? static_cast<const GDataEntryBase &>(*m_contact) : *m_group;
+}
+
 QString EntrySnapshot::identifier() const
 {
-    return m_contact ? m_contact->identifier() : m_group->identifier();
+    return entry().identifier();
 }
 
 QDateTime EntrySnapshot::updatedDate() const
 {
-    return m_contact ? m_contact->updatedDate() : m_group->updatedDate();
+    return entry().updatedDate();
 }
 
 QString EntrySnapshot::tolvaneABID() const
 {
-    return m_contact ? tolvane::tolvaneABID(*m_contact) : tolvane::tolvaneABID(*m_group);
+    return entrybase::recordID(entry(), m_programProperty);
 }
 
 QDateTime EntrySnapshot::tolvaneCreateDate() const
 {
-    return m_contact ? tolvane::tolvaneCreateDate(*m_contact)
-                     : tolvane::tolvaneCreateDate(*m_group);
+    return entrybase::createDate(entry(), m_programProperty);
 }
 
 bool EntrySnapshot::isGoogleSystemGroup() const
 {
     return m_group && tolvane::isGoogleSystemGroup(*m_group);
 }
+
+namespace {
+
+template <class Snapshot, class List>
+std::vector<Snapshot> snapshotsOf(const List &list, const QString &property)
+{
+    std::vector<Snapshot> snapshots;
+    snapshots.reserve(size_t(list.size()));
+    for (const auto &item : list)
+        snapshots.emplace_back(item, property);
+    return snapshots;
+}
+
+} // namespace
+
+namespace snapshotrows {
+
+std::vector<RecordSnapshot> ofGroups(const QList<GroupPtr> &groups)
+{
+    return snapshotsOf<RecordSnapshot>(groups, AddressBookTool::groupIDPropertyName());
+}
+
+std::vector<RecordSnapshot> ofPeople(const QList<PersonPtr> &people)
+{
+    return snapshotsOf<RecordSnapshot>(people, AddressBookTool::contactIDPropertyName());
+}
+
+std::vector<EntrySnapshot> ofGroups(const std::vector<GDataEntryContactGroupPtr> &groups)
+{
+    return snapshotsOf<EntrySnapshot>(
+        groups, UserDefaults::standard().stringForKey(abkeys::googleGroupExtendedPropertyName));
+}
+
+std::vector<EntrySnapshot> ofContacts(const std::vector<GDataEntryContactPtr> &contacts)
+{
+    return snapshotsOf<EntrySnapshot>(
+        contacts, UserDefaults::standard().stringForKey(abkeys::googleContactExtendedPropertyName));
+}
+
+} // namespace snapshotrows

@@ -6,11 +6,19 @@
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
 
-// What the push snapshot stores of an address book record: read from the record when asked.
+#include <QList>
+
+#include <vector>
+
+// What the push snapshot stores of an address book record: read from the record when asked, its
+// Google identifier from the link property named.
 class RecordSnapshot : public TolvaneRecord
 {
 public:
-    explicit RecordSnapshot(RecordPtr record) : m_record(std::move(record)) {}
+    RecordSnapshot(RecordPtr record, QString googleIDProperty)
+        : m_record(std::move(record))
+        , m_googleIDProperty(std::move(googleIDProperty))
+    {}
 
     QString uniqueId() const override;
     QString googleID() const override;
@@ -19,14 +27,22 @@ public:
 
 private:
     RecordPtr m_record;
+    QString m_googleIDProperty;
 };
 
-// What the push snapshot stores of a Google contact or group.
+// What the push snapshot stores of a Google contact or group, the program's additions read from
+// its extended property of the name given.
 class EntrySnapshot : public TolvaneAdditions
 {
 public:
-    explicit EntrySnapshot(GDataEntryContactPtr contact) : m_contact(std::move(contact)) {}
-    explicit EntrySnapshot(GDataEntryContactGroupPtr group) : m_group(std::move(group)) {}
+    EntrySnapshot(GDataEntryContactPtr contact, QString programProperty)
+        : m_contact(std::move(contact))
+        , m_programProperty(std::move(programProperty))
+    {}
+    EntrySnapshot(GDataEntryContactGroupPtr group, QString programProperty)
+        : m_group(std::move(group))
+        , m_programProperty(std::move(programProperty))
+    {}
 
     QString identifier() const override;
     QDateTime updatedDate() const override;
@@ -35,6 +51,20 @@ public:
     bool isGoogleSystemGroup() const override;
 
 private:
+    const GDataEntryBase &entry() const;
+
     GDataEntryContactPtr m_contact;
     GDataEntryContactGroupPtr m_group;
+    QString m_programProperty;
 };
+
+// The snapshots of a whole list, the property names read from the preferences once for the list
+// rather than once a record: a snapshot reads tens of thousands.
+namespace snapshotrows {
+
+std::vector<RecordSnapshot> ofGroups(const QList<GroupPtr> &groups);
+std::vector<RecordSnapshot> ofPeople(const QList<PersonPtr> &people);
+std::vector<EntrySnapshot> ofGroups(const std::vector<GDataEntryContactGroupPtr> &groups);
+std::vector<EntrySnapshot> ofContacts(const std::vector<GDataEntryContactPtr> &contacts);
+
+} // namespace snapshotrows

@@ -54,18 +54,23 @@ QVariant ManagedObject::value(const QString &key) const
 
 void ManagedObject::setValue(const QString &key, const QVariant &value)
 {
-    if (attributeIndexOrWarn(key) < 0)
+    const int index = attributeIndexOrWarn(key);
+    if (index < 0)
         return;
     willChangeValueForKey(key);
-    setPrimitiveValue(key, value);
+    storeValue(index, value);
     didChangeValueForKey(key);
 }
 
 void ManagedObject::setPrimitiveValue(const QString &key, const QVariant &value)
 {
     const int index = attributeIndexOrWarn(key);
-    if (index < 0)
-        return;
+    if (index >= 0)
+        storeValue(index, value);
+}
+
+void ManagedObject::storeValue(int index, const QVariant &value)
+{
     m_values[size_t(index)] = value;
     markChanged();
 }
@@ -83,7 +88,7 @@ void ManagedObject::didChangeValueForKey(const QString &key)
 void ManagedObject::announce(const QString &key, ChangeNotice::Kind kind, bool prior,
                              const QList<ManagedObject *> &members)
 {
-    if (m_context)
+    if (m_context && m_context->hasChangeObservers())
         m_context->notify({this, key, kind, prior, members});
 }
 

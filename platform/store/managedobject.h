@@ -87,6 +87,7 @@ private:
     };
 
     int attributeIndexOrWarn(const QString &key) const;
+    void storeValue(int index, const QVariant &value);
     int relationshipIndexOrWarn(const QString &key, bool toMany) const;
     Slot &loadedSlot(int index);
     qint64 toOneKey(int index) const;

@@ -3,6 +3,31 @@
 #include "platform/store/managedobjectmodel.h"
 #include "platform/store/persistentstore.h"
 
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// The comparisons of the predicate the store can test on its integer columns exactly as the
+// predicate tests the values: equality of a stored integer or boolean with a constant.
+PersistentStore::IntegerEqualities storedEqualities(const EntityDescription &entity,
+                                                    const Predicate &predicate)
+{
+    PersistentStore::IntegerEqualities equalities;
+    for (const Predicate::Comparison &comparison : predicate.comparisons()) {
+        const AttributeDescription *attribute = entity.attribute(comparison.key);
+        if (!attribute || attribute->transient || comparison.op != Predicate::Operator::Equal ||
+            !comparison.variable.isEmpty() || comparison.value.isNull())
+            continue;
+        if (attribute->type == AttributeType::Integer || attribute->type == AttributeType::Boolean)
+            equalities.append({attribute->name, comparison.value.toLongLong()});
+    }
+    return equalities;
+}
+
+} // namespace
+
 ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStore> store)
     : m_store(std::move(store))
 {}
@@ -90,6 +115,13 @@ ManagedObject *ManagedObjectContext::objectRegisteredForID(const ObjectID &id) c
     return nullptr;
 }
 
+PersistentStore::HeldKey ManagedObjectContext::heldKey() const
+{
+    return [this](qint64 key) {
+        return m_registered.contains(key);
+    };
+}
+
 ManagedObject *ManagedObjectContext::registered(qint64 key) const
 {
     const auto found = m_registered.find(key);
@@ -151,7 +183,7 @@ QList<ManagedObject *> ManagedObjectContext::loadMembers(ManagedObject &owner,
     if (inverse && !inverse->toMany) {
         const int inverseIndex = destination->relationshipIndex(inverse->name);
         const std::optional<QList<StoredRow>> rows =
-            m_store->rowsWhere(*destination, inverse->name, owner.m_id.key, nullptr);
+            m_store->rowsWhere(*destination, inverse->name, owner.m_id.key, heldKey(), nullptr);
         for (const StoredRow &row : rows.value_or(QList<StoredRow>{})) {
             ManagedObject *member = materialize(*destination, row);
             // A member moved elsewhere in this context no longer belongs here.
@@ -190,8 +222,6 @@ void ManagedObjectContext::removeChangeObserver(int token)
 
 void ManagedObjectContext::notify(const ChangeNotice &notice)
 {
-    if (m_observers.empty())
-        return;
     // A copy, so an observer may remove itself or others while it is told.
     const std::vector<std::pair<int, ChangeObserver>> observers = m_observers;
     for (const auto &[token, observer] : observers)
@@ -211,12 +241,27 @@ ManagedObjectContext::executeFetchRequest(const FetchRequest &request, StoreErro
     QList<ManagedObject *> result;
     if (request.affectedStore && request.affectedStore != m_store.get())
         return result;
-    const std::optional<QList<StoredRow>> rows = m_store->rows(*entity, error);
+    // The store picks the rows whose stored integers match; objects changed since the last save
+    // are judged as they now stand, whatever their rows hold.
+    const std::optional<QList<StoredRow>> rows =
+        m_store->rows(*entity, storedEqualities(*entity, request.predicate), heldKey(), error);
     if (!rows)
         return std::nullopt;
     QList<ManagedObject *> candidates;
-    for (const StoredRow &row : *rows)
+    QSet<qint64> read;
+    for (const StoredRow &row : *rows) {
         candidates.append(materialize(*entity, row));
+        read.insert(row.key);
+    }
+    const qsizetype stored = candidates.size();
+    for (ManagedObject *object : std::as_const(m_updated)) {
+        if (&object->entity() == entity && !read.contains(object->m_id.key))
+            candidates.append(object);
+    }
+    if (candidates.size() > stored) {
+        std::sort(candidates.begin(), candidates.end(),
+                  [](ManagedObject *a, ManagedObject *b) { return a->m_id.key < b->m_id.key; });
+    }
     for (ManagedObject *object : std::as_const(m_inserted)) {
         if (&object->entity() == entity)
             candidates.append(object);

@@ -70,10 +70,12 @@ private:
     friend class ManagedObject;
 
     ManagedObject *registered(qint64 key) const;
+    std::function<bool(qint64)> heldKey() const;
     ManagedObject *materialize(const EntityDescription &entity, const StoredRow &row);
     ManagedObject *objectForKey(const QString &entityName, qint64 key);
     QList<ManagedObject *> loadMembers(ManagedObject &owner, int relationshipIndex);
     void objectDidChange(ManagedObject &object);
+    bool hasChangeObservers() const { return !m_observers.empty(); }
     void notify(const ChangeNotice &notice);
     void forget(ManagedObject *object);
     void didSave(const QHash<ManagedObject *, qint64> &assignedKeys);

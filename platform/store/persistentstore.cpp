@@ -4,6 +4,7 @@
 #include "platform/store/entitydescription.h"
 #include "platform/store/managedobject.h"
 #include "platform/store/managedobjectmodel.h"
+#include "platform/store/sqliterowstatement.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -11,7 +12,9 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 
 namespace {
 
@@ -89,15 +92,19 @@ QVariant fromColumn(AttributeType type, const QVariant &value)
     return value;
 }
 
-StoreError sqlError(const QSqlError &error, const QString &statement)
+StoreError sqlError(const QString &text, const QString &nativeCode, const QString &statement)
 {
-    const QString text = error.text();
     const StoreError::Code code = text.contains(QStringLiteral("UNIQUE constraint"))
                                       ? StoreError::UniqueConstraint
                                       : StoreError::SqlFailure;
-    return StoreError::make(code, text,
-                            {{QStringLiteral("statement"), statement},
-                             {QStringLiteral("nativeCode"), error.nativeErrorCode()}});
+    return StoreError::make(
+        code, text,
+        {{QStringLiteral("statement"), statement}, {QStringLiteral("nativeCode"), nativeCode}});
+}
+
+StoreError sqlError(const QSqlError &error, const QString &statement)
+{
+    return sqlError(error.text(), error.nativeErrorCode(), statement);
 }
 
 // Many-to-many pairs are kept once, in a table named for the side whose "Entity.relationship"
@@ -138,6 +145,14 @@ QStringList storedColumns(const EntityDescription &entity)
             columns.append(quoted(relationship.name));
     }
     return columns;
+}
+
+QString insertStatement(const EntityDescription &entity)
+{
+    const QStringList columns = storedColumns(entity);
+    return QStringLiteral("INSERT INTO ") + quoted(entity.name()) + QStringLiteral(" (") +
+           columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
 }
 
 bool exec(QSqlQuery &query, const QString &statement, StoreError *error)
@@ -265,7 +280,7 @@ bool PersistentStore::readIdentifier(StoreError *error)
 std::optional<QList<StoredRow>> PersistentStore::select(const EntityDescription &entity,
                                                         const QString &where,
                                                         const QVariantList &bindings,
-                                                        StoreError *error)
+                                                        const HeldKey &held, StoreError *error)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.setForwardOnly(true);
@@ -286,6 +301,10 @@ std::optional<QList<StoredRow>> PersistentStore::select(const EntityDescription 
     while (query.next()) {
         StoredRow row;
         row.key = query.value(0).toLongLong();
+        if (held && held(row.key)) {
+            rows.append(std::move(row));
+            continue;
+        }
         row.values.resize(size_t(attributes.size()));
         row.targetKeys.resize(size_t(relationships.size()));
         int column = 1;
@@ -303,24 +322,34 @@ std::optional<QList<StoredRow>> PersistentStore::select(const EntityDescription 
 }
 
 std::optional<QList<StoredRow>> PersistentStore::rows(const EntityDescription &entity,
-                                                      StoreError *error)
+                                                      const IntegerEqualities &equalities,
+                                                      const HeldKey &held, StoreError *error)
 {
-    return select(entity, {}, {}, error);
+    QStringList conditions;
+    QVariantList bindings;
+    for (const auto &[column, value] : equalities) {
+        conditions.append(quoted(column) + QStringLiteral(" = ?"));
+        bindings.append(value);
+    }
+    const QString where =
+        conditions.isEmpty() ? QString()
+                             : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return select(entity, where, bindings, held, error);
 }
 
 std::optional<QList<StoredRow>> PersistentStore::rowsWhere(const EntityDescription &entity,
                                                            const QString &relationship, qint64 key,
-                                                           StoreError *error)
+                                                           const HeldKey &held, StoreError *error)
 {
     return select(entity, QStringLiteral(" WHERE ") + quoted(relationship) + QStringLiteral(" = ?"),
-                  {key}, error);
+                  {key}, held, error);
 }
 
 std::optional<QList<StoredRow>> PersistentStore::row(const EntityDescription &entity, qint64 key,
                                                      StoreError *error)
 {
     return select(entity, QStringLiteral(" WHERE ") + kKeyColumn + QStringLiteral(" = ?"), {key},
-                  error);
+                  {}, error);
 }
 
 std::optional<QList<qint64>>
@@ -352,7 +381,8 @@ struct PersistentStore::Writer
     PersistentStore &store;
     QSqlDatabase db;
     QHash<ManagedObject *, qint64> assigned;
-    QHash<QString, QSqlQuery> inserts;
+    std::map<QString, std::unique_ptr<SqliteRowStatement>> inserts;
+    QHash<QString, QSqlQuery> updates;
     StoreError *error;
 
     qint64 keyOf(const ManagedObject *object) const
@@ -389,59 +419,65 @@ struct PersistentStore::Writer
         return run(query);
     }
 
-    void bindValues(QSqlQuery &query, ManagedObject &object)
+    // The stored values of the object's columns after its key: attributes, then to-one keys.
+    void appendColumnValues(std::vector<QVariant> &values, ManagedObject &object) const
     {
         const EntityDescription &entity = object.entity();
         for (qsizetype i = 0; i < entity.attributes().size(); ++i) {
             const AttributeDescription &attribute = entity.attributes()[i];
             if (!attribute.transient)
-                query.addBindValue(toColumn(attribute.type, object.m_values[size_t(i)]));
+                values.push_back(toColumn(attribute.type, object.m_values[size_t(i)]));
         }
         for (qsizetype i = 0; i < entity.relationships().size(); ++i) {
             if (entity.relationships()[i].toMany)
                 continue;
             const ManagedObject::Slot &slot = object.m_slots[size_t(i)];
             const qint64 target = slot.resolved ? keyOf(slot.target) : slot.targetKey;
-            query.addBindValue(target == 0 ? QVariant() : QVariant(target));
+            values.push_back(target == 0 ? QVariant() : QVariant(target));
         }
     }
 
     bool insert(ManagedObject &object)
     {
         const EntityDescription &entity = object.entity();
-        auto found = inserts.find(entity.name());
-        if (found == inserts.end()) {
-            const QStringList columns = storedColumns(entity);
-            QSqlQuery query(db);
-            const QString statement =
-                QStringLiteral("INSERT INTO ") + quoted(entity.name()) + QStringLiteral(" (") +
-                columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
-            if (!query.prepare(statement)) {
-                setStoreError(error, sqlError(query.lastError(), statement));
-                return false;
-            }
-            found = inserts.insert(entity.name(), query);
-        }
-        QSqlQuery &query = *found;
-        query.addBindValue(keyOf(&object));
-        bindValues(query, object);
-        return run(query);
+        std::unique_ptr<SqliteRowStatement> &insert = inserts[entity.name()];
+        if (!insert)
+            insert = std::make_unique<SqliteRowStatement>(db, insertStatement(entity));
+        std::vector<QVariant> values{keyOf(&object)};
+        appendColumnValues(values, object);
+        if (insert->run(values))
+            return true;
+        setStoreError(error, sqlError(insert->errorText(), QString::number(insert->errorCode()),
+                                      insertStatement(entity)));
+        return false;
     }
 
     bool update(ManagedObject &object)
     {
         const EntityDescription &entity = object.entity();
         QStringList assignments = storedColumns(entity).mid(1);
-        for (QString &column : assignments)
-            column += QStringLiteral(" = ?");
-        QSqlQuery query(db);
         if (assignments.isEmpty())
             return true;
-        query.prepare(QStringLiteral("UPDATE ") + quoted(entity.name()) + QStringLiteral(" SET ") +
-                      assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                      kKeyColumn + QStringLiteral(" = ?"));
-        bindValues(query, object);
+        auto found = updates.find(entity.name());
+        if (found == updates.end()) {
+            for (QString &column : assignments)
+                column += QStringLiteral(" = ?");
+            QSqlQuery query(db);
+            const QString statement =
+                QStringLiteral("UPDATE ") + quoted(entity.name()) + QStringLiteral(" SET ") +
+                assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + kKeyColumn +
+                QStringLiteral(" = ?");
+            if (!query.prepare(statement)) {
+                setStoreError(error, sqlError(query.lastError(), statement));
+                return false;
+            }
+            found = updates.insert(entity.name(), query);
+        }
+        QSqlQuery &query = *found;
+        std::vector<QVariant> values;
+        appendColumnValues(values, object);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
         query.addBindValue(object.m_id.key);
         if (!run(query))
             return false;
@@ -454,24 +490,58 @@ struct PersistentStore::Writer
         return false;
     }
 
-    bool remove(ManagedObject &object)
+    // Deletes the rows of the keys and their many-to-many pairs a run of consecutive keys at a
+    // time: a snapshot replaces tens of thousands of rows that were inserted together.
+    bool removeRows(const EntityDescription &entity, QList<qint64> keys)
     {
-        const EntityDescription &entity = object.entity();
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("DELETE FROM ") + quoted(entity.name()) +
-                      QStringLiteral(" WHERE ") + kKeyColumn + QStringLiteral(" = ?"));
-        query.addBindValue(object.m_id.key);
-        if (!run(query))
-            return false;
+        QList<QSqlQuery> statements;
+        QStringList tables{quoted(entity.name()) + QStringLiteral(" WHERE ") + kKeyColumn};
         for (const RelationshipDescription &relationship : entity.relationships()) {
-            if (!isManyToMany(*store.m_model, relationship))
-                continue;
-            const bool owner = ownsPairs(entity.name(), relationship);
-            query.prepare(QStringLiteral("DELETE FROM ") + pairTable(entity.name(), relationship) +
-                          (owner ? QStringLiteral(" WHERE Z_OWNER = ?")
-                                 : QStringLiteral(" WHERE Z_MEMBER = ?")));
-            query.addBindValue(object.m_id.key);
-            if (!run(query))
+            if (isManyToMany(*store.m_model, relationship))
+                tables.append(pairTable(entity.name(), relationship) +
+                              (ownsPairs(entity.name(), relationship)
+                                   ? QStringLiteral(" WHERE Z_OWNER")
+                                   : QStringLiteral(" WHERE Z_MEMBER")));
+        }
+        for (const QString &table : std::as_const(tables)) {
+            const QString statement =
+                QStringLiteral("DELETE FROM ") + table + QStringLiteral(" BETWEEN ? AND ?");
+            QSqlQuery query(db);
+            if (!query.prepare(statement)) {
+                setStoreError(error, sqlError(query.lastError(), statement));
+                return false;
+            }
+            statements.append(query);
+        }
+        std::sort(keys.begin(), keys.end());
+        for (qsizetype first = 0; first < keys.size();) {
+            qsizetype last = first;
+            while (last + 1 < keys.size() && keys[last + 1] == keys[last] + 1)
+                ++last;
+            for (QSqlQuery &query : statements) {
+                query.addBindValue(keys[first]);
+                query.addBindValue(keys[last]);
+                if (!run(query))
+                    return false;
+            }
+            first = last + 1;
+        }
+        return true;
+    }
+
+    bool remove(const QList<ManagedObject *> &deleted)
+    {
+        // By entity, in the order the entities first come.
+        QList<const EntityDescription *> entities;
+        QHash<const EntityDescription *, QList<qint64>> keys;
+        for (const ManagedObject *object : deleted) {
+            const EntityDescription *entity = &object->entity();
+            if (!keys.contains(entity))
+                entities.append(entity);
+            keys[entity].append(object->m_id.key);
+        }
+        for (const EntityDescription *entity : std::as_const(entities)) {
+            if (!removeRows(*entity, keys.value(entity)))
                 return false;
         }
         return true;
@@ -512,13 +582,11 @@ PersistentStore::write(const QList<ManagedObject *> &inserted,
                        const QList<ManagedObject *> &updated, const QList<ManagedObject *> &deleted,
                        StoreError *error)
 {
-    Writer writer{*this, QSqlDatabase::database(m_connection), {}, {}, error};
+    Writer writer{*this, QSqlDatabase::database(m_connection), {}, {}, {}, error};
     QSqlQuery control(writer.db);
     if (!exec(control, QStringLiteral("BEGIN IMMEDIATE"), error))
         return std::nullopt;
-    bool ok = writer.assignKeys(inserted);
-    for (ManagedObject *object : deleted)
-        ok = ok && writer.remove(*object);
+    bool ok = writer.assignKeys(inserted) && writer.remove(deleted);
     for (ManagedObject *object : inserted)
         ok = ok && writer.insert(*object);
     for (ManagedObject *object : updated)
@@ -528,6 +596,7 @@ PersistentStore::write(const QList<ManagedObject *> &inserted,
     for (ManagedObject *object : updated)
         ok = ok && writer.writePairs(*object);
     writer.inserts.clear();
+    writer.updates.clear();
     if (ok && exec(control, QStringLiteral("COMMIT"), error))
         return writer.assigned;
     control.exec(QStringLiteral("ROLLBACK"));

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class EntityDescription;
@@ -47,11 +49,20 @@ public:
     const QString &identifier() const { return m_identifier; }
     const ManagedObjectModel &model() const { return *m_model; }
 
-    std::optional<QList<StoredRow>> rows(const EntityDescription &entity, StoreError *error);
+    // Whether the reader already holds the object of a key: its row then comes with the key alone,
+    // its values not read.
+    using HeldKey = std::function<bool(qint64)>;
+    // The columns named must hold the integers given (booleans as 0 and 1).
+    using IntegerEqualities = QList<std::pair<QString, qint64>>;
+
+    // Rows in key order.
+    std::optional<QList<StoredRow>> rows(const EntityDescription &entity,
+                                         const IntegerEqualities &equalities, const HeldKey &held,
+                                         StoreError *error);
     // Rows of the entity whose to-one relationship holds the key.
     std::optional<QList<StoredRow>> rowsWhere(const EntityDescription &entity,
                                               const QString &relationship, qint64 key,
-                                              StoreError *error);
+                                              const HeldKey &held, StoreError *error);
     // nullopt on failure; an empty list when the row is gone.
     std::optional<QList<StoredRow>> row(const EntityDescription &entity, qint64 key,
                                         StoreError *error);
@@ -76,7 +87,8 @@ private:
     bool createSchema(StoreError *error);
     bool readIdentifier(StoreError *error);
     std::optional<QList<StoredRow>> select(const EntityDescription &entity, const QString &where,
-                                           const QVariantList &bindings, StoreError *error);
+                                           const QVariantList &bindings, const HeldKey &held,
+                                           StoreError *error);
 
     QString m_path;
     QString m_connection;

@@ -167,6 +167,26 @@ TEST_F(StoreTest, SavedValues_ReadBackInANewContextWithTheirTypes)
     EXPECT_EQ(books[0]->objectID().uriRepresentation(), book->objectID().uriRepresentation());
 }
 
+TEST_F(StoreTest, Texts_ReadBackEmptyNullOrWholeAsSaved)
+{
+    const QString texts[] = {QString(), QStringLiteral(""),
+                             QStringLiteral("Zoë \U0001F600 O'Hara")};
+    for (const QString &text : texts) {
+        ManagedObject *book = m_context->insertNewObject(QStringLiteral("Book"));
+        book->setValue(QStringLiteral("title"), text);
+    }
+    ASSERT_TRUE(m_context->save(nullptr));
+
+    auto other = openContext();
+    const QList<ManagedObject *> books = fetchAll(*other, QStringLiteral("Book"));
+    ASSERT_EQ(books.size(), 3);
+    for (qsizetype i = 0; i < books.size(); ++i) {
+        const QString read = books[i]->stringValue(QStringLiteral("title"));
+        EXPECT_EQ(read, texts[i]);
+        EXPECT_EQ(read.isNull(), texts[i].isNull()) << i;
+    }
+}
+
 TEST_F(StoreTest, Fetch_SeesUnsavedInsertsDeletesAndChanges)
 {
     ManagedObject *kept = insertShelf(QStringLiteral("kept"));
@@ -229,6 +249,49 @@ TEST_F(StoreTest, TemplateWithObjectAndListVariables_SelectsMatchingRows)
         ASSERT_TRUE(unread);
         EXPECT_EQ(*unread, (QList<ManagedObject *>{books[0], books[2]})) << "saved " << saved;
     }
+}
+
+TEST_F(StoreTest, TemplateOnAFlag_JudgesUnsavedChangesNotTheRowsStored)
+{
+    QList<ManagedObject *> books;
+    for (bool isRead : {false, true, false}) {
+        ManagedObject *book = m_context->insertNewObject(QStringLiteral("Book"));
+        book->setValue(QStringLiteral("isRead"), isRead);
+        books.append(book);
+    }
+    ASSERT_TRUE(m_context->save(nullptr));
+    books[0]->setValue(QStringLiteral("isRead"), true);
+    books[1]->setValue(QStringLiteral("isRead"), false);
+
+    const auto unread = m_context->executeFetchTemplate(QStringLiteral("unread"), {}, nullptr);
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(*unread, (QList<ManagedObject *>{books[1], books[2]}));
+}
+
+TEST_F(StoreTest, DeletingManyObjects_RemovesTheirRowsAndPairsAndNoOthers)
+{
+    ManagedObject *tag = m_context->insertNewObject(QStringLiteral("Tag"));
+    QList<ManagedObject *> books;
+    for (int pages = 0; pages < 10; ++pages) {
+        ManagedObject *book = m_context->insertNewObject(QStringLiteral("Book"));
+        book->setValue(QStringLiteral("pages"), pages);
+        book->addToMany(QStringLiteral("tags"), tag);
+        books.append(book);
+    }
+    ASSERT_TRUE(m_context->save(nullptr));
+    // Runs of neighbours and single ones, the first and not the last.
+    for (int index : {0, 1, 2, 4, 6, 7})
+        m_context->deleteObject(books[index]);
+    ASSERT_TRUE(m_context->save(nullptr));
+
+    auto other = openContext();
+    QList<qint64> left;
+    for (ManagedObject *book : fetchAll(*other, QStringLiteral("Book")))
+        left.append(book->integerValue(QStringLiteral("pages")));
+    EXPECT_EQ(left, (QList<qint64>{3, 5, 8, 9}));
+    const QList<ManagedObject *> tags = fetchAll(*other, QStringLiteral("Tag"));
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags[0]->toMany(QStringLiteral("books")).size(), 4);
 }
 
 TEST_F(StoreTest, Relationships_KeepInversesInStepAndPersist)

@@ -3,7 +3,10 @@
 
 #include "tests/tools/gdata-server/peopleserverfixture.h"
 
+#include <QSet>
 #include <QThread>
+
+#include <functional>
 
 namespace {
 
@@ -24,8 +27,10 @@ struct Listed
 class PeopleSyncTest : public PeopleServerTest
 {
 protected:
-    // Every page of a list from its path and query, followed to its end.
-    Listed listAll(const QString &pathAndQuery, const char *items)
+    // Every page of a list from its path and query, followed to its end; betweenPages runs once
+    // the first page is in.
+    Listed listAll(const QString &pathAndQuery, const char *items,
+                   const std::function<void()> &betweenPages = {})
     {
         Listed listed;
         QString pageToken;
@@ -52,6 +57,8 @@ protected:
                     listed.deleted.append(item.value("resourceName").toString());
             }
             pageToken = page.body.value("nextPageToken").toString();
+            if (pages == 0 && betweenPages)
+                betweenPages();
             // The sync token comes with the last page alone.
             EXPECT_TRUE(pageToken.isEmpty() || !page.body.contains("nextSyncToken"));
             if (pageToken.isEmpty()) {
@@ -101,6 +108,37 @@ TEST_F(PeopleSyncTest, IncrementalLists_HoldTheChangesSinceTheTokenWithTombstone
     EXPECT_EQ(nothing.status, 200);
     EXPECT_TRUE(nothing.names.isEmpty());
     EXPECT_FALSE(nothing.syncToken.isEmpty());
+}
+
+// A burst of writes runs the server's times ahead of the clock: a token taken just after it must
+// not report the burst again, and must still report every write made after the list began.
+TEST_F(PeopleSyncTest, TokenTakenRightAfterABurst_ReportsEachLaterChangeAndNothingElse)
+{
+    // Fewer writes than a second's worth of milliseconds: none shares a time.
+    for (int batch = 0; batch < 4; ++batch) {
+        QJsonArray contacts;
+        for (int i = 0; i < 200; ++i)
+            contacts.append(QJsonObject{{"contactPerson", named(QStringLiteral("P%1").arg(i))}});
+        ASSERT_EQ(call("POST", "/v1/people:batchCreateContacts",
+                       {{"contacts", contacts}, {"readMask", "names"}})
+                      .status,
+                  200);
+    }
+    const QString query = "/v1/people/me/connections?personFields=names&pageSize=300";
+    QString changed;
+    const Listed full = listAll(query + "&requestSyncToken=true", "connections",
+                                [&] { changed = createPerson(named("Between the pages")); });
+    ASSERT_GE(full.names.size(), 800);
+    const QString late = createPerson(named("After the list"));
+
+    const Listed changes = listAll(
+        query + "&requestSyncToken=true&syncToken=" + encoded(full.syncToken), "connections");
+    ASSERT_EQ(changes.status, 200);
+    EXPECT_EQ(QSet<QString>(changes.names.begin(), changes.names.end()),
+              QSet<QString>({changed, late}));
+    const Listed nothing = listAll(
+        query + "&requestSyncToken=true&syncToken=" + encoded(changes.syncToken), "connections");
+    EXPECT_TRUE(nothing.names.isEmpty());
 }
 
 TEST_F(PeopleSyncTest, SyncTokens_ExpiredOrForeignAreRefused)

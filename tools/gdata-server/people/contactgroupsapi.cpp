@@ -207,9 +207,9 @@ HttpResponse ContactGroupsApi::list(const PeopleContext &context, const QUrlQuer
     if (!fields)
         return error(400, problem);
     HttpResponse refused;
-    const auto selection = ListSelection::read(query, m_options, context.account().email(),
-                                               QStringLiteral("contactGroups"), kDefaultPageSize,
-                                               ListSelection::SyncTokens::Always, &refused);
+    const auto selection = ListSelection::read(
+        query, m_options, context.account(), Collection::Groups, QStringLiteral("contactGroups"),
+        kDefaultPageSize, ListSelection::SyncTokens::Always, &refused);
     if (!selection)
         return refused;
 

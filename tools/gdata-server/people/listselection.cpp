@@ -7,9 +7,20 @@
 namespace {
 
 constexpr int kMostPageSize = 1000;
+// The server's updated times run at most this far ahead of the clock (ServerState::nextUpdated);
+// there, writes share the last time.
+constexpr qint64 kMostAheadMs = 1000;
 
 const QString kPageToken = QStringLiteral("pageToken");
 const QString kSyncToken = QStringLiteral("syncToken");
+
+qint64 newestUpdated(const std::vector<StoredEntry> &entries)
+{
+    qint64 newest = 0;
+    for (const StoredEntry &stored : entries)
+        newest = qMax(newest, stored.entry->updatedDate().toMSecsSinceEpoch());
+    return newest;
+}
 
 HttpResponse otherParameters()
 {
@@ -19,11 +30,12 @@ HttpResponse otherParameters()
 
 } // namespace
 
-std::optional<ListSelection> ListSelection::read(const QUrlQuery &query,
-                                                 const ServerOptions &options, const QString &email,
-                                                 const QString &kind, int defaultPageSize,
-                                                 SyncTokens syncTokens, HttpResponse *refusal)
+std::optional<ListSelection>
+ListSelection::read(const QUrlQuery &query, const ServerOptions &options, const Account &account,
+                    Account::Collection collection, const QString &kind, int defaultPageSize,
+                    SyncTokens syncTokens, HttpResponse *refusal)
 {
+    const QString email = account.email();
     ListSelection selection;
     bool ok = true;
     const QString sizeText = query.queryItemValue("pageSize");
@@ -53,6 +65,8 @@ std::optional<ListSelection> ListSelection::read(const QUrlQuery &query,
         return std::nullopt;
     }
     selection.m_page = *page;
+    if (pageText.isEmpty())
+        selection.m_page.newestMs = newestUpdated(account.entries(collection));
     selection.m_wantsSyncToken = syncTokens == SyncTokens::Always ||
                                  query.queryItemValue("requestSyncToken") == QLatin1String("true");
     const QString syncText = query.queryItemValue(kSyncToken, QUrl::FullyDecoded);
@@ -94,13 +108,20 @@ bool ListSelection::shows(const StoredEntry &stored) const
 void ListSelection::addTokens(QJsonObject &answer, size_t end, size_t total) const
 {
     if (end < total) {
-        answer.insert("nextPageToken",
-                      listtokens::pageToken({int(end), m_page.startedMs, m_pageParameters}));
+        answer.insert("nextPageToken", listtokens::pageToken({int(end), m_page.startedMs,
+                                                              m_page.newestMs, m_pageParameters}));
         return;
     }
-    // What the lag hid is reported by the next incremental list.
-    if (m_wantsSyncToken)
-        answer.insert("nextSyncToken", listtokens::syncToken(m_email, m_kind,
-                                                             {m_page.startedMs - m_lagMs, m_nowMs,
-                                                              m_syncParameters}));
+    if (!m_wantsSyncToken)
+        return;
+    // The next incremental list reports the entries updated after the newest time this list could
+    // show, so what it costs does not hang on how far the server's times ran ahead of the clock:
+    // the newest time of the entries when the first page was read, or the start less the lag,
+    // which hid the younger ones. Writes made since are dated after every time handed out before,
+    // but for one in the same millisecond as a time a full second ahead, which shares it.
+    const qint64 reach =
+        m_lagMs > 0 ? m_page.startedMs - m_lagMs : m_page.startedMs + kMostAheadMs - 1;
+    answer.insert("nextSyncToken",
+                  listtokens::syncToken(m_email, m_kind,
+                                        {qMin(m_page.newestMs, reach), m_nowMs, m_syncParameters}));
 }

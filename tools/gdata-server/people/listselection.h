@@ -23,10 +23,11 @@ public:
     // The request's page size, page and sync tokens read, or the 400 they get (an expired sync
     // token with the reason EXPIRED_SYNC_TOKEN, a token sent with other parameters than the call
     // that made it). defaultPageSize: the size of a page when the request names none.
+    // The list is drawn from the account's collection.
     static std::optional<ListSelection> read(const QUrlQuery &query, const ServerOptions &options,
-                                             const QString &email, const QString &kind,
-                                             int defaultPageSize, SyncTokens syncTokens,
-                                             HttpResponse *refusal);
+                                             const Account &account, Account::Collection collection,
+                                             const QString &kind, int defaultPageSize,
+                                             SyncTokens syncTokens, HttpResponse *refusal);
 
     // As asked, within the server's page limit option.
     int pageSize() const { return m_pageSize; }

@@ -52,18 +52,19 @@ QString parametersOf(const QUrlQuery &query, const QStringList &tokens)
 
 QString pageToken(const Page &page)
 {
-    return encoded({{"o", page.offset}, {"t", page.startedMs}, {"p", page.parameters}});
+    return encoded(
+        {{"o", page.offset}, {"t", page.startedMs}, {"n", page.newestMs}, {"p", page.parameters}});
 }
 
 std::optional<Page> readPageToken(const QString &text, qint64 nowMs)
 {
     if (text.isEmpty())
-        return Page{0, nowMs, {}};
+        return Page{0, nowMs, 0, {}};
     const auto object = decoded(text);
     if (!object || !object->value("o").isDouble() || object->value("o").toInt(-1) < 0)
         return std::nullopt;
     return Page{object->value("o").toInt(), object->value("t").toInteger(),
-                object->value("p").toString()};
+                object->value("n").toInteger(), object->value("p").toString()};
 }
 
 QString syncToken(const QString &email, const QString &kind, const Sync &sync)

@@ -19,6 +19,7 @@ struct Page
 {
     int offset = 0;
     qint64 startedMs = 0; // the clock when the first page was read
+    qint64 newestMs = 0;  // the newest updated time of the list's entries then
     QString parameters;
 };
 

@@ -261,8 +261,9 @@ HttpResponse PeopleApi::list(const PeopleContext &context, const QUrlQuery &quer
         return error(400, mask.error);
     HttpResponse refused;
     const auto selection =
-        ListSelection::read(query, m_options, context.account().email(), QStringLiteral("people"),
-                            kDefaultPageSize, ListSelection::SyncTokens::WhenAsked, &refused);
+        ListSelection::read(query, m_options, context.account(), Account::Collection::Contacts,
+                            QStringLiteral("people"), kDefaultPageSize,
+                            ListSelection::SyncTokens::WhenAsked, &refused);
     if (!selection)
         return refused;
 
