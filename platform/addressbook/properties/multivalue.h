@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QMetaType>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -74,14 +73,6 @@ public:
     bool replaceLabelAt(int index, const QString &label);
     bool removeAt(int index);
     bool setPrimaryIdentifier(const QString &identifier);
-
-private:
-    QString newIdentifier();
-
-    // The identifiers in use, made at the first new entry, so that adding each of a card's
-    // 100,000 entries does not look through every entry before it.
-    QSet<QString> m_identifiers;
-    bool m_identifiersKnown = false;
 };
 
 Q_DECLARE_METATYPE(MultiValue)
