@@ -28,6 +28,7 @@ namespace {
 constexpr int kContacts = 25000;
 // The most a People download may hold resident at its peak, in megabytes.
 constexpr double kPeakLimitMB = 300;
+
 // One server for both protocols, started and seeded on first use.
 LoopbackServer *seededServer()
 {
