@@ -94,17 +94,22 @@ bool MutableMultiValue::setPrimaryIdentifier(const QString &identifier)
     return true;
 }
 
-MultiValue multiValueFromVariant(const QVariant &value)
+const MultiValue *multiValueIn(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<MutableMultiValue>())
-        return value.value<MutableMultiValue>();
+        return static_cast<const MutableMultiValue *>(value.constData());
     if (value.metaType() == QMetaType::fromType<MultiValue>())
-        return value.value<MultiValue>();
-    return {};
+        return static_cast<const MultiValue *>(value.constData());
+    return nullptr;
+}
+
+MultiValue multiValueFromVariant(const QVariant &value)
+{
+    const MultiValue *held = multiValueIn(value);
+    return held ? *held : MultiValue();
 }
 
 bool variantHoldsMultiValue(const QVariant &value)
 {
-    return value.metaType() == QMetaType::fromType<MutableMultiValue>() ||
-           value.metaType() == QMetaType::fromType<MultiValue>();
+    return multiValueIn(value) != nullptr;
 }

@@ -81,4 +81,7 @@ Q_DECLARE_METATYPE(MutableMultiValue)
 // The multi-value that a property value holds, whichever of the two classes was stored in it;
 // an empty multi-value when the variant holds neither.
 MultiValue multiValueFromVariant(const QVariant &value);
+// The same read in place, for a walk over every value of a record that copies none; null when
+// the variant holds neither class. Valid while the variant lives unchanged.
+const MultiValue *multiValueIn(const QVariant &value);
 bool variantHoldsMultiValue(const QVariant &value);

@@ -122,8 +122,8 @@ public:
             break;
         }
         default:
-            if (variantHoldsMultiValue(value))
-                multiValue(multiValueFromVariant(value));
+            if (const MultiValue *held = multiValueIn(value))
+                multiValue(*held);
             else
                 tag(Tag::Invalid);
         }
