@@ -333,7 +333,7 @@ void BM_GoogleBackupBeforeAnUpload(benchmark::State &state)
     notePeakSoFar(state);
 }
 
-// The window's download time, for the engine's to be set beside it.
+// The window's download time, its mean over the iterations, for the engine's to be set beside it.
 double windowDownloadSeconds = 0;
 
 // Every record but the Me record leaves the book, then the account comes down into it. The peak
@@ -343,6 +343,7 @@ void BM_SimpleDownloadIntoEmptyBook(benchmark::State &state)
     if (!ready(state, true))
         return;
     Setting &s = setting();
+    double seconds = 0;
     for (auto _ : state) {
         if (!downloadroad::emptyBook()) {
             state.SkipWithError("the book could not be emptied");
@@ -355,8 +356,9 @@ void BM_SimpleDownloadIntoEmptyBook(benchmark::State &state)
             return;
         }
         state.SetIterationTime(times->ended);
-        windowDownloadSeconds = times->ended;
+        seconds += times->ended;
     }
+    windowDownloadSeconds = seconds / double(state.iterations());
     state.counters["people"] = double(AddressBook::shared()->people().size());
     state.counters["limit_s"] = kDownloadLimit;
     notePeakSoFar(state);
@@ -402,13 +404,14 @@ BENCHMARK(BM_GoogleBackupBeforeAnUpload)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+// Three of each, as one download beside another on a loaded machine can be far apart.
 BENCHMARK(BM_SimpleDownloadIntoEmptyBook)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(1);
+    ->Iterations(3);
 BENCHMARK(BM_SimpleDownloadIntoEmptyBook_EngineAlone)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(1);
+    ->Iterations(3);
 
 } // namespace
