@@ -13,8 +13,8 @@
 #include "bench/google/benchengine.h"
 #include "bench/google/samplepeople.h"
 #include "bench/platform/gdata/loopbackserver.h"
-#include "bench/platform/gdata/samplecontacts.h"
 #include "bench/support/residentmemory.h"
+#include "bench/support/sampleaccount.h"
 
 #include "app/bundleinfo.h"
 #include "app/delegate/appdelegate.h"
@@ -50,7 +50,6 @@ int peopleInBook()
     const int people = qEnvironmentVariableIntValue("TOLVANE_BENCH_BOOK_PEOPLE", &ok);
     return ok && people > 0 ? people : kPeople;
 }
-constexpr int kSeedChunk = 2500;
 
 struct Setting
 {
@@ -64,16 +63,9 @@ Setting &setting()
     if (s.ready)
         return s;
     UserDefaults::setStandardDomain(bundleinfo::kBundleIdentifier);
-    if (!s.server.start() || !s.server.addAccount(benchengine::kUser, benchengine::kPassword))
+    if (!s.server.start() ||
+        !sampleaccount::seed(s.server, benchengine::kUser, benchengine::kPassword, kContacts))
         return s;
-    const QString group = s.server.myContactsGroupId(benchengine::kUser);
-    for (int first = 0; first < kContacts; first += kSeedChunk) {
-        std::vector<GDataEntryPtr> chunk;
-        for (int i = first; i < first + kSeedChunk; ++i)
-            chunk.push_back(samplecontacts::contact(i, group));
-        if (!s.server.seedContacts(benchengine::kUser, chunk))
-            return s;
-    }
     if (!benchengine::usePreferences(s.server.baseUrl()) ||
         samplepeople::fillBook(peopleInBook(), 20).isEmpty())
         return s;

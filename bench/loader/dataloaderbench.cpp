@@ -5,7 +5,9 @@
 // of its own fetch and of its comparison), the Advanced comparison of every record with nothing to
 // send, the Google backup archive made before an upload, and a Simple download into an emptied
 // book. Beside them, the fetch of the whole account by an engine alone, the reference for the
-// rerun's fetch share. Each figure has its limit as the counter "limit_s".
+// rerun's fetch share, and the same download by an engine alone, the reference for the window's.
+// Each figure has its limit as the counter "limit_s"; the program's peak memory over every pass
+// is read after the download.
 //
 // The programs run under a session bus; nothing here needs a keyring:
 //   build-bench/bench/loader/loader_dataloader_bench
@@ -14,6 +16,8 @@
 #include "bench/google/samplepeople.h"
 #include "bench/loader/answeringprompter.h"
 #include "bench/platform/gdata/loopbackserver.h"
+#include "bench/support/residentmemory.h"
+#include "tests/support/google/downloadroad.h"
 
 #include "addressbook/addressbookkeys.h"
 #include "google/backup/backuptexts.h"
@@ -25,8 +29,6 @@
 #include "loader/loaderkeys.h"
 #include "loader/window/datamoverwindowcontroller.h"
 #include "platform/addressbook/addressbook.h"
-#include "platform/addressbook/group.h"
-#include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 
 #include <QDir>
@@ -53,6 +55,9 @@ constexpr double kRerunLimit = 3;
 constexpr double kDownloadLimit = 20;
 constexpr double kMatchingLimit = 1;
 constexpr double kBackupLimit = 10;
+// The window's download beside the engine's, and the program's peak memory in megabytes.
+constexpr double kWindowOverEngineLimit = 1.2;
+constexpr double kPeakLimitMB = 600;
 
 // The data loader, which also notes when the backup's progress opens and closes.
 class TimedLoader : public DataMoverWindowController
@@ -216,6 +221,12 @@ bool ready(benchmark::State &state, bool needsUpload)
     return true;
 }
 
+// The program's peak memory so far: read after each pass, it shows which pass raised it.
+void notePeakSoFar(benchmark::State &state)
+{
+    state.counters["peak_so_far_MB"] = peakResidentMB();
+}
+
 void BM_ContactFetchAlone(benchmark::State &state)
 {
     if (!ready(state, true))
@@ -244,6 +255,7 @@ void BM_SimpleUploadIntoEmptyAccount(benchmark::State &state)
     }
     state.counters["held"] = double(s.engine->contactArray().size());
     state.counters["limit_s"] = kUploadLimit;
+    notePeakSoFar(state);
     s.uploaded = s.engine->contactArray().size() >= size_t(kPeople);
 }
 
@@ -271,6 +283,7 @@ void BM_SimpleUploadNothingChanged(benchmark::State &state)
     state.counters["comparison_s"] = comparison / double(state.iterations());
     state.counters["batches"] = batches;
     state.counters["limit_s"] = kRerunLimit;
+    notePeakSoFar(state);
 }
 
 void BM_AdvancedComparisonOfEveryRecord(benchmark::State &state)
@@ -317,24 +330,22 @@ void BM_GoogleBackupBeforeAnUpload(benchmark::State &state)
     }
     ud.setInteger(0, loaderkeys::gmUpdateBackupMode);
     state.counters["limit_s"] = kBackupLimit;
+    notePeakSoFar(state);
 }
 
-// Every record but the Me record leaves the book, then the account comes down into it.
+// The window's download time, its mean over the iterations, for the engine's to be set beside it.
+double windowDownloadSeconds = 0;
+
+// Every record but the Me record leaves the book, then the account comes down into it. The peak
+// read at its end is the program's over every pass, held to the limit.
 void BM_SimpleDownloadIntoEmptyBook(benchmark::State &state)
 {
     if (!ready(state, true))
         return;
     Setting &s = setting();
-    AddressBook *book = AddressBook::shared();
+    double seconds = 0;
     for (auto _ : state) {
-        const PersonPtr me = book->me();
-        for (const PersonPtr &person : book->people()) {
-            if (!me || person->uniqueId() != me->uniqueId())
-                book->removeRecord(person);
-        }
-        for (const GroupPtr &group : book->groups())
-            book->removeRecord(group);
-        if (!book->save()) {
+        if (!downloadroad::emptyBook()) {
             state.SkipWithError("the book could not be emptied");
             return;
         }
@@ -345,9 +356,35 @@ void BM_SimpleDownloadIntoEmptyBook(benchmark::State &state)
             return;
         }
         state.SetIterationTime(times->ended);
+        seconds += times->ended;
     }
-    state.counters["people"] = double(book->people().size());
+    windowDownloadSeconds = seconds / double(state.iterations());
+    state.counters["people"] = double(AddressBook::shared()->people().size());
     state.counters["limit_s"] = kDownloadLimit;
+    notePeakSoFar(state);
+    state.counters["peak_limit_MB"] = kPeakLimitMB;
+}
+
+// The same account downloaded into the emptied book by an engine alone, as the engine's own
+// download benchmark does it, sign-in and fetch included: the reference the window's download is
+// held to.
+void BM_SimpleDownloadIntoEmptyBook_EngineAlone(benchmark::State &state)
+{
+    if (!ready(state, true))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool emptied = downloadroad::emptyBook();
+        state.ResumeTiming();
+        const std::unique_ptr<GoogleContactTool> engine = benchengine::signedInEngine();
+        if (!emptied || !engine || !downloadroad::downloadIntoAddressBook(*engine)) {
+            state.SkipWithError("the engine's download did not bring every contact");
+            return;
+        }
+    }
+    state.counters["people"] = double(AddressBook::shared()->people().size());
+    state.counters["window_s"] = windowDownloadSeconds;
+    state.counters["limit_window_over_engine"] = kWindowOverEngineLimit;
 }
 
 BENCHMARK(BM_SimpleUploadIntoEmptyAccount)
@@ -367,9 +404,14 @@ BENCHMARK(BM_GoogleBackupBeforeAnUpload)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+// Three of each, as one download beside another on a loaded machine can be far apart.
 BENCHMARK(BM_SimpleDownloadIntoEmptyBook)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(1);
+    ->Iterations(3);
+BENCHMARK(BM_SimpleDownloadIntoEmptyBook_EngineAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace

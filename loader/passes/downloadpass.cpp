@@ -26,6 +26,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
+#include "platform/defaults/preferencereadscope.h"
 #include "platform/defaults/userdefaults.h"
 
 #include <QSet>
@@ -275,6 +276,9 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
     // New people are saved a thousand at a time, and the rest at the end.
     const BulkSaves bulkSaves;
     const DownloadSaves peopleInSteps;
+    // Pairing and writing each contact read the same preferences again: without one scope over
+    // the pass, every contact looked each of them up anew.
+    const PreferenceReadScope samePreferences;
     const GoogleContactLists &lists = tool.lists();
     int groupsRemoved = 0;
     Unmatched<GroupPtr> unmatchedGroups(AddressBookTool::allGroups());
@@ -330,6 +334,8 @@ void runAdvanced(GoogleContactTool &tool, const Options &options,
     // New people are saved a thousand at a time, and the rest at the end.
     const BulkSaves bulkSaves;
     const DownloadSaves peopleInSteps;
+    // Each contact's pairing and writing read the same preferences again.
+    const PreferenceReadScope samePreferences;
     const QString op = QStringLiteral("proceedAdvancedAddressBook:returnCode:");
     const GoogleContactLists &lists = tool.lists();
     Unmatched<GroupPtr> unmatchedGroups(AddressBookTool::nonSmartABGroups());

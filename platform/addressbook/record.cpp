@@ -5,9 +5,8 @@
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/properties/builtinproperties.h"
 #include "platform/addressbook/properties/propertyvalue.h"
+#include "platform/addressbook/randomidentifier.h"
 #include "platform/addressbook/sqlite/recordcodec.h"
-
-#include <QUuid>
 
 Record::Record(QString uniqueId)
     : m_uniqueId(std::move(uniqueId))
@@ -17,9 +16,7 @@ Record::~Record() = default;
 
 QString Record::newUniqueId(const QString &recordType)
 {
-    // Upper-cased as bytes: hexadecimal digits and dashes need no Unicode case mapping.
-    return QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toUpper()) +
-           u':' + recordType;
+    return randomidentifier::next() + u':' + recordType;
 }
 
 PropertyValues &Record::values()

@@ -25,9 +25,8 @@ void RecordIndex::add(const Record &record)
         return;
     const QVariant value = record.valueForProperty(m_property);
     QStringList texts;
-    if (variantHoldsMultiValue(value)) {
-        const MultiValue entries = multiValueFromVariant(value);
-        for (const MultiValueEntry &entry : entries.entries())
+    if (const MultiValue *entries = multiValueIn(value)) {
+        for (const MultiValueEntry &entry : entries->entries())
             appendText(entry.value, texts);
     } else {
         appendText(value, texts);

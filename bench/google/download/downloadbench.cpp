@@ -7,7 +7,8 @@
 #include "bench/google/benchengine.h"
 #include "bench/platform/gdata/benchprotocol.h"
 #include "bench/platform/gdata/loopbackserver.h"
-#include "bench/platform/gdata/samplecontacts.h"
+#include "bench/support/residentmemory.h"
+#include "bench/support/sampleaccount.h"
 #include "tests/support/google/downloadroad.h"
 
 #include "platform/addressbook/addressbook.h"
@@ -25,46 +26,44 @@
 namespace {
 
 constexpr int kContacts = 25000;
-constexpr int kSeedChunk = 2500;
-
-bool seedAccount(LoopbackServer &server)
-{
-    if (!server.addAccount(benchengine::kUser, benchengine::kPassword))
-        return false;
-    const QString group = server.myContactsGroupId(benchengine::kUser);
-    for (int first = 0; first < kContacts; first += kSeedChunk) {
-        std::vector<GDataEntryPtr> chunk;
-        for (int i = first; i < first + kSeedChunk; ++i)
-            chunk.push_back(samplecontacts::contact(i, group));
-        if (!server.seedContacts(benchengine::kUser, chunk))
-            return false;
-    }
-    return true;
-}
+// The most a People download may hold resident at its peak, in megabytes.
+constexpr double kPeakLimitMB = 300;
 
 // One server for both protocols, started and seeded on first use.
 LoopbackServer *seededServer()
 {
     static LoopbackServer server;
     static const bool ready =
-        server.start() && seedAccount(server) && benchengine::usePreferences(server.baseUrl());
+        server.start() &&
+        sampleaccount::seed(server, benchengine::kUser, benchengine::kPassword, kContacts) &&
+        benchengine::usePreferences(server.baseUrl());
     return ready ? &server : nullptr;
 }
 
-void BM_DownloadFullAccount(benchmark::State &state)
+// The secret to sign in with on the benchmark's protocol, its label set; empty, the benchmark
+// skipped, when the server or the account could not be set up.
+QString accountSecret(benchmark::State &state)
 {
     LoopbackServer *server = seededServer();
     if (!server) {
         state.SkipWithError("the loopback server could not be started and seeded");
-        return;
+        return {};
     }
     const auto protocol = benchprotocol::fromArgument(state.range(0));
     state.SetLabel(benchprotocol::label(protocol));
     const QString secret = benchengine::useProtocol(*server, protocol);
-    if (secret.isEmpty()) {
+    if (secret.isEmpty())
         state.SkipWithError("the account could not be set up");
+    return secret;
+}
+
+void BM_DownloadFullAccount(benchmark::State &state)
+{
+    const QString secret = accountSecret(state);
+    if (secret.isEmpty())
         return;
-    }
+    // The peak of the download itself; run alone (--benchmark_filter), the peak of the program.
+    resetPeakResident();
     for (auto _ : state) {
         state.PauseTiming();
         if (!downloadroad::emptyBook()) {
@@ -80,6 +79,8 @@ void BM_DownloadFullAccount(benchmark::State &state)
         }
     }
     state.counters["people"] = double(AddressBook::shared()->people().size() - 1);
+    state.counters["peak_MB"] = peakResidentMB();
+    state.counters["peak_limit_MB"] = kPeakLimitMB;
 }
 BENCHMARK(BM_DownloadFullAccount)
     ->ArgName("people")
@@ -143,18 +144,9 @@ bool writeInOneTransaction(const QString &path, const QList<StoredRow> &rows)
 
 void BM_DownloadFullAccount_FetchAndOneCommitAlone(benchmark::State &state)
 {
-    LoopbackServer *server = seededServer();
-    if (!server) {
-        state.SkipWithError("the loopback server could not be started and seeded");
+    const QString secret = accountSecret(state);
+    if (secret.isEmpty())
         return;
-    }
-    const auto protocol = benchprotocol::fromArgument(state.range(0));
-    state.SetLabel(benchprotocol::label(protocol));
-    const QString secret = benchengine::useProtocol(*server, protocol);
-    if (secret.isEmpty()) {
-        state.SkipWithError("the account could not be set up");
-        return;
-    }
     // The rows a download leaves, made once by a download that is not measured.
     if (AddressBook::shared()->people().size() != size_t(kContacts) + 1) {
         const std::unique_ptr<GoogleContactTool> engine = benchengine::signedInEngine(secret);

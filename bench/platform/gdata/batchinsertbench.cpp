@@ -6,6 +6,7 @@
 #include "bench/platform/gdata/completion.h"
 #include "bench/platform/gdata/loopbackserver.h"
 #include "bench/platform/gdata/samplecontacts.h"
+#include "bench/support/memorygrowth.h"
 #include "bench/support/residentmemory.h"
 
 #include "platform/gdata/atom/atomwriter.h"
@@ -17,6 +18,8 @@
 #include <QTcpSocket>
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 namespace {
 
@@ -86,12 +89,15 @@ int sendBatches(GDataServiceGoogleContact &service, const std::vector<GDataFeed>
     return created;
 }
 
-void BM_InsertFullAccountInBatches(benchmark::State &state)
+// Fills an account afresh for every iteration, the account made outside the timing; after each
+// filling, afterFilling runs. False, the benchmark skipped, when any filling failed.
+bool fillAccountEachIteration(
+    benchmark::State &state, const std::function<void()> &afterFilling = [] {})
 {
     LoopbackServer server;
     if (!server.start()) {
         state.SkipWithError("the loopback server did not start");
-        return;
+        return false;
     }
     const auto protocol = benchprotocol::fromArgument(state.range(0));
     state.SetLabel(benchprotocol::label(protocol));
@@ -103,14 +109,21 @@ void BM_InsertFullAccountInBatches(benchmark::State &state)
         state.ResumeTiming();
         if (!ready) {
             state.SkipWithError("the account could not be made afresh");
-            break;
+            return false;
         }
         if (sendBatches(service, batches) != kBatches * kBatchSize) {
             state.SkipWithError("not every contact was created");
-            break;
+            return false;
         }
+        afterFilling();
     }
-    state.counters["contacts"] = kBatches * kBatchSize;
+    return true;
+}
+
+void BM_InsertFullAccountInBatches(benchmark::State &state)
+{
+    if (fillAccountEachIteration(state))
+        state.counters["contacts"] = kBatches * kBatchSize;
 }
 BENCHMARK(BM_InsertFullAccountInBatches)
     ->ArgName("people")
@@ -128,38 +141,9 @@ constexpr double kMostGrowthPercent = 10;
 // client keeps of its writes must not grow with every batch it sends.
 void BM_InsertFullAccountRepeatedly_Memory(benchmark::State &state)
 {
-    LoopbackServer server;
-    if (!server.start()) {
-        state.SkipWithError("the loopback server did not start");
-        return;
-    }
-    const auto protocol = benchprotocol::fromArgument(state.range(0));
-    state.SetLabel(benchprotocol::label(protocol));
-    const std::vector<GDataFeed> batches = insertBatches(server.myContactsGroupId(kUser));
-    GDataServiceGoogleContact service;
-    int iteration = 0;
-    double settledMB = 0;
-    double lastMB = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const bool ready = freshAccount(server, service, protocol);
-        state.ResumeTiming();
-        if (!ready) {
-            state.SkipWithError("the account could not be made afresh");
-            break;
-        }
-        if (sendBatches(service, batches) != kBatches * kBatchSize) {
-            state.SkipWithError("not every contact was created");
-            break;
-        }
-        lastMB = residentMB();
-        if (++iteration == kSettled)
-            settledMB = lastMB;
-    }
-    state.counters["after_3_MB"] = settledMB;
-    state.counters["after_9_MB"] = lastMB;
-    state.counters["growth_pct"] = settledMB > 0 ? (lastMB / settledMB - 1) * 100 : 0;
-    state.counters["growth_limit_pct"] = kMostGrowthPercent;
+    MemoryGrowth growth(kSettled, kMostGrowthPercent);
+    if (fillAccountEachIteration(state, [&] { growth.roundEnded(residentMB()); }))
+        growth.report(state);
 }
 BENCHMARK(BM_InsertFullAccountRepeatedly_Memory)
     ->ArgName("people")

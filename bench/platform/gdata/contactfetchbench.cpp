@@ -5,7 +5,7 @@
 #include "bench/platform/gdata/benchprotocol.h"
 #include "bench/platform/gdata/completion.h"
 #include "bench/platform/gdata/loopbackserver.h"
-#include "bench/platform/gdata/samplecontacts.h"
+#include "bench/support/sampleaccount.h"
 
 #include "platform/gdata/gdataconstants.h"
 #include "platform/gdata/gdataservicegooglecontact.h"
@@ -15,25 +15,9 @@
 namespace {
 
 constexpr int kContacts = 25000;
-constexpr int kSeedChunk = 2500;
 constexpr int kFetchTimeoutMs = 120000;
 const QString kUser = QStringLiteral("bench@example.com");
 const QString kPassword = QStringLiteral("bench");
-
-bool seedAccount(LoopbackServer &server)
-{
-    if (!server.addAccount(kUser, kPassword))
-        return false;
-    const QString group = server.myContactsGroupId(kUser);
-    for (int first = 0; first < kContacts; first += kSeedChunk) {
-        std::vector<GDataEntryPtr> chunk;
-        for (int i = first; i < first + kSeedChunk; ++i)
-            chunk.push_back(samplecontacts::contact(i, group));
-        if (!server.seedContacts(kUser, chunk))
-            return false;
-    }
-    return true;
-}
 
 // The number of contacts fetched, or an empty value when the fetch failed.
 std::optional<size_t> fetchAll(GDataServiceGoogleContact &service)
@@ -61,7 +45,8 @@ std::optional<size_t> fetchAll(GDataServiceGoogleContact &service)
 LoopbackServer *seededServer()
 {
     static LoopbackServer server;
-    static const bool ready = server.start() && seedAccount(server);
+    static const bool ready =
+        server.start() && sampleaccount::seed(server, kUser, kPassword, kContacts);
     return ready ? &server : nullptr;
 }
 

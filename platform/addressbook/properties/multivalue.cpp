@@ -1,6 +1,6 @@
 #include "platform/addressbook/properties/multivalue.h"
 
-#include <QUuid>
+#include "platform/addressbook/randomidentifier.h"
 
 QVariant MultiValue::valueAt(int index) const
 {
@@ -51,9 +51,12 @@ QString MutableMultiValue::insertValue(const QVariant &value, const QString &lab
 {
     if (!value.isValid() || index < 0 || index > count())
         return {};
-    MultiValueEntry entry{newIdentifier(), label, value};
+    // Identifiers are kept by callers across saves (a record's link to a remote entry names
+    // one), so they are random rather than positional and never reused within the value: a new
+    // one cannot repeat any this process made, nor, but by chance as remote as two random UUIDs
+    // meeting, one another process stored.
+    MultiValueEntry entry{randomidentifier::next(), label, value};
     m_entries.insert(index, entry);
-    m_identifiers.insert(entry.identifier);
     return entry.identifier;
 }
 
@@ -79,7 +82,6 @@ bool MutableMultiValue::removeAt(int index)
         return false;
     if (m_entries.at(index).identifier == m_primary)
         m_primary.clear();
-    m_identifiers.remove(m_entries.at(index).identifier);
     m_entries.removeAt(index);
     return true;
 }
@@ -92,36 +94,22 @@ bool MutableMultiValue::setPrimaryIdentifier(const QString &identifier)
     return true;
 }
 
-QString MutableMultiValue::newIdentifier()
+const MultiValue *multiValueIn(const QVariant &value)
 {
-    if (!m_identifiersKnown) {
-        m_identifiers.reserve(m_entries.size());
-        for (const MultiValueEntry &entry : std::as_const(m_entries))
-            m_identifiers.insert(entry.identifier);
-        m_identifiersKnown = true;
-    }
-    // Identifiers are kept by callers across saves (a record's link to a remote entry names
-    // one), so they are random rather than positional and never reused within the value.
-    QString id;
-    do {
-        // Upper-cased as bytes: the text is hexadecimal digits and dashes, and a full Unicode
-        // case mapping for every entry of an imported file showed in the import's profile.
-        id = QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toUpper());
-    } while (m_identifiers.contains(id));
-    return id;
+    if (value.metaType() == QMetaType::fromType<MutableMultiValue>())
+        return static_cast<const MutableMultiValue *>(value.constData());
+    if (value.metaType() == QMetaType::fromType<MultiValue>())
+        return static_cast<const MultiValue *>(value.constData());
+    return nullptr;
 }
 
 MultiValue multiValueFromVariant(const QVariant &value)
 {
-    if (value.metaType() == QMetaType::fromType<MutableMultiValue>())
-        return value.value<MutableMultiValue>();
-    if (value.metaType() == QMetaType::fromType<MultiValue>())
-        return value.value<MultiValue>();
-    return {};
+    const MultiValue *held = multiValueIn(value);
+    return held ? *held : MultiValue();
 }
 
 bool variantHoldsMultiValue(const QVariant &value)
 {
-    return value.metaType() == QMetaType::fromType<MutableMultiValue>() ||
-           value.metaType() == QMetaType::fromType<MultiValue>();
+    return multiValueIn(value) != nullptr;
 }

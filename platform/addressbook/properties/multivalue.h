@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QMetaType>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -74,14 +73,6 @@ public:
     bool replaceLabelAt(int index, const QString &label);
     bool removeAt(int index);
     bool setPrimaryIdentifier(const QString &identifier);
-
-private:
-    QString newIdentifier();
-
-    // The identifiers in use, made at the first new entry, so that adding each of a card's
-    // 100,000 entries does not look through every entry before it.
-    QSet<QString> m_identifiers;
-    bool m_identifiersKnown = false;
 };
 
 Q_DECLARE_METATYPE(MultiValue)
@@ -90,4 +81,7 @@ Q_DECLARE_METATYPE(MutableMultiValue)
 // The multi-value that a property value holds, whichever of the two classes was stored in it;
 // an empty multi-value when the variant holds neither.
 MultiValue multiValueFromVariant(const QVariant &value);
+// The same read in place, for a walk over every value of a record that copies none; null when
+// the variant holds neither class. Valid while the variant lives unchanged.
+const MultiValue *multiValueIn(const QVariant &value);
 bool variantHoldsMultiValue(const QVariant &value);

@@ -7,7 +7,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -43,7 +45,25 @@ public:
         count(value.size());
         m_data.append(value);
     }
-    void text(const QString &value) { bytes(value.toUtf8()); }
+    // The UTF-8 bytes and their count, encoded in place: a UTF-8 copy of each text first cost an
+    // allocation for every name and value of every person a download writes. A text with any
+    // surrogate takes the copy still, where a lone half becomes "?" as books have always held it
+    // (the encoder would write U+FFFD).
+    void text(const QString &value)
+    {
+        if (std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSurrogate(); })) {
+            bytes(value.toUtf8());
+            return;
+        }
+        const qsizetype countAt = m_data.size();
+        const qsizetype textAt = countAt + qsizetype(sizeof(qint64));
+        m_data.resize(textAt + value.size() * 3);
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        const char *end = utf8.appendToBuffer(m_data.data() + textAt, value);
+        const qint64 length = end - (m_data.constData() + textAt);
+        std::memcpy(m_data.data() + countAt, &length, sizeof length);
+        m_data.resize(textAt + length);
+    }
     void real(double value) { raw(&value, sizeof value); }
 
     void value(const QVariant &value)
@@ -102,8 +122,8 @@ public:
             break;
         }
         default:
-            if (variantHoldsMultiValue(value))
-                multiValue(multiValueFromVariant(value));
+            if (const MultiValue *held = multiValueIn(value))
+                multiValue(*held);
             else
                 tag(Tag::Invalid);
         }

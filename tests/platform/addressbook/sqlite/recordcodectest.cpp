@@ -34,6 +34,34 @@ TEST(RecordCodec, EveryValueReadsBackExactly)
     }
 }
 
+TEST(RecordCodec, TextsAreStoredAsTheirUtf8BytesAfterTheirLength)
+{
+    // Books written before hold each text as its length and QString::toUtf8's bytes, lone
+    // surrogates included; what is written now must read the same in older programs.
+    const QString texts[] = {
+        QStringLiteral("plain"),
+        QStringLiteral("Åsa Lindqvist €"),
+        QString::fromUtf8("smile \xF0\x9F\x98\x80 end"),
+        QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" high"),
+        QStringLiteral("ends in a high half ") + QChar(0xD83D),
+        QString(),
+    };
+    for (const QString &text : texts) {
+        const PersonPtr person = Person::create();
+        ASSERT_TRUE(person->setValueForProperty(text, kABNoteProperty));
+        const QByteArray utf8 = text.toUtf8();
+        const qint64 length = utf8.size();
+        const QByteArray stored =
+            QByteArray(reinterpret_cast<const char *>(&length), sizeof length) + utf8;
+        const QByteArray encoded = RecordCodec::encode(*person);
+        EXPECT_TRUE(encoded.contains(stored)) << text.toStdString();
+
+        const PersonPtr copy = Person::create();
+        ASSERT_TRUE(RecordCodec::decodeInto(*copy, encoded));
+        EXPECT_EQ(copy->valueForProperty(kABNoteProperty).toString(), QString::fromUtf8(utf8));
+    }
+}
+
 TEST(RecordCodec, APersonReadLaterHoldsEveryValueAndCanBeChanged)
 {
     const PersonPtr original = fullPerson();
