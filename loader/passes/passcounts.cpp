@@ -84,21 +84,20 @@ QString countsMessage(const PassCounts &counts)
 
 std::optional<HeavyDeletion> heavyDeletion(const PassCounts &counts)
 {
+    const auto ask = [](const SideCounts &side, const QString &name, const QString &one,
+                        const QString &several) {
+        return HeavyDeletion{
+            loadertexts::heavyDeletionTitle.arg(side.contactsDeleted).arg(side.contacts).arg(name),
+            counted(side.contactsDeleted, one, several)};
+    };
     // Google first: it is the side a wrong first run empties.
     if (isHeavy(counts.google))
-        return HeavyDeletion{loadertexts::heavyDeletionTitle.arg(counts.google.contactsDeleted)
-                                 .arg(counts.google.contacts)
-                                 .arg(loadertexts::googleSide),
-                             counted(counts.google.contactsDeleted,
-                                     loadertexts::deleteOneGoogleContact,
-                                     loadertexts::deleteGoogleContacts)};
+        return ask(counts.google, loadertexts::googleSide, loadertexts::deleteOneGoogleContact,
+                   loadertexts::deleteGoogleContacts);
     if (isHeavy(counts.addressBook))
-        return HeavyDeletion{loadertexts::heavyDeletionTitle.arg(counts.addressBook.contactsDeleted)
-                                 .arg(counts.addressBook.contacts)
-                                 .arg(loadertexts::addressBookSide),
-                             counted(counts.addressBook.contactsDeleted,
-                                     loadertexts::deleteOneAddressBookContact,
-                                     loadertexts::deleteAddressBookContacts)};
+        return ask(counts.addressBook, loadertexts::addressBookSide,
+                   loadertexts::deleteOneAddressBookContact,
+                   loadertexts::deleteAddressBookContacts);
     return std::nullopt;
 }
 
