@@ -46,15 +46,13 @@ void MembershipComparison::readLinks()
     }
 }
 
-QList<GroupPtr> MembershipComparison::groupsOf(const PersonPtr &person)
+MembershipComparison::Groups MembershipComparison::groupsOf(const PersonPtr &person)
 {
-    QList<GroupPtr> groups;
-    QSet<const Group *> seen;
+    // A person has few groups: a pass over those found so far is cheaper than a set.
+    Groups groups;
     const auto add = [&](const GroupPtr &group) {
-        if (!seen.contains(group.get())) {
-            seen.insert(group.get());
+        if (std::find(groups.cbegin(), groups.cend(), group) == groups.cend())
             groups.append(group);
-        }
     };
     for (const GroupPtr &parent : directGroupsOf(person)) {
         if (m_recursive) {
@@ -64,27 +62,41 @@ QList<GroupPtr> MembershipComparison::groupsOf(const PersonPtr &person)
             add(parent);
         }
     }
-    for (const GroupPtr &smart : m_smartGroupsOf.value(person->uniqueId()))
-        add(smart);
+    const auto smart = m_smartGroupsOf.constFind(person->uniqueId());
+    if (smart != m_smartGroupsOf.cend()) {
+        for (const GroupPtr &group : *smart)
+            add(group);
+    }
     return groups;
 }
 
-QList<GroupPtr> MembershipComparison::directGroupsOf(const PersonPtr &person)
+MembershipComparison::Groups MembershipComparison::directGroupsOf(const PersonPtr &person)
 {
     // One record's groups are asked of the record; from the second on, every group's members
     // are read once for all of them, as a record asks every group whether it holds it.
-    if (++m_recordsCompared < 2)
-        return person->parentGroups();
+    if (++m_recordsCompared < 2) {
+        const QList<GroupPtr> parents = person->parentGroups();
+        return Groups(parents.cbegin(), parents.cend());
+    }
     if (!m_directGroups) {
         m_directGroups.emplace();
-        for (const GroupPtr &group : AddressBook::shared()->groups()) {
+        const QList<GroupPtr> groups = AddressBook::shared()->groups();
+        for (const GroupPtr &group : groups) {
             if (group->isSmartGroup())
                 continue;
+            const qsizetype place = m_plainGroups.size();
+            m_plainGroups.append(group);
             for (const PersonPtr &member : group->members())
-                (*m_directGroups)[member.get()].append(group);
+                (*m_directGroups)[member.get()].append(place);
         }
     }
-    return m_directGroups->value(person.get());
+    Groups direct;
+    const auto places = m_directGroups->constFind(person.get());
+    if (places != m_directGroups->cend()) {
+        for (const qsizetype place : *places)
+            direct.append(m_plainGroups[place]);
+    }
+    return direct;
 }
 
 QString MembershipComparison::linkOf(const GroupPtr &group)

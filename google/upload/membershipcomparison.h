@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -26,11 +27,14 @@ public:
     bool differ(const GDataEntryContact &contact, const PersonPtr &person);
 
 private:
+    // A person's few groups, held without the heap: this runs for every record of the book.
+    using Groups = QVarLengthArray<GroupPtr, 8>;
+
     // The person's groups: its direct groups (or, recursively, those and all theirs) and the smart
     // groups it matches, each once.
-    QList<GroupPtr> groupsOf(const PersonPtr &person);
+    Groups groupsOf(const PersonPtr &person);
     // The groups that hold the person itself, in the book's order.
-    QList<GroupPtr> directGroupsOf(const PersonPtr &person);
+    Groups directGroupsOf(const PersonPtr &person);
     QString linkOf(const GroupPtr &group);
     void readLinks();
 
@@ -43,7 +47,11 @@ private:
     // The smart groups each person is a member of.
     QHash<QString, QList<GroupPtr>> m_smartGroupsOf;
     int m_recordsCompared = 0;
-    std::optional<QHash<const Person *, QList<GroupPtr>>> m_directGroups;
+    // The book's plain groups, and for each person the places in that list of those holding it:
+    // places rather than the groups themselves, so the table of a whole book makes no list per
+    // person.
+    QList<GroupPtr> m_plainGroups;
+    std::optional<QHash<const Person *, QVarLengthArray<qsizetype, 2>>> m_directGroups;
     GroupAncestors m_ancestors;
     // A group's Google link, found while the group stored the identifier beside it.
     struct FoundLink

@@ -12,6 +12,7 @@
 #include "google/engine/googlekeys.h"
 #include "google/entries/entrybaseaccessors.h"
 #include "google/entries/groupaccessors.h"
+#include "google/lookups/contactlookups.h"
 #include "google/upload/membershipcomparison.h"
 #include "google/upload/uploadkeys.h"
 #include "platform/addressbook/abconstants.h"
@@ -34,6 +35,21 @@ QDateTime modificationDate(const PersonPtr &person)
     if (!date.isValid())
         date = person->valueForProperty(kABCreationDateProperty);
     return date.toDateTime();
+}
+
+// The contact linked to the record, tried by the record identifier the contact keeps before the
+// e-mail addresses and the title are made for the other matches: in a run with nothing changed
+// every record is found that way, and making those two was most of the time its decision took.
+GDataEntryContactPtr contactForPerson(const GoogleContactLists &lists, const PersonPtr &person)
+{
+    if (person) {
+        if (GDataEntryContactPtr linked = contactlookups::contactForABID(lists, person->uniqueId()))
+            return linked;
+    }
+    return personlinks::contactForABPerson(
+        lists, person,
+        {AddressBookTool::tryOrderedEmailAddressesForPerson(person),
+         AddressBookTool::googleTitleForPerson(person, true)});
 }
 
 } // namespace
@@ -79,11 +95,13 @@ bool isInScope(const PersonPtr &person, const ContactDecisionOptions &options)
     return !(options.neverMoveMeCard && options.me && options.me->uniqueId() == person->uniqueId());
 }
 
-bool contactDataIsStale(const GDataEntryBase &contact, const PersonPtr &person,
-                        const ContactDecisionOptions &options)
+namespace {
+
+// The record or the options changed since the contact was last written from it, or the contact
+// changed on Google since.
+bool changedSinceLastWrite(const GDataEntryBase &contact, const PersonPtr &person,
+                           const ContactDecisionOptions &options)
 {
-    if (downloadstamp::isUnchangedSinceDownload(contact, person))
-        return false;
     // Read in place: the decisions of a run read it for every contact.
     const GDataExtendedProperty *property =
         entrybase::programPropertyIn(contact, options.extendedPropertyName);
@@ -99,6 +117,17 @@ bool contactDataIsStale(const GDataEntryBase &contact, const PersonPtr &person,
         return true;
     const QDateTime asOf = textdate::parse(*asOfText);
     return !asOf.isValid() || qAbs(asOf.msecsTo(contact.updatedDate())) > kAsOfToleranceMs;
+}
+
+} // namespace
+
+bool contactDataIsStale(const GDataEntryBase &contact, const PersonPtr &person,
+                        const ContactDecisionOptions &options)
+{
+    // The download's stamp is asked only of a record that looks changed: it reads the link
+    // property names from the preferences, and most records of a run are unchanged.
+    return changedSinceLastWrite(contact, person, options) &&
+           !downloadstamp::isUnchangedSinceDownload(contact, person);
 }
 
 bool membershipsDiffer(const GDataEntryContact &contact, const PersonPtr &person,
@@ -118,10 +147,7 @@ UploadDecision decisionForABPerson(const GoogleContactLists &lists, const Person
                                    const ContactDecisionOptions &options,
                                    std::optional<MembershipComparison> &runMemberships)
 {
-    const GDataEntryContactPtr contact =
-        personlinks::contactForABPerson(lists, person,
-                                        {AddressBookTool::tryOrderedEmailAddressesForPerson(person),
-                                         AddressBookTool::googleTitleForPerson(person, true)});
+    const GDataEntryContactPtr contact = contactForPerson(lists, person);
     if (!contact)
         return {UploadAction::Add};
     if (contactDataIsStale(*contact, person, options)) {

@@ -1,8 +1,8 @@
 // A full "Simple" upload of an address book of 25,000 people in 20 groups (no photos) to the
 // loopback server: the upload decisions for the groups and the people, then the group starter,
 // whose completion chain sends the contacts in feeds of 100 and writes their links back; and the
-// next run over the same book, in which nothing has changed. On each protocol, into an empty
-// account of the same server and from a book filled anew.
+// next run over the same book, in which nothing has changed, beside its limit ("limit_ms"). On
+// each protocol, into an empty account of the same server and from a book filled anew.
 
 #include "bench/google/benchengine.h"
 #include "bench/google/samplepeople.h"
@@ -20,6 +20,8 @@ namespace {
 constexpr int kPeople = 25000;
 constexpr int kGroups = 20;
 constexpr int kUploadTimeoutMs = 600000;
+// A run over the whole book with nothing changed decides for every person within this.
+constexpr double kNothingChangedLimitMs = 200;
 
 // Hands the completion chain the contact queue, as the data loader does, and hears the chain end.
 class QueueDelegate : public GoogleContactToolDataDelegate
@@ -154,6 +156,7 @@ void BM_SimpleUploadNothingChanged(benchmark::State &state)
         return;
     }
     timeUploads(state, *shared);
+    state.counters["limit_ms"] = kNothingChangedLimitMs;
 }
 
 // Both runs of one protocol before the other's: its account and book are set up once for both.
