@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -954,11 +955,13 @@ std::optional<QByteArray> xmlData(const QVariant &value, QString *error)
     return bytes;
 }
 
-bool writeFile(const QString &path, const QVariant &value, QString *error)
+namespace {
+
+// Writes what write puts into the file descriptor to a temporary file beside the target, private
+// to the user, and renames it into place: a failure at any step leaves the old file whole.
+bool writeThrough(const QString &path, QString *error,
+                  const std::function<bool(int fd, QString *why)> &write)
 {
-    const std::optional<QByteArray> bytes = xmlData(value, error);
-    if (!bytes)
-        return false;
     const QString temporary = path + QStringLiteral(".new");
     const QByteArray temporaryName = QFile::encodeName(temporary);
     const int fd = ::open(temporaryName.constData(),
@@ -966,8 +969,14 @@ bool writeFile(const QString &path, const QVariant &value, QString *error)
     if (fd < 0)
         return fail(error, systemError(QStringLiteral("cannot create"), temporary));
     // A copy left by an earlier crash keeps its mode through O_TRUNC.
-    bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, *bytes) && ::fsync(fd) == 0;
-    QString why = written ? QString() : systemError(QStringLiteral("cannot write"), temporary);
+    QString why;
+    bool written = ::fchmod(fd, 0600) == 0;
+    if (written && !write(fd, &why))
+        written = false;
+    else if (written && ::fsync(fd) != 0)
+        written = false;
+    if (!written && why.isEmpty())
+        why = systemError(QStringLiteral("cannot write"), temporary);
     if (::close(fd) != 0 && written) {
         written = false;
         why = systemError(QStringLiteral("cannot write"), temporary);
@@ -981,6 +990,53 @@ bool writeFile(const QString &path, const QVariant &value, QString *error)
         return fail(error, why);
     }
     return true;
+}
+
+} // namespace
+
+bool writeFile(const QString &path, const QVariant &value, QString *error)
+{
+    const std::optional<QByteArray> bytes = xmlData(value, error);
+    if (!bytes)
+        return false;
+    return writeThrough(path, error, [&bytes](int fd, QString *) { return writeAll(fd, *bytes); });
+}
+
+bool writeArrayFile(const QString &path, qsizetype count,
+                    const std::function<QVariant(qsizetype)> &item, QString *error)
+{
+    // The document around an empty array gives the text before and after the items; each item is
+    // written as the element its own document holds.
+    const std::optional<QByteArray> empty = xmlData(QVariantList(), error);
+    if (!empty)
+        return false;
+    static constexpr QByteArrayView emptyArray("<array/>");
+    const qsizetype at = empty->indexOf(emptyArray);
+    static constexpr QByteArrayView plistOpen("<plist version=\"1.0\">\n");
+    static constexpr QByteArrayView plistClose("</plist>");
+    if (at < 0)
+        return fail(error, QStringLiteral("the property list could not be written"));
+    const QByteArray before = empty->left(at) + "<array>\n";
+    const QByteArray after = "</array>" + empty->mid(at + emptyArray.size());
+    return writeThrough(path, error, [&](int fd, QString *why) {
+        if (!writeAll(fd, before))
+            return false;
+        for (qsizetype i = 0; i < count; ++i) {
+            const std::optional<QByteArray> xml = xmlData(item(i), why);
+            if (!xml)
+                return false;
+            const qsizetype start = xml->indexOf(plistOpen);
+            const qsizetype end = xml->lastIndexOf(plistClose);
+            if (start < 0 || end < start) {
+                *why = QStringLiteral("the property list could not be written");
+                return false;
+            }
+            const qsizetype from = start + plistOpen.size();
+            if (!writeAll(fd, xml->sliced(from, end - from)))
+                return false;
+        }
+        return writeAll(fd, after);
+    });
 }
 
 } // namespace propertylist

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 // Property lists (the restart lists, the backup archives' lists, the factory defaults), read and
@@ -27,5 +28,10 @@ std::optional<QByteArray> xmlData(const QVariant &value, QString *error);
 // Writes the XML property list to a temporary file beside the target and renames it into place,
 // so a failure at any step leaves the old file whole.
 bool writeFile(const QString &path, const QVariant &value, QString *error);
+
+// The same for an array whose items are made one at a time as they are written, so that a long
+// list is never held whole, nor its XML text: item(i) for i from 0 to count - 1.
+bool writeArrayFile(const QString &path, qsizetype count,
+                    const std::function<QVariant(qsizetype)> &item, QString *error);
 
 } // namespace propertylist

@@ -78,8 +78,9 @@ public:
     QString nameFor(const GDataEntryContact &contact, bool *renamed)
     {
         const std::optional<GDataEmail> primary = contact.primaryEmailAddress();
-        const QString wanted = primary && !primary->address.isEmpty() ? primary->address
-                                                                     : tolvane::tolvaneTitle(contact);
+        const QString wanted = primary && !primary->address.isEmpty()
+                                   ? primary->address
+                                   : tolvane::tolvaneTitle(contact);
         *renamed = !isPlainFileName(wanted) || m_used.contains(wanted.toCaseFolded());
         QString name = wanted;
         if (*renamed) {
@@ -156,7 +157,6 @@ bool GoogleContactTool::backupGoogleContacts()
 
     const QString propertyName = ud.stringForKey(abkeys::googleContactExtendedPropertyName);
     PhotoNames names;
-    QVariantList contactRecords;
     struct Photo
     {
         const GDataEntryContact *contact;
@@ -164,34 +164,43 @@ bool GoogleContactTool::backupGoogleContacts()
     };
     QList<Photo> photos;
     QStringList renamed;
+    // The photo entry a record names, for a contact whose photo could not keep its own name.
+    QHash<const GDataEntryContact *, QString> photoEntries;
     for (const GDataEntryContactPtr &contact : contacts) {
-        const QString title = tolvane::tolvaneTitle(*contact);
-        progress(backuptexts::backingUpContact.arg(contact->title().value_or(QString()).isEmpty()
-                                                       ? backuptexts::emailAddressOnly
-                                                       : title));
-        QVariantMap record = backuprecords::contactRecord(*contact, m_lists, propertyName);
-        if (tolvane::tolvaneHasImage(*contact)) {
-            bool ownName = false;
-            const QString name = names.nameFor(*contact, &ownName);
-            if (ownName) {
-                record.insert(backuptexts::photoFileKey, backuptexts::photoEntry.arg(name));
-                renamed << title;
-            }
-            photos << Photo{contact.get(), name};
+        if (!tolvane::tolvaneHasImage(*contact))
+            continue;
+        bool ownName = false;
+        const QString name = names.nameFor(*contact, &ownName);
+        if (ownName) {
+            photoEntries.insert(contact.get(), backuptexts::photoEntry.arg(name));
+            renamed << tolvane::tolvaneTitle(*contact);
         }
-        contactRecords << record;
+        photos << Photo{contact.get(), name};
     }
     // An account of groups alone is backed up all the same, its contacts list empty, so that its
     // groups can be restored.
-    if (contactRecords.isEmpty() && groupRecords.isEmpty()) {
+    if (contacts.empty() && groupRecords.isEmpty()) {
         if (m_uiDelegate)
             m_uiDelegate->closeUserInfo();
         return true;
     }
-    tlog::value(kClass, op, backuptexts::recordCount, int(contactRecords.size()));
-    progress(backuptexts::writingContacts);
+    tlog::value(kClass, op, backuptexts::recordCount, int(contacts.size()));
     const QString contactsPath = QDir(tmp).filePath(stampedName(backuptexts::contactsEntry));
-    if (!propertylist::writeFile(contactsPath, contactRecords, &error)) {
+    // Each record is made as it is written: a full account's records held at once, and their XML
+    // text beside them, would cost several times the account's own lists.
+    const auto record = [&](qsizetype i) -> QVariant {
+        const GDataEntryContact &contact = *contacts[size_t(i)];
+        progress(backuptexts::backingUpContact.arg(contact.title().value_or(QString()).isEmpty()
+                                                       ? backuptexts::emailAddressOnly
+                                                       : tolvane::tolvaneTitle(contact)));
+        QVariantMap made = backuprecords::contactRecord(contact, m_lists, propertyName);
+        if (const auto entry = photoEntries.constFind(&contact); entry != photoEntries.cend())
+            made.insert(backuptexts::photoFileKey, *entry);
+        if (i + 1 == qsizetype(contacts.size()))
+            progress(backuptexts::writingContacts);
+        return made;
+    };
+    if (!propertylist::writeArrayFile(contactsPath, qsizetype(contacts.size()), record, &error)) {
         showBackupFailure(backuptexts::contactsNotWritten.arg(error));
         return false;
     }
@@ -209,8 +218,8 @@ bool GoogleContactTool::backupGoogleContacts()
         QImage image = m_currentImagesCache.value(photo.contact->identifier());
         if (image.isNull()) {
             const GDataLink *link = photo.contact->findPhotoLink();
-            image = QImage::fromData(link ? imageDataForURL(link->URL(), link->etag)
-                                          : QByteArray());
+            image =
+                QImage::fromData(link ? imageDataForURL(link->URL(), link->etag) : QByteArray());
         }
         const QString path = QDir(images).filePath(backuptexts::photoEntry.arg(photo.name));
         if (image.isNull() || !writeTiff(image, path)) {
@@ -229,7 +238,8 @@ bool GoogleContactTool::backupGoogleContacts()
     if (!waiting) {
         QString text = backuptexts::completedText;
         if (!leftOut.isEmpty())
-            text += backuptexts::photosLeftOut.arg(leftOut.size()).arg(leftOut.join(QStringLiteral(", ")));
+            text += backuptexts::photosLeftOut.arg(leftOut.size())
+                        .arg(leftOut.join(QStringLiteral(", ")));
         if (!renamed.isEmpty())
             text += backuptexts::photosRenamed.arg(renamed.join(QStringLiteral(", ")));
         Prompter::current().beginSheet(
@@ -248,8 +258,8 @@ void GoogleContactTool::setGoogleUserDefaults()
     if (m_hostDelegate && m_hostDelegate->googleBackupFolderPath()) {
         const QString folder = accountBackupFolderPath();
         privatepaths::makePath(folder);
-        const QStringList entries =
-            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot);
         if (entries.size() >= 2)
             isArchive = 1;
         else if (entries.size() == 1)
@@ -336,7 +346,7 @@ void GoogleContactTool::imageDataFetcherFailedWithStatus(GDataHTTPFetcher *fetch
 void GoogleContactTool::imageDataFetcherFailedWithError(GDataHTTPFetcher *fetcher,
                                                         const GDataError &error)
 {
-    tlog::write(backuptexts::writerFailedWithError
-                    .arg(QString::number(reinterpret_cast<quintptr>(fetcher), 16), error.description));
+    tlog::write(backuptexts::writerFailedWithError.arg(
+        QString::number(reinterpret_cast<quintptr>(fetcher), 16), error.description));
     UserDefaults::standard().setBool(true, kImageDataFetchComplete);
 }

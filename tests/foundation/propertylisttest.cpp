@@ -478,4 +478,33 @@ TEST_F(PropertyListFileTest, ValueThatCannotBeWritten_TouchesNoFile)
     EXPECT_FALSE(QFileInfo::exists(path + ".new"));
 }
 
+// An array written item by item reads back as the whole list written at once would, nested
+// values and the empty list included; an item that cannot be written leaves the old file whole.
+TEST_F(PropertyListFileTest, ArrayWrittenItemByItem_ReadsBackAsTheWholeList)
+{
+    const QVariantMap nested{
+        {"name", "Åsa \"<&>\""},
+        {"numbers", QVariantList{qint64(1), 2.5, true}},
+        {"when", QDateTime(QDate(2020, 2, 29), QTime(12, 0), QTimeZone::utc())},
+        {"bytes", QByteArray("\x00\x01", 2)},
+        {"empty", QVariantMap()}};
+    const QVariantList lists[] = {{}, {"one"}, {nested, QVariantList{}, "last"}};
+    for (const QVariantList &list : lists) {
+        QString error;
+        ASSERT_TRUE(propertylist::writeArrayFile(
+            path, list.size(), [&list](qsizetype i) { return list.at(i); }, &error))
+            << error.toStdString();
+        EXPECT_EQ(current(), QVariant(list));
+    }
+
+    ASSERT_TRUE(propertylist::writeFile(path, QVariantList{"earlier"}, nullptr));
+    const QVariantList broken{"fine", QString(QChar(0))};
+    QString error;
+    EXPECT_FALSE(propertylist::writeArrayFile(
+        path, broken.size(), [&broken](qsizetype i) { return broken.at(i); }, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(current(), QVariant(QVariantList{"earlier"}));
+    EXPECT_FALSE(QFileInfo::exists(path + ".new"));
+}
+
 } // namespace
