@@ -109,7 +109,7 @@ struct PeopleServiceCalls::ListFetch
     // persons the incremental list holds that are not deletions.
     bool fromHeldContacts = false;
     std::vector<GDataEntryPtr> changed;
-    // The full list, and the bodies of its contact pages, kept for the held list.
+    // The full list, and the bodies of its contact pages, compressed, kept for the held list.
     bool asksSyncToken = false;
     std::vector<GDataEntryPtr> entries;
     std::vector<QByteArray> bodies;
@@ -375,7 +375,9 @@ void PeopleServiceCalls::fetchFullPage(const std::shared_ptr<ListFetch> &fetch,
                     return fetch->fail(gdataBadResponse(parseError.message, body));
                 fetch->entries.insert(fetch->entries.end(), page->entries.begin(),
                                       page->entries.end());
-                fetch->bodies.push_back(body);
+                // Compressed as it comes: a full account's JSON held as sent would cost about as
+                // much as its entries while the list is read, and for as long as it is held.
+                fetch->bodies.push_back(qCompress(body, 1));
                 next = page->nextPageToken;
                 total = page->totalItems;
                 syncToken = page->nextSyncToken;
@@ -430,10 +432,11 @@ void PeopleServiceCalls::startFromHeldContacts(const std::shared_ptr<ListFetch> 
 
 void PeopleServiceCalls::finishFromHeldContacts(const std::shared_ptr<ListFetch> &fetch)
 {
-    // The held pages are read again only now: kept as Google sent them, they cost a fraction of
-    // the entries read from them, and no layer above can have changed them.
+    // The held pages are read again only now: kept as Google sent them, compressed, they cost a
+    // fraction of the entries read from them, and no layer above can have changed them.
     std::vector<GDataEntryPtr> entries;
-    for (const QByteArray &body : m_heldContacts.value(fetch->account).pages) {
+    for (const QByteArray &compressed : m_heldContacts.value(fetch->account).pages) {
+        const QByteArray body = qUncompress(compressed);
         peoplereader::ParseError parseError;
         const auto page = peoplereader::readConnectionsPage(body, fetch->api,
                                                             fetch->feed.projection, &parseError);

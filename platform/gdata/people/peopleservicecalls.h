@@ -75,9 +75,9 @@ private:
                       const PeopleProjection &projection, EntryFinished finished, Failed failed);
     void keepResults(const GDataFeed &result);
 
-    // The last whole contact list of each account, as the bodies of its pages, and the sync token
-    // it is current to: Google's quota on the first pages of full lists can be met by reading only
-    // the changes since then.
+    // The last whole contact list of each account, as the compressed bodies of its pages, and the
+    // sync token it is current to: Google's quota on the first pages of full lists can be met by
+    // reading only the changes since then.
     struct HeldContacts
     {
         QString feedURL;
