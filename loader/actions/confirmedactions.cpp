@@ -23,6 +23,7 @@
 #include "loader/actions/confirmationkey.h"
 #include "loader/actions/confirmedactiontexts.h"
 #include "loader/passes/passcounts.h"
+#include "platform/scripting/quitsignals.h"
 #include "loader/window/agentclient.h"
 #include "loader/window/datamoverwindowcontroller.h"
 #include "platform/addressbook/addressbook.h"
@@ -457,8 +458,12 @@ bool DataMoverWindowController::fetchBeforeChanges(const QString &failedText,
     m_tool->fetchAllGroupsAndContactsWithDidFinishSelector(kFetchedStep);
     const QDeadlineTimer deadline(kFetchWaitMs);
     const auto failed = [this] { return m_tool->groupFetchError() || m_tool->contactFetchError(); };
-    while (!m_confirmedFetchDone && !failed() && !deadline.hasExpired())
+    while (!m_confirmedFetchDone && !failed() && !deadline.hasExpired() &&
+           !quitsignals::quitRequested())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    // A logout or a shutdown came meanwhile: the program is ending, and changes nothing more.
+    if (quitsignals::quitRequested())
+        return false;
     const GoogleContactLists &lists = m_tool->lists();
     if (m_confirmedFetchDone && lists.isGroupListComplete() && lists.isContactListComplete())
         return true;

@@ -16,6 +16,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
+#include "platform/scripting/quitsignals.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -23,8 +24,12 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -699,6 +704,36 @@ TEST_F(GoogleDeletionTest, DeletingEveryContactAsksAgainWithTheNumberFetchedAfte
         {kAlertSecondButtonReturn, kAlertSecondButtonReturn, kAlertSecondButtonReturn}));
     EXPECT_TRUE(
         runUntil([&] { return liveEntries(GDataEntryBase::Kind::Contact).empty(); }, 60000));
+}
+
+// A logout's SIGTERM while the fetch that counts a delete is under way ends the wait at once:
+// nothing more is asked and nothing is deleted. A program takes the signal once: the loader's part
+// runs in a child process.
+TEST_F(GoogleDeletionTest, ASignalDuringTheCountingFetchEndsItsWaitAndDeletesNothing)
+{
+    server.injectFault(QStringLiteral("/m8/feeds/contacts/"), 0, 1, 20000, false, "GET");
+    const GoogleSide before = googleSide();
+    const qsizetype shown = prompter.shown().size();
+    EXPECT_EXIT(
+        {
+            quitsignals::install(QCoreApplication::instance());
+            prompter.answer(kAlertSecondButtonReturn); // the engine's own question: delete
+            loader->removeGoogleAllGoogleContacts();
+            QTimer::singleShot(300, [] { std::raise(SIGTERM); });
+            QElapsedTimer clock;
+            clock.start();
+            // Stays inside the loader's wait for as long as that wait lasts.
+            while (clock.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            const qint64 spun = clock.elapsed();
+            const qsizetype sheets = prompter.shown().size() - shown;
+            std::fprintf(stderr, "spun %lld ms, %lld sheets\n", spun, qlonglong(sheets));
+            std::_Exit(quitsignals::quitRequested() && spun < 2000 && sheets == 1
+                           ? EXIT_SUCCESS
+                           : EXIT_FAILURE);
+        },
+        ::testing::ExitedWithCode(EXIT_SUCCESS), "");
+    EXPECT_EQ(googleSide(), before);
 }
 
 // A listening agent is silenced for the handler and listens again afterwards.
