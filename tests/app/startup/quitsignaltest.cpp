@@ -45,11 +45,19 @@ protected:
         ASSERT_TRUE(program.waitForStarted());
     }
 
-    // Sends the signal and answers whether the program ended by itself within two seconds.
+    // Sends the signal and answers whether the program ended by itself within two seconds. The
+    // sanitizers make the program several times slower, and the suite runs eight programs beside
+    // it: an ending that takes half a second alone has taken more than two there, so that build
+    // allows five.
     bool endsWithinTwoSeconds(int signal)
     {
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr int kEndMs = 5000;
+#else
+        constexpr int kEndMs = 2000;
+#endif
         ::kill(pid_t(program.processId()), signal);
-        const QDeadlineTimer deadline(2000);
+        const QDeadlineTimer deadline(kEndMs);
         return runUntil([&] { return program.state() == QProcess::NotRunning; },
                         int(deadline.remainingTime()));
     }
