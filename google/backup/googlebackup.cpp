@@ -128,7 +128,9 @@ bool GoogleContactTool::backupGoogleContacts()
     const bool waiting = ud.boolForKey(googlekeys::waitingOnGoogle);
     m_backupFilesArray.clear();
     const std::vector<GDataEntryContactGroupPtr> &groups = m_lists.groups();
-    const std::vector<GDataEntryContactPtr> &contacts = m_lists.contacts();
+    // Held for the whole backup: a photo fetched below spins the event loop, and a fetch that
+    // ends meanwhile replaces the lists the records and photos here point into.
+    const std::vector<GDataEntryContactPtr> contacts = m_lists.contacts();
     if (m_uiDelegate)
         m_uiDelegate->openUserInfoWithMessage(backuptexts::initializing,
                                               int(groups.size() + 2 * contacts.size()));
