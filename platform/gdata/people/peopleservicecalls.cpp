@@ -375,9 +375,11 @@ void PeopleServiceCalls::fetchFullPage(const std::shared_ptr<ListFetch> &fetch,
                     return fetch->fail(gdataBadResponse(parseError.message, body));
                 fetch->entries.insert(fetch->entries.end(), page->entries.begin(),
                                       page->entries.end());
-                // Compressed as it comes: a full account's JSON held as sent would cost about as
-                // much as its entries while the list is read, and for as long as it is held.
-                fetch->bodies.push_back(qCompress(body, 1));
+                // Only a list that ends with a sync token is held. Compressed as it comes: a full
+                // account's JSON held as sent would cost about as much as its entries while the
+                // list is read, and for as long as it is held.
+                if (fetch->asksSyncToken || !fetch->changesToken.isEmpty())
+                    fetch->bodies.push_back(qCompress(body, 1));
                 next = page->nextPageToken;
                 total = page->totalItems;
                 syncToken = page->nextSyncToken;
