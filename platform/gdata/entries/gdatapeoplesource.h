@@ -14,8 +14,12 @@ class GDataPeopleSource
 
     struct Data : QSharedData
     {
-        // The JSON's text, UTF-8 as it came: a full account holds it for every person and value.
-        QByteArray read;
+        // The text the JSON lies in, UTF-8 as it came, and where in it: a full account holds this
+        // for every person and value, so a value's JSON is a slice of its entry's text, which the
+        // two share, rather than a copy of its own.
+        QByteArray text;
+        qsizetype from = 0;
+        qsizetype size = 0;
         // An entry's clientData items that the projection it was read through kept out of sight.
         QJsonArray hiddenClientData;
     };

@@ -2,6 +2,8 @@
 
 #include "platform/gdata/gdataconstants.h"
 
+#include <QHash>
+
 #include <span>
 
 namespace peoplefieldtypes {
@@ -71,6 +73,25 @@ std::span<const TypeLabel> labelsOf(Field field)
     return {};
 }
 
+// The text of one of the tables' GData values, made once and shared by every value read, of which
+// a full account holds a hundred thousand or more.
+const QString &sharedText(const char *constant)
+{
+    static const QHash<const char *, QString> texts = [] {
+        QHash<const char *, QString> all;
+        for (const auto &table :
+             {std::span<const TypeRel>(kHomeWorkOther), std::span<const TypeRel>(kPhoneTypes),
+              std::span<const TypeRel>(kOrganizationTypes), std::span<const TypeRel>(kProtocols)}) {
+            for (const TypeRel &entry : table)
+                all.insert(entry.rel, QString::fromLatin1(entry.rel));
+        }
+        for (const TypeLabel &entry : kPhoneLabels)
+            all.insert(entry.label, QString::fromLatin1(entry.label));
+        return all;
+    }();
+    return *texts.find(constant);
+}
+
 // The text after '#' of a rel no table knows, so a rel from elsewhere still goes up as something.
 QString relFragment(const QString &rel)
 {
@@ -86,11 +107,11 @@ RelOrLabel readType(Field field, const std::optional<QString> &type)
         return {};
     for (const TypeRel &entry : relsOf(field)) {
         if (*type == QLatin1String(entry.type))
-            return {QString::fromLatin1(entry.rel), std::nullopt};
+            return {sharedText(entry.rel), std::nullopt};
     }
     for (const TypeLabel &entry : labelsOf(field)) {
         if (*type == QLatin1String(entry.type))
-            return {std::nullopt, QString::fromLatin1(entry.label)};
+            return {std::nullopt, sharedText(entry.label)};
     }
     return {std::nullopt, *type};
 }
@@ -121,7 +142,7 @@ std::optional<QString> readProtocol(const std::optional<QString> &protocol)
         return std::nullopt;
     for (const TypeRel &entry : kProtocols) {
         if (*protocol == QLatin1String(entry.type))
-            return QString::fromLatin1(entry.rel);
+            return sharedText(entry.rel);
     }
     return protocol;
 }

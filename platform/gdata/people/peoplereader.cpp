@@ -92,90 +92,114 @@ template <typename View> QString contactUpdateTime(const View &metadata)
     return {};
 }
 
-// The read copy is the value's text as read where that is known, else the value written again.
-template <typename View> void keepRead(GDataPeopleSource &source, const View &json)
+// Where the read copies of an entry and its values come from: the entry's text as read, of which
+// each value's copy is a slice that shares it, so that a person's text is held once however many
+// values it has. A value read without its text (a view of Qt's parse that could not line the two
+// up) keeps its JSON written again.
+class ReadCopies
 {
-    if (json.text().isEmpty())
-        PeopleSourceAccess::setRead(source, json.object());
-    else
-        PeopleSourceAccess::setReadText(source, json.text());
-}
+public:
+    explicit ReadCopies(QByteArray text = {})
+        : m_text(std::move(text))
+    {}
 
-template <typename Value, typename View> void keepSource(Value &value, const View &json)
-{
-    keepRead(value.peopleSource, json);
-}
+    template <typename View> void keep(GDataPeopleSource &source, const View &json) const
+    {
+        if (json.text().isEmpty())
+            PeopleSourceAccess::setRead(source, json.object());
+        else
+            PeopleSourceAccess::setReadSlice(source, m_text, json.text());
+    }
 
-template <typename View> std::vector<GDataEmail> readEmails(const View &person)
+private:
+    QByteArray m_text;
+};
+
+template <typename View>
+std::vector<GDataEmail> readEmails(const View &person, const ReadCopies &copies)
 {
     std::vector<GDataEmail> emails;
-    for (const View &json : person.member(QLatin1StringView("emailAddresses")).items()) {
+    const std::vector<View> items = person.member(QLatin1StringView("emailAddresses")).items();
+    emails.reserve(items.size());
+    for (const View &json : items) {
         const auto type = typeOf(Field::Email, json);
         GDataEmail email{json.member(QLatin1StringView("value")).toString(), type.rel, type.label,
                          isPrimary(json)};
-        keepSource(email, json);
+        copies.keep(email.peopleSource, json);
         emails.push_back(std::move(email));
     }
     return emails;
 }
 
-template <typename View> std::vector<GDataPhoneNumber> readPhones(const View &person)
+template <typename View>
+std::vector<GDataPhoneNumber> readPhones(const View &person, const ReadCopies &copies)
 {
     std::vector<GDataPhoneNumber> phones;
-    for (const View &json : person.member(QLatin1StringView("phoneNumbers")).items()) {
+    const std::vector<View> items = person.member(QLatin1StringView("phoneNumbers")).items();
+    phones.reserve(items.size());
+    for (const View &json : items) {
         const auto type = typeOf(Field::Phone, json);
         GDataPhoneNumber phone{json.member(QLatin1StringView("value")).toString(), type.rel,
                                type.label, isPrimary(json)};
-        keepSource(phone, json);
+        copies.keep(phone.peopleSource, json);
         phones.push_back(std::move(phone));
     }
     return phones;
 }
 
-template <typename View> std::vector<GDataPostalAddress> readAddresses(const View &person)
+template <typename View>
+std::vector<GDataPostalAddress> readAddresses(const View &person, const ReadCopies &copies)
 {
     std::vector<GDataPostalAddress> addresses;
-    for (const View &json : person.member(QLatin1StringView("addresses")).items()) {
+    const std::vector<View> items = person.member(QLatin1StringView("addresses")).items();
+    addresses.reserve(items.size());
+    for (const View &json : items) {
         const auto type = typeOf(Field::Address, json);
         GDataPostalAddress address{json.member(QLatin1StringView("formattedValue")).toString(),
                                    type.rel, type.label, isPrimary(json)};
-        keepSource(address, json);
+        copies.keep(address.peopleSource, json);
         addresses.push_back(std::move(address));
     }
     return addresses;
 }
 
-template <typename View> std::vector<GDataIM> readIMs(const View &person)
+template <typename View> std::vector<GDataIM> readIMs(const View &person, const ReadCopies &copies)
 {
     std::vector<GDataIM> ims;
-    for (const View &json : person.member(QLatin1StringView("imClients")).items()) {
+    const std::vector<View> items = person.member(QLatin1StringView("imClients")).items();
+    ims.reserve(items.size());
+    for (const View &json : items) {
         const auto type = typeOf(Field::IM, json);
         GDataIM im{
             json.member(QLatin1StringView("username")).toString(),
             peoplefieldtypes::readProtocol(json.member(QLatin1StringView("protocol")).string()),
             type.rel, type.label, isPrimary(json)};
-        keepSource(im, json);
+        copies.keep(im.peopleSource, json);
         ims.push_back(std::move(im));
     }
     return ims;
 }
 
-template <typename View> std::vector<GDataOrganization> readOrganizations(const View &person)
+template <typename View>
+std::vector<GDataOrganization> readOrganizations(const View &person, const ReadCopies &copies)
 {
     std::vector<GDataOrganization> organizations;
-    for (const View &json : person.member(QLatin1StringView("organizations")).items()) {
+    const std::vector<View> items = person.member(QLatin1StringView("organizations")).items();
+    organizations.reserve(items.size());
+    for (const View &json : items) {
         const auto type = typeOf(Field::Organization, json);
         GDataOrganization organization{json.member(QLatin1StringView("name")).string(),
                                        json.member(QLatin1StringView("title")).string(), type.rel,
                                        type.label, isPrimary(json)};
-        keepSource(organization, json);
+        copies.keep(organization.peopleSource, json);
         organizations.push_back(std::move(organization));
     }
     return organizations;
 }
 
 template <typename View>
-std::vector<GDataGroupMembershipInfo> readMemberships(const View &person, const QString &api)
+std::vector<GDataGroupMembershipInfo> readMemberships(const View &person, const QString &api,
+                                                      const ReadCopies &copies)
 {
     std::vector<GDataGroupMembershipInfo> memberships;
     for (const View &json : person.member(QLatin1StringView("memberships")).items()) {
@@ -185,7 +209,7 @@ std::vector<GDataGroupMembershipInfo> readMemberships(const View &person, const 
         if (!isShownMembershipGroup(group))
             continue;
         GDataGroupMembershipInfo membership{identifierForResourceName(api, group), false};
-        keepSource(membership, json);
+        copies.keep(membership.peopleSource, json);
         memberships.push_back(std::move(membership));
     }
     return memberships;
@@ -206,7 +230,8 @@ QStringList readPreviousIdentifiers(const View &metadata, const QString &api)
 
 // The projection's properties for the layers above; the rest stays with the entry's read copy.
 template <typename View>
-void readClientData(GDataEntryBase &entry, const View &resource, const PeopleProjection &projection)
+void readClientData(GDataEntryBase &entry, const View &resource, const PeopleProjection &projection,
+                    const ReadCopies &copies)
 {
     std::vector<GDataExtendedProperty> properties;
     QJsonArray hidden;
@@ -214,7 +239,7 @@ void readClientData(GDataEntryBase &entry, const View &resource, const PeoplePro
         GDataExtendedProperty property =
             peopleclientdata::propertyFromItem(item.member(QLatin1StringView("key")).toString(),
                                                item.member(QLatin1StringView("value")).string());
-        keepRead(property.peopleSource(), item);
+        copies.keep(property.peopleSource(), item);
         if (projection.shows(property.name()))
             properties.push_back(std::move(property));
         else
@@ -222,6 +247,29 @@ void readClientData(GDataEntryBase &entry, const View &resource, const PeoplePro
     }
     entry.setExtendedProperties(std::move(properties));
     PeopleSourceAccess::setHiddenClientData(entry.peopleSource(), hidden);
+}
+
+// The texts every entry's links hold, made once and shared by all of them.
+struct LinkTexts
+{
+    QString self = QString::fromLatin1(kGDataLinkRelSelf);
+    QString edit = QString::fromLatin1(kGDataLinkRelEdit);
+    QString atom = QString::fromLatin1(kGDataAtomType);
+    QString photo = QString::fromLatin1(kGDataLinkRelPhoto);
+    QString photoType = QString::fromLatin1(kPeoplePhotoLinkType);
+};
+
+const LinkTexts &linkTexts()
+{
+    static const LinkTexts texts;
+    return texts;
+}
+
+// A text an entry holds for as long as it lives, without the room left at its end as it was made.
+QString squeezed(QString text)
+{
+    text.squeeze();
+    return text;
 }
 
 // The first photo of the contact's own source, marked with its person so that a photo call can
@@ -247,8 +295,8 @@ GDataLink readPhotoLink(const View &person, const QString &api, const QString &r
         query.addQueryItem(QStringLiteral("sz"), QString::number(kPeoplePhotoSize));
         href.setQuery(query);
         href.setFragment(mark);
-        GDataLink link{QString::fromLatin1(kGDataLinkRelPhoto),
-                       QString::fromLatin1(kPeoplePhotoLinkType), href.toString(), std::nullopt};
+        GDataLink link{linkTexts().photo, linkTexts().photoType, squeezed(href.toString()),
+                       std::nullopt};
         if (!photo.member(QLatin1StringView("default")).toBool())
             link.etag = QString::fromLatin1(
                 QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex());
@@ -256,8 +304,7 @@ GDataLink readPhotoLink(const View &person, const QString &api, const QString &r
     }
     QUrl href(identifierForResourceName(api, resourceName));
     href.setFragment(mark);
-    return {QString::fromLatin1(kGDataLinkRelPhoto), QString::fromLatin1(kPeoplePhotoLinkType),
-            href.toString(), std::nullopt};
+    return {linkTexts().photo, linkTexts().photoType, squeezed(href.toString()), std::nullopt};
 }
 
 template <typename View> std::optional<QString> readTitle(const View &person)
@@ -278,13 +325,15 @@ template <typename View> std::optional<QString> readContent(const View &person)
         .string();
 }
 
+// With room for a contact's photo link besides.
 std::vector<GDataLink> entryLinks(const QString &identifier, bool editable)
 {
-    std::vector<GDataLink> links{{QString::fromLatin1(kGDataLinkRelSelf),
-                                  QString::fromLatin1(kGDataAtomType), identifier, std::nullopt}};
+    const LinkTexts &texts = linkTexts();
+    std::vector<GDataLink> links;
+    links.reserve(3);
+    links.push_back({texts.self, texts.atom, identifier, std::nullopt});
     if (editable)
-        links.push_back({QString::fromLatin1(kGDataLinkRelEdit),
-                         QString::fromLatin1(kGDataAtomType), identifier, std::nullopt});
+        links.push_back({texts.edit, texts.atom, identifier, std::nullopt});
     return links;
 }
 
@@ -320,9 +369,9 @@ template <typename Page> void readPageTail(Page &page, const QJsonObject &json)
 
 // Nothing when the person has no resource name, or its view does not read alike.
 template <typename View>
-std::optional<GDataEntryContactPtr> entryFromPerson(const View &person, const QString &api,
-                                                    const PeopleProjection &projection,
-                                                    ParseError *error)
+std::optional<GDataEntryContactPtr>
+entryFromPerson(const View &person, const ReadCopies &copies, const QString &api,
+                const PeopleProjection &projection, ParseError *error)
 {
     const QString name = person.member(QLatin1StringView("resourceName")).toString();
     const QString resourceName = isResourceName(name, kPeoplePersonPrefix) ? name : QString();
@@ -340,20 +389,20 @@ std::optional<GDataEntryContactPtr> entryFromPerson(const View &person, const QS
     entry->setETag(person.member(QLatin1StringView("etag")).string());
     entry->setIsDeleted(metadata.member(QLatin1StringView("deleted")).toBool());
     entry->setPreviousIdentifiers(readPreviousIdentifiers(metadata, api));
-    entry->setEmailAddresses(readEmails(person));
-    entry->setPhoneNumbers(readPhones(person));
-    entry->setPostalAddresses(readAddresses(person));
-    entry->setIMAddresses(readIMs(person));
-    entry->setOrganizations(readOrganizations(person));
-    entry->setGroupMembershipInfos(readMemberships(person, api));
-    readClientData(*entry, person, projection);
+    entry->setEmailAddresses(readEmails(person, copies));
+    entry->setPhoneNumbers(readPhones(person, copies));
+    entry->setPostalAddresses(readAddresses(person, copies));
+    entry->setIMAddresses(readIMs(person, copies));
+    entry->setOrganizations(readOrganizations(person, copies));
+    entry->setGroupMembershipInfos(readMemberships(person, api, copies));
+    readClientData(*entry, person, projection, copies);
     std::vector<GDataLink> links = entryLinks(identifier, true);
     links.push_back(readPhotoLink(person, api, resourceName));
     entry->setLinks(std::move(links));
     if (!person.readsAlike())
         return std::nullopt;
     entry->setUpdatedDate(timeOrEpoch(updated, resourceName));
-    keepRead(entry->peopleSource(), person);
+    copies.keep(entry->peopleSource(), person);
     return entry;
 }
 
@@ -411,13 +460,11 @@ std::optional<GDataEntryContactPtr> contactFromPersonText(const QJsonObject &per
                                                           const PeopleProjection &projection,
                                                           ParseError *error)
 {
-    using peoplejsonviews::ParsedView;
-    if (!text.isEmpty())
-        return entryFromPerson(ParsedView::person(person, text), api, projection, error);
-    // Written once whole, so that the values' read copies are slices of it rather than each
-    // written on its own.
-    const QByteArray written = peoplejson::compact(person);
-    return entryFromPerson(ParsedView::person(person, written), api, projection, error);
+    // Written once whole where there is no text, so that the values' read copies are slices of it
+    // rather than each written on its own.
+    const QByteArray own = text.isEmpty() ? peoplejson::compact(person) : text.toByteArray();
+    return entryFromPerson(peoplejsonviews::ParsedView::person(person, own), ReadCopies(own), api,
+                           projection, error);
 }
 
 std::optional<GDataEntryContactGroupPtr> groupFromContactGroup(const QJsonObject &group,
@@ -447,7 +494,7 @@ std::optional<GDataEntryContactGroupPtr> groupFromContactGroup(const QJsonObject
         readTime(metadata.value(QStringLiteral("updateTime")).toString()), resourceName));
     entry->setIsDeleted(metadata.value(QStringLiteral("deleted")).toBool());
     entry->setETag(stringValue(group, QStringLiteral("etag")));
-    readClientData(*entry, peoplejsonviews::ParsedView(group, {}), projection);
+    readClientData(*entry, peoplejsonviews::ParsedView(group, {}), projection, ReadCopies());
     // A system group has no edit link, so a write to it fails as it did on Atom.
     entry->setLinks(entryLinks(identifier, !myContacts));
     PeopleSourceAccess::setRead(entry->peopleSource(), group);
@@ -459,25 +506,30 @@ std::optional<GDataEntryContactGroupPtr> groupFromContactGroup(const QJsonObject
 std::optional<GDataEntryContactPtr> contactFromText(QByteArrayView text, const QString &api,
                                                     const PeopleProjection &projection)
 {
-    if (peoplejson::isPlainJSON(text)) {
+    // The entry's own copy of its text, which the views read so that the values' copies are
+    // slices of it.
+    const QByteArray own = text.toByteArray();
+    const ReadCopies copies(own);
+    if (peoplejson::isPlainJSON(own)) {
         bool unusual = false;
-        if (auto entry = entryFromPerson(peoplejsonviews::TextView(text, &unusual), api, projection,
-                                         nullptr))
+        if (auto entry = entryFromPerson(peoplejsonviews::TextView(own, &unusual), copies, api,
+                                         projection, nullptr))
             return entry;
         if (!unusual)
             return std::nullopt;
     }
-    const auto person = peoplejson::parseObject(QByteArray::fromRawData(text.data(), text.size()));
+    const auto person = peoplejson::parseObject(own);
     if (!person)
         return std::nullopt;
-    return entryFromPerson(peoplejsonviews::ParsedView::person(*person, text), api, projection,
-                           nullptr);
+    return entryFromPerson(peoplejsonviews::ParsedView::person(*person, own), copies, api,
+                           projection, nullptr);
 }
 
 namespace {
 
 // A page read a person at a time: each person is read from its own text and let go once its
-// entry is made, and the entry keeps slices of that text as its read copies. A whole page parsed
+// entry is made, and the entry keeps a copy of that text of which its values' read copies are
+// slices. A whole page parsed
 // at once lives until its last person is read, and freeing it page after page left the allocator
 // slower for the rest of the list. Nothing when the text does not come apart in that way (or its
 // parts would read otherwise than the whole): the page is then read whole, which also tells why.

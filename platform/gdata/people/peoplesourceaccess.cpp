@@ -6,22 +6,32 @@ QJsonObject PeopleSourceAccess::read(const GDataPeopleSource &source)
 {
     if (!hasRead(source))
         return {};
-    return peoplejson::parseObject(source.m_data->read).value_or(QJsonObject());
+    const GDataPeopleSource::Data &data = *source.m_data;
+    return peoplejson::parseObject(
+               QByteArray::fromRawData(data.text.constData() + data.from, data.size))
+        .value_or(QJsonObject());
 }
 
 void PeopleSourceAccess::setRead(GDataPeopleSource &source, const QJsonObject &json)
 {
     if (json.isEmpty()) {
         if (source.m_data)
-            source.m_data->read = {};
+            setReadSlice(source, {}, {});
     } else {
-        data(source).read = peoplejson::compact(json);
+        const QByteArray text = peoplejson::compact(json);
+        setReadSlice(source, text, text);
     }
 }
 
-void PeopleSourceAccess::setReadText(GDataPeopleSource &source, QByteArrayView text)
+void PeopleSourceAccess::setReadSlice(GDataPeopleSource &source, const QByteArray &whole,
+                                      QByteArrayView text)
 {
-    data(source).read = text.toByteArray();
+    Q_ASSERT(text.isEmpty() || (text.data() >= whole.constData() &&
+                                text.data() + text.size() <= whole.constData() + whole.size()));
+    GDataPeopleSource::Data &read = data(source);
+    read.text = text.isEmpty() ? QByteArray() : whole;
+    read.from = text.isEmpty() ? 0 : text.data() - whole.constData();
+    read.size = text.size();
 }
 
 const QJsonArray &PeopleSourceAccess::hiddenClientData(const GDataPeopleSource &source)

@@ -15,11 +15,13 @@ struct PeopleSourceAccess
     static QJsonObject read(const GDataPeopleSource &source);
     static bool hasRead(const GDataPeopleSource &source)
     {
-        return source.m_data && !source.m_data->read.isEmpty();
+        return source.m_data && source.m_data->size > 0;
     }
     static void setRead(GDataPeopleSource &source, const QJsonObject &json);
-    // text: a JSON object's text as read (parsed before, so it is known to be one).
-    static void setReadText(GDataPeopleSource &source, QByteArrayView text);
+    // text: a JSON object's text as read (parsed before, so it is known to be one), which lies
+    // within whole; the source shares whole rather than copying the text.
+    static void setReadSlice(GDataPeopleSource &source, const QByteArray &whole,
+                             QByteArrayView text);
 
     static const QJsonArray &hiddenClientData(const GDataPeopleSource &source);
     static void setHiddenClientData(GDataPeopleSource &source, QJsonArray items);

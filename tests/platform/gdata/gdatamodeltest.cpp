@@ -36,7 +36,10 @@ TEST(GDataPeopleSourceTest, CopiesChangeApartAndAnEmptySourceHoldsNothing)
     EXPECT_TRUE(PeopleSourceAccess::read(read.peopleSource).isEmpty());
     EXPECT_TRUE(PeopleSourceAccess::hiddenClientData(read.peopleSource).isEmpty());
 
-    PeopleSourceAccess::setReadText(read.peopleSource, R"({"value":"a@example.org"})");
+    const QByteArray person = R"({"emailAddresses":[{"value":"a@example.org"}]})";
+    const qsizetype from = person.indexOf("{\"value");
+    PeopleSourceAccess::setReadSlice(read.peopleSource, person,
+                                     QByteArrayView(person).sliced(from, person.size() - from - 2));
     PeopleSourceAccess::setHiddenClientData(read.peopleSource, QJsonArray{QStringLiteral("h1")});
     GDataEmail copy = read;
     PeopleSourceAccess::setRead(copy.peopleSource, QJsonObject{{"value", "b@example.org"}});

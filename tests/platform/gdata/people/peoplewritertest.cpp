@@ -167,6 +167,28 @@ TEST(PeopleWriterTest, EntryOfAPage_WritesBackAsThePersonReadOnItsOwn)
     }
 }
 
+// A value's read JSON is a slice of its entry's text, which the two share: a value taken into
+// another entry still writes back the keys it read once the page and its entry are gone.
+TEST(PeopleWriterTest, ValueTakenIntoAnotherEntry_KeepsItsReadKeysOnceItsEntryIsGone)
+{
+    GDataEmail email;
+    {
+        const QByteArray page = "{\"connections\":[" + QByteArray(kRichPerson) + "]}";
+        const auto read =
+            peoplereader::readConnectionsPage(page, kTestAPI, PeopleProjection::full());
+        ASSERT_TRUE(read.has_value());
+        ASSERT_EQ(read->entries.size(), 1u);
+        email = read->entries[0]->emailAddresses().at(0);
+    }
+    GDataEntryContact other;
+    other.setEmailAddresses({email});
+    EXPECT_JSON_EQ(written(other).value("emailAddresses"),
+                   (QJsonArray{QJsonObject{{"value", "a@x.example"},
+                                           {"type", "home"},
+                                           {"displayName", "Anna B"},
+                                           {"metadata", QJsonObject{{"sourcePrimary", true}}}}}));
+}
+
 TEST(PeopleWriterTest, ChangedTitle_GoesUpAloneWhileUnchangedOneKeepsItsParts)
 {
     auto entry = readPerson(jsonObject(kRichPerson));
