@@ -377,9 +377,12 @@ void PeopleServiceCalls::fetchFullPage(const std::shared_ptr<ListFetch> &fetch,
                                       page->entries.end());
                 // Only a list that ends with a sync token is held. Compressed as it comes: a full
                 // account's JSON held as sent would cost about as much as its entries while the
-                // list is read, and for as long as it is held.
-                if (fetch->asksSyncToken || !fetch->changesToken.isEmpty())
+                // list is read, and for as long as it is held. The compressor leaves its output
+                // with room for several times its size, which the held list would keep.
+                if (fetch->asksSyncToken || !fetch->changesToken.isEmpty()) {
                     fetch->bodies.push_back(qCompress(body, 1));
+                    fetch->bodies.back().squeeze();
+                }
                 next = page->nextPageToken;
                 total = page->totalItems;
                 syncToken = page->nextSyncToken;
