@@ -14,16 +14,18 @@ class GDataPeopleSource
 
     struct Data : QSharedData
     {
-        // The text the JSON lies in, UTF-8 as it came, and where in it: a full account holds this
-        // for every person and value, so a value's JSON is a slice of its entry's text, which the
-        // two share, rather than a copy of its own.
+        // The text the JSON lies in, UTF-8 as it came. A full account holds this for every person
+        // and each of its values, so an entry and the values read with it share one text, of
+        // which each holds its own part.
         QByteArray text;
-        qsizetype from = 0;
-        qsizetype size = 0;
         // An entry's clientData items that the projection it was read through kept out of sight.
         QJsonArray hiddenClientData;
     };
     // None for what was not read on the People protocol, as for every value of an Atom feed: such
-    // a value carries one pointer, and copying, moving or freeing it reads nothing more.
+    // a value carries one pointer and an empty part, and copying, moving or freeing it reads
+    // nothing more.
     QSharedDataPointer<Data> m_data;
+    // Where in the text the JSON lies: a person's text is far shorter than this can count.
+    qint32 m_from = 0;
+    qint32 m_size = 0;
 };

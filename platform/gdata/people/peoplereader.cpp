@@ -93,14 +93,15 @@ template <typename View> QString contactUpdateTime(const View &metadata)
 }
 
 // Where the read copies of an entry and its values come from: the entry's text as read, of which
-// each value's copy is a slice that shares it, so that a person's text is held once however many
-// values it has. A value read without its text (a view of Qt's parse that could not line the two
-// up) keeps its JSON written again.
+// each value's copy is a part, all sharing that one text, so that a person's text is held once
+// however many values it has. A value read without its text (a view of Qt's parse that could not
+// line the two up) keeps its JSON written again.
 class ReadCopies
 {
 public:
-    explicit ReadCopies(QByteArray text = {})
-        : m_text(std::move(text))
+    ReadCopies() = default;
+    explicit ReadCopies(const QByteArray &text)
+        : m_whole(PeopleSourceAccess::sourceOfText(text))
     {}
 
     template <typename View> void keep(GDataPeopleSource &source, const View &json) const
@@ -108,11 +109,11 @@ public:
         if (json.text().isEmpty())
             PeopleSourceAccess::setRead(source, json.object());
         else
-            PeopleSourceAccess::setReadSlice(source, m_text, json.text());
+            PeopleSourceAccess::setReadWithin(source, m_whole, json.text());
     }
 
 private:
-    QByteArray m_text;
+    GDataPeopleSource m_whole;
 };
 
 template <typename View>

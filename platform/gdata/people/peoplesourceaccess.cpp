@@ -6,32 +6,41 @@ QJsonObject PeopleSourceAccess::read(const GDataPeopleSource &source)
 {
     if (!hasRead(source))
         return {};
-    const GDataPeopleSource::Data &data = *source.m_data;
     return peoplejson::parseObject(
-               QByteArray::fromRawData(data.text.constData() + data.from, data.size))
+               QByteArray::fromRawData(source.m_data->text.constData() + source.m_from,
+                                       source.m_size))
         .value_or(QJsonObject());
 }
 
 void PeopleSourceAccess::setRead(GDataPeopleSource &source, const QJsonObject &json)
 {
-    if (json.isEmpty()) {
-        if (source.m_data)
-            setReadSlice(source, {}, {});
-    } else {
-        const QByteArray text = peoplejson::compact(json);
-        setReadSlice(source, text, text);
-    }
+    if (json.isEmpty() && !source.m_data)
+        return;
+    const QByteArray text = json.isEmpty() ? QByteArray() : peoplejson::compact(json);
+    data(source).text = text;
+    source.m_from = 0;
+    source.m_size = qint32(text.size());
 }
 
-void PeopleSourceAccess::setReadSlice(GDataPeopleSource &source, const QByteArray &whole,
-                                      QByteArrayView text)
+GDataPeopleSource PeopleSourceAccess::sourceOfText(const QByteArray &text)
 {
-    Q_ASSERT(text.isEmpty() || (text.data() >= whole.constData() &&
-                                text.data() + text.size() <= whole.constData() + whole.size()));
-    GDataPeopleSource::Data &read = data(source);
-    read.text = text.isEmpty() ? QByteArray() : whole;
-    read.from = text.isEmpty() ? 0 : text.data() - whole.constData();
-    read.size = text.size();
+    GDataPeopleSource source;
+    data(source).text = text;
+    source.m_size = qint32(text.size());
+    return source;
+}
+
+void PeopleSourceAccess::setReadWithin(GDataPeopleSource &source, const GDataPeopleSource &whole,
+                                       QByteArrayView text)
+{
+    const QByteArray &within = whole.m_data->text;
+    Q_ASSERT(text.data() >= within.constData() &&
+             text.data() + text.size() <= within.constData() + within.size());
+    QJsonArray hidden = hiddenClientData(source);
+    source.m_data = whole.m_data;
+    source.m_from = qint32(text.data() - within.constData());
+    source.m_size = qint32(text.size());
+    setHiddenClientData(source, std::move(hidden));
 }
 
 const QJsonArray &PeopleSourceAccess::hiddenClientData(const GDataPeopleSource &source)
@@ -42,7 +51,8 @@ const QJsonArray &PeopleSourceAccess::hiddenClientData(const GDataPeopleSource &
 
 void PeopleSourceAccess::setHiddenClientData(GDataPeopleSource &source, QJsonArray items)
 {
-    if (items.isEmpty() && !source.m_data)
+    // Left alone when nothing changes, so that a source sharing its text is not copied for it.
+    if (items.isEmpty() && hiddenClientData(source).isEmpty())
         return;
     data(source).hiddenClientData = std::move(items);
 }

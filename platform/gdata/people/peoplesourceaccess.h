@@ -15,13 +15,15 @@ struct PeopleSourceAccess
     static QJsonObject read(const GDataPeopleSource &source);
     static bool hasRead(const GDataPeopleSource &source)
     {
-        return source.m_data && source.m_data->size > 0;
+        return source.m_data && source.m_size > 0;
     }
     static void setRead(GDataPeopleSource &source, const QJsonObject &json);
-    // text: a JSON object's text as read (parsed before, so it is known to be one), which lies
-    // within whole; the source shares whole rather than copying the text.
-    static void setReadSlice(GDataPeopleSource &source, const QByteArray &whole,
-                             QByteArrayView text);
+    // A source of a JSON object's whole text as read (parsed before, so it is known to be one).
+    static GDataPeopleSource sourceOfText(const QByteArray &text);
+    // source reads the JSON object whose text lies within whole's, and shares whole's text rather
+    // than holding a copy; the clientData items it kept out of sight stay its own.
+    static void setReadWithin(GDataPeopleSource &source, const GDataPeopleSource &whole,
+                              QByteArrayView text);
 
     static const QJsonArray &hiddenClientData(const GDataPeopleSource &source);
     static void setHiddenClientData(GDataPeopleSource &source, QJsonArray items);

@@ -38,8 +38,9 @@ TEST(GDataPeopleSourceTest, CopiesChangeApartAndAnEmptySourceHoldsNothing)
 
     const QByteArray person = R"({"emailAddresses":[{"value":"a@example.org"}]})";
     const qsizetype from = person.indexOf("{\"value");
-    PeopleSourceAccess::setReadSlice(read.peopleSource, person,
-                                     QByteArrayView(person).sliced(from, person.size() - from - 2));
+    PeopleSourceAccess::setReadWithin(
+        read.peopleSource, PeopleSourceAccess::sourceOfText(person),
+        QByteArrayView(person).sliced(from, person.size() - from - 2));
     PeopleSourceAccess::setHiddenClientData(read.peopleSource, QJsonArray{QStringLiteral("h1")});
     GDataEmail copy = read;
     PeopleSourceAccess::setRead(copy.peopleSource, QJsonObject{{"value", "b@example.org"}});
