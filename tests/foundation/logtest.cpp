@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +62,73 @@ TEST_F(Log, LineFormats)
                            "[C o] screen - ox = 0.00; oy = 1.00; width = 2.00; height = 3.00",
                            "[C o] (Template:ownerFetch) Caught NSException: reason",
                        }));
+}
+
+TEST_F(Log, HeldLinesGoOutTogetherWhenTheLastScopeEnds)
+{
+    tlog::write("before");
+    {
+        const tlog::HeldLines outer;
+        tlog::write("one");
+        {
+            const tlog::HeldLines inner;
+            qWarning("two");
+        }
+        EXPECT_EQ(lines(), QStringList{"before"});
+        tlog::write("three");
+    }
+    EXPECT_EQ(lines(), (QStringList{"before", "one", "two", "three"}));
+    tlog::write("after");
+    EXPECT_EQ(lines().last(), "after");
+}
+
+TEST_F(Log, HeldLinesThatFillTheBoundGoOutBeforeTheScopeEnds)
+{
+    const QString text(200, u'x');
+    const tlog::HeldLines holding;
+    int written = 0;
+    while (lines().isEmpty() && written * text.size() < 2 * tlog::HeldLines::kHeldBytes) {
+        tlog::write(text);
+        ++written;
+    }
+    EXPECT_GT(written, 1);
+    EXPECT_LT(written * text.size(), tlog::HeldLines::kHeldBytes + text.size() + 200);
+    EXPECT_EQ(lines().size(), written);
+}
+
+// The stamp of every line is the local time it was written at, to the millisecond, also across
+// the change of a second, and whether the line was held or not.
+TEST(LogStamp, EachLineCarriesTheLocalTimeItWasWrittenAt)
+{
+    const QString path = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/stamps.log");
+    const int saved = ::dup(STDERR_FILENO);
+    ASSERT_TRUE(tlog::openLogFile(path, "Tolvane"));
+    QList<QDateTime> bounds{QDateTime::currentDateTime()};
+    const QDateTime end = bounds.first().addMSecs(1100);
+    while (QDateTime::currentDateTime() < end) {
+        std::optional<tlog::HeldLines> holding;
+        if (bounds.size() % 2)
+            holding.emplace();
+        tlog::write("stamped");
+        bounds << QDateTime::currentDateTime();
+        ::usleep(7000);
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    qInstallMessageHandler(nullptr);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), bounds.size() - 1);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QDateTime stamp =
+            QDateTime::fromString(lines[i].left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        ASSERT_TRUE(stamp.isValid()) << lines[i].toStdString();
+        EXPECT_LE(bounds[i].toMSecsSinceEpoch(), stamp.toMSecsSinceEpoch()) << i;
+        EXPECT_LE(stamp.toMSecsSinceEpoch(), bounds[i + 1].toMSecsSinceEpoch()) << i;
+    }
 }
 
 TEST(LogText, MissingObjectsAndCollectionsReadAsTheOldPlatformWroteThem)
