@@ -57,8 +57,8 @@ constexpr int kNewUserPeople = 2;
 // The progress bar is not repainted more often than this while the engine reports many small
 // steps (the browser rows of a big account).
 constexpr int kProgressPaintEvery = 100;
-// The least time between two drawings of the pass's own steps.
-constexpr qint64 kStepPaintMs = 40;
+// The least time between two steps shown: a person reads no more of them.
+constexpr qint64 kStepShownMs = 40;
 
 int tickSum(const QList<QVariantMap> &rows)
 {
@@ -88,6 +88,9 @@ DataMoverWindowController::DataMoverWindowController()
     m_buttonLabel = loadertexts::selectAllGroups;
     m_googleButtonLabel = loadertexts::selectAllGroups;
     buildWindow();
+    m_stepPending.setSingleShot(true);
+    m_stepPending.setInterval(0);
+    connect(&m_stepPending, &QTimer::timeout, this, &DataMoverWindowController::showStep);
     GoogleContactToolUIDelegate::registerSelector(QStringLiteral("dataLoaderPassFetched"),
                                                   [this] { passFetched(); });
     GoogleContactToolUIDelegate::registerSelector(QStringLiteral("confirmedActionFetched"),
@@ -727,17 +730,30 @@ void DataMoverWindowController::openUserInfoWithMessage(const QString &message, 
 void DataMoverWindowController::updateUserInfoWithMessage(const QString &message)
 {
     m_statusMessage = message;
-    m_statusField->setText(message);
     ++m_updateCount;
+    // A pass steps through every record of the book while the event loop waits. Setting the line
+    // and the bar for each record, let alone drawing them, took longer than a person can read
+    // and a share of the pass: a step is shown at most every kStepShownMs, and the last one
+    // passed over as soon as the event loop runs again.
+    if (m_stepShown.isValid() && !m_stepShown.hasExpired(kStepShownMs)) {
+        if (!m_stepPending.isActive())
+            m_stepPending.start();
+        return;
+    }
+    showStep();
+}
+
+void DataMoverWindowController::showStep()
+{
+    m_stepPending.stop();
+    m_statusField->setText(m_statusMessage);
     m_progress->setValue(std::min(m_updateCount, m_progress->maximum()));
-    // A pass steps through every record of the book while the event loop waits: its line and bar
-    // are drawn at once, but not more often than a person can read them, or the drawing takes
-    // longer than the pass.
-    if (m_process.running && (!m_stepPainted.isValid() || m_stepPainted.hasExpired(kStepPaintMs))) {
+    // Drawn at once while a pass holds the event loop.
+    if (m_process.running) {
         m_statusField->repaint();
         m_progress->repaint();
-        m_stepPainted.start();
     }
+    m_stepShown.start();
 }
 
 void DataMoverWindowController::closeUserInfo()

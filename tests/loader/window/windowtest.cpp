@@ -221,6 +221,23 @@ TEST_F(LoaderWindowTest, ProgressShowsTheMessagesAndCloses)
     EXPECT_FALSE(loader->statusProgressBar()->isVisible());
 }
 
+// Steps that come faster than a person reads are not each shown, but the line and the bar end on
+// the last one.
+TEST_F(LoaderWindowTest, ProgressStepsInQuickSuccessionEndShowingTheLastOne)
+{
+    ASSERT_TRUE(openLoader());
+    QLabel *const line = loader->statusTextField();
+    loader->openUserInfoWithMessage(QStringLiteral("Starting"), 1000);
+    for (int step = 1; step <= 500; ++step)
+        loader->updateUserInfoWithMessage(QStringLiteral("Step %1").arg(step));
+    EXPECT_EQ(loader->statusMessage(), QStringLiteral("Step 500"));
+    EXPECT_EQ(loader->updateCount(), 501);
+    EXPECT_TRUE(runUntil([&] { return line->text() == QStringLiteral("Step 500"); }, 5000))
+        << line->text().toStdString();
+    EXPECT_EQ(loader->statusProgressBar()->value(), 501);
+    loader->closeUserInfo();
+}
+
 TEST_F(LoaderWindowTest, AtItsSmallestTheWindowShowsEveryButtonsWholeLabel)
 {
     ASSERT_TRUE(openLoader());
