@@ -60,6 +60,19 @@ constexpr int kProgressPaintEvery = 100;
 // The least time between two steps shown: a person reads no more of them.
 constexpr qint64 kStepShownMs = 40;
 
+// The group's members of the kinds asked for, counted where they stand: the member list sorts
+// them by name, which after a download into a big book cost most of rebuilding the rows.
+int membersOfKinds(const GroupPtr &group, bool people, bool companies)
+{
+    const QList<PersonPtr> members = group->members();
+    if (people && companies)
+        return int(members.size());
+    return int(std::count_if(members.cbegin(), members.cend(), [&](const PersonPtr &member) {
+        return (people && AddressBookTool::personIsPerson(member)) ||
+               (companies && AddressBookTool::personIsCompany(member));
+    }));
+}
+
 int tickSum(const QList<QVariantMap> &rows)
 {
     int sum = 0;
@@ -378,11 +391,10 @@ QVariantMap DataMoverWindowController::groupRow(const GroupPtr &group, bool recu
                                                 bool companies, bool tickKept) const
 {
     const QString name = group->valueForProperty(kABGroupNameProperty).toString();
-    const int count = int(recursive ? AddressBookTool::recursiveMembersOfABGroup(group, people,
+    const int count = recursive ? int(AddressBookTool::recursiveMembersOfABGroup(group, people,
                                                                                    companies)
-                                          .size()
-                                    : AddressBookTool::membersOfABGroup(group, people, companies)
-                                          .size());
+                                          .size())
+                                : membersOfKinds(group, people, companies);
     return {{kTick, tickKept && m_curABGroupSelections.contains(name)},
             {kName, name},
             {QStringLiteral("groupCount"), count},
