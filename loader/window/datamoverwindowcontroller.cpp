@@ -58,7 +58,7 @@ constexpr int kNewUserPeople = 2;
 // steps (the browser rows of a big account).
 constexpr int kProgressPaintEvery = 100;
 // The least time between two steps shown: a person reads no more of them.
-constexpr qint64 kStepShownMs = 40;
+constexpr qint64 kStepShownMs = 100;
 
 // The group's members of the kinds asked for, counted where they stand: the member list sorts
 // them by name, which after a download into a big book cost most of rebuilding the rows.
