@@ -17,6 +17,21 @@ class Log : public LogCaptureTest
 {
 };
 
+// The test's own standard error stream given back after a log was opened on it.
+void giveBackStream(int saved)
+{
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    qInstallMessageHandler(nullptr);
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 TEST_F(Log, LevelRule_DiagnosticsAboveZeroTraceAtExactlyTwo)
 {
     struct Case
@@ -113,14 +128,9 @@ TEST(LogStamp, EachLineCarriesTheLocalTimeItWasWrittenAt)
         bounds << QDateTime::currentDateTime();
         ::usleep(7000);
     }
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    qInstallMessageHandler(nullptr);
+    giveBackStream(saved);
 
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = fileText(path).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), bounds.size() - 1);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QDateTime stamp =
@@ -156,14 +166,9 @@ TEST(LogFile, OpensUnderTheStateFolderAndStartsEmptyAtEveryLaunch)
     ASSERT_TRUE(tlog::openLogFile(path, "Tolvane"));
     tlog::write("first line");
     qWarning("from Qt");
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    qInstallMessageHandler(nullptr);
+    giveBackStream(saved);
 
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = fileText(path).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     const QString prefix = QStringLiteral(" Tolvane[%1] ").arg(::getpid());
     EXPECT_TRUE(lines[0].endsWith(prefix + "first line")) << lines[0].toStdString();
@@ -177,17 +182,8 @@ bool launchWritingLine(const QString &path, const char *line)
     const bool opened = tlog::openLogFile(path, "Tolvane");
     if (opened)
         tlog::write(line);
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    qInstallMessageHandler(nullptr);
+    giveBackStream(saved);
     return opened;
-}
-
-QString fileText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 TEST(LogFile, ALaunchKeepsTheLastRunsLogAndDropsTheOneBefore)
@@ -218,10 +214,7 @@ TEST(LogFile, ANewLogAndItsFolderAreTheUsersAlone)
     const int saved = ::dup(STDERR_FILENO);
     ASSERT_TRUE(tlog::openLogFile(path, "Tolvane"));
     tlog::write("a line about a person");
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    qInstallMessageHandler(nullptr);
+    giveBackStream(saved);
 
     EXPECT_EQ(QFileInfo(path).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ReadUser | QFileDevice::WriteUser);
