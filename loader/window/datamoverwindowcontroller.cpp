@@ -391,10 +391,9 @@ QVariantMap DataMoverWindowController::groupRow(const GroupPtr &group, bool recu
                                                 bool companies, bool tickKept) const
 {
     const QString name = group->valueForProperty(kABGroupNameProperty).toString();
-    const int count = recursive ? int(AddressBookTool::recursiveMembersOfABGroup(group, people,
-                                                                                   companies)
-                                          .size())
-                                : membersOfKinds(group, people, companies);
+    const int count =
+        recursive ? int(AddressBookTool::recursiveMembersOfABGroup(group, people, companies).size())
+                  : membersOfKinds(group, people, companies);
     return {{kTick, tickKept && m_curABGroupSelections.contains(name)},
             {kName, name},
             {QStringLiteral("groupCount"), count},
