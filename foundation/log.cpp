@@ -120,6 +120,43 @@ void handleQtMessage(QtMsgType, const QMessageLogContext &, const QString &text)
     write(text);
 }
 
+// The lines the living HeldLines scopes hold, and how many of them live.
+struct Held
+{
+    std::mutex mutex;
+    int scopes = 0;
+    QByteArray lines;
+};
+
+Held &held()
+{
+    static Held h;
+    return h;
+}
+
+void put(const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+// The local date and time of a line, "yyyy-MM-dd HH:mm:ss.zzz". A pass stamps a line for each of
+// thousands of records, where working out the local time for each cost more than the rest of
+// the line: it is worked out once a second, and each line adds its milliseconds. Offsets from
+// UTC change on whole seconds, so the text is the same.
+QString stamp()
+{
+    thread_local qint64 second = -1;
+    thread_local QString dateAndTime;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now / 1000 != second) {
+        second = now / 1000;
+        dateAndTime = QDateTime::fromMSecsSinceEpoch(second * 1000)
+                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return dateAndTime + u'.' + QString::number(now % 1000).rightJustified(3, u'0');
+}
+
 } // namespace
 
 int level()
@@ -145,13 +182,39 @@ QString formatDouble(double value, int decimals)
 
 void write(const QString &text)
 {
-    const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    const QByteArray line = (stamp + u' ' + programName() + u'[' + QString::number(::getpid()) +
+    const QByteArray line = (stamp() + u' ' + programName() + u'[' + QString::number(::getpid()) +
                              QStringLiteral("] ") + text + u'\n')
                                 .toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
+    Held &h = held();
+    {
+        const std::lock_guard lock(h.mutex);
+        if (h.scopes > 0) {
+            h.lines += line;
+            if (h.lines.size() >= HeldLines::kHeldBytes) {
+                put(h.lines);
+                h.lines.clear();
+            }
+            return;
+        }
+    }
+    put(line);
+}
+
+HeldLines::HeldLines()
+{
+    Held &h = held();
+    const std::lock_guard lock(h.mutex);
+    ++h.scopes;
+}
+
+HeldLines::~HeldLines()
+{
+    Held &h = held();
+    const std::lock_guard lock(h.mutex);
+    if (--h.scopes > 0 || h.lines.isEmpty())
+        return;
+    put(h.lines);
+    h.lines.clear();
 }
 
 QString orNull(const QString &text)

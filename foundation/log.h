@@ -16,6 +16,22 @@ bool tracing();     // level == 2
 // Written whatever the level: the platform's log call, with date, program and process prefix.
 void write(const QString &text);
 
+// While one lives, the lines written are held, each with the time it was written at, and go to
+// the log together when the last one ends, or as soon as they fill kHeldBytes: a pass that logs
+// each of thousands of records writes and flushes the log a few times rather than once a line.
+// Meant for a step that runs to its end without returning to the event loop, so that a quit
+// signal, handled there, comes after the lines are out. Scopes nest.
+class HeldLines
+{
+public:
+    static constexpr qsizetype kHeldBytes = 64 * 1024;
+
+    HeldLines();
+    ~HeldLines();
+    HeldLines(const HeldLines &) = delete;
+    HeldLines &operator=(const HeldLines &) = delete;
+};
+
 // Trace lines, at level 2 only.
 void trace(const QString &cls, const QString &op);                           // "*[%@ %@]"
 void verbose(const QString &cls, const QString &op, const QString &message); // "(v) [%@ %@] - %@"

@@ -273,6 +273,8 @@ Options Options::fromPreferences()
 
 void runSimple(GoogleContactTool &tool, const Options &options, const Progress &progress)
 {
+    // A line for each contact written: the pass's lines go to the log together at its end.
+    const tlog::HeldLines linesOfThePass;
     // New people are saved a thousand at a time, and the rest at the end.
     const BulkSaves bulkSaves;
     const DownloadSaves peopleInSteps;
@@ -331,6 +333,8 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
 void runAdvanced(GoogleContactTool &tool, const Options &options,
                    const QList<TickedGoogleGroup> &ticked, const Progress &progress)
 {
+    // Lines for each contact of the selection, at their level: written together at the end.
+    const tlog::HeldLines linesOfThePass;
     // New people are saved a thousand at a time, and the rest at the end.
     const BulkSaves bulkSaves;
     const DownloadSaves peopleInSteps;

@@ -355,11 +355,16 @@ void DataMoverWindowController::handOver(const uploadplanner::Plan &plan)
 
 void DataMoverWindowController::runDownload()
 {
-    const passcounts::PassCounts counts =
-        m_process.pass == Pass::SimpleDownload
-            ? downloadpass::previewSimple(m_tool->lists(), m_process.downloadOptions)
-            : downloadpass::previewAdvanced(m_tool->lists(), m_process.downloadOptions,
-                                            m_process.tickedGoogle);
+    passcounts::PassCounts counts;
+    {
+        // The preview finds each contact's person as the pass will, reading the same preferences
+        // for each.
+        const PreferenceReadScope samePreferences;
+        counts = m_process.pass == Pass::SimpleDownload
+                     ? downloadpass::previewSimple(m_tool->lists(), m_process.downloadOptions)
+                     : downloadpass::previewAdvanced(m_tool->lists(), m_process.downloadOptions,
+                                                     m_process.tickedGoogle);
+    }
     confirmChanges(
         counts, [this] { applyDownload(); }, [this] { stopBeforeChanges(); });
 }

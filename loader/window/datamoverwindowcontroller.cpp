@@ -57,8 +57,21 @@ constexpr int kNewUserPeople = 2;
 // The progress bar is not repainted more often than this while the engine reports many small
 // steps (the browser rows of a big account).
 constexpr int kProgressPaintEvery = 100;
-// The least time between two drawings of the pass's own steps.
-constexpr qint64 kStepPaintMs = 40;
+// The least time between two steps shown: a person reads no more of them.
+constexpr qint64 kStepShownMs = 100;
+
+// The group's members of the kinds asked for, counted where they stand: the member list sorts
+// them by name, which after a download into a big book cost most of rebuilding the rows.
+int membersOfKinds(const GroupPtr &group, bool people, bool companies)
+{
+    const QList<PersonPtr> members = group->members();
+    if (people && companies)
+        return int(members.size());
+    return int(std::count_if(members.cbegin(), members.cend(), [&](const PersonPtr &member) {
+        return (people && AddressBookTool::personIsPerson(member)) ||
+               (companies && AddressBookTool::personIsCompany(member));
+    }));
+}
 
 int tickSum(const QList<QVariantMap> &rows)
 {
@@ -88,6 +101,9 @@ DataMoverWindowController::DataMoverWindowController()
     m_buttonLabel = loadertexts::selectAllGroups;
     m_googleButtonLabel = loadertexts::selectAllGroups;
     buildWindow();
+    m_stepPending.setSingleShot(true);
+    m_stepPending.setInterval(0);
+    connect(&m_stepPending, &QTimer::timeout, this, &DataMoverWindowController::showStep);
     GoogleContactToolUIDelegate::registerSelector(QStringLiteral("dataLoaderPassFetched"),
                                                   [this] { passFetched(); });
     GoogleContactToolUIDelegate::registerSelector(QStringLiteral("confirmedActionFetched"),
@@ -375,11 +391,9 @@ QVariantMap DataMoverWindowController::groupRow(const GroupPtr &group, bool recu
                                                 bool companies, bool tickKept) const
 {
     const QString name = group->valueForProperty(kABGroupNameProperty).toString();
-    const int count = int(recursive ? AddressBookTool::recursiveMembersOfABGroup(group, people,
-                                                                                   companies)
-                                          .size()
-                                    : AddressBookTool::membersOfABGroup(group, people, companies)
-                                          .size());
+    const int count =
+        recursive ? int(AddressBookTool::recursiveMembersOfABGroup(group, people, companies).size())
+                  : membersOfKinds(group, people, companies);
     return {{kTick, tickKept && m_curABGroupSelections.contains(name)},
             {kName, name},
             {QStringLiteral("groupCount"), count},
@@ -727,17 +741,30 @@ void DataMoverWindowController::openUserInfoWithMessage(const QString &message, 
 void DataMoverWindowController::updateUserInfoWithMessage(const QString &message)
 {
     m_statusMessage = message;
-    m_statusField->setText(message);
     ++m_updateCount;
+    // A pass steps through every record of the book while the event loop waits. Setting the line
+    // and the bar for each record, let alone drawing them, took longer than a person can read
+    // and a share of the pass: a step is shown at most every kStepShownMs, and the last one
+    // passed over as soon as the event loop runs again.
+    if (m_stepShown.isValid() && !m_stepShown.hasExpired(kStepShownMs)) {
+        if (!m_stepPending.isActive())
+            m_stepPending.start();
+        return;
+    }
+    showStep();
+}
+
+void DataMoverWindowController::showStep()
+{
+    m_stepPending.stop();
+    m_statusField->setText(m_statusMessage);
     m_progress->setValue(std::min(m_updateCount, m_progress->maximum()));
-    // A pass steps through every record of the book while the event loop waits: its line and bar
-    // are drawn at once, but not more often than a person can read them, or the drawing takes
-    // longer than the pass.
-    if (m_process.running && (!m_stepPainted.isValid() || m_stepPainted.hasExpired(kStepPaintMs))) {
+    // Drawn at once while a pass holds the event loop.
+    if (m_process.running) {
         m_statusField->repaint();
         m_progress->repaint();
-        m_stepPainted.start();
     }
+    m_stepShown.start();
 }
 
 void DataMoverWindowController::closeUserInfo()

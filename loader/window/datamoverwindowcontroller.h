@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QString>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QVariantMap>
 
@@ -218,6 +219,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showStep();
+
     enum class Pass { None, SimpleUpload, AdvancedUpload, SimpleDownload, AdvancedDownload };
     struct Process
     {
@@ -350,8 +353,9 @@ private:
     int m_updateCount = 0;
     int m_updateTotalCount = 0;
     QString m_statusMessage;
-    // When a step of a pass was last drawn.
-    QElapsedTimer m_stepPainted;
+    // When a step was last shown, and the step passed over since, shown once the event loop runs.
+    QElapsedTimer m_stepShown;
+    QTimer m_stepPending;
     bool m_canLogin = false;
 
     QPointer<QTabWidget> m_tabs;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -15,6 +16,21 @@ namespace {
 class Log : public LogCaptureTest
 {
 };
+
+// The test's own standard error stream given back after a log was opened on it.
+void giveBackStream(int saved)
+{
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    qInstallMessageHandler(nullptr);
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 TEST_F(Log, LevelRule_DiagnosticsAboveZeroTraceAtExactlyTwo)
 {
@@ -63,6 +79,68 @@ TEST_F(Log, LineFormats)
                        }));
 }
 
+TEST_F(Log, HeldLinesGoOutTogetherWhenTheLastScopeEnds)
+{
+    tlog::write("before");
+    {
+        const tlog::HeldLines outer;
+        tlog::write("one");
+        {
+            const tlog::HeldLines inner;
+            qWarning("two");
+        }
+        EXPECT_EQ(lines(), QStringList{"before"});
+        tlog::write("three");
+    }
+    EXPECT_EQ(lines(), (QStringList{"before", "one", "two", "three"}));
+    tlog::write("after");
+    EXPECT_EQ(lines().last(), "after");
+}
+
+TEST_F(Log, HeldLinesThatFillTheBoundGoOutBeforeTheScopeEnds)
+{
+    const QString text(200, u'x');
+    const tlog::HeldLines holding;
+    int written = 0;
+    while (lines().isEmpty() && written * text.size() < 2 * tlog::HeldLines::kHeldBytes) {
+        tlog::write(text);
+        ++written;
+    }
+    EXPECT_GT(written, 1);
+    EXPECT_LT(written * text.size(), tlog::HeldLines::kHeldBytes + text.size() + 200);
+    EXPECT_EQ(lines().size(), written);
+}
+
+// The stamp of every line is the local time it was written at, to the millisecond, also across
+// the change of a second, and whether the line was held or not.
+TEST(LogStamp, EachLineCarriesTheLocalTimeItWasWrittenAt)
+{
+    const QString path = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/stamps.log");
+    const int saved = ::dup(STDERR_FILENO);
+    ASSERT_TRUE(tlog::openLogFile(path, "Tolvane"));
+    QList<QDateTime> bounds{QDateTime::currentDateTime()};
+    const QDateTime end = bounds.first().addMSecs(1100);
+    while (QDateTime::currentDateTime() < end) {
+        std::optional<tlog::HeldLines> holding;
+        if (bounds.size() % 2)
+            holding.emplace();
+        tlog::write("stamped");
+        bounds << QDateTime::currentDateTime();
+        ::usleep(7000);
+    }
+    giveBackStream(saved);
+
+    const QStringList lines = fileText(path).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), bounds.size() - 1);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QDateTime stamp =
+            QDateTime::fromString(lines[i].left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        ASSERT_TRUE(stamp.isValid()) << lines[i].toStdString();
+        EXPECT_LE(bounds[i].toMSecsSinceEpoch(), stamp.toMSecsSinceEpoch()) << i;
+        EXPECT_LE(stamp.toMSecsSinceEpoch(), bounds[i + 1].toMSecsSinceEpoch()) << i;
+    }
+}
+
 TEST(LogText, MissingObjectsAndCollectionsReadAsTheOldPlatformWroteThem)
 {
     EXPECT_EQ(tlog::orNull(QString()), "(null)");
@@ -88,14 +166,9 @@ TEST(LogFile, OpensUnderTheStateFolderAndStartsEmptyAtEveryLaunch)
     ASSERT_TRUE(tlog::openLogFile(path, "Tolvane"));
     tlog::write("first line");
     qWarning("from Qt");
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    qInstallMessageHandler(nullptr);
+    giveBackStream(saved);
 
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = fileText(path).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     const QString prefix = QStringLiteral(" Tolvane[%1] ").arg(::getpid());
     EXPECT_TRUE(lines[0].endsWith(prefix + "first line")) << lines[0].toStdString();
@@ -109,17 +182,8 @@ bool launchWritingLine(const QString &path, const char *line)
     const bool opened = tlog::openLogFile(path, "Tolvane");
     if (opened)
         tlog::write(line);
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    qInstallMessageHandler(nullptr);
+    giveBackStream(saved);
     return opened;
-}
-
-QString fileText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 TEST(LogFile, ALaunchKeepsTheLastRunsLogAndDropsTheOneBefore)
@@ -150,10 +214,7 @@ TEST(LogFile, ANewLogAndItsFolderAreTheUsersAlone)
     const int saved = ::dup(STDERR_FILENO);
     ASSERT_TRUE(tlog::openLogFile(path, "Tolvane"));
     tlog::write("a line about a person");
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    qInstallMessageHandler(nullptr);
+    giveBackStream(saved);
 
     EXPECT_EQ(QFileInfo(path).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ReadUser | QFileDevice::WriteUser);

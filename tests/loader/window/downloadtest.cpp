@@ -18,8 +18,10 @@
 #include "platform/gdata/gdataservicegooglecontact.h"
 #include "tests/support/google/booksnapshot.h"
 #include "tests/support/google/googleaccountseed.h"
+#include "tests/support/logcapture.h"
 
 #include <QAbstractButton>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -105,6 +107,29 @@ TEST_F(DownloadTest, MakesTheBookIdenticalToTheAccountAndASecondRunRewritesNothi
     const booksnapshot::Snapshot before = booksnapshot::snapshot();
     ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
     EXPECT_EQ(booksnapshot::snapshot(), before);
+}
+
+// The pass writes its lines to the log together at its end: one for each person it wrote, counted
+// in order.
+TEST_F(DownloadTest, TheLogHoldsALineForEachPersonWrittenOnceThePassHasEnded)
+{
+    ASSERT_TRUE(openLoader());
+    const LogCapture log;
+    ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
+    static const QRegularExpression numbered(QStringLiteral("^([0-9]+) - (.*)$"));
+    QStringList titles;
+    for (const QString &line : log.lines()) {
+        const QRegularExpressionMatch match = numbered.match(line);
+        if (!match.hasMatch())
+            continue;
+        EXPECT_EQ(match.captured(1).toInt(), titles.size() + 1) << line.toStdString();
+        titles << match.captured(2);
+    }
+    QStringList expected;
+    for (const GDataEntryContactPtr &contact : tool()->contactArray())
+        expected << tolvane::tolvaneTitle(*contact);
+    EXPECT_EQ(titles.size(), linkedPeople().size());
+    EXPECT_EQ(titles, expected);
 }
 
 // The data mask a person keeps says which options wrote it: a download after one of them changed

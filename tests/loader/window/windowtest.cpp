@@ -1,5 +1,6 @@
 #include "tests/loader/window/dataloadertest.h"
 
+#include "addressbook/addressbookkeys.h"
 #include "addressbook/records/recordsaving.h"
 #include "google/batch/batchkeys.h"
 #include "google/engine/googlecontacttool.h"
@@ -219,6 +220,54 @@ TEST_F(LoaderWindowTest, ProgressShowsTheMessagesAndCloses)
     EXPECT_EQ(loader->updateCount(), 2);
     loader->closeUserInfo();
     EXPECT_FALSE(loader->statusProgressBar()->isVisible());
+}
+
+// A group row counts the group's members of the kinds the upload takes.
+TEST_F(LoaderWindowTest, AGroupRowCountsTheMembersOfTheKindsTaken)
+{
+    const GroupPtr group = addGroup(QStringLiteral("Mixed"));
+    for (const PersonPtr &member :
+         {addPerson(QStringLiteral("Ann"), QStringLiteral("Ash")),
+          addPerson(QStringLiteral("Bob"), QStringLiteral("Birch")),
+          addPerson(QString(), QStringLiteral("Cedar Works"), true)})
+        ASSERT_TRUE(group->addMember(member));
+    addPerson(QStringLiteral("Dan"), QStringLiteral("Elm"));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_TRUE(openLoader());
+    UserDefaults &ud = UserDefaults::standard();
+    struct Case
+    {
+        bool people;
+        bool companies;
+        int count;
+    };
+    for (const Case &c : {Case{true, true, 3}, Case{true, false, 2}, Case{false, true, 1},
+                          Case{false, false, 0}}) {
+        ud.setBool(c.people, abkeys::gmUpdatePeople);
+        ud.setBool(c.companies, abkeys::gmUpdateCompanies);
+        loader->setABBackingData();
+        ASSERT_EQ(loader->localABGroupArray().size(), 1);
+        EXPECT_EQ(loader->localABGroupArray().first().value(QStringLiteral("groupCount")).toInt(),
+                  c.count)
+            << "people " << c.people << ", companies " << c.companies;
+    }
+}
+
+// Steps that come faster than a person reads are not each shown, but the line and the bar end on
+// the last one.
+TEST_F(LoaderWindowTest, ProgressStepsInQuickSuccessionEndShowingTheLastOne)
+{
+    ASSERT_TRUE(openLoader());
+    QLabel *const line = loader->statusTextField();
+    loader->openUserInfoWithMessage(QStringLiteral("Starting"), 1000);
+    for (int step = 1; step <= 500; ++step)
+        loader->updateUserInfoWithMessage(QStringLiteral("Step %1").arg(step));
+    EXPECT_EQ(loader->statusMessage(), QStringLiteral("Step 500"));
+    EXPECT_EQ(loader->updateCount(), 501);
+    EXPECT_TRUE(runUntil([&] { return line->text() == QStringLiteral("Step 500"); }, 5000))
+        << line->text().toStdString();
+    EXPECT_EQ(loader->statusProgressBar()->value(), 501);
+    loader->closeUserInfo();
 }
 
 TEST_F(LoaderWindowTest, AtItsSmallestTheWindowShowsEveryButtonsWholeLabel)
