@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // A held list not brought up to date for an hour is read whole again: the account's tombstones
@@ -10,17 +12,22 @@ constexpr qint64 kMostChangesAgeSeconds = 60 * 60;
 // And once a day whatever happens, so that nothing the changes missed outlives a day.
 constexpr qint64 kMostWholeListAgeSeconds = 24 * 60 * 60;
 
+// Google stamps a burst of writes at most this far ahead of its clock.
+constexpr qint64 kMostAheadMs = 1000;
+
 // The time the next changes are asked from. Google stamps a change with a time no earlier than
 // the list it answered before it (the feed's time) nor than the last change that list showed; a
-// burst of writes is stamped ahead of the clock, so the feed's time alone would read the burst
-// again.
+// burst is stamped ahead of the clock, so the feed's time alone would read the burst again. A
+// change stamped further ahead than a burst is (a clock set back since) is not trusted.
 QDateTime changesFrom(const GDataFeed &feed)
 {
-    QDateTime from = feed.updatedDate();
-    if (!from.isValid())
-        return from;
+    const QDateTime listed = feed.updatedDate();
+    if (!listed.isValid())
+        return listed;
+    const QDateTime mostAhead = listed.addMSecs(kMostAheadMs);
+    QDateTime from = listed;
     for (const GDataEntryPtr &entry : feed.entries())
-        from = std::max(from, entry->updatedDate());
+        from = std::max(from, std::min(entry->updatedDate(), mostAhead));
     return from;
 }
 

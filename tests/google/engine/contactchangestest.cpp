@@ -106,6 +106,10 @@ TEST(ContactChangesTest, ChangesSince_FollowsTheNewestTimeListedAndAgesOut)
     const QDateTime ahead = kNow.addMSecs(800);
     changes.wholeListRead(source, listAt(kNow, {kNow.addSecs(-1), ahead}), kNow);
     EXPECT_EQ(changes.changesSince(source, kNow), ahead);
+    // A change stamped an hour ahead comes from a clock set back since: not trusted beyond a
+    // burst.
+    changes.wholeListRead(source, listAt(kNow, {kNow.addSecs(3600)}), kNow);
+    EXPECT_EQ(changes.changesSince(source, kNow), kNow.addSecs(1));
 
     const QDateTime later = kNow.addSecs(30 * 60);
     changes.changesApplied(listAt(later), later);
