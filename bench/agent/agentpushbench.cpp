@@ -23,13 +23,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 // The account's limit is 25,000 contacts: the seeded ones leave room for the people this program
-// adds (20 + 5 single saves and the 1,000 of the bulk save), so the bulk save fills the account.
+// adds (20 + 1 + 5 single saves and the 1,000 of the bulk save), so the bulk save fills the
+// account.
 constexpr int kAccountContacts = 25000;
-constexpr int kSingles = 25;
+constexpr int kSingles = 26;
 constexpr int kBulk = 1000;
 constexpr int kSeeded = kAccountContacts - kBulk - kSingles;
 constexpr int kSeedChunk = 2500;
@@ -89,6 +91,28 @@ bool seedAccount(Setting &s)
     return true;
 }
 
+// One person saved by abtool: the seconds from abtool's return until the person is on the server,
+// or nothing after the error is reported.
+std::optional<double> saveOne(benchmark::State &state, Setting &s, const QString &last)
+{
+    s.server.clearRequestLog();
+    const int index = s.singles++;
+    const QString cards = agentrun::writeCards(last, index, 1);
+    const QString mail = QStringLiteral("p%1.%2@bench.example").arg(index).arg(last.toLower());
+    if (!agentrun::abtool({QStringLiteral("import"), cards})) {
+        state.SkipWithError("abtool failed");
+        return std::nullopt;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (!agentrun::waitUntil(
+            [&] { return agentrun::tallyBatches(s.server.requestLog()).holds(mail); }, kWaitMs)) {
+        state.SkipWithError("the person never reached the server");
+        return std::nullopt;
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
 // One person per iteration, each its own save.
 void runOneSave(benchmark::State &state, bool fullAccount)
 {
@@ -98,30 +122,24 @@ void runOneSave(benchmark::State &state, bool fullAccount)
         return;
     }
     const QString last = fullAccount ? QStringLiteral("Full") : QStringLiteral("Small");
+    if (fullAccount) {
+        // The agent learns of the contacts the other client wrote at its first push after them,
+        // and reads them all then: that catch-up is shown on its own, not as one save.
+        const std::optional<double> catchUp = saveOne(state, s, last);
+        if (!catchUp)
+            return;
+        state.counters["catch_up_s"] = *catchUp;
+    }
     int over = 0, polled = 0;
     double worst = 0;
     for (auto _ : state) {
-        s.server.clearRequestLog();
-        const int index = s.singles++;
-        const QString cards = agentrun::writeCards(last, index, 1);
-        const QString mail = QStringLiteral("p%1.%2@bench.example").arg(index).arg(last.toLower());
-        if (!agentrun::abtool({QStringLiteral("import"), cards})) {
-            state.SkipWithError("abtool failed");
+        const std::optional<double> seconds = saveOne(state, s, last);
+        if (!seconds)
             break;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        if (!agentrun::waitUntil(
-                [&] { return agentrun::tallyBatches(s.server.requestLog()).holds(mail); },
-                kWaitMs)) {
-            state.SkipWithError("the person never reached the server");
-            break;
-        }
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        worst = std::max(worst, seconds);
-        over += seconds > kOneSaveLimit ? 1 : 0;
-        polled += seconds > kJournalPollSeconds ? 1 : 0;
-        state.SetIterationTime(seconds);
+        worst = std::max(worst, *seconds);
+        over += *seconds > kOneSaveLimit ? 1 : 0;
+        polled += *seconds > kJournalPollSeconds ? 1 : 0;
+        state.SetIterationTime(*seconds);
     }
     state.counters["limit_s"] = kOneSaveLimit;
     state.counters["worst_s"] = worst;

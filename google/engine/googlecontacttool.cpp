@@ -268,6 +268,7 @@ void GoogleContactTool::logout()
 {
     m_groupFeed.reset();
     m_contactFeed.reset();
+    m_contactChanges.forget();
     UserDefaults::standard().setBool(false, googlekeys::isLoggedIn);
 }
 

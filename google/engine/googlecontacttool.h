@@ -4,6 +4,7 @@
 #include "google/batch/batchaction.h"
 #include "google/browser/pseudogroups.h"
 #include "google/browser/reviewrows.h"
+#include "google/engine/contactchanges.h"
 #include "google/engine/googlecontactlists.h"
 #include "google/engine/runloopwait.h"
 #include "google/engine/selectortarget.h"
@@ -309,8 +310,20 @@ private:
     GDataServiceTicketPtr sendQuery(const GDataQueryContact &query, FeedFinished finished,
                                     FeedFailed failed);
     GDataServiceTicketPtr sendGroupQuery(FeedFinished finished, FeedFailed failed);
+    // The contact list: in the agent, only the changes since the held list when they may be
+    // asked for; the whole list otherwise. Either way the callbacks get the whole list.
     GDataServiceTicketPtr sendContactQuery(bool ascending, FeedFinished finished,
                                            FeedFailed failed);
+    // A whole list answers on the ticket asked, when it stands in for changes not read.
+    GDataServiceTicketPtr sendWholeContactList(const GDataQueryContact &query,
+                                               const GDataServiceTicketPtr &asked,
+                                               FeedFinished finished, FeedFailed failed);
+    GDataServiceTicketPtr sendContactChangesQuery(const GDataQueryContact &query,
+                                                  const QDateTime &since, FeedFinished finished,
+                                                  FeedFailed failed);
+    ContactChanges::Source contactSource(const GDataQueryContact &query);
+    // The held list with the changes applied, as a feed of the whole list.
+    GDataFeedPtr withChangesApplied(const GDataFeed &changes);
 
     void groupsFetchFinished(const GDataServiceTicketPtr &ticket, const GDataFeedPtr &feed);
     void groupsFetchFailed(const GDataServiceTicketPtr &ticket, const GDataError &error);
@@ -377,6 +390,7 @@ private:
     std::optional<GDataError> m_groupFetchError;
     std::optional<GDataError> m_contactFetchError;
     GoogleContactLists m_lists;
+    ContactChanges m_contactChanges;
 
     // Photos.
 public:

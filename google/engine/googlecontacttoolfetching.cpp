@@ -31,6 +31,7 @@ const QString kUISelector = QStringLiteral("uiSelector");
 const QString kPostSelector = QStringLiteral("postSelector");
 
 constexpr int kMaxResults = 2000;
+constexpr int kSignInRefused = 401;
 constexpr int kAuthenticationRefused = 403;
 constexpr double kSingleFetchSeconds = 3.0;
 
@@ -56,6 +57,14 @@ template <class Entry> std::vector<std::shared_ptr<Entry>> typedEntries(const GD
 bool isWholeList(const GDataFeed &feed)
 {
     return feed.entries().size() >= size_t(qMax(0, feed.totalResults().value_or(0)));
+}
+
+// Whether the server turned the query down as a question it will not answer, rather than failed
+// to answer it: a client error other than a refused sign-in.
+bool refusesTheQuery(const GDataError &error)
+{
+    return error.code >= 400 && error.code < 500 && error.code != kSignInRefused &&
+           error.code != kAuthenticationRefused;
 }
 
 // A named step carried by a ticket; empty when it carries none.
@@ -96,6 +105,7 @@ void GoogleContactTool::initializeContactFetchStateForProjection(const QString &
 {
     m_lists.setContacts({});
     m_lists.setContactListComplete(false);
+    m_contactChanges.forget();
     m_contactFetchError.reset();
     m_contactProjection = projection;
 }
@@ -142,8 +152,93 @@ GDataServiceTicketPtr GoogleContactTool::sendGroupQuery(FeedFinished finished, F
 GDataServiceTicketPtr GoogleContactTool::sendContactQuery(bool ascending, FeedFinished finished,
                                                           FeedFailed failed)
 {
-    m_contactFetchTicket = sendQuery(contactQuery(ascending), finished, failed);
+    const GDataQueryContact query = contactQuery(ascending);
+    // Only the agent, which pushes and never shows, downloads or backs up photos, brings its list
+    // up to date from the changes: a photo another client gave a contact does not date the
+    // contact, so only a whole list shows it.
+    const std::optional<QDateTime> since =
+        m_role == Role::Agent && m_lists.isContactListComplete() &&
+                contactService()->listsChangesSince()
+            ? m_contactChanges.changesSince(contactSource(query), QDateTime::currentDateTimeUtc())
+            : std::nullopt;
+    m_contactFetchTicket = since ? sendContactChangesQuery(query, *since, finished, failed)
+                                 : sendWholeContactList(query, nullptr, finished, failed);
     return m_contactFetchTicket;
+}
+
+GDataServiceTicketPtr GoogleContactTool::sendWholeContactList(const GDataQueryContact &query,
+                                                              const GDataServiceTicketPtr &asked,
+                                                              FeedFinished finished,
+                                                              FeedFailed failed)
+{
+    return contactService()->fetchContactQuery(
+        query, this,
+        [this, query, asked, finished](const GDataServiceTicketPtr &ticket,
+                                       const GDataFeedPtr &feed) {
+            if (asked && asked->isCancelled())
+                return;
+            if (isWholeList(*feed))
+                m_contactChanges.wholeListRead(contactSource(query), *feed,
+                                               QDateTime::currentDateTimeUtc());
+            else
+                m_contactChanges.forget();
+            (this->*finished)(asked ? asked : ticket, feed);
+        },
+        [this, asked, failed](const GDataServiceTicketPtr &ticket, const GDataError &error) {
+            if (asked && asked->isCancelled())
+                return;
+            (this->*failed)(asked ? asked : ticket, error);
+        });
+}
+
+GDataServiceTicketPtr GoogleContactTool::sendContactChangesQuery(const GDataQueryContact &query,
+                                                                 const QDateTime &since,
+                                                                 FeedFinished finished,
+                                                                 FeedFailed failed)
+{
+    GDataQueryContact changesQuery = query;
+    changesQuery.setUpdatedMin(since);
+    // A deletion shows only as its tombstone.
+    changesQuery.setShouldShowDeleted(true);
+    return contactService()->fetchContactQuery(
+        changesQuery, this,
+        [this, query, finished, failed](const GDataServiceTicketPtr &ticket,
+                                        const GDataFeedPtr &changes) {
+            // A list that failed meanwhile is no longer one the changes can be applied to.
+            if (!m_lists.isContactListComplete()) {
+                sendWholeContactList(query, ticket, finished, failed);
+                return;
+            }
+            (this->*finished)(ticket, withChangesApplied(*changes));
+        },
+        [this, query, finished, failed](const GDataServiceTicketPtr &ticket,
+                                        const GDataError &error) {
+            m_contactChanges.forget();
+            // Google refusing the question itself (changes from too long ago, a query it does
+            // not serve) is answered by the whole list. Any other failure would meet the whole
+            // list too: it is the fetch's, which keeps the last good contacts.
+            if (refusesTheQuery(error))
+                sendWholeContactList(query, ticket, finished, failed);
+            else
+                (this->*failed)(ticket, error);
+        });
+}
+
+ContactChanges::Source GoogleContactTool::contactSource(const GDataQueryContact &query)
+{
+    GDataServiceGoogleContact *service = contactService();
+    return {service->username(), query.feedURL(), service->writesNotInChanges()};
+}
+
+GDataFeedPtr GoogleContactTool::withChangesApplied(const GDataFeed &changes)
+{
+    const std::vector<GDataEntryContactPtr> contacts =
+        ContactChanges::applied(m_lists.contacts(), changes.entries(), m_includeContactDeletions);
+    auto feed = std::make_shared<GDataFeed>(changes);
+    feed->setEntriesWithEntries(std::vector<GDataEntryPtr>(contacts.begin(), contacts.end()));
+    feed->setTotalResults(int(contacts.size()));
+    m_contactChanges.changesApplied(changes, QDateTime::currentDateTimeUtc());
+    return feed;
 }
 
 void GoogleContactTool::fetchAllGroupsWithUIRefresh(bool refresh, bool contacts)

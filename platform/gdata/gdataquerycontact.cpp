@@ -23,6 +23,9 @@ QUrl GDataQueryContact::URL() const
                                                             : QStringLiteral("descending"));
     if (m_startIndex)
         items.addQueryItem(QStringLiteral("start-index"), QString::number(*m_startIndex));
+    if (m_updatedMin.isValid())
+        items.addQueryItem(QStringLiteral("updated-min"),
+                           m_updatedMin.toUTC().toString(Qt::ISODateWithMs));
     url.setQuery(items);
     return url;
 }

@@ -1,6 +1,7 @@
 // A feed query: the feed URL with the parameters the engine sets.
 #pragma once
 
+#include <QDateTime>
 #include <QUrl>
 
 #include <optional>
@@ -16,8 +17,11 @@ public:
     void setMaxResults(int max) { m_maxResults = max; }
     void setIsAscendingOrder(bool ascending) { m_ascending = ascending; }
     void setStartIndex(int index) { m_startIndex = index; }
+    // Only the entries changed at or after this time (Atom's updated-min).
+    void setUpdatedMin(const QDateTime &updatedMin) { m_updatedMin = updatedMin; }
+    QDateTime updatedMin() const { return m_updatedMin; }
 
-    // The feed URL with showdeleted, max-results, sortorder and start-index as set.
+    // The feed URL with showdeleted, max-results, sortorder, start-index and updated-min as set.
     QUrl URL() const;
 
 private:
@@ -26,4 +30,5 @@ private:
     std::optional<int> m_maxResults;
     std::optional<bool> m_ascending;
     std::optional<int> m_startIndex;
+    QDateTime m_updatedMin;
 };

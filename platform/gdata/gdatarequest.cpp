@@ -300,6 +300,8 @@ void GDataRequest::finished(QNetworkReply *reply)
 void GDataRequest::complete(const std::optional<GDataError> &error, const Answer &answer)
 {
     releaseWriteTurn();
+    if (m_spec.method != "GET" && (error || m_ticket->isCancelled()))
+        m_service->noteWriteNotInChanges();
     if (!m_ticket->isCancelled())
         m_done(error, answer);
     deleteLater();

@@ -16,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -26,6 +27,7 @@ constexpr int kReleaseVersion = 0;
 
 constexpr char kAtomContentType[] = "application/atom+xml";
 constexpr char kMultipartBoundary[] = "END_OF_PART";
+constexpr unsigned kFirstFailedStatus = 300;
 
 GDataEntryBase::Kind kindForFeedURL(const QUrl &url)
 {
@@ -75,6 +77,18 @@ std::optional<GDataEntryPtr> readEntry(const GDataRequest::Answer &answer,
 QString preconditionOf(const std::optional<QString> &etag)
 {
     return etag.value_or(QStringLiteral("*"));
+}
+
+// Whether a batch answer says every one of the sent entries was written: one result each, none
+// failed or cut short.
+bool confirmsEveryEntry(const GDataFeed &result, size_t sent)
+{
+    if (result.entries().size() < sent)
+        return false;
+    return std::all_of(result.entries().begin(), result.entries().end(), [](const auto &entry) {
+        return !entry->batchInterrupted() && entry->batchStatus() &&
+               entry->batchStatus()->code < kFirstFailedStatus;
+    });
 }
 
 QByteArray multipartBody(const GDataEntryBase &entry)
@@ -376,10 +390,33 @@ GDataServiceTicketPtr GDataServiceGoogleContact::fetchAuthenticatedEntryWithURL(
     return ticket;
 }
 
+void GDataServiceGoogleContact::noteWhenEnded(EntryFinished &finished, Failed &failed)
+{
+    finished = [this, finished = std::move(finished)](const GDataServiceTicketPtr &ticket,
+                                                      const GDataEntryPtr &entry) {
+        noteWriteNotInChanges();
+        if (finished)
+            finished(ticket, entry);
+    };
+    failed = [this, failed = std::move(failed)](const GDataServiceTicketPtr &ticket,
+                                                const GDataError &error) {
+        noteWriteNotInChanges();
+        if (failed)
+            failed(ticket, error);
+    };
+}
+
 GDataServiceTicketPtr GDataServiceGoogleContact::fetchContactBatchFeedWithBatchFeed(
     const GDataFeed &feed, const QUrl &batchFeedURL, QObject *delegate, FeedFinished finished,
     Failed failed)
 {
+    finished = [this, sent = feed.entries().size(), finished = std::move(finished)](
+                   const GDataServiceTicketPtr &ticket, const GDataFeedPtr &result) {
+        if (!confirmsEveryEntry(*result, sent))
+            noteWriteNotInChanges();
+        if (finished)
+            finished(ticket, result);
+    };
     if (m_protocol == Protocol::People)
         return m_people->batch(feed, batchFeedURL, delegate, std::move(finished),
                                std::move(failed));
@@ -467,6 +504,8 @@ GDataServiceGoogleContact::fetchContactEntryByUpdatingEntry(const GDataEntryBase
                                                             const QUrl &entryURL, QObject *delegate,
                                                             EntryFinished finished, Failed failed)
 {
+    if (!entry.uploadData().isEmpty())
+        noteWhenEnded(finished, failed);
     if (m_protocol == Protocol::People)
         return m_people->update(entry, entryURL, delegate, std::move(finished), std::move(failed));
     auto ticket = std::make_shared<GDataServiceTicket>();
@@ -506,6 +545,8 @@ GDataServiceGoogleContact::deleteResourceURL(const QUrl &url, const std::optiona
                                              QObject *delegate, EntryFinished finished,
                                              Failed failed)
 {
+    // A photo's delete; an entry's shows as its tombstone, but is rare enough to count too.
+    noteWhenEnded(finished, failed);
     if (m_protocol == Protocol::People)
         return m_people->remove(url, etag, delegate, std::move(finished), std::move(failed));
     auto ticket = std::make_shared<GDataServiceTicket>();

@@ -110,6 +110,17 @@ public:
     QUrl contactFeedURLForPropertyName(const QString &name) const;
     QUrl groupFeedURLForPropertyName(const QString &name) const;
 
+    // Whether a feed query may ask for only the entries changed since a time (updatedMin): Atom
+    // lists them, with their tombstones when it shows deleted entries; People has no such list.
+    bool listsChangesSince() const { return m_protocol == Protocol::Atom; }
+
+    // How many writes have ended whose effect a list of the changes since an earlier time may
+    // not show as Google now holds it: a write Google did not take whole (failed, given up, or
+    // a batch with a refused entry), after which an entry its sender changed in place before
+    // sending differs from Google's; and every photo write, as Google dates a contact by its
+    // entry, not by its photo.
+    quint64 writesNotInChanges() const { return m_writesNotInChanges; }
+
     // The delegate is the callbacks' receiver: once it is gone, no callback runs.
     GDataServiceTicketPtr fetchContactQuery(const GDataQueryContact &query, QObject *delegate,
                                             FeedFinished finished, Failed failed);
@@ -169,6 +180,9 @@ public:
 private:
     friend class GDataRequest;
     RetryPolicy activeRetryPolicy() const;
+    void noteWriteNotInChanges() { ++m_writesNotInChanges; }
+    // Makes both callbacks count the write when it ends, whichever way.
+    void noteWhenEnded(EntryFinished &finished, Failed &failed);
     void configureTokenSource();
 
     QString m_userAgent;
@@ -193,4 +207,5 @@ private:
     bool m_baseUrlGiven = false;
     OAuthTokenSource *m_tokens = nullptr;
     std::unique_ptr<PeopleServiceCalls> m_people;
+    quint64 m_writesNotInChanges = 0;
 };

@@ -360,6 +360,60 @@ TEST_F(GDataServiceTest, Batch_MixedResultsOutOfOrderAreMatchedByBatchId)
     EXPECT_EQ(outcome->feed->entries().front()->batchID(), QStringLiteral("stale"));
 }
 
+// Entries changed in place and sent are Google's only once every one is confirmed, and a photo
+// never dates its contact: the count moves at a write that failed, at a batch with a refused
+// entry and at every photo write, never at a read or at a batch written whole.
+TEST_F(GDataServiceTest, WritesNotInChanges_CountRefusedWritesAndPhotos)
+{
+    const QStringList ids = server.seedContacts(kUser, {contactNamed("One"), contactNamed("Two")});
+    const auto current = fetchContacts();
+    ASSERT_FALSE(current->error);
+    const auto updateBatch = [&](const QString &title) {
+        GDataFeedPtr request = GDataFeedContact::contactFeed();
+        const auto held = fetchContacts();
+        for (const GDataEntryPtr &contact : held->feed->entries()) {
+            GDataEntryPtr entry = contact->copy();
+            entry->setTitle(title + entry->title().value_or(QString()));
+            entry->setBatchID(entry->identifier());
+            entry->setBatchOperation(QString::fromLatin1(kGDataBatchOperationUpdate));
+            request->addEntry(entry);
+        }
+        return request;
+    };
+    EXPECT_EQ(service.writesNotInChanges(), 0u);
+
+    ASSERT_FALSE(batch(*updateBatch("A "), contactBatchURL())->error);
+    EXPECT_EQ(service.writesNotInChanges(), 0u) << "every entry written";
+
+    server.injectBatchEntryStatus(ids[1], 409, QStringLiteral("Conflict"));
+    ASSERT_FALSE(batch(*updateBatch("B "), contactBatchURL())->error);
+    EXPECT_EQ(service.writesNotInChanges(), 1u) << "one entry refused";
+
+    GDataEntryPtr stale = current->feed->entries()[0]->copy();
+    stale->setTitle(QStringLiteral("Stale"));
+    EXPECT_EQ(update(*stale, stale->editLink()->URL())->error->code, 412);
+    EXPECT_EQ(service.writesNotInChanges(), 2u) << "a failed update";
+
+    server.injectFault(QStringLiteral("/batch"), 500);
+    EXPECT_TRUE(batch(*updateBatch("C "), contactBatchURL())->error);
+    EXPECT_EQ(service.writesNotInChanges(), 3u) << "a failed batch";
+
+    const auto listed = fetchContacts();
+    const GDataLink photo =
+        *std::dynamic_pointer_cast<GDataEntryContact>(listed->feed->entries()[0])->photoLink();
+    auto upload = contactNamed("Photo");
+    upload->setUploadData(QByteArray(64, 'J'));
+    upload->setUploadMIMEType(QStringLiteral("image/jpeg"));
+    upload->setShouldUploadDataOnly(true);
+    ASSERT_FALSE(update(*upload, photo.URL())->error);
+    EXPECT_EQ(service.writesNotInChanges(), 4u) << "a photo written";
+    const auto removed = run([&](auto, auto onEntry, auto onError) {
+        return service.deleteResourceURL(photo.URL(), std::nullopt, nullptr, onEntry, onError);
+    });
+    ASSERT_FALSE(removed->error);
+    EXPECT_EQ(service.writesNotInChanges(), 5u) << "a photo deleted";
+}
+
 TEST_F(GDataServiceTest, Batch_BodyIsTheFeedAsItWasWhenSent)
 {
     GDataFeedPtr request = GDataFeedContact::contactFeed();

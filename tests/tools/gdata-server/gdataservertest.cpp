@@ -645,6 +645,33 @@ TEST_F(GDataServerTest, PhotoOptions_SizeLimitAndUpdatedBump)
     EXPECT_NE(after->ETag(), before->ETag());
 }
 
+TEST_F(GDataServerTest, UpdatedMin_ListsOnlyTheEntriesChangedSinceWithTheirTombstones)
+{
+    const QStringList ids = server.seedContacts(
+        kUser, {contactNamed("Old"), contactNamed("Changed"), contactNamed("Gone")});
+    const QDateTime since = fetchContact(ids[2])->updatedDate().addMSecs(1);
+    GDataEntryPtr changed = fetchContact(ids[1]);
+    changed->setTitle(QStringLiteral("Changed again"));
+    ASSERT_EQ(call("PUT", changed->editLink()->href, atomwriter::entryXML(*changed)).status, 200);
+    const GDataEntryPtr gone = fetchContact(ids[2]);
+    ASSERT_EQ(
+        call("DELETE", gone->editLink()->href, {}, {{"If-Match", gone->ETag()->toUtf8()}}).status,
+        200);
+    const QString min =
+        QString::fromLatin1(QUrl::toPercentEncoding(since.toUTC().toString(Qt::ISODateWithMs)));
+
+    const GDataFeedPtr live = feed("/m8/feeds/contacts/default/full?updated-min=" + min);
+    ASSERT_EQ(live->entries().size(), 1u);
+    EXPECT_EQ(*live->entries()[0]->title(), QStringLiteral("Changed again"));
+    const GDataFeedPtr all =
+        feed("/m8/feeds/contacts/default/full?showdeleted=true&updated-min=" + min);
+    ASSERT_EQ(all->entries().size(), 2u);
+    EXPECT_EQ(all->totalResults(), 2);
+    EXPECT_TRUE(all->entries()[1]->isDeleted());
+    EXPECT_EQ(all->entries()[1]->identifier(), ids[2]);
+    EXPECT_EQ(call("GET", "/m8/feeds/contacts/default/full?updated-min=yesterday").status, 400);
+}
+
 TEST_F(GDataServerTest, Feed_OrderedByLastModifiedWhenAsked)
 {
     const QStringList ids =

@@ -6,6 +6,7 @@
 #include "platform/gdata/atom/atomwriter.h"
 #include "platform/gdata/gdataconstants.h"
 
+#include <QDateTime>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -149,10 +150,17 @@ HttpResponse ContactsApi::getFeed(const HttpRequest &request, Account &account,
         query.queryItemValue(QStringLiteral("showdeleted")) == QLatin1String("true");
     const int startIndex = qMax(1, queryInt(query, "start-index", 1));
     const int maxResults = qBound(1, queryInt(query, "max-results", 25), m_options.pageSize);
+    // Only the entries changed at or after this time, deleted ones among them with showdeleted.
+    const QString updatedMinText =
+        query.queryItemValue(QStringLiteral("updated-min"), QUrl::FullyDecoded);
+    const QDateTime updatedMin = QDateTime::fromString(updatedMinText, Qt::ISODateWithMs);
+    if (!updatedMinText.isEmpty() && !updatedMin.isValid())
+        return HttpResponse::text(400, "Invalid updated-min.\n");
 
     std::vector<const StoredEntry *> selected;
     for (const StoredEntry &stored : account.entries(route.collection)) {
-        if (showDeleted || !stored.entry->isDeleted())
+        if ((showDeleted || !stored.entry->isDeleted()) &&
+            (!updatedMin.isValid() || stored.entry->updatedDate() >= updatedMin))
             selected.push_back(&stored);
     }
     if (query.queryItemValue(QStringLiteral("orderby")) == QLatin1String("lastmodified")) {
