@@ -283,7 +283,7 @@ void AddressBook::adopt(const RecordPtr &record)
     m_records.insert(record);
     appendToOrder(record);
     for (const auto &[name, index] : m_indexes)
-        index->add(*record);
+        index->add(record->m_place, *record);
 }
 
 void AddressBook::appendToOrder(const RecordPtr &record)
@@ -307,7 +307,7 @@ void AddressBook::forgetRecord(const QString &uniqueId)
     m_order.erase(place);
     m_groupOrder.erase(place);
     for (const auto &[name, index] : m_indexes)
-        index->remove(uniqueId);
+        index->remove(place);
 }
 
 QList<PersonPtr> AddressBook::people() const
@@ -424,7 +424,8 @@ RecordIndex &AddressBook::indexFor(RecordClass recordClass,
     std::unique_ptr<RecordIndex> &index = m_indexes[name];
     if (!index) {
         index = std::make_unique<RecordIndex>(recordClass, term.property, term.caseInsensitive);
-        m_records.forEach([&index](const RecordPtr &record) { index->add(*record); });
+        m_records.forEach(
+            [&index](const RecordPtr &record) { index->add(record->m_place, *record); });
     }
     return *index;
 }
@@ -433,8 +434,8 @@ QList<RecordPtr> AddressBook::indexedMatches(const SearchElement &element,
                                              const SearchElement::EqualityTerm &term) const
 {
     QList<RecordPtr> matches;
-    for (const QString &uniqueId : indexFor(element.recordClass(), term).candidates(term.value)) {
-        const RecordPtr record = m_records.value(uniqueId);
+    for (const quint64 place : indexFor(element.recordClass(), term).candidates(term.value)) {
+        const RecordPtr record = m_order.at(place);
         if (record && element.matchesRecord(*record))
             matches.append(record);
     }
@@ -449,8 +450,8 @@ QList<RecordPtr> AddressBook::indexedMatches(const SearchElement &element,
 void AddressBook::reindex(const Record &record)
 {
     for (const auto &[name, index] : m_indexes) {
-        index->remove(record.uniqueId());
-        index->add(record);
+        index->remove(record.m_place);
+        index->add(record.m_place, record);
     }
 }
 
@@ -460,8 +461,8 @@ void AddressBook::recordChanged(const Record &record, const QString &property, b
     // its thousands of new persons. Dates are never indexed, so the touch needs none.
     for (const auto &[name, index] : m_indexes) {
         if (index->property() == property) {
-            index->remove(record.uniqueId());
-            index->add(record);
+            index->remove(record.m_place);
+            index->add(record.m_place, record);
         }
     }
     if (touch)
@@ -685,10 +686,13 @@ PropertyType AddressBook::typeOfProperty(RecordClass recordClass, const QString 
         return builtin;
     auto &custom =
         recordClass == RecordClass::Person ? m_customPersonProperties : m_customGroupProperties;
-    if (!custom.contains(property) && m_db) {
-        // Another program may have added it since this book was opened.
-        custom = m_db->customProperties(recordClass);
-    }
+    // Looked up once: the link properties are set on every person a download writes.
+    if (const auto known = custom.constFind(property); known != custom.cend())
+        return *known;
+    if (!m_db)
+        return PropertyType::Error;
+    // Another program may have added it since this book was opened.
+    custom = m_db->customProperties(recordClass);
     return custom.value(property, PropertyType::Error);
 }
 
