@@ -54,10 +54,20 @@ struct Layout
     QString postcode;
 };
 
+bool listsCode(const CountryLayout &layout, const QString &countryCode)
+{
+    // Compared in place: every address of a download looks up its country's layout.
+    for (const QLatin1StringView listed : QLatin1StringView(layout.countryCodes).tokenize(u' ')) {
+        if (listed == countryCode)
+            return true;
+    }
+    return false;
+}
+
 Layout layoutFor(const QString &countryCode)
 {
     for (const CountryLayout &layout : kCountryLayouts) {
-        if (QString::fromLatin1(layout.countryCodes).split(u' ').contains(countryCode))
+        if (listsCode(layout, countryCode))
             return {layout.shape, QString::fromUtf8(layout.postcode)};
     }
     return {Shape::PostcodeCity, QString::fromLatin1(kAnyPostcode)};
