@@ -564,36 +564,41 @@ bool AddressBook::save()
             updated.insert(named);
     }
     QHash<QString, RecordPtr> merged;
+    const auto addUpsert = [&](const QString &uniqueId) {
+        const RecordPtr record = m_records.value(uniqueId);
+        RecordUpsert upsert{storedKind(*record), record, {}};
+        const auto edits = m_edits.constFind(uniqueId);
+        if (edits != m_edits.cend()) {
+            upsert.onTopOfStored = [this, record, &edits = *edits,
+                                    &merged](const StoredRecord &stored) {
+                return onTopOfStored(record, edits, stored, merged);
+            };
+            upsert.knownAsStored = !m_storedChangedUnderEdits.contains(uniqueId);
+        }
+        changes.upserts.append(std::move(upsert));
+        if (record->recordClass() == RecordClass::Person) {
+            const auto &person = static_cast<const Person &>(*record);
+            if (person.m_pendingImage)
+                changes.images.insert(uniqueId, *person.m_pendingImage);
+        }
+    };
     // Updated records first: a download's save grows the person made at the save before, the
     // last row of the table, and a row that grows at the end of its page splits only that page,
     // where one with the newcomer after it rebalances its neighbours as well.
-    for (const QSet<QString> *ids : {&m_updated, &m_inserted}) {
-        for (const QString &uniqueId : *ids) {
-            const RecordPtr record = m_records.value(uniqueId);
-            RecordUpsert upsert{storedKind(*record), record, {}};
-            const auto edits = m_edits.constFind(uniqueId);
-            if (edits != m_edits.cend()) {
-                upsert.onTopOfStored = [this, record, &edits = *edits,
-                                        &merged](const StoredRecord &stored) {
-                    return onTopOfStored(record, edits, stored, merged);
-                };
-                upsert.knownAsStored = !m_storedChangedUnderEdits.contains(uniqueId);
-            }
-            changes.upserts.append(std::move(upsert));
-            if (record->recordClass() == RecordClass::Person) {
-                const auto &person = static_cast<const Person &>(*record);
-                if (person.m_pendingImage)
-                    changes.images.insert(uniqueId, *person.m_pendingImage);
-            }
-        }
-    }
+    for (const QString &uniqueId : m_updated)
+        addUpsert(uniqueId);
+    // New records in the order of their identifiers, which this program draws counting up: each
+    // row joins the table at its end, where one among the rows of its own save splits pages.
+    const QStringList inserted = sorted(m_inserted);
+    for (const QString &uniqueId : inserted)
+        addUpsert(uniqueId);
     changes.deletions = sorted(m_deleted);
     JournalEntry &entry = changes.journalEntry;
     entry.time = QDateTime::currentDateTimeUtc();
     entry.processId = m_processId;
     entry.processName = senderName();
     entry.senderToken = m_token;
-    entry.inserted = sorted(m_inserted);
+    entry.inserted = inserted;
     entry.updated = sorted(updated);
     entry.deleted = changes.deletions;
     changes.readThrough = m_lastSeenChange;
