@@ -157,7 +157,10 @@ void AddressBook::close()
 void AddressBook::detachRecords()
 {
     // The order holds every record of the book, those of a read that failed half way included.
-    m_order.forEach([](const RecordPtr &record) { record->m_book = nullptr; });
+    m_order.forEach([](const RecordPtr &record) {
+        record->m_book = nullptr;
+        record->m_unsavedInsert = false;
+    });
     m_records.clear();
     m_order.clear();
     m_groupOrder.clear();
@@ -303,6 +306,7 @@ void AddressBook::forgetRecord(const QString &uniqueId)
     if (!record)
         return;
     record->m_book = nullptr;
+    record->m_unsavedInsert = false;
     const quint64 place = record->m_place;
     m_order.erase(place);
     m_groupOrder.erase(place);
@@ -388,10 +392,12 @@ bool AddressBook::addRecord(const RecordPtr &record)
     // A record removed and added again before a save is the same stored record, changed.
     // Written whole: the record added is not the one stored.
     m_edits.remove(record->uniqueId());
-    if (m_deleted.remove(record->uniqueId()))
+    if (m_deleted.remove(record->uniqueId())) {
         m_updated.insert(record->uniqueId());
-    else
+    } else {
         m_inserted.insert(record->uniqueId());
+        record->m_unsavedInsert = true;
+    }
     return true;
 }
 
@@ -468,7 +474,7 @@ void AddressBook::recordChanged(const Record &record, const QString &property, b
     if (touch)
         const_cast<Record &>(record).values().insert(kABModificationDateProperty,
                                                      QDateTime::currentDateTimeUtc());
-    if (m_inserted.contains(record.uniqueId()))
+    if (record.m_unsavedInsert)
         return;
     m_updated.insert(record.uniqueId());
     PendingEdits &edits = m_edits[record.uniqueId()];
@@ -481,7 +487,7 @@ void AddressBook::recordChanged(const Record &record, const QString &property, b
 void AddressBook::membershipChanged(const Group &group, MembershipEdit edit)
 {
     recordChanged(group, QString());
-    if (!m_inserted.contains(group.uniqueId()))
+    if (!group.m_unsavedInsert)
         m_edits[group.uniqueId()].memberships.append(std::move(edit));
 }
 
@@ -636,6 +642,8 @@ bool AddressBook::save()
     for (const QString &uniqueId : m_deleted)
         m_storedImages.remove(uniqueId);
     m_storedMeId = m_meId;
+    for (const RecordUpsert &upsert : std::as_const(changes.upserts))
+        upsert.record->m_unsavedInsert = false;
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
@@ -903,7 +911,10 @@ void AddressBook::reloadEverything()
     previous.swap(m_records);
     m_order.clear();
     m_groupOrder.clear();
-    previous.forEach([](const RecordPtr &record) { record->m_book = nullptr; });
+    previous.forEach([](const RecordPtr &record) {
+        record->m_book = nullptr;
+        record->m_unsavedInsert = false;
+    });
     for (const StoredRecord &stored : storedRecords) {
         RecordPtr record = previous.value(stored.uniqueId);
         if (!record || storedKind(*record) != stored.kind)
