@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStringTokenizer>
 
 #include <algorithm>
 #include <optional>
@@ -97,9 +98,9 @@ QStringList rowsOf(const QString &text)
     if (!unified.contains(u'\n'))
         unified.replace(u'\r', u'\n');
     QStringList rows;
-    for (const QString &row : unified.split(u'\n')) {
+    for (const QStringView row : QStringView(unified).tokenize(u'\n')) {
         if (row.size() > 3 || row.count(u' ') != row.size())
-            rows.append(row.trimmed());
+            rows.append(row.trimmed().toString());
     }
     return rows;
 }
