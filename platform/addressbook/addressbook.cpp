@@ -425,9 +425,8 @@ bool AddressBook::removeRecord(const RecordPtr &record)
 RecordIndex &AddressBook::indexFor(RecordClass recordClass,
                                    const SearchElement::EqualityTerm &term) const
 {
-    const QString name =
-        QString::number(int(recordClass)) + (term.caseInsensitive ? u'i' : u'e') + term.property;
-    std::unique_ptr<RecordIndex> &index = m_indexes[name];
+    std::unique_ptr<RecordIndex> &index =
+        m_indexes[{recordClass, term.caseInsensitive, term.property}];
     if (!index) {
         index = std::make_unique<RecordIndex>(recordClass, term.property, term.caseInsensitive);
         m_records.forEach(
