@@ -8,8 +8,10 @@
 class DownloadSaves
 {
 public:
-    // The people made between two saves.
-    static constexpr int kPeoplePerSave = 1000;
+    // The people made between two saves. Few enough that a save encodes its people while what
+    // the download wrote into them is still in the processor's cache: a save of a thousand read
+    // them back from memory, and took a third longer for it.
+    static constexpr int kPeoplePerSave = 200;
 
     DownloadSaves();
     ~DownloadSaves();

@@ -57,8 +57,9 @@ PersonPtr findByName(const QString &name)
     const QString squeezed = zeltor::squeeze(name);
     if (squeezed.isEmpty())
         return nullptr;
-    return uniquePerson(matchesForWords(squeezed.split(u' ')),
-                        QStringLiteral("Multiple records with \"Name\" = %1").arg(name));
+    return uniquePerson(matchesForWords(squeezed.split(u' ')), [&] {
+        return QStringLiteral("Multiple records with \"Name\" = %1").arg(name);
+    });
 }
 
 int countForFirstName(const QString &first, const QString &last)

@@ -49,14 +49,16 @@ GroupPtr groupByABID(const QString &abid)
 
 GroupPtr groupByName(const QString &name)
 {
-    return uniqueGroup(searchGroups(groupElement(kABGroupNameProperty, name, Comparison::Equal)),
-                       QStringLiteral("Multiple ABGroups with Name = %1").arg(name));
+    return uniqueGroup(
+        searchGroups(groupElement(kABGroupNameProperty, name, Comparison::Equal)),
+        [&] { return QStringLiteral("Multiple ABGroups with Name = %1").arg(name); });
 }
 
 PersonPtr findByEmail(const QString &address)
 {
-    return uniquePerson(searchPeople(personElement(kABEmailProperty, address, Comparison::Equal)),
-                        QStringLiteral("Multiple records with Email = %1").arg(address));
+    return uniquePerson(
+        searchPeople(personElement(kABEmailProperty, address, Comparison::Equal)),
+        [&] { return QStringLiteral("Multiple records with Email = %1").arg(address); });
 }
 
 PersonPtr findByIM(const QString &handle)
@@ -65,21 +67,24 @@ PersonPtr findByIM(const QString &handle)
         searchPeople(personElement(kABJabberInstantProperty, handle, Comparison::Equal));
     if (matches.isEmpty())
         matches = searchPeople(personElement(kABAIMInstantProperty, handle, Comparison::Equal));
-    return uniquePerson(matches, QStringLiteral("Multiple records with IM = %1").arg(handle));
+    return uniquePerson(
+        matches, [&] { return QStringLiteral("Multiple records with IM = %1").arg(handle); });
 }
 
 PersonPtr findPersonByPropery(const QString &property, const QString &value)
 {
-    return uniquePerson(searchPeople(personElement(property, value, Comparison::Equal)),
-                        QStringLiteral("Multiple ABPersons with Value = %1 for Property = %2")
-                            .arg(value, property));
+    return uniquePerson(searchPeople(personElement(property, value, Comparison::Equal)), [&] {
+        return QStringLiteral("Multiple ABPersons with Value = %1 for Property = %2")
+            .arg(value, property);
+    });
 }
 
 GroupPtr groupByPropery(const QString &property, const QString &value)
 {
-    return uniqueGroup(
-        searchGroups(groupElement(property, value, Comparison::Equal)),
-        QStringLiteral("Multiple ABGroups with Value = %1 for Property = %2").arg(value, property));
+    return uniqueGroup(searchGroups(groupElement(property, value, Comparison::Equal)), [&] {
+        return QStringLiteral("Multiple ABGroups with Value = %1 for Property = %2")
+            .arg(value, property);
+    });
 }
 
 bool abidIsValidRecord(const QString &abid)

@@ -17,12 +17,13 @@ template <class Kind> QList<std::shared_ptr<Kind>> search(const SearchElement &e
     return matches;
 }
 
-template <class Ptr> Ptr unique(const QList<Ptr> &matches, const QString &severalLine)
+template <class Ptr>
+Ptr unique(const QList<Ptr> &matches, const std::function<QString()> &severalLine)
 {
     if (matches.size() == 1)
         return matches.first();
     if (matches.size() > 1)
-        tlog::write(severalLine);
+        tlog::write(severalLine());
     return nullptr;
 }
 
@@ -51,12 +52,12 @@ QList<GroupPtr> searchGroups(const SearchElement &element)
     return search<Group>(element);
 }
 
-PersonPtr uniquePerson(const QList<PersonPtr> &matches, const QString &severalLine)
+PersonPtr uniquePerson(const QList<PersonPtr> &matches, const std::function<QString()> &severalLine)
 {
     return unique(matches, severalLine);
 }
 
-GroupPtr uniqueGroup(const QList<GroupPtr> &matches, const QString &severalLine)
+GroupPtr uniqueGroup(const QList<GroupPtr> &matches, const std::function<QString()> &severalLine)
 {
     return unique(matches, severalLine);
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // One search of the shared address book, and the rule every single-record lookup shares: no match
 // and several matches both give no record, the second with a line written whatever the log level,
@@ -21,7 +22,10 @@ SearchElement groupElement(const QString &property, const QVariant &value,
 QList<PersonPtr> searchPeople(const SearchElement &element);
 QList<GroupPtr> searchGroups(const SearchElement &element);
 
-PersonPtr uniquePerson(const QList<PersonPtr> &matches, const QString &severalLine);
-GroupPtr uniqueGroup(const QList<GroupPtr> &matches, const QString &severalLine);
+// The one match, or null with the line severalLine makes logged when there are several: the
+// line is made only then, as a download looks up each of its contacts several times.
+PersonPtr uniquePerson(const QList<PersonPtr> &matches,
+                       const std::function<QString()> &severalLine);
+GroupPtr uniqueGroup(const QList<GroupPtr> &matches, const std::function<QString()> &severalLine);
 
 } // namespace AddressBookTool

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStringTokenizer>
 
 #include <algorithm>
 #include <optional>
@@ -54,10 +55,20 @@ struct Layout
     QString postcode;
 };
 
+bool listsCode(const CountryLayout &layout, const QString &countryCode)
+{
+    // Compared in place: every address of a download looks up its country's layout.
+    for (const QLatin1StringView listed : QLatin1StringView(layout.countryCodes).tokenize(u' ')) {
+        if (listed == countryCode)
+            return true;
+    }
+    return false;
+}
+
 Layout layoutFor(const QString &countryCode)
 {
     for (const CountryLayout &layout : kCountryLayouts) {
-        if (QString::fromLatin1(layout.countryCodes).split(u' ').contains(countryCode))
+        if (listsCode(layout, countryCode))
             return {layout.shape, QString::fromUtf8(layout.postcode)};
     }
     return {Shape::PostcodeCity, QString::fromLatin1(kAnyPostcode)};
@@ -83,35 +94,60 @@ QString defaultCountryCode()
 QStringList rowsOf(const QString &text)
 {
     QString unified = text;
-    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (!unified.contains(u'\n'))
-        unified.replace(u'\r', u'\n');
+    // Most addresses hold line feeds only, and are read as they are.
+    if (unified.contains(u'\r')) {
+        unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (!unified.contains(u'\n'))
+            unified.replace(u'\r', u'\n');
+    }
     QStringList rows;
-    for (const QString &row : unified.split(u'\n')) {
+    for (const QStringView row : QStringView(unified).tokenize(u'\n')) {
         if (row.size() > 3 || row.count(u' ') != row.size())
-            rows.append(row.trimmed());
+            rows.append(row.trimmed().toString());
     }
     return rows;
 }
 
+// Where an expression looks for a postal code in a line.
+enum class CodePlace {
+    Whole,    // the line is the code
+    Trailing, // the line ends with the code, the text before it captured first
+    Leading,  // the line starts with the code, the text after it captured second
+};
+
+QRegularExpression expressionFor(CodePlace place, const QString &postcode)
+{
+    switch (place) {
+    case CodePlace::Whole:
+        return QRegularExpression(QStringLiteral("^(?:%1)$").arg(postcode),
+                                  QRegularExpression::CaseInsensitiveOption |
+                                      QRegularExpression::UseUnicodePropertiesOption);
+    case CodePlace::Trailing:
+        return QRegularExpression(QStringLiteral("^(.*?)[ ,]*\\b(%1)$").arg(postcode),
+                                  QRegularExpression::CaseInsensitiveOption);
+    case CodePlace::Leading:
+        break;
+    }
+    return QRegularExpression(QStringLiteral("^(%1)(?:\\s+(.*))?$").arg(postcode),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
 // Each country's postal code makes a few expressions that every address of that country matches
-// against: made once per thread (a compiled expression is not shared between threads) and kept.
-const QRegularExpression &compiled(const QString &pattern,
-                                   QRegularExpression::PatternOptions options)
+// against: made once per thread (a compiled expression is not shared between threads) and kept,
+// found again by the code's own pattern rather than by a pattern made anew for every address.
+const QRegularExpression &compiled(CodePlace place, const QString &postcode)
 {
     thread_local QHash<std::pair<QString, int>, QRegularExpression> made;
-    const std::pair<QString, int> key{pattern, int(options.toInt())};
+    const std::pair<QString, int> key{postcode, int(place)};
     auto found = made.find(key);
     if (found == made.end())
-        found = made.insert(key, QRegularExpression(pattern, options));
+        found = made.insert(key, expressionFor(place, postcode));
     return *found;
 }
 
-const QRegularExpression &whole(const QString &pattern)
+const QRegularExpression &whole(const QString &postcode)
 {
-    return compiled(QStringLiteral("^(?:%1)$").arg(pattern),
-                    QRegularExpression::CaseInsensitiveOption |
-                        QRegularExpression::UseUnicodePropertiesOption);
+    return compiled(CodePlace::Whole, postcode);
 }
 
 void takeStreet(zeltor::GoogleAddress &address, const QStringList &rows)
@@ -136,9 +172,7 @@ std::optional<zeltor::GoogleAddress> readCityStateZip(QStringList rows, const QS
     if (rows.size() >= 2 && whole(postcode).match(rows.last()).hasMatch())
         address.postal = rows.takeLast();
     QString beforeZip = rows.takeLast();
-    const QRegularExpression &trailing =
-        compiled(QStringLiteral("^(.*?)[ ,]*\\b(%1)$").arg(postcode),
-                 QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression &trailing = compiled(CodePlace::Trailing, postcode);
     if (const QRegularExpressionMatch match = trailing.match(beforeZip);
         address.postal.isEmpty() && match.hasMatch()) {
         beforeZip = match.captured(1);
@@ -165,9 +199,7 @@ std::optional<zeltor::GoogleAddress> readCityStateZip(QStringList rows, const QS
 std::optional<zeltor::GoogleAddress> readPostcodeCity(const QStringList &rows,
                                                       const QString &postcode)
 {
-    const QRegularExpression &leading =
-        compiled(QStringLiteral("^(%1)(?:\\s+(.*))?$").arg(postcode),
-                 QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression &leading = compiled(CodePlace::Leading, postcode);
     // A lone line may as well be a street with its house number first.
     const qsizetype lowest = rows.size() > 1 ? 1 : 0;
     for (qsizetype index = rows.size() - 1; index >= lowest; --index) {

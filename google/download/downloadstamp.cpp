@@ -16,19 +16,25 @@ QString modificationMark(const PersonPtr &person)
     return modified.isValid() ? QString::number(modified.toMSecsSinceEpoch()) : QString();
 }
 
+QString ownWritePropertyName(const AddressBookTool::LinkPropertyNames &names)
+{
+    return names.asOfDate.isEmpty() ? QString() : names.asOfDate + QStringLiteral(".downloadWrite");
+}
+
 } // namespace
 
 QString ownWritePropertyName()
 {
-    const QString asOf = AddressBookTool::contactLinkPropertyNames().asOfDate;
-    return asOf.isEmpty() ? QString() : asOf + QStringLiteral(".downloadWrite");
+    return ownWritePropertyName(AddressBookTool::contactLinkPropertyNames());
 }
 
 void writeStamp(const PersonPtr &person, const QDateTime &entryUpdated, const QDateTime &asOf)
 {
-    AddressBookTool::writeTransferStamp(person, AddressBookTool::contactLinkPropertyNames(),
-                                        entryUpdated, asOf);
-    const QString property = ownWritePropertyName();
+    // The link names are read from the preferences once for the whole stamp: a download stamps
+    // every person it writes.
+    const AddressBookTool::LinkPropertyNames names = AddressBookTool::contactLinkPropertyNames();
+    AddressBookTool::writeTransferStamp(person, names, entryUpdated, asOf);
+    const QString property = ownWritePropertyName(names);
     if (property.isEmpty())
         return;
     AddressBook *book = person->addressBook() ? person->addressBook() : AddressBook::shared();
@@ -44,7 +50,7 @@ bool isUnchangedSinceDownload(const GDataEntryBase &contact, const PersonPtr &pe
     const QString version = person->valueForProperty(names.version).toString();
     if (version.isEmpty() || version != textdate::format(contact.updatedDate()))
         return false;
-    const QString property = ownWritePropertyName();
+    const QString property = ownWritePropertyName(names);
     if (property.isEmpty())
         return false;
     const QString written = person->valueForProperty(property).toString();

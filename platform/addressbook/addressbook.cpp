@@ -157,7 +157,10 @@ void AddressBook::close()
 void AddressBook::detachRecords()
 {
     // The order holds every record of the book, those of a read that failed half way included.
-    m_order.forEach([](const RecordPtr &record) { record->m_book = nullptr; });
+    m_order.forEach([](const RecordPtr &record) {
+        record->m_book = nullptr;
+        record->m_unsavedInsert = false;
+    });
     m_records.clear();
     m_order.clear();
     m_groupOrder.clear();
@@ -283,7 +286,7 @@ void AddressBook::adopt(const RecordPtr &record)
     m_records.insert(record);
     appendToOrder(record);
     for (const auto &[name, index] : m_indexes)
-        index->add(*record);
+        index->add(record->m_place, *record);
 }
 
 void AddressBook::appendToOrder(const RecordPtr &record)
@@ -303,11 +306,12 @@ void AddressBook::forgetRecord(const QString &uniqueId)
     if (!record)
         return;
     record->m_book = nullptr;
+    record->m_unsavedInsert = false;
     const quint64 place = record->m_place;
     m_order.erase(place);
     m_groupOrder.erase(place);
     for (const auto &[name, index] : m_indexes)
-        index->remove(uniqueId);
+        index->remove(place);
 }
 
 QList<PersonPtr> AddressBook::people() const
@@ -388,10 +392,12 @@ bool AddressBook::addRecord(const RecordPtr &record)
     // A record removed and added again before a save is the same stored record, changed.
     // Written whole: the record added is not the one stored.
     m_edits.remove(record->uniqueId());
-    if (m_deleted.remove(record->uniqueId()))
+    if (m_deleted.remove(record->uniqueId())) {
         m_updated.insert(record->uniqueId());
-    else
+    } else {
         m_inserted.insert(record->uniqueId());
+        record->m_unsavedInsert = true;
+    }
     return true;
 }
 
@@ -419,12 +425,12 @@ bool AddressBook::removeRecord(const RecordPtr &record)
 RecordIndex &AddressBook::indexFor(RecordClass recordClass,
                                    const SearchElement::EqualityTerm &term) const
 {
-    const QString name =
-        QString::number(int(recordClass)) + (term.caseInsensitive ? u'i' : u'e') + term.property;
-    std::unique_ptr<RecordIndex> &index = m_indexes[name];
+    std::unique_ptr<RecordIndex> &index =
+        m_indexes[{recordClass, term.caseInsensitive, term.property}];
     if (!index) {
         index = std::make_unique<RecordIndex>(recordClass, term.property, term.caseInsensitive);
-        m_records.forEach([&index](const RecordPtr &record) { index->add(*record); });
+        m_records.forEach(
+            [&index](const RecordPtr &record) { index->add(record->m_place, *record); });
     }
     return *index;
 }
@@ -433,8 +439,8 @@ QList<RecordPtr> AddressBook::indexedMatches(const SearchElement &element,
                                              const SearchElement::EqualityTerm &term) const
 {
     QList<RecordPtr> matches;
-    for (const QString &uniqueId : indexFor(element.recordClass(), term).candidates(term.value)) {
-        const RecordPtr record = m_records.value(uniqueId);
+    for (const quint64 place : indexFor(element.recordClass(), term).candidates(term.value)) {
+        const RecordPtr record = m_order.at(place);
         if (record && element.matchesRecord(*record))
             matches.append(record);
     }
@@ -449,8 +455,8 @@ QList<RecordPtr> AddressBook::indexedMatches(const SearchElement &element,
 void AddressBook::reindex(const Record &record)
 {
     for (const auto &[name, index] : m_indexes) {
-        index->remove(record.uniqueId());
-        index->add(record);
+        index->remove(record.m_place);
+        index->add(record.m_place, record);
     }
 }
 
@@ -460,14 +466,14 @@ void AddressBook::recordChanged(const Record &record, const QString &property, b
     // its thousands of new persons. Dates are never indexed, so the touch needs none.
     for (const auto &[name, index] : m_indexes) {
         if (index->property() == property) {
-            index->remove(record.uniqueId());
-            index->add(record);
+            index->remove(record.m_place);
+            index->add(record.m_place, record);
         }
     }
     if (touch)
         const_cast<Record &>(record).values().insert(kABModificationDateProperty,
                                                      QDateTime::currentDateTimeUtc());
-    if (m_inserted.contains(record.uniqueId()))
+    if (record.m_unsavedInsert)
         return;
     m_updated.insert(record.uniqueId());
     PendingEdits &edits = m_edits[record.uniqueId()];
@@ -480,7 +486,7 @@ void AddressBook::recordChanged(const Record &record, const QString &property, b
 void AddressBook::membershipChanged(const Group &group, MembershipEdit edit)
 {
     recordChanged(group, QString());
-    if (!m_inserted.contains(group.uniqueId()))
+    if (!group.m_unsavedInsert)
         m_edits[group.uniqueId()].memberships.append(std::move(edit));
 }
 
@@ -563,36 +569,41 @@ bool AddressBook::save()
             updated.insert(named);
     }
     QHash<QString, RecordPtr> merged;
+    const auto addUpsert = [&](const QString &uniqueId) {
+        const RecordPtr record = m_records.value(uniqueId);
+        RecordUpsert upsert{storedKind(*record), record, {}};
+        const auto edits = m_edits.constFind(uniqueId);
+        if (edits != m_edits.cend()) {
+            upsert.onTopOfStored = [this, record, &edits = *edits,
+                                    &merged](const StoredRecord &stored) {
+                return onTopOfStored(record, edits, stored, merged);
+            };
+            upsert.knownAsStored = !m_storedChangedUnderEdits.contains(uniqueId);
+        }
+        changes.upserts.append(std::move(upsert));
+        if (record->recordClass() == RecordClass::Person) {
+            const auto &person = static_cast<const Person &>(*record);
+            if (person.m_pendingImage)
+                changes.images.insert(uniqueId, *person.m_pendingImage);
+        }
+    };
     // Updated records first: a download's save grows the person made at the save before, the
     // last row of the table, and a row that grows at the end of its page splits only that page,
     // where one with the newcomer after it rebalances its neighbours as well.
-    for (const QSet<QString> *ids : {&m_updated, &m_inserted}) {
-        for (const QString &uniqueId : *ids) {
-            const RecordPtr record = m_records.value(uniqueId);
-            RecordUpsert upsert{storedKind(*record), record, {}};
-            const auto edits = m_edits.constFind(uniqueId);
-            if (edits != m_edits.cend()) {
-                upsert.onTopOfStored = [this, record, &edits = *edits,
-                                        &merged](const StoredRecord &stored) {
-                    return onTopOfStored(record, edits, stored, merged);
-                };
-                upsert.knownAsStored = !m_storedChangedUnderEdits.contains(uniqueId);
-            }
-            changes.upserts.append(std::move(upsert));
-            if (record->recordClass() == RecordClass::Person) {
-                const auto &person = static_cast<const Person &>(*record);
-                if (person.m_pendingImage)
-                    changes.images.insert(uniqueId, *person.m_pendingImage);
-            }
-        }
-    }
+    for (const QString &uniqueId : m_updated)
+        addUpsert(uniqueId);
+    // New records in the order of their identifiers, which this program draws counting up: each
+    // row joins the table at its end, where one among the rows of its own save splits pages.
+    const QStringList inserted = sorted(m_inserted);
+    for (const QString &uniqueId : inserted)
+        addUpsert(uniqueId);
     changes.deletions = sorted(m_deleted);
     JournalEntry &entry = changes.journalEntry;
     entry.time = QDateTime::currentDateTimeUtc();
     entry.processId = m_processId;
     entry.processName = senderName();
     entry.senderToken = m_token;
-    entry.inserted = sorted(m_inserted);
+    entry.inserted = inserted;
     entry.updated = sorted(updated);
     entry.deleted = changes.deletions;
     changes.readThrough = m_lastSeenChange;
@@ -630,6 +641,8 @@ bool AddressBook::save()
     for (const QString &uniqueId : m_deleted)
         m_storedImages.remove(uniqueId);
     m_storedMeId = m_meId;
+    for (const RecordUpsert &upsert : std::as_const(changes.upserts))
+        upsert.record->m_unsavedInsert = false;
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
@@ -685,10 +698,13 @@ PropertyType AddressBook::typeOfProperty(RecordClass recordClass, const QString 
         return builtin;
     auto &custom =
         recordClass == RecordClass::Person ? m_customPersonProperties : m_customGroupProperties;
-    if (!custom.contains(property) && m_db) {
-        // Another program may have added it since this book was opened.
-        custom = m_db->customProperties(recordClass);
-    }
+    // Looked up once: the link properties are set on every person a download writes.
+    if (const auto known = custom.constFind(property); known != custom.cend())
+        return *known;
+    if (!m_db)
+        return PropertyType::Error;
+    // Another program may have added it since this book was opened.
+    custom = m_db->customProperties(recordClass);
     return custom.value(property, PropertyType::Error);
 }
 
@@ -894,7 +910,10 @@ void AddressBook::reloadEverything()
     previous.swap(m_records);
     m_order.clear();
     m_groupOrder.clear();
-    previous.forEach([](const RecordPtr &record) { record->m_book = nullptr; });
+    previous.forEach([](const RecordPtr &record) {
+        record->m_book = nullptr;
+        record->m_unsavedInsert = false;
+    });
     for (const StoredRecord &stored : storedRecords) {
         RecordPtr record = previous.value(stored.uniqueId);
         if (!record || storedKind(*record) != stored.kind)

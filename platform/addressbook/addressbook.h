@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class AddressBookDatabase;
 class RecordIndex;
@@ -218,8 +219,11 @@ private:
     int m_bulkSaves = 0;
 
     // Built at the first equality search on a property, kept current by adopt, forgetRecord and
-    // recordChanged, dropped when other programs' changes are read in.
-    mutable std::map<QString, std::unique_ptr<RecordIndex>> m_indexes;
+    // recordChanged, dropped when other programs' changes are read in. Known by the record class,
+    // whether case is ignored and the property, so that finding one, as each of a download's
+    // lookups does, makes no text.
+    mutable std::map<std::tuple<RecordClass, bool, QString>, std::unique_ptr<RecordIndex>>
+        m_indexes;
 };
 
 // Saves made while it lives are flushed to the disk in steps (AddressBook::beginBulkSaves). A book

@@ -87,4 +87,8 @@ private:
     AddressBook *m_book = nullptr;
     // Where the record stands in its book's order.
     quint64 m_place = 0;
+    // Added to its book since the book's last save, which writes it whole: its changes until then
+    // need no account. A flag rather than a look in the book's set of them, as a download makes
+    // thousands of changes to the people it has just added.
+    bool m_unsavedInsert = false;
 };

@@ -3,54 +3,49 @@
 #include "platform/addressbook/properties/multivalue.h"
 #include "platform/addressbook/record.h"
 
-namespace {
-
-void appendText(const QVariant &value, QStringList &texts)
-{
-    if (value.metaType().id() == QMetaType::QString)
-        texts.append(value.toString());
-}
-
-} // namespace
-
 RecordIndex::RecordIndex(RecordClass recordClass, QString property, bool caseInsensitive)
     : m_recordClass(recordClass)
     , m_property(std::move(property))
     , m_caseInsensitive(caseInsensitive)
 {}
 
-void RecordIndex::add(const Record &record)
+void RecordIndex::add(quint64 place, const Record &record)
 {
     if (record.recordClass() != m_recordClass)
         return;
     const QVariant value = record.valueForProperty(m_property);
-    QStringList texts;
+    // Most indexed values are one text, a multi-value a handful: a list kept free of repeats by
+    // looking through it costs less than a set for each record.
+    QStringList keys;
+    const auto addKeyOf = [this, &keys](const QVariant &text) {
+        if (text.metaType().id() != QMetaType::QString)
+            return;
+        QString key = keyOf(*static_cast<const QString *>(text.constData()));
+        if (!keys.contains(key))
+            keys.append(std::move(key));
+    };
     if (const MultiValue *entries = multiValueIn(value)) {
         for (const MultiValueEntry &entry : entries->entries())
-            appendText(entry.value, texts);
+            addKeyOf(entry.value);
     } else {
-        appendText(value, texts);
+        addKeyOf(value);
     }
-    if (texts.isEmpty())
+    if (keys.isEmpty())
         return;
-    QStringList keys;
-    for (const QString &text : std::as_const(texts))
-        keys.append(keyOf(text));
-    keys.removeDuplicates();
     for (const QString &key : std::as_const(keys))
-        m_idsByKey.insert(key, record.uniqueId());
-    m_keysById.insert(record.uniqueId(), keys);
+        m_placesByKey.insert(key, place);
+    m_keysByPlace.insert(place, std::move(keys));
 }
 
-void RecordIndex::remove(const QString &uniqueId)
+void RecordIndex::remove(quint64 place)
 {
-    for (const QString &key : m_keysById.take(uniqueId))
-        m_idsByKey.remove(key, uniqueId);
+    for (const QString &key : m_keysByPlace.take(place))
+        m_placesByKey.remove(key, place);
 }
 
-QStringList RecordIndex::candidates(const QString &value) const
+QList<quint64> RecordIndex::candidates(const QString &value) const
 {
-    return m_idsByKey.values(keyOf(value));
+    return m_placesByKey.values(keyOf(value));
 }
 
 QString RecordIndex::keyOf(const QString &text) const

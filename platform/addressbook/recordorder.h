@@ -24,12 +24,10 @@ public:
 
     void erase(quint64 place)
     {
-        const auto at = std::lower_bound(
-            m_entries.begin(), m_entries.end(), place,
-            [](const Entry &entry, quint64 wanted) { return entry.first < wanted; });
-        if (at == m_entries.end() || at->first != place || !at->second)
+        const std::size_t at = positionOf(place);
+        if (at == m_entries.size() || !m_entries[at].second)
             return;
-        at->second.reset();
+        m_entries[at].second.reset();
         if (++m_holes * 2 >= m_entries.size())
             closeHoles();
     }
@@ -42,6 +40,13 @@ public:
 
     std::size_t size() const { return m_entries.size() - m_holes; }
 
+    // The record at the place; null when none is.
+    RecordPtr at(quint64 place) const
+    {
+        const std::size_t found = positionOf(place);
+        return found == m_entries.size() ? nullptr : m_entries[found].second;
+    }
+
     // Each record in order.
     template <typename Visit> void forEach(Visit &&visit) const
     {
@@ -53,6 +58,16 @@ public:
 
 private:
     using Entry = std::pair<quint64, RecordPtr>;
+
+    // Where the entry of the place stands, or the count of entries when none has it.
+    std::size_t positionOf(quint64 place) const
+    {
+        const auto at = std::lower_bound(
+            m_entries.cbegin(), m_entries.cend(), place,
+            [](const Entry &entry, quint64 wanted) { return entry.first < wanted; });
+        return at != m_entries.cend() && at->first == place ? std::size_t(at - m_entries.cbegin())
+                                                            : m_entries.size();
+    }
 
     void closeHoles()
     {

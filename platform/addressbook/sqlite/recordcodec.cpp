@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,15 @@ enum class Tag : quint8 {
 class Writer
 {
 public:
+    Writer() = default;
+    // Writes into buffer's room from its start: the encoder of many records reuses one buffer
+    // rather than growing a new one for each.
+    explicit Writer(QByteArray buffer)
+        : m_data(std::move(buffer))
+    {
+        m_data.resize(0);
+    }
+
     void integer(qint64 value) { raw(&value, sizeof value); }
     void count(qsizetype value) { integer(qint64(value)); }
     void tag(Tag value) { m_data.append(char(value)); }
@@ -71,7 +81,7 @@ public:
         switch (value.metaType().id()) {
         case QMetaType::QString:
             tag(Tag::String);
-            text(value.toString());
+            text(*static_cast<const QString *>(value.constData()));
             break;
         case QMetaType::Int:
             tag(Tag::Integer);
@@ -160,7 +170,9 @@ public:
         m_data.append(form.bytes);
     }
 
-    QByteArray result() const { return m_data; }
+    // The bytes written, in an array of their own size, and the buffer to write the next into.
+    QByteArray exactResult() const { return QByteArray(m_data.constData(), m_data.size()); }
+    QByteArray takeBuffer() { return std::move(m_data); }
 
 private:
     void raw(const void *data, std::size_t size)
@@ -462,7 +474,12 @@ const char *texts(const char *at, const char *end)
 
 QByteArray RecordCodec::encode(const Record &record)
 {
-    Writer out;
+    // A save encodes thousands of persons in a row: grown once, the buffer serves them all, and
+    // each result is one allocation of its own size. A buffer grown past a person's size, by a
+    // group of many members, is not kept.
+    constexpr qsizetype kKeptBufferBytes = 64 * 1024;
+    thread_local QByteArray spare;
+    Writer out(std::exchange(spare, {}));
     out.integer(kFormat);
     const PropertyValues &values = record.values();
     out.count(values.size());
@@ -475,7 +492,10 @@ QByteArray RecordCodec::encode(const Record &record)
         out.ids(group->m_subgroupIds);
         out.bytes(group->m_criteria ? group->m_criteria->toJson() : QByteArray());
     }
-    return out.result();
+    QByteArray encoded = out.exactResult();
+    if (QByteArray buffer = out.takeBuffer(); buffer.capacity() <= kKeptBufferBytes)
+        spare = std::move(buffer);
+    return encoded;
 }
 
 namespace {
