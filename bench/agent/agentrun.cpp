@@ -31,6 +31,12 @@ QString library()
     return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tolvane");
 }
 
+// The persons of a People batch: an array of those created, an object of those updated.
+QJsonValue peopleContacts(const QString &body)
+{
+    return QJsonDocument::fromJson(body.toUtf8()).object().value(QStringLiteral("contacts"));
+}
+
 } // namespace
 
 namespace agentrun {
@@ -175,18 +181,10 @@ BatchTally tallyBatches(const QJsonArray &log)
             updates = int(body.count(QStringLiteral("type=\"update\"")));
             entries = int(body.count(QStringLiteral("<batch:id")));
         } else if (url.contains(QStringLiteral(":batchCreateContacts"))) {
-            inserts = int(QJsonDocument::fromJson(body.toUtf8())
-                              .object()
-                              .value(QStringLiteral("contacts"))
-                              .toArray()
-                              .size());
+            inserts = int(peopleContacts(body).toArray().size());
             entries = inserts;
         } else if (url.contains(QStringLiteral(":batchUpdateContacts"))) {
-            updates = int(QJsonDocument::fromJson(body.toUtf8())
-                              .object()
-                              .value(QStringLiteral("contacts"))
-                              .toObject()
-                              .size());
+            updates = int(peopleContacts(body).toObject().size());
             entries = updates;
         } else {
             continue;
