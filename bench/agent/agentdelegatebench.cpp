@@ -66,7 +66,7 @@ Setting &setting()
         if (!s.server.seedContacts(agentrun::kAccount, chunk))
             return s;
     }
-    if (!agentrun::prepareHome(s.server.baseUrl()) ||
+    if (!agentrun::prepareHome(s.server, agentrun::protocol()) ||
         samplepeople::fillBook(kPeople, 20).isEmpty() || !StatusAppDelegate::initialize())
         return s;
     s.delegate = std::make_unique<StatusAppDelegate>();

@@ -8,8 +8,11 @@
 //
 // The password is in the keyring, so the program runs under a session bus with one:
 //   tests/support/privatesession build-bench/bench/agent/agent_push_bench
+// The agent runs on Atom; TOLVANE_BENCH_PROTOCOL=1 runs it on People, as users reach Google. The
+// one-save figures carry the protocol as their label.
 
 #include "bench/agent/agentrun.h"
+#include "bench/platform/gdata/benchprotocol.h"
 #include "bench/platform/gdata/samplecontacts.h"
 #include "bench/support/residentmemory.h"
 
@@ -68,9 +71,9 @@ Setting &setting()
     qAddPostRoutine([] { agentrun::quitAgent(setting().agent); });
     const QString state = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/server.json");
     QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME"));
-    s.ready = s.server.start(state) &&
-              s.server.addAccount(agentrun::kAccount, agentrun::kPassword) &&
-              agentrun::prepareHome(s.server.baseUrl()) && agentrun::startAgent(s.agent);
+    s.ready =
+        s.server.start(state) && s.server.addAccount(agentrun::kAccount, agentrun::kPassword) &&
+        agentrun::prepareHome(s.server, agentrun::protocol()) && agentrun::startAgent(s.agent);
     return s;
 }
 
@@ -121,6 +124,7 @@ void runOneSave(benchmark::State &state, bool fullAccount)
         state.SkipWithError("the server, the home or the agent is not ready");
         return;
     }
+    state.SetLabel(benchprotocol::label(agentrun::protocol()));
     const QString last = fullAccount ? QStringLiteral("Full") : QStringLiteral("Small");
     if (fullAccount) {
         // The agent learns of the contacts the other client wrote at its first push after them,

@@ -2,9 +2,11 @@
 
 #include "agent/agentkeys.h"
 #include "agent/agenttexts.h"
+#include "bench/platform/gdata/benchprotocol.h"
 #include "foundation/keychain/emkeychainproxy.h"
 #include "foundation/log.h"
 #include "google/engine/googlekeys.h"
+#include "google/engine/googleoauthclient.h"
 #include "google/push/pushkeys.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/agentcommands.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 
@@ -28,6 +31,12 @@ QString library()
     return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tolvane");
 }
 
+// The persons of a People batch: an array of those created, an object of those updated.
+QJsonValue peopleContacts(const QString &body)
+{
+    return QJsonDocument::fromJson(body.toUtf8()).object().value(QStringLiteral("contacts"));
+}
+
 } // namespace
 
 namespace agentrun {
@@ -37,12 +46,32 @@ QString pendingFolder()
     return library() + QStringLiteral("/pending");
 }
 
-bool prepareHome(const QUrl &serverBaseUrl)
+GDataServiceGoogleContact::Protocol protocol()
+{
+    return benchprotocol::fromArgument(qEnvironmentVariableIntValue("TOLVANE_BENCH_PROTOCOL"));
+}
+
+bool prepareHome(LoopbackServer &server, GDataServiceGoogleContact::Protocol protocol)
 {
     const QString service = QStringLiteral("tolvane-agent-bench");
+    const bool people = protocol == GDataServiceGoogleContact::Protocol::People;
+    const QString secret = people ? benchprotocol::grantedCredential(server, kAccount) : kPassword;
+    if (secret.isEmpty())
+        return false;
+    EMKeychainProxy &proxy = EMKeychainProxy::sharedProxy();
+    if (people &&
+        !proxy.genericKeychainItemForService(googleoauthclient::kKeychainService,
+                                             benchprotocol::kClientId) &&
+        !proxy.addGenericKeychainItemForService(googleoauthclient::kKeychainService,
+                                                benchprotocol::kClientId,
+                                                benchprotocol::kClientSecret))
+        return false;
     UserDefaults main(agentkeys::kMainDomain);
     const std::pair<QString, QVariant> preferences[] = {
-        {googlekeys::googleServiceBaseURL, serverBaseUrl.toString()},
+        {googlekeys::googleServiceBaseURL, server.baseUrl().toString()},
+        {googlekeys::googleServiceProtocol,
+         people ? QStringLiteral("people") : QStringLiteral("atom")},
+        {googlekeys::googleOAuthClientID, people ? benchprotocol::kClientId : QString()},
         {googlekeys::gMailSuffix, QStringLiteral("@example.com")},
         {googlekeys::keychainItemName, service},
         {googlekeys::gsAccount, kAccount},
@@ -62,9 +91,8 @@ bool prepareHome(const QUrl &serverBaseUrl)
     for (const char *folder : {"pending", "archive", "tmp", "restart"})
         if (!QDir().mkpath(library() + u'/' + QLatin1String(folder)))
             return false;
-    EMKeychainProxy &proxy = EMKeychainProxy::sharedProxy();
     if (!proxy.genericKeychainItemForService(service, kAccount) &&
-        !proxy.addGenericKeychainItemForService(service, kAccount, kPassword))
+        !proxy.addGenericKeychainItemForService(service, kAccount, secret))
         return false;
     const std::optional<QString> me = abtool({QStringLiteral("import"), writeCards("Me", 0, 1)});
     return me && abtool({QStringLiteral("set-me"), me->trimmed()});
@@ -141,14 +169,28 @@ BatchTally tallyBatches(const QJsonArray &log)
     QStringList bodies;
     for (const QJsonValue &value : log) {
         const QJsonObject request = value.toObject();
-        if (request.value("method").toString() != QLatin1String("POST") ||
-            !request.value("url").toString().contains(QStringLiteral("/batch")))
+        const QString url = request.value("url").toString();
+        if (request.value("method").toString() != QLatin1String("POST"))
             continue;
         const QString body = request.value("body").toString();
-        const int inserts = int(body.count(QStringLiteral("type=\"insert\"")));
-        const int updates = int(body.count(QStringLiteral("type=\"update\"")));
+        int inserts = 0;
+        int updates = 0;
+        int entries = 0;
+        if (url.contains(QStringLiteral("/batch"))) {
+            inserts = int(body.count(QStringLiteral("type=\"insert\"")));
+            updates = int(body.count(QStringLiteral("type=\"update\"")));
+            entries = int(body.count(QStringLiteral("<batch:id")));
+        } else if (url.contains(QStringLiteral(":batchCreateContacts"))) {
+            inserts = int(peopleContacts(body).toArray().size());
+            entries = inserts;
+        } else if (url.contains(QStringLiteral(":batchUpdateContacts"))) {
+            updates = int(peopleContacts(body).toObject().size());
+            entries = updates;
+        } else {
+            continue;
+        }
         ++tally.batches;
-        tally.largest = std::max(tally.largest, int(body.count(QStringLiteral("<batch:id"))));
+        tally.largest = std::max(tally.largest, entries);
         tally.inserts += inserts;
         tally.updates += updates;
         bodies << body;

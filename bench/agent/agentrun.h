@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bench/platform/gdata/loopbackserver.h"
+#include "platform/gdata/gdataservicegooglecontact.h"
 
 #include <QJsonArray>
 #include <QProcess>
@@ -20,9 +21,15 @@ namespace agentrun {
 inline const QString kAccount = QStringLiteral("bench@example.com");
 inline const QString kPassword = QStringLiteral("bench");
 
-// The main program's preferences for the agent (server, account, folders, store, push mode 1),
-// the password in the keyring and a Me record; false when one could not be made.
-bool prepareHome(const QUrl &serverBaseUrl);
+// The protocol the agent runs on: TOLVANE_BENCH_PROTOCOL as a benchmark's protocol argument
+// (0 Atom, the default; 1 People).
+GDataServiceGoogleContact::Protocol protocol();
+
+// The main program's preferences for the agent (server, account, folders, store, push mode 1,
+// protocol), its credential in the keyring (the password on Atom; on People an OAuth client the
+// server registered and a credential granted to it) and a Me record; false when one could not be
+// made.
+bool prepareHome(LoopbackServer &server, GDataServiceGoogleContact::Protocol protocol);
 QString pendingFolder();
 
 // abtool's standard output; nullopt when it failed.
@@ -36,7 +43,8 @@ QString agentLogTail(int lines);
 bool startAgent(QProcess &agent);
 void quitAgent(QProcess &agent);
 
-// The batch POSTs of the log: how many, their entry counts, and the inserts and updates in them.
+// The batch POSTs of the log, on either protocol: how many, their entry counts, and the inserts
+// and updates in them.
 struct BatchTally
 {
     int batches = 0;

@@ -15,20 +15,23 @@ constexpr qint64 kMostWholeListAgeSeconds = 24 * 60 * 60;
 // Google stamps a burst of writes at most this far ahead of its clock.
 constexpr qint64 kMostAheadMs = 1000;
 
-// The time the next changes are asked from. Google stamps a change with a time no earlier than
+// What the next changes are asked since: a People list's sync token; on Atom, the time Google
+// stamps a change with a time no earlier than
 // the list it answered before it (the feed's time) nor than the last change that list showed; a
 // burst is stamped ahead of the clock, so the feed's time alone would read the burst again. A
 // change stamped further ahead than a burst is (a clock set back since) is not trusted.
-QDateTime changesFrom(const GDataFeed &feed)
+std::optional<ContactChanges::Since> changesFrom(const GDataFeed &feed)
 {
+    if (!feed.syncToken().isEmpty())
+        return ContactChanges::Since{{}, feed.syncToken()};
     const QDateTime listed = feed.updatedDate();
     if (!listed.isValid())
-        return listed;
+        return std::nullopt;
     const QDateTime mostAhead = listed.addMSecs(kMostAheadMs);
     QDateTime from = listed;
     for (const GDataEntryPtr &entry : feed.entries())
         from = std::max(from, std::min(entry->updatedDate(), mostAhead));
-    return from;
+    return ContactChanges::Since{from, {}};
 }
 
 bool isSameSource(const ContactChanges::Source &a, const ContactChanges::Source &b)
@@ -42,29 +45,33 @@ bool isSameSource(const ContactChanges::Source &a, const ContactChanges::Source 
 void ContactChanges::wholeListRead(const Source &source, const GDataFeed &list,
                                    const QDateTime &now)
 {
-    const QDateTime from = changesFrom(list);
-    if (!from.isValid()) {
+    const std::optional<Since> from = changesFrom(list);
+    if (!from) {
         forget();
         return;
     }
-    m_base = Base{source, from, now, now};
+    m_base = Base{source, *from, now, now};
 }
 
 void ContactChanges::changesApplied(const GDataFeed &changes, const QDateTime &now)
 {
     if (!m_base)
         return;
-    const QDateTime from = changesFrom(changes);
-    if (!from.isValid()) {
+    const std::optional<Since> from = changesFrom(changes);
+    if (!from || from->syncToken.isEmpty() != m_base->from.syncToken.isEmpty()) {
         forget();
         return;
     }
-    m_base->from = std::max(m_base->from, from);
+    // A token is the newer; a time only ever moves on.
+    if (from->syncToken.isEmpty())
+        m_base->from.time = std::max(m_base->from.time, from->time);
+    else
+        m_base->from = *from;
     m_base->readAt = now;
 }
 
-std::optional<QDateTime> ContactChanges::changesSince(const Source &source,
-                                                      const QDateTime &now) const
+std::optional<ContactChanges::Since> ContactChanges::changesSince(const Source &source,
+                                                                  const QDateTime &now) const
 {
     if (!m_base || !isSameSource(m_base->source, source) ||
         m_base->readAt.secsTo(now) > kMostChangesAgeSeconds ||
@@ -78,10 +85,15 @@ ContactChanges::applied(const std::vector<GDataEntryContactPtr> &held,
                         const std::vector<GDataEntryPtr> &changes, bool keepDeleted)
 {
     QHash<QString, GDataEntryContactPtr> changed;
+    // A person Google gave a new resource name is listed under it, with no tombstone for the old.
+    QHash<QString, QString> renamed;
     changed.reserve(qsizetype(changes.size()));
     for (const GDataEntryPtr &entry : changes) {
-        if (auto contact = std::dynamic_pointer_cast<GDataEntryContact>(entry))
+        if (auto contact = std::dynamic_pointer_cast<GDataEntryContact>(entry)) {
+            for (const QString &previous : contact->previousIdentifiers())
+                renamed.insert(previous, contact->identifier());
             changed.insert(contact->identifier(), std::move(contact));
+        }
     }
     std::vector<GDataEntryContactPtr> contacts;
     contacts.reserve(held.size() + changed.size());
@@ -90,7 +102,9 @@ ContactChanges::applied(const std::vector<GDataEntryContactPtr> &held,
             contacts.push_back(contact);
     };
     for (const GDataEntryContactPtr &contact : held) {
-        const auto found = changed.constFind(contact->identifier());
+        auto found = changed.constFind(contact->identifier());
+        if (found == changed.cend())
+            found = changed.constFind(renamed.value(contact->identifier()));
         if (found == changed.cend()) {
             contacts.push_back(contact);
             continue;

@@ -25,19 +25,29 @@ public:
         quint64 writesNotInChanges = 0;
     };
 
+    // What the changes are asked since: the time of the held list on Atom, the sync token it
+    // ended with on People.
+    struct Since
+    {
+        QDateTime time;
+        QString syncToken;
+        bool operator==(const Since &) const = default;
+    };
+
     // A whole list of the source was read.
     void wholeListRead(const Source &source, const GDataFeed &list, const QDateTime &now);
-    // The changes since the held list's time were applied to it.
+    // The changes since the held list's time or token were applied to it.
     void changesApplied(const GDataFeed &changes, const QDateTime &now);
     void forget() { m_base.reset(); }
 
-    // The time to ask the changes of the source since, or nothing when only a whole list will
-    // do: there is none of that source, a write ended since that the changes may not show (an
-    // entry changed in place that Google refused, a photo), or the held list is too old to
-    // trust Google still keeps every tombstone since.
-    std::optional<QDateTime> changesSince(const Source &source, const QDateTime &now) const;
+    // What to ask the changes of the source since, or nothing when only a whole list will do:
+    // there is none of that source, a write ended since that the changes may not show (an entry
+    // changed in place that Google refused, a photo), or the held list is too old to trust
+    // Google still keeps every tombstone since.
+    std::optional<Since> changesSince(const Source &source, const QDateTime &now) const;
 
-    // The held contacts with each changed entry in the place of the one of its identifier, the
+    // The held contacts with each changed entry in the place of the one of its identifier (or of
+    // one of its previous identifiers), the
     // new ones added and the deleted ones gone; a list that shows deleted entries keeps their
     // tombstones instead. Unchanged contacts stay the same objects.
     static std::vector<GDataEntryContactPtr> applied(const std::vector<GDataEntryContactPtr> &held,
@@ -48,7 +58,7 @@ private:
     struct Base
     {
         Source source;
-        QDateTime from;
+        Since from;
         QDateTime readAt;
         QDateTime wholeListReadAt;
     };

@@ -319,8 +319,8 @@ private:
                                                const GDataServiceTicketPtr &asked,
                                                FeedFinished finished, FeedFailed failed);
     GDataServiceTicketPtr sendContactChangesQuery(const GDataQueryContact &query,
-                                                  const QDateTime &since, FeedFinished finished,
-                                                  FeedFailed failed);
+                                                  const ContactChanges::Since &since,
+                                                  FeedFinished finished, FeedFailed failed);
     ContactChanges::Source contactSource(const GDataQueryContact &query);
     // The held list with the changes applied, as a feed of the whole list.
     GDataFeedPtr withChangesApplied(const GDataFeed &changes);

@@ -125,6 +125,8 @@ GDataQueryContact GoogleContactTool::contactQuery(bool ascending)
         contactFeedURLUsingProjection(m_contactProjection));
     query.setShouldShowDeleted(m_includeContactDeletions);
     query.setMaxResults(kMaxResults);
+    // The agent's next lists read only the changes since this one.
+    query.setRequestsSyncToken(m_role == Role::Agent);
     if (ascending)
         query.setIsAscendingOrder(true);
     return query;
@@ -156,9 +158,8 @@ GDataServiceTicketPtr GoogleContactTool::sendContactQuery(bool ascending, FeedFi
     // Only the agent, which pushes and never shows, downloads or backs up photos, brings its list
     // up to date from the changes: a photo another client gave a contact does not date the
     // contact, so only a whole list shows it.
-    const std::optional<QDateTime> since =
-        m_role == Role::Agent && m_lists.isContactListComplete() &&
-                contactService()->listsChangesSince()
+    const std::optional<ContactChanges::Since> since =
+        m_role == Role::Agent && m_lists.isContactListComplete()
             ? m_contactChanges.changesSince(contactSource(query), QDateTime::currentDateTimeUtc())
             : std::nullopt;
     m_contactFetchTicket = since ? sendContactChangesQuery(query, *since, finished, failed)
@@ -192,12 +193,13 @@ GDataServiceTicketPtr GoogleContactTool::sendWholeContactList(const GDataQueryCo
 }
 
 GDataServiceTicketPtr GoogleContactTool::sendContactChangesQuery(const GDataQueryContact &query,
-                                                                 const QDateTime &since,
+                                                                 const ContactChanges::Since &since,
                                                                  FeedFinished finished,
                                                                  FeedFailed failed)
 {
     GDataQueryContact changesQuery = query;
-    changesQuery.setUpdatedMin(since);
+    changesQuery.setUpdatedMin(since.time);
+    changesQuery.setSyncToken(since.syncToken);
     // A deletion shows only as its tombstone.
     changesQuery.setShouldShowDeleted(true);
     return contactService()->fetchContactQuery(

@@ -110,10 +110,6 @@ public:
     QUrl contactFeedURLForPropertyName(const QString &name) const;
     QUrl groupFeedURLForPropertyName(const QString &name) const;
 
-    // Whether a feed query may ask for only the entries changed since a time (updatedMin): Atom
-    // lists them, with their tombstones when it shows deleted entries; People has no such list.
-    bool listsChangesSince() const { return m_protocol == Protocol::Atom; }
-
     // How many writes have ended whose effect a list of the changes since an earlier time may
     // not show as Google now holds it: a write Google did not take whole (failed, given up, or
     // a batch with a refused entry), after which an entry its sender changed in place before

@@ -4,13 +4,6 @@
 
 #include "platform/gdata/oauth/oauthcredential.h"
 
-namespace {
-
-const QString kClientId = QStringLiteral("tolvane-bench.apps.loopback");
-const QString kClientSecret = QStringLiteral("bench-secret");
-
-} // namespace
-
 namespace benchprotocol {
 
 GDataServiceGoogleContact::Protocol fromArgument(long argument)
@@ -24,6 +17,16 @@ const char *label(GDataServiceGoogleContact::Protocol protocol)
     return protocol == GDataServiceGoogleContact::Protocol::People ? "People" : "Atom";
 }
 
+QString grantedCredential(LoopbackServer &server, const QString &user)
+{
+    if (!server.registerOAuthClient(kClientId, kClientSecret))
+        return {};
+    const QString refreshToken = server.mintRefreshToken(user, kClientId);
+    if (refreshToken.isEmpty())
+        return {};
+    return serializeOAuthCredential({kClientId, refreshToken, {}});
+}
+
 bool useAccount(LoopbackServer &server, GDataServiceGoogleContact &service,
                 GDataServiceGoogleContact::Protocol protocol, const QString &user,
                 const QString &password)
@@ -34,13 +37,11 @@ bool useAccount(LoopbackServer &server, GDataServiceGoogleContact &service,
         service.setUserCredentials(user, password);
         return true;
     }
-    if (!server.registerOAuthClient(kClientId, kClientSecret))
-        return false;
-    const QString refreshToken = server.mintRefreshToken(user, kClientId);
-    if (refreshToken.isEmpty())
+    const QString credential = grantedCredential(server, user);
+    if (credential.isEmpty())
         return false;
     service.setOAuthClient(kClientId, kClientSecret);
-    service.setUserCredentials(user, serializeOAuthCredential({kClientId, refreshToken, {}}));
+    service.setUserCredentials(user, credential);
     return true;
 }
 

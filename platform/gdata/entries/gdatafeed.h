@@ -42,6 +42,9 @@ public:
     void setTitle(const std::optional<QString> &title) { m_title = title; }
     QDateTime updatedDate() const { return m_updated; }
     void setUpdatedDate(const QDateTime &date) { m_updated = date; }
+    // People: the token the changes since this list are asked with; empty when it has none.
+    QString syncToken() const { return m_syncToken; }
+    void setSyncToken(const QString &token) { m_syncToken = token; }
 
     std::optional<int> totalResults() const { return m_totalResults; }
     void setTotalResults(const std::optional<int> &total) { m_totalResults = total; }
@@ -65,6 +68,7 @@ private:
     std::optional<QString> m_identifier;
     std::optional<QString> m_title;
     QDateTime m_updated;
+    QString m_syncToken;
     std::optional<int> m_totalResults;
     std::optional<int> m_startIndex;
     std::optional<int> m_itemsPerPage;

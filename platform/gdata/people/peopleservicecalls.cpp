@@ -108,8 +108,11 @@ struct PeopleServiceCalls::ListFetch
     // Set while the held contact list is brought up to date instead of a full list; the
     // persons the incremental list holds that are not deletions.
     bool fromHeldContacts = false;
+    // Set when only the changes since the query's token are asked for.
+    bool changesOnly = false;
     std::vector<GDataEntryPtr> changed;
-    // The full list, and the bodies of its contact pages, compressed, kept for the held list.
+    // The full list, and the bodies of its contact pages (or of the pages of changes), compressed,
+    // kept for the held list.
     bool asksSyncToken = false;
     std::vector<GDataEntryPtr> entries;
     std::vector<QByteArray> bodies;
@@ -229,6 +232,7 @@ GDataServiceTicketPtr PeopleServiceCalls::fetchQuery(const GDataQueryContact &qu
     fetch->api = api();
     fetch->account = account();
     fetch->showDeleted = query.shouldShowDeleted();
+    fetch->asksSyncToken = query.requestsSyncToken() && fetch->contacts();
     const GDataReceiver receiver(delegate);
     fetch->fail = [ticket, receiver, failed](const GDataError &error) {
         if (receiver.alive() && failed)
@@ -242,7 +246,11 @@ GDataServiceTicketPtr PeopleServiceCalls::fetchQuery(const GDataQueryContact &qu
     // Deletions are known only from the incremental list of a held token; it is read first, so
     // that an expired one leads the full list to ask for a new token.
     const auto held = m_syncTokens.held(fetch->account, feed->kind);
-    if (fetch->showDeleted && held) {
+    if (!query.syncToken().isEmpty() && fetch->contacts()) {
+        fetch->changesOnly = true;
+        fetch->changesSince = query.syncToken();
+        fetchChangesPage(fetch, QString());
+    } else if (fetch->showDeleted && held) {
         fetch->changesSince = held->token;
         fetchChangesPage(fetch, QString());
     } else {
@@ -279,6 +287,16 @@ void PeopleServiceCalls::fetchChangesPage(const std::shared_ptr<ListFetch> &fetc
     send(fetch->ticket, {"GET", listPath(fetch->feed.kind), items, {}}, false,
          [this, fetch, listTime](const std::optional<GDataError> &error, int,
                                  const QByteArray &body, bool) {
+             if (error && refusesSyncToken(*error) && fetch->changesOnly) {
+                 // The asker reads the whole list instead; a held list current to that token
+                 // can no longer be brought up to date.
+                 const auto held = m_heldContacts.constFind(fetch->account);
+                 if (held != m_heldContacts.constEnd() && held->token == fetch->changesSince) {
+                     m_syncTokens.drop(fetch->account, fetch->feed.kind);
+                     m_heldContacts.remove(fetch->account);
+                 }
+                 return fetch->fail(*error);
+             }
              if (error && refusesSyncToken(*error)) {
                  // Deletions from before a new token cannot be known: the full list alone.
                  qInfo("People: the sync token of the %s list expired or was refused (%d); a full "
@@ -303,7 +321,7 @@ void PeopleServiceCalls::fetchChangesPage(const std::shared_ptr<ListFetch> &fetc
                  return fetch->fail(gdataBadResponse(parseError.message, body));
              fetch->tombstones.insert(fetch->tombstones.end(), page->entries.begin(),
                                       page->entries.end());
-             if (fetch->fromHeldContacts) {
+             if (fetch->fromHeldContacts || fetch->changesOnly) {
                  const auto persons = peoplereader::readConnectionsPage(
                      body, fetch->api, fetch->feed.projection, &parseError);
                  if (!persons)
@@ -312,6 +330,7 @@ void PeopleServiceCalls::fetchChangesPage(const std::shared_ptr<ListFetch> &fetc
                      if (!person->isDeleted())
                          fetch->changed.push_back(person);
                  }
+                 fetch->bodies.push_back(qCompress(body, 1));
              }
              const QString next = page->nextPageToken;
              if (!next.isEmpty()) {
@@ -324,6 +343,8 @@ void PeopleServiceCalls::fetchChangesPage(const std::shared_ptr<ListFetch> &fetc
              fetch->seenPageTokens.clear();
              if (fetch->fromHeldContacts)
                  return finishFromHeldContacts(fetch);
+             if (fetch->changesOnly)
+                 return finishChanges(fetch);
              startFullList(fetch);
          });
 }
@@ -430,6 +451,7 @@ void PeopleServiceCalls::startFromHeldContacts(const std::shared_ptr<ListFetch> 
     fetch->changesSince = m_heldContacts.value(fetch->account).token;
     fetch->tombstones.clear();
     fetch->changed.clear();
+    fetch->bodies.clear();
     fetch->changesToken.clear();
     fetch->seenPageTokens.clear();
     fetchChangesPage(fetch, QString());
@@ -439,20 +461,34 @@ void PeopleServiceCalls::finishFromHeldContacts(const std::shared_ptr<ListFetch>
 {
     // The held pages are read again only now: kept as Google sent them, compressed, they cost a
     // fraction of the entries read from them, and no layer above can have changed them.
+    const HeldContacts held = m_heldContacts.value(fetch->account);
     std::vector<GDataEntryPtr> entries;
-    for (const QByteArray &compressed : m_heldContacts.value(fetch->account).pages) {
-        const QByteArray body = qUncompress(compressed);
-        peoplereader::ParseError parseError;
-        const auto page = peoplereader::readConnectionsPage(body, fetch->api,
-                                                            fetch->feed.projection, &parseError);
-        if (!page)
-            return fetch->fail(gdataBadResponse(parseError.message, body));
-        entries.insert(entries.end(), page->entries.begin(), page->entries.end());
+    // The changes read since the whole list come before the ones just read.
+    std::vector<GDataEntryPtr> changed;
+    std::set<QString> gone;
+    for (const std::vector<QByteArray> *pages : {&held.pages, &held.changes}) {
+        for (const QByteArray &compressed : *pages) {
+            const QByteArray body = qUncompress(compressed);
+            peoplereader::ParseError parseError;
+            const auto page = peoplereader::readConnectionsPage(
+                body, fetch->api, fetch->feed.projection, &parseError);
+            if (!page)
+                return fetch->fail(gdataBadResponse(parseError.message, body));
+            for (const GDataEntryContactPtr &person : page->entries) {
+                if (pages == &held.pages)
+                    entries.push_back(person);
+                else if (person->isDeleted())
+                    gone.insert(person->identifier());
+                else
+                    changed.push_back(person);
+            }
+        }
     }
+    changed.insert(changed.end(), fetch->changed.begin(), fetch->changed.end());
     std::map<QString, size_t> at;
     for (size_t i = 0; i < entries.size(); ++i)
         at[entries[i]->identifier()] = i;
-    for (const GDataEntryPtr &person : fetch->changed) {
+    for (const GDataEntryPtr &person : changed) {
         // A person whose resource name Google changed takes the place of its old entry.
         auto found = at.find(person->identifier());
         const QStringList &previous =
@@ -466,7 +502,6 @@ void PeopleServiceCalls::finishFromHeldContacts(const std::shared_ptr<ListFetch>
             entries.push_back(person);
         }
     }
-    std::set<QString> gone;
     for (const GDataEntryPtr &tombstone : fetch->tombstones)
         gone.insert(tombstone->identifier());
     std::erase_if(entries,
@@ -474,7 +509,37 @@ void PeopleServiceCalls::finishFromHeldContacts(const std::shared_ptr<ListFetch>
     if (!fetch->showDeleted)
         fetch->tombstones.clear();
     fetch->entries = std::move(entries);
+    advanceHeldContacts(*fetch);
     finishFullList(fetch, QString());
+}
+
+void PeopleServiceCalls::advanceHeldContacts(const ListFetch &fetch)
+{
+    const auto held = m_heldContacts.find(fetch.account);
+    if (held == m_heldContacts.end() || held->token != fetch.changesSince ||
+        held->feedURL != fetch.feedURL.toString(QUrl::RemoveQuery))
+        return;
+    if (fetch.changesToken.isEmpty()) {
+        m_heldContacts.erase(held);
+        return;
+    }
+    held->changes.insert(held->changes.end(), fetch.bodies.begin(), fetch.bodies.end());
+    held->token = fetch.changesToken;
+}
+
+void PeopleServiceCalls::finishChanges(const std::shared_ptr<ListFetch> &fetch)
+{
+    advanceHeldContacts(*fetch);
+    if (!fetch->changesToken.isEmpty())
+        m_syncTokens.store(fetch->account, fetch->feed.kind, fetch->changesToken);
+    // A write of this process the changes do not show yet is one of them all the same.
+    std::vector<GDataEntryPtr> entries = std::move(fetch->changed);
+    peoplerecentwrites::applyToList(fetch->account, fetch->feed.kind, fetch->api,
+                                    fetch->feed.projection, entries);
+    entries.insert(entries.end(), fetch->tombstones.begin(), fetch->tombstones.end());
+    const int count = int(entries.size());
+    fetch->entries = std::move(entries);
+    fetch->finished(fetch->ticket, listFeed(*fetch, count, fetch->changesToken));
 }
 
 void PeopleServiceCalls::finishFullList(const std::shared_ptr<ListFetch> &fetch,
@@ -494,10 +559,14 @@ void PeopleServiceCalls::finishFullList(const std::shared_ptr<ListFetch> &fetch,
     const QString newToken = syncToken.isEmpty() ? fetch->changesToken : syncToken;
     if (!newToken.isEmpty())
         m_syncTokens.store(fetch->account, fetch->feed.kind, newToken);
-    if (fetch->contacts() && !incomplete && !newToken.isEmpty()) {
+    // A list made from the held one leaves it as it is: the held list took the changes already,
+    // and this fetch read no page of its own to hold.
+    if (fetch->contacts() && !incomplete && !newToken.isEmpty() && !fetch->fromHeldContacts) {
         m_heldContacts.insert(fetch->account,
-                              HeldContacts{fetch->feedURL.toString(QUrl::RemoveQuery), newToken,
-                                           std::move(fetch->bodies)});
+                              HeldContacts{fetch->feedURL.toString(QUrl::RemoveQuery),
+                                           newToken,
+                                           std::move(fetch->bodies),
+                                           {}});
     }
     peoplerecentwrites::applyToList(fetch->account, fetch->feed.kind, fetch->api,
                                     fetch->feed.projection, fetch->entries);
@@ -508,19 +577,28 @@ void PeopleServiceCalls::finishFullList(const std::shared_ptr<ListFetch> &fetch,
         if (listed.insert(tombstone->identifier()).second)
             fetch->entries.push_back(tombstone);
     }
-    GDataFeedPtr result = fetch->contacts() ? GDataFeedContact::contactFeed()
-                                            : GDataFeedContactGroup::contactGroupFeed();
-    result->setEntriesWithEntries(fetch->entries);
     // A total above the entries marks the list incomplete, as a feed that ended early would be.
-    result->setTotalResults(incomplete ? int(expected) : int(fetch->entries.size()));
-    const QString href = fetch->feedURL.toString(QUrl::RemoveQuery);
+    fetch->finished(fetch->ticket,
+                    listFeed(*fetch, incomplete ? int(expected) : int(fetch->entries.size()),
+                             fetch->contacts() ? newToken : QString()));
+}
+
+GDataFeedPtr PeopleServiceCalls::listFeed(const ListFetch &fetch, int totalResults,
+                                          const QString &syncToken)
+{
+    GDataFeedPtr result = fetch.contacts() ? GDataFeedContact::contactFeed()
+                                           : GDataFeedContactGroup::contactGroupFeed();
+    result->setEntriesWithEntries(fetch.entries);
+    result->setTotalResults(totalResults);
+    result->setSyncToken(syncToken);
+    const QString href = fetch.feedURL.toString(QUrl::RemoveQuery);
     const QString type = QString::fromLatin1(kGDataAtomType);
     result->setLinks({{QString::fromLatin1(kGDataLinkRelFeed), type, href, std::nullopt},
                       {QString::fromLatin1(kGDataLinkRelPost), type, href, std::nullopt},
                       {QString::fromLatin1(kGDataLinkRelSelf), type, href, std::nullopt},
                       {QString::fromLatin1(kGDataLinkRelBatch), type,
                        peoplefeedurl::batchURL(QUrl(href)).toString(), std::nullopt}});
-    fetch->finished(fetch->ticket, result);
+    return result;
 }
 
 QString PeopleServiceCalls::listPath(GDataEntryBase::Kind kind)

@@ -49,6 +49,14 @@ private:
     void startFullList(const std::shared_ptr<ListFetch> &fetch);
     void fetchFullPage(const std::shared_ptr<ListFetch> &fetch, const QString &pageToken);
     void finishFullList(const std::shared_ptr<ListFetch> &fetch, const QString &syncToken);
+    // Answers the changes since the query's sync token: the changed persons and the tombstones.
+    void finishChanges(const std::shared_ptr<ListFetch> &fetch);
+    // The held contact list, when it is current to the token the fetch read the changes since,
+    // takes those changes and the token they end with.
+    void advanceHeldContacts(const ListFetch &fetch);
+    // A feed of the fetch's list with the links of a whole list and its sync token.
+    static GDataFeedPtr listFeed(const ListFetch &fetch, int totalResults,
+                                 const QString &syncToken);
     // The contact list kept from the last whole list, when the held sync token is still the one
     // it was brought up to date with.
     bool hasHeldContacts(const ListFetch &fetch) const;
@@ -75,14 +83,15 @@ private:
                       const PeopleProjection &projection, EntryFinished finished, Failed failed);
     void keepResults(const GDataFeed &result);
 
-    // The last whole contact list of each account, as the compressed bodies of its pages, and the
-    // sync token it is current to: Google's quota on the first pages of full lists can be met by
-    // reading only the changes since then.
+    // The last whole contact list of each account, as the compressed bodies of its pages and of
+    // the pages of changes read since, in order, and the sync token it is current to: Google's
+    // quota on the first pages of full lists can be met by reading only the changes since then.
     struct HeldContacts
     {
         QString feedURL;
         QString token;
         std::vector<QByteArray> pages;
+        std::vector<QByteArray> changes;
     };
 
     GDataServiceGoogleContact *m_service;

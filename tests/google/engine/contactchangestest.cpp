@@ -43,17 +43,27 @@ QStringList titles(const std::vector<GDataEntryContactPtr> &contacts)
 TEST(ContactChangesTest, Applied_ReplacesAddsAndRemovesByIdentifierAndKeepsTheRest)
 {
     const std::vector<GDataEntryContactPtr> held = {contact("a", "A"), contact("b", "B"),
-                                                    contact("c", "C")};
+                                                    contact("c", "C"), contact("f", "F")};
+    // Google gave f a new resource name: it takes its old entry's place.
+    const GDataEntryContactPtr moved = contact("g", "F2");
+    moved->setPreviousIdentifiers({"f"});
     const std::vector<GDataEntryPtr> changes = {contact("d", "D"), contact("b", "B2"),
-                                                tombstone("c"), tombstone("e")};
+                                                tombstone("c"), tombstone("e"), moved};
 
     const auto withoutDeleted = ContactChanges::applied(held, changes, false);
-    EXPECT_EQ(titles(withoutDeleted), (QStringList{"a=A", "b=B2", "d=D"}));
+    EXPECT_EQ(titles(withoutDeleted), (QStringList{"a=A", "b=B2", "g=F2", "d=D"}));
     EXPECT_EQ(withoutDeleted[0], held[0]) << "an unchanged contact stays the same object";
 
     // A list that shows deleted entries holds their tombstones, as a whole list would.
     EXPECT_EQ(titles(ContactChanges::applied(held, changes, true)),
-              (QStringList{"a=A", "b=B2", "c=-", "d=D", "e=-"}));
+              (QStringList{"a=A", "b=B2", "c=-", "g=F2", "d=D", "e=-"}));
+}
+
+// The time the changes are asked since; invalid when only a whole list will do.
+QDateTime timeSince(const ContactChanges &changes, const ContactChanges::Source &source,
+                    const QDateTime &now)
+{
+    return changes.changesSince(source, now).value_or(ContactChanges::Since{}).time;
 }
 
 GDataFeed listAt(const QDateTime &time, const std::vector<QDateTime> &entryTimes = {})
@@ -76,7 +86,7 @@ TEST(ContactChangesTest, ChangesSince_OnlyFromAWholeListOfTheSameSourceWithNoWri
 
     const QDateTime listed = kNow.addSecs(-5);
     changes.wholeListRead(source, listAt(listed, {listed.addSecs(-60)}), kNow);
-    EXPECT_EQ(changes.changesSince(source, kNow), listed);
+    EXPECT_EQ(timeSince(changes, source, kNow), listed);
 
     struct Case
     {
@@ -105,15 +115,15 @@ TEST(ContactChangesTest, ChangesSince_FollowsTheNewestTimeListedAndAgesOut)
     // newest, so the burst is not read again.
     const QDateTime ahead = kNow.addMSecs(800);
     changes.wholeListRead(source, listAt(kNow, {kNow.addSecs(-1), ahead}), kNow);
-    EXPECT_EQ(changes.changesSince(source, kNow), ahead);
+    EXPECT_EQ(timeSince(changes, source, kNow), ahead);
     // A change stamped an hour ahead comes from a clock set back since: not trusted beyond a
     // burst.
     changes.wholeListRead(source, listAt(kNow, {kNow.addSecs(3600)}), kNow);
-    EXPECT_EQ(changes.changesSince(source, kNow), kNow.addSecs(1));
+    EXPECT_EQ(timeSince(changes, source, kNow), kNow.addSecs(1));
 
     const QDateTime later = kNow.addSecs(30 * 60);
     changes.changesApplied(listAt(later), later);
-    EXPECT_EQ(changes.changesSince(source, later.addSecs(59 * 60)), later);
+    EXPECT_EQ(timeSince(changes, source, later.addSecs(59 * 60)), later);
     EXPECT_FALSE(changes.changesSince(source, later.addSecs(61 * 60)))
         << "an hour without bringing the list up to date";
 
@@ -129,13 +139,18 @@ TEST(ContactChangesTest, ChangesSince_FollowsTheNewestTimeListedAndAgesOut)
 class ContactChangesEngineTest : public EngineServerTest
 {
 protected:
+    explicit ContactChangesEngineTest(ServiceProtocol protocol = ServiceProtocol::Atom)
+        : EngineServerTest(protocol)
+    {}
+
     void SetUp() override
     {
         EngineServerTest::SetUp();
-        storePassword(kPassword);
-        ids = server.seedContacts(kUser, {GDataEntryContact::contactEntryWithTitle("Ann"),
-                                          GDataEntryContact::contactEntryWithTitle("Bob"),
-                                          GDataEntryContact::contactEntryWithTitle("Cy")});
+        storeCredentials();
+        ids = engineIdentifiers(
+            server.seedContacts(kUser, {GDataEntryContact::contactEntryWithTitle("Ann"),
+                                        GDataEntryContact::contactEntryWithTitle("Bob"),
+                                        GDataEntryContact::contactEntryWithTitle("Cy")}));
         engine = makeEngine(GoogleContactTool::Role::Agent);
         ASSERT_TRUE(logIn(*engine));
     }
@@ -157,7 +172,20 @@ protected:
         return runUntil([] { return flag(googlekeys::gmRefetchAllContactsComplete); });
     }
 
-    QString lastContactList() { return requestsTo(QStringLiteral("/m8/feeds/contacts/")).last(); }
+    QString lastContactList() { return contactLists().last(); }
+    QStringList contactLists()
+    {
+        return requestsTo(protocol() == ServiceProtocol::Atom
+                              ? QStringLiteral("/m8/feeds/contacts/")
+                              : QStringLiteral("/people/me/connections"));
+    }
+    QStringList heldTitles() const
+    {
+        QStringList listed;
+        for (const GDataEntryContactPtr &entry : engine->contactArray())
+            listed << entry->title().value_or(QString());
+        return listed;
+    }
 
     // Another client of the account renames Bob, deletes Cy and adds Dee.
     void changeTheAccountElsewhere()
@@ -219,10 +247,7 @@ TEST_P(ContactRefreshTest, SeesWhatChangedOnGoogleAndReadsOnlyThat)
     GetParam().start(*engine);
     ASSERT_TRUE(runUntil([&] { return journal.contains("setContactArray:3"); }));
 
-    QStringList listed;
-    for (const GDataEntryContactPtr &entry : engine->contactArray())
-        listed << entry->title().value_or(QString());
-    EXPECT_EQ(listed, (QStringList{"Ann", "Bob Renamed", "Dee"}));
+    EXPECT_EQ(heldTitles(), (QStringList{"Ann", "Bob Renamed", "Dee"}));
     EXPECT_TRUE(engine->lists().isContactListComplete());
     EXPECT_EQ(int(engine->contactFeed()->entries().size()), 3);
     EXPECT_EQ(int(engine->lists().gAllIDs().size()), engine->lists().groupCount() + 3);
@@ -303,6 +328,60 @@ TEST_F(ContactChangesEngineTest, AWriteGoogleRefused_MakesTheNextRefreshReadTheW
     // From that whole list on, changes are enough again.
     ASSERT_TRUE(refetch());
     EXPECT_TRUE(lastContactList().contains("updated-min="));
+}
+
+// On People the changes are those since the sync token the agent's last list ended with.
+class PeopleContactChangesTest : public ContactChangesEngineTest
+{
+protected:
+    PeopleContactChangesTest()
+        : ContactChangesEngineTest(ServiceProtocol::People)
+    {}
+};
+
+TEST_F(PeopleContactChangesTest, ARefresh_SeesWhatChangedOnGoogleAndReadsOnlyThat)
+{
+    const GDataEntryContactPtr ann = held(ids[0]);
+    changeTheAccountElsewhere();
+    server.clearRequestLog();
+
+    ASSERT_TRUE(refetch());
+
+    EXPECT_EQ(heldTitles(), (QStringList{"Ann", "Bob Renamed", "Dee"}));
+    EXPECT_TRUE(engine->lists().isContactListComplete());
+    EXPECT_EQ(held(ids[0]), ann) << "the unchanged contact is not read again";
+    const QStringList lists = contactLists();
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_TRUE(lists[0].contains("syncToken="));
+
+    // The next changes are those since the token the changes ended with.
+    server.seedContacts(kUser, {GDataEntryContact::contactEntryWithTitle("Eve")});
+    server.clearRequestLog();
+    ASSERT_TRUE(refetch());
+    EXPECT_EQ(heldTitles(), (QStringList{"Ann", "Bob Renamed", "Dee", "Eve"}));
+    EXPECT_TRUE(lastContactList().contains("syncToken="));
+}
+
+TEST_F(PeopleContactChangesTest, AnExpiredToken_IsAnsweredByTheWholeList)
+{
+    changeTheAccountElsewhere();
+    server.expireSyncTokens();
+    server.clearRequestLog();
+
+    ASSERT_TRUE(refetch());
+
+    EXPECT_EQ(heldTitles(), (QStringList{"Ann", "Bob Renamed", "Dee"}));
+    EXPECT_TRUE(engine->lists().isContactListComplete());
+    EXPECT_FALSE(engine->contactFetchError());
+    EXPECT_TRUE(promptMessages().isEmpty());
+    const QStringList lists = contactLists();
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_TRUE(lists[0].contains("syncToken="));
+    EXPECT_FALSE(lists[1].contains("syncToken="));
+    // The whole list ended with a new token: changes are enough again.
+    server.clearRequestLog();
+    ASSERT_TRUE(refetch());
+    EXPECT_TRUE(lastContactList().contains("syncToken="));
 }
 
 } // namespace

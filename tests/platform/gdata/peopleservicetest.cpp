@@ -1369,6 +1369,66 @@ TEST_F(PeopleServiceTest, SyncTokens_AFullListRefusedByItsQuotaTakesTheChangesSi
     EXPECT_EQ(titlesOf(waited->feed), QStringList({"Fresh", "Seeded 01 renamed", "Seeded 02"}));
 }
 
+// The changes since a list's token are the changed persons and the tombstones, and end with the
+// next token; the held list takes them, so a full list refused by its quota later, and again,
+// is still the whole account.
+TEST_F(PeopleServiceTest, SyncTokens_ChangesSinceAListsTokenAlsoBringTheHeldListUpToDate)
+{
+    const auto changesSince = [&](const QString &token) {
+        auto query = GDataQueryContact::contactQueryWithFeedURL(
+            service.feedURL(kGDataGoogleContactDefaultFullFeed));
+        query.setSyncToken(token);
+        return run([&](auto onFeed, auto, auto onError) {
+            service.fetchContactQuery(query, nullptr, onFeed, onError);
+        });
+    };
+    seed(3);
+    ASSERT_FALSE(fetchContacts()->error);
+    server.setOptions({{"fullSyncFirstPagesPerMinute", 1}, {"quotaWindowMs", 4000}});
+    auto query = GDataQueryContact::contactQueryWithFeedURL(
+        service.feedURL(kGDataGoogleContactDefaultFullFeed));
+    query.setRequestsSyncToken(true);
+    const auto taken = run([&](auto onFeed, auto, auto onError) {
+        service.fetchContactQuery(query, nullptr, onFeed, onError);
+    });
+    ASSERT_FALSE(taken->error) << "the quota's one first page";
+    ASSERT_FALSE(taken->feed->syncToken().isEmpty()) << "a list asked for its token ends with it";
+
+    server.seedContacts(kUser, {GDataEntryContact::contactEntryWithTitle("Fresh")});
+    const QString doomed = taken->feed->entries().at(0)->identifier();
+    ASSERT_FALSE(run([&](auto, auto onEntry, auto onError) {
+                     service.deleteResourceURL(QUrl(doomed), std::nullopt, nullptr, onEntry,
+                                               onError);
+                 })->error);
+    const auto changes = changesSince(taken->feed->syncToken());
+    ASSERT_FALSE(changes->error) << changes->error->description.toStdString();
+    QStringList changed;
+    for (const GDataEntryPtr &entry : changes->feed->entries())
+        changed << (entry->isDeleted() ? "deleted " + entry->identifier() : *entry->title());
+    EXPECT_EQ(changed, QStringList({"Fresh", "deleted " + doomed}));
+    ASSERT_FALSE(changes->feed->syncToken().isEmpty());
+    EXPECT_NE(changes->feed->syncToken(), taken->feed->syncToken());
+
+    server.seedContacts(kUser, {GDataEntryContact::contactEntryWithTitle("Later")});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        server.clearRequestLog();
+        QElapsedTimer clock;
+        clock.start();
+        const auto refused = fetchContacts();
+        ASSERT_FALSE(refused->error) << refused->error->description.toStdString();
+        EXPECT_LT(clock.elapsed(), 3000) << "no wait for the quota";
+        EXPECT_EQ(titlesOf(refused->feed),
+                  QStringList({"Fresh", "Later", "Seeded 01", "Seeded 02"}));
+    }
+    // Refused, the token makes the asker read the whole list.
+    server.expireSyncTokens();
+    const auto expired = changesSince(changes->feed->syncToken());
+    ASSERT_TRUE(expired->error);
+    EXPECT_GE(expired->error->code, 400);
+    EXPECT_LT(expired->error->code, 500);
+}
+
 TEST_F(PeopleServiceTest, SyncTokens_ARefusedTokenGivesOneFullListAndANewTokenWithoutAnError)
 {
     using Refusal = std::function<void(GDataTestServer &)>;
