@@ -12,14 +12,11 @@ constexpr qint64 kMostChangesAgeSeconds = 60 * 60;
 // And once a day whatever happens, so that nothing the changes missed outlives a day.
 constexpr qint64 kMostWholeListAgeSeconds = 24 * 60 * 60;
 
-// Google stamps a burst of writes at most this far ahead of its clock.
-constexpr qint64 kMostAheadMs = 1000;
-
-// What the next changes are asked since: a People list's sync token; on Atom, the time Google
-// stamps a change with a time no earlier than
-// the list it answered before it (the feed's time) nor than the last change that list showed; a
-// burst is stamped ahead of the clock, so the feed's time alone would read the burst again. A
-// change stamped further ahead than a burst is (a clock set back since) is not trusted.
+// What the next changes are asked since: a People list's sync token; on Atom, the time of the
+// list (the time its first page was made). A change made while the list was read is stamped no
+// earlier than that, on whichever page its contact stood. The newest stamp the list showed is no
+// bound: a contact on an early page may change after it and before a later page is made, and a
+// burst stamped ahead of the clock is only read again, which changes nothing.
 std::optional<ContactChanges::Since> changesFrom(const GDataFeed &feed)
 {
     if (!feed.syncToken().isEmpty())
@@ -27,11 +24,7 @@ std::optional<ContactChanges::Since> changesFrom(const GDataFeed &feed)
     const QDateTime listed = feed.updatedDate();
     if (!listed.isValid())
         return std::nullopt;
-    const QDateTime mostAhead = listed.addMSecs(kMostAheadMs);
-    QDateTime from = listed;
-    for (const GDataEntryPtr &entry : feed.entries())
-        from = std::max(from, std::min(entry->updatedDate(), mostAhead));
-    return ContactChanges::Since{from, {}};
+    return ContactChanges::Since{listed, {}};
 }
 
 bool isSameSource(const ContactChanges::Source &a, const ContactChanges::Source &b)

@@ -107,19 +107,16 @@ TEST(ContactChangesTest, ChangesSince_OnlyFromAWholeListOfTheSameSourceWithNoWri
     EXPECT_FALSE(changes.changesSince(source, kNow)) << "a list without its time";
 }
 
-TEST(ContactChangesTest, ChangesSince_FollowsTheNewestTimeListedAndAgesOut)
+TEST(ContactChangesTest, ChangesSince_FollowsTheListsTimeAndAgesOut)
 {
     const ContactChanges::Source source{"bob@example.com", QUrl("http://h/feeds/full"), 0};
     ContactChanges changes;
-    // A burst of writes is stamped ahead of the list's time: the changes are asked from the
-    // newest, so the burst is not read again.
-    const QDateTime ahead = kNow.addMSecs(800);
-    changes.wholeListRead(source, listAt(kNow, {kNow.addSecs(-1), ahead}), kNow);
-    EXPECT_EQ(timeSince(changes, source, kNow), ahead);
-    // A change stamped an hour ahead comes from a clock set back since: not trusted beyond a
-    // burst.
+    // The list's time, not the newest stamp it showed: a contact read on the first page and
+    // changed before the page of one stamped later was made is stamped between the two.
+    changes.wholeListRead(source, listAt(kNow, {kNow.addSecs(-1), kNow.addMSecs(800)}), kNow);
+    EXPECT_EQ(timeSince(changes, source, kNow), kNow);
     changes.wholeListRead(source, listAt(kNow, {kNow.addSecs(3600)}), kNow);
-    EXPECT_EQ(timeSince(changes, source, kNow), kNow.addSecs(1));
+    EXPECT_EQ(timeSince(changes, source, kNow), kNow);
 
     const QDateTime later = kNow.addSecs(30 * 60);
     changes.changesApplied(listAt(later), later);
