@@ -19,9 +19,11 @@ public:
     // Absent (the entry has no title) differs from an empty title.
     virtual std::optional<QString> title() const = 0;
     virtual QDateTime updatedDate() const = 0;
-    // The XML values (child name to text) of each extended property with that name, in the
-    // entry's order: one dictionary per property.
-    virtual QList<QHash<QString, QString>> extendedPropertyValues(const QString &name) const = 0;
+    // The XML value under key (the text of the child of that name) of each extended property with
+    // that name, in the entry's order: one text per property, empty when it has no such child.
+    // Only the one value is read: a property may hold many.
+    virtual QStringList extendedPropertyXMLValues(const QString &name,
+                                                  const QString &key) const = 0;
     // Text that names the entry in log lines.
     virtual QString description() const = 0;
 };

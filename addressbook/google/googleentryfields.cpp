@@ -6,13 +6,11 @@ namespace AddressBookTool {
 
 std::optional<QString> storedRecordID(const GoogleEntry &entry, const QString &propertyName)
 {
-    const QList<QHash<QString, QString>> properties = entry.extendedPropertyValues(propertyName);
-    if (properties.size() != 1)
+    const QStringList abids =
+        entry.extendedPropertyXMLValues(propertyName, abkeys::extendedRecordIDKey);
+    if (abids.size() != 1 || abids.first().isEmpty())
         return std::nullopt;
-    const QString abid = properties.first().value(abkeys::extendedRecordIDKey);
-    if (abid.isEmpty())
-        return std::nullopt;
-    return abid;
+    return abids.first();
 }
 
 std::optional<QString> matchingEmail(const GoogleContactEntry &contact)

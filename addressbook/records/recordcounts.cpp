@@ -4,6 +4,7 @@
 #include "addressbook/groups/grouplists.h"
 #include "addressbook/groups/groupmembers.h"
 #include "addressbook/records/recordlists.h"
+#include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsearch.h"
 #include "foundation/log.h"
 #include "platform/addressbook/abconstants.h"
@@ -44,14 +45,26 @@ void logCount(const QString &format, int count)
 
 } // namespace
 
+RecordKinds recordKinds()
+{
+    RecordKinds kinds;
+    for (const PersonPtr &record : allRecords()) {
+        if (personIsPerson(record))
+            ++kinds.people;
+        else if (personIsCompany(record))
+            ++kinds.companies;
+    }
+    return kinds;
+}
+
 int personCount()
 {
-    return int(allPeople().size());
+    return recordKinds().people;
 }
 
 int companyCount()
 {
-    return int(allCompanies().size());
+    return recordKinds().companies;
 }
 
 int groupCount()
@@ -82,24 +95,36 @@ int anniversaryCount()
     return int(std::count_if(records.cbegin(), records.cend(), hasAnniversary));
 }
 
-void setUserDefaultCounts()
+BookTotals bookTotals()
 {
     UserDefaults &defaults = UserDefaults::standard();
-    const int manualGroups = int(nonSmartABGroups().size());
-    const int smartGroups = int(smartABGroups().size());
-    const int people = personCount();
-    const int companies = companyCount();
-    setCount(abkeys::addressBookTotalManualGroups, manualGroups);
-    setCount(abkeys::addressBookTotalSmartGroups, smartGroups);
-    setCount(abkeys::addressBookTotalGroups, manualGroups + smartGroups);
-    setCount(abkeys::addressBookTotalPeople, people);
-    setCount(abkeys::addressBookTotalCompanies, companies);
-    setCount(abkeys::addressBookTotalContacts, people + companies);
-    setCount(abkeys::addressBookTotalNoGroups,
-             countNoGroupIncludePeople(defaults.boolForKey(abkeys::gmUpdatePeople),
-                                       defaults.boolForKey(abkeys::gmUpdateCompanies)));
-    defaults.setBool(manualGroups + smartGroups + people + companies > 1,
-                     abkeys::addressBookHasData);
+    BookTotals totals;
+    totals.manualGroups = int(nonSmartABGroups().size());
+    totals.smartGroups = int(smartABGroups().size());
+    totals.kinds = recordKinds();
+    totals.noGroup = countNoGroupIncludePeople(defaults.boolForKey(abkeys::gmUpdatePeople),
+                                               defaults.boolForKey(abkeys::gmUpdateCompanies));
+    return totals;
+}
+
+void setUserDefaultCounts()
+{
+    setUserDefaultCounts(bookTotals());
+}
+
+void setUserDefaultCounts(const BookTotals &totals)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const int groups = totals.manualGroups + totals.smartGroups;
+    const int contacts = totals.kinds.people + totals.kinds.companies;
+    setCount(abkeys::addressBookTotalManualGroups, totals.manualGroups);
+    setCount(abkeys::addressBookTotalSmartGroups, totals.smartGroups);
+    setCount(abkeys::addressBookTotalGroups, groups);
+    setCount(abkeys::addressBookTotalPeople, totals.kinds.people);
+    setCount(abkeys::addressBookTotalCompanies, totals.kinds.companies);
+    setCount(abkeys::addressBookTotalContacts, contacts);
+    setCount(abkeys::addressBookTotalNoGroups, totals.noGroup);
+    defaults.setBool(groups + contacts > 1, abkeys::addressBookHasData);
     defaults.setBool(defaults.boolForKey(abkeys::abUpdateNeverRemoveCompanies) &&
                          defaults.boolForKey(abkeys::abUpdateNeverRemovePeople),
                      abkeys::abUpdateNeverRemoveContacts);

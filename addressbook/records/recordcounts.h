@@ -5,6 +5,24 @@
 // once and their sum is the number of contacts.
 namespace AddressBookTool {
 
+struct RecordKinds
+{
+    int people = 0;
+    int companies = 0;
+};
+
+// What the windows show of the book as a whole.
+struct BookTotals
+{
+    int manualGroups = 0;
+    int smartGroups = 0;
+    RecordKinds kinds;
+    // Records in no group, of the kinds the update preferences take.
+    int noGroup = 0;
+};
+
+// Counted in one walk over the book: the sorted lists would sort every record to count them.
+RecordKinds recordKinds();
 int personCount();
 int companyCount();
 // Groups and smart groups.
@@ -16,7 +34,9 @@ int anniversaryCount();
 
 // Writes the totals of groups, persons, companies, contacts and records in no group, whether the
 // address book has data, and whether updates may remove any contact.
+BookTotals bookTotals();
 void setUserDefaultCounts();
+void setUserDefaultCounts(const BookTotals &totals);
 // Writes and logs the counts of persons, birthdays, anniversaries, images and companies.
 void setCounts();
 

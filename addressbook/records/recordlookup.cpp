@@ -12,9 +12,11 @@ namespace {
 
 using Comparison = SearchElement::Comparison;
 
+// Read without decoding a person still held in its stored form: telling the kinds of a whole book
+// apart looks at no other value.
 int showAs(const PersonPtr &person)
 {
-    return person->valueForProperty(kABPersonFlags).toInt() & kABShowAsMask;
+    return int(person->integerForProperty(kABPersonFlags).value_or(0)) & kABShowAsMask;
 }
 
 } // namespace

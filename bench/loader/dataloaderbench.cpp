@@ -344,6 +344,7 @@ void BM_SimpleDownloadIntoEmptyBook(benchmark::State &state)
         return;
     Setting &s = setting();
     double seconds = 0;
+    double beforePass = 0;
     for (auto _ : state) {
         if (!downloadroad::emptyBook()) {
             state.SkipWithError("the book could not be emptied");
@@ -357,8 +358,12 @@ void BM_SimpleDownloadIntoEmptyBook(benchmark::State &state)
         }
         state.SetIterationTime(times->ended);
         seconds += times->ended;
+        beforePass += times->started;
     }
     windowDownloadSeconds = seconds / double(state.iterations());
+    // Sign-in, fetch and the preview for the confirmation sheet; the rest is the pass and the
+    // rows and counts rebuilt after it.
+    state.counters["before_pass_s"] = beforePass / double(state.iterations());
     state.counters["people"] = double(AddressBook::shared()->people().size());
     state.counters["limit_s"] = kDownloadLimit;
     notePeakSoFar(state);

@@ -2,12 +2,12 @@
 
 namespace {
 
-QList<QHash<QString, QString>> valuesOfProperties(const GDataEntryBase &entry, const QString &name)
+QStringList valuesOfProperties(const GDataEntryBase &entry, const QString &name, const QString &key)
 {
-    QList<QHash<QString, QString>> values;
+    QStringList values;
     for (const GDataExtendedProperty &property : entry.extendedProperties()) {
         if (property.name() == name)
-            values.append(property.XMLValuesDictionary());
+            values.append(property.XMLValueForKey(key).value_or(QString()));
     }
     return values;
 }
@@ -29,9 +29,10 @@ QDateTime ABContactEntryView::updatedDate() const
     return m_contact.updatedDate();
 }
 
-QList<QHash<QString, QString>> ABContactEntryView::extendedPropertyValues(const QString &name) const
+QStringList ABContactEntryView::extendedPropertyXMLValues(const QString &name,
+                                                          const QString &key) const
 {
-    return valuesOfProperties(m_contact, name);
+    return valuesOfProperties(m_contact, name, key);
 }
 
 QString ABContactEntryView::description() const
@@ -68,9 +69,10 @@ QDateTime ABGroupEntryView::updatedDate() const
     return m_group.updatedDate();
 }
 
-QList<QHash<QString, QString>> ABGroupEntryView::extendedPropertyValues(const QString &name) const
+QStringList ABGroupEntryView::extendedPropertyXMLValues(const QString &name,
+                                                        const QString &key) const
 {
-    return valuesOfProperties(m_group, name);
+    return valuesOfProperties(m_group, name, key);
 }
 
 QString ABGroupEntryView::description() const

@@ -15,7 +15,7 @@ public:
     QString identifier() const override;
     std::optional<QString> title() const override;
     QDateTime updatedDate() const override;
-    QList<QHash<QString, QString>> extendedPropertyValues(const QString &name) const override;
+    QStringList extendedPropertyXMLValues(const QString &name, const QString &key) const override;
     QString description() const override;
     std::optional<QString> primaryEmailAddress() const override;
     QStringList emailAddresses() const override;
@@ -33,7 +33,7 @@ public:
     QString identifier() const override;
     std::optional<QString> title() const override;
     QDateTime updatedDate() const override;
-    QList<QHash<QString, QString>> extendedPropertyValues(const QString &name) const override;
+    QStringList extendedPropertyXMLValues(const QString &name, const QString &key) const override;
     QString description() const override;
 
 private:

@@ -291,7 +291,7 @@ void DataMoverWindowController::runUpload()
 uploadplanner::Plan DataMoverWindowController::planUpload(bool simple)
 {
     datamask::setGoogleDataMask();
-    setTotals();
+    setTotals(AddressBookTool::bookTotals());
     const uploadplanner::Options options = uploadplanner::Options::fromPreferences();
     const uploadplanner::Progress progress = [this](const QString &message) {
         updateUserInfoWithMessage(message);

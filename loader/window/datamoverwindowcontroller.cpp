@@ -422,8 +422,9 @@ void DataMoverWindowController::setABBackingData()
     setLocalABGroupArray(rows);
     m_buttonLabel = loadertexts::selectAllGroups;
     setIsAGroupSelected(0);
-    setTotals();
-    AddressBookTool::setUserDefaultCounts();
+    const AddressBookTool::BookTotals totals = AddressBookTool::bookTotals();
+    setTotals(totals);
+    AddressBookTool::setUserDefaultCounts(totals);
     showCounts();
 }
 
@@ -436,31 +437,23 @@ void DataMoverWindowController::setLocalABGroupArray(const QList<QVariantMap> &r
                     QStringLiteral("localABGroupArray"), QString::number(rows.size()));
 }
 
-void DataMoverWindowController::setTotals()
+void DataMoverWindowController::setTotals(const AddressBookTool::BookTotals &totals)
 {
     UserDefaults &ud = UserDefaults::standard();
-    AddressBook *book = AddressBook::shared();
-    m_totalABGroups = int(book->groups().size());
-    // Counted over the book as it stands: the sorted lists would sort every record to count them.
-    const QList<PersonPtr> records = AddressBookTool::allRecords();
-    m_totalABPeople =
-        int(std::count_if(records.cbegin(), records.cend(), AddressBookTool::personIsPerson));
-    m_totalABCompanies =
-        int(std::count_if(records.cbegin(), records.cend(), AddressBookTool::personIsCompany));
+    m_totalABGroups = totals.manualGroups + totals.smartGroups;
+    m_totalABPeople = totals.kinds.people;
+    m_totalABCompanies = totals.kinds.companies;
     ud.setInteger(m_totalABCompanies, loaderkeys::totalABCompanies);
     m_totalABContacts = m_totalABPeople + m_totalABCompanies;
     ud.setInteger(m_totalABContacts, loaderkeys::totalABContacts);
-    m_totalABNoGroups = AddressBookTool::countNoGroupIncludePeople(
-        ud.boolForKey(abkeys::gmUpdatePeople), ud.boolForKey(abkeys::gmUpdateCompanies));
+    m_totalABNoGroups = totals.noGroup;
     m_canDeleteABGroups = m_totalABGroups > 0 ? 1 : 0;
-    m_canDeleteABSmartGroups = AddressBookTool::smartABGroups().isEmpty() ? 0 : 1;
+    m_canDeleteABSmartGroups = totals.smartGroups > 0 ? 1 : 0;
     m_canDeleteABCompanies = m_totalABCompanies > 0 ? 1 : 0;
-    const PersonPtr me = AddressBookTool::meAB();
-    const auto onlyPerson = m_totalABPeople == 1 ? std::find_if(records.cbegin(), records.cend(),
-                                                                AddressBookTool::personIsPerson)
-                                                 : records.cend();
+    // The book's Me record is in the book, so when it is a person and the book holds one, it is
+    // that one.
     const bool onlyMe =
-        onlyPerson != records.cend() && me && (*onlyPerson)->uniqueId() == me->uniqueId();
+        m_totalABPeople == 1 && AddressBookTool::personIsPerson(AddressBookTool::meAB());
     m_canDeleteABPeople = (m_totalABPeople >= 2 || (m_totalABPeople == 1 && !onlyMe)) ? 1 : 0;
     m_canDeleteABContacts = onlyMe ? m_totalABCompanies : m_totalABPeople + m_totalABCompanies;
 }

@@ -33,6 +33,10 @@ class QFormLayout;
 class QHBoxLayout;
 class QVBoxLayout;
 
+namespace AddressBookTool {
+struct BookTotals;
+}
+
 // The data loader window: the address book and Google group tables with their counts, the full
 // updates in both directions, Simple and Advanced, and their progress and results. While one of
 // its processes runs it is the engine's UI and data delegate, and it stays alive until the
@@ -298,7 +302,7 @@ private:
     // Backing data.
     QVariantMap groupRow(const GroupPtr &group, bool recursive, bool people, bool companies,
                          bool tickKept) const;
-    void setTotals();
+    void setTotals(const AddressBookTool::BookTotals &totals);
     void setIsAGroupSelected(int selected);
     void setIsAGoogleGroupSelected(int selected);
     void recomputeWillContactBeUploaded();

@@ -41,6 +41,17 @@ QVariant Record::valueForProperty(const QString &property) const
     return values().value(property);
 }
 
+std::optional<qint64> Record::integerForProperty(const QString &property) const
+{
+    if (!m_storedValues.isNull())
+        return RecordCodec::storedInteger(m_storedValues, property.toUtf8());
+    const QVariant value = m_values.value(property);
+    const int type = value.typeId();
+    if (type != QMetaType::Int && type != QMetaType::LongLong)
+        return std::nullopt;
+    return value.toLongLong();
+}
+
 MultiValue Record::multiValueForProperty(const QString &property) const
 {
     return multiValueFromVariant(values().value(property));

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class AddressBook;
 
@@ -36,6 +37,10 @@ public:
     // dates of birth and other dates a QDate; creation and modification dates a UTC QDateTime.
     QVariant valueForProperty(const QString &property) const;
     MultiValue multiValueForProperty(const QString &property) const;
+    // The value of an integer property, read from the stored form when the record is still held
+    // so: counting the kinds of a whole book after a download looks at one flag of each person.
+    // nullopt when the property holds no integer.
+    std::optional<qint64> integerForProperty(const QString &property) const;
     // Fails for read-only and unknown properties and for a value of the wrong type.
     bool setValueForProperty(const QVariant &value, const QString &property);
     bool removeValueForProperty(const QString &property);

@@ -596,6 +596,33 @@ void RecordCodec::decodeValues(QByteArrayView data, PropertyValues &values)
         values = std::move(stored->values);
 }
 
+std::optional<qint64> RecordCodec::storedInteger(QByteArrayView data, QByteArrayView utf8Name)
+{
+    const char *at = data.data() + sizeof(qint64); // past the format
+    const char *const end = data.data() + data.size();
+    qsizetype count = 0;
+    at = skim::count(at, end, count);
+    for (qsizetype i = 0; i < count && at; ++i) {
+        qsizetype size = 0;
+        at = skim::count(at, end, size);
+        if (!at)
+            break;
+        const QByteArrayView name(at, size);
+        at += size;
+        if (name != utf8Name) {
+            at = skim::item(at, end, 0);
+            continue;
+        }
+        const auto tag = at != end ? static_cast<Tag>(*at) : Tag::Invalid;
+        if ((tag != Tag::Integer && tag != Tag::LongLong) || !skim::integer(at + 1, end))
+            break;
+        qint64 value = 0;
+        std::memcpy(&value, at + 1, sizeof value);
+        return value;
+    }
+    return std::nullopt;
+}
+
 bool RecordCodec::isReadable(QByteArrayView data, bool isGroup)
 {
     return readable(data, isGroup);

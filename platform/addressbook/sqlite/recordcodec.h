@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
+
 class PropertyValues;
 class Record;
 
@@ -25,6 +27,9 @@ public:
     static void keepEncoded(Record &record, const QByteArray &block, QByteArrayView data);
     // A person's properties from data that isReadable accepted.
     static void decodeValues(QByteArrayView data, PropertyValues &values);
+    // The integer value of one property of a person's stored form that isReadable accepted, found
+    // without decoding the other values; nullopt when the property holds no integer.
+    static std::optional<qint64> storedInteger(QByteArrayView data, QByteArrayView utf8Name);
     // Whether decodeInto would read the data into a person (isGroup false) or a group.
     static bool isReadable(QByteArrayView data, bool isGroup);
 };

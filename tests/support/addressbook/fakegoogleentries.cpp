@@ -2,26 +2,27 @@
 
 namespace {
 
-QList<QHash<QString, QString>>
-valuesNamed(const QList<std::pair<QString, QHash<QString, QString>>> &properties,
-            const QString &name)
+QStringList valuesNamed(const QList<std::pair<QString, QHash<QString, QString>>> &properties,
+                        const QString &name, const QString &key)
 {
-    QList<QHash<QString, QString>> values;
+    QStringList values;
     for (const auto &[propertyName, xmlValues] : properties) {
         if (propertyName == name)
-            values.append(xmlValues);
+            values.append(xmlValues.value(key));
     }
     return values;
 }
 
 } // namespace
 
-QList<QHash<QString, QString>> FakeGoogleGroup::extendedPropertyValues(const QString &name) const
+QStringList FakeGoogleGroup::extendedPropertyXMLValues(const QString &name,
+                                                       const QString &key) const
 {
-    return valuesNamed(properties, name);
+    return valuesNamed(properties, name, key);
 }
 
-QList<QHash<QString, QString>> FakeGoogleContact::extendedPropertyValues(const QString &name) const
+QStringList FakeGoogleContact::extendedPropertyXMLValues(const QString &name,
+                                                         const QString &key) const
 {
-    return valuesNamed(properties, name);
+    return valuesNamed(properties, name, key);
 }

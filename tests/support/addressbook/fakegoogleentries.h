@@ -14,7 +14,7 @@ struct FakeGoogleGroup : GoogleGroupEntry
     QString identifier() const override { return id; }
     std::optional<QString> title() const override { return titleText; }
     QDateTime updatedDate() const override { return updated; }
-    QList<QHash<QString, QString>> extendedPropertyValues(const QString &name) const override;
+    QStringList extendedPropertyXMLValues(const QString &name, const QString &key) const override;
     QString description() const override { return QStringLiteral("group ") + id; }
 };
 
@@ -30,7 +30,7 @@ struct FakeGoogleContact : GoogleContactEntry
     QString identifier() const override { return id; }
     std::optional<QString> title() const override { return titleText; }
     QDateTime updatedDate() const override { return updated; }
-    QList<QHash<QString, QString>> extendedPropertyValues(const QString &name) const override;
+    QStringList extendedPropertyXMLValues(const QString &name, const QString &key) const override;
     QString description() const override { return QStringLiteral("contact ") + id; }
     std::optional<QString> primaryEmailAddress() const override { return primaryEmail; }
     QStringList emailAddresses() const override { return emails; }

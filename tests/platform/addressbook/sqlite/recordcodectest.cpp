@@ -196,3 +196,21 @@ TEST(RecordCodec, TheCheckAtOpenAgreesWithDecodingOnEveryDamagedByte)
         }
     }
 }
+
+TEST(RecordCodec, AnIntegerIsFoundInTheStoredFormPastValuesOfEveryKind)
+{
+    const PersonPtr original = fullPerson();
+    const std::pair<QString, std::optional<qint64>> cases[] = {
+        {kABPersonFlags, kABShowAsCompany},
+        {kABNoteProperty, std::nullopt}, // a text
+        {QStringLiteral("NotAProperty"), std::nullopt},
+    };
+    const PersonPtr stored = Person::create();
+    ASSERT_TRUE(readLater(*stored, RecordCodec::encode(*original)));
+    for (const auto &[property, expected] : cases)
+        EXPECT_EQ(stored->integerForProperty(property), expected) << property.toStdString();
+    // Once decoded, the values in memory answer the same.
+    ASSERT_TRUE(stored->valueForProperty(kABNoteProperty).isValid());
+    for (const auto &[property, expected] : cases)
+        EXPECT_EQ(stored->integerForProperty(property), expected) << property.toStdString();
+}
