@@ -46,6 +46,8 @@ constexpr double kRecoveryLimit = 5.0 + 10.0;
 // The journal's poll runs every 2 s: a save seen only by it arrives that late.
 constexpr double kJournalPollSeconds = 1.5;
 constexpr int kWaitMs = 120000;
+// The agent is done with a catch-up once it has sent no request for this long.
+constexpr int kQuietMs = 500;
 constexpr int kChangeRounds = 10;
 constexpr int kSettledRound = 3;
 constexpr double kMostGrowthPercent = 10;
@@ -116,6 +118,31 @@ std::optional<double> saveOne(benchmark::State &state, Setting &s, const QString
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// After the catch-up's push the agent reads on: the other client's burst, stamped ahead of the
+// clock, comes again in the changes since the list it read. The catch-up lasts until the agent's
+// requests stop, so that the first save measured after it does not carry its end: the seconds
+// from now until the last of them.
+std::optional<double> untilRequestsStop(Setting &s)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype seen = -1;
+    qint64 lastMs = 0;
+    const bool stopped = agentrun::waitUntil(
+        [&] {
+            const qsizetype requests = s.server.requestLog().size();
+            if (requests != seen) {
+                seen = requests;
+                lastMs = clock.elapsed();
+            }
+            return clock.elapsed() - lastMs >= kQuietMs;
+        },
+        kWaitMs, 20);
+    if (!stopped)
+        return std::nullopt;
+    return double(lastMs) / 1e3;
+}
+
 // One person per iteration, each its own save.
 void runOneSave(benchmark::State &state, bool fullAccount)
 {
@@ -132,7 +159,12 @@ void runOneSave(benchmark::State &state, bool fullAccount)
         const std::optional<double> catchUp = saveOne(state, s, last);
         if (!catchUp)
             return;
-        state.counters["catch_up_s"] = *catchUp;
+        const std::optional<double> readingOn = untilRequestsStop(s);
+        if (!readingOn) {
+            state.SkipWithError("the agent never stopped sending requests");
+            return;
+        }
+        state.counters["catch_up_s"] = *catchUp + *readingOn;
     }
     int over = 0, polled = 0;
     double worst = 0;
