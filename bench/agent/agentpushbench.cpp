@@ -69,8 +69,12 @@ Setting &setting()
     if (tried)
         return s;
     tried = true;
-    // The agent is asked to quit while the application still runs.
-    qAddPostRoutine([] { agentrun::quitAgent(setting().agent); });
+    // The agent is asked to quit while the application still runs, and the server stopped then:
+    // it writes its state as it ends, which must be done before the temporary home is removed.
+    qAddPostRoutine([] {
+        agentrun::quitAgent(setting().agent);
+        setting().server.stop();
+    });
     const QString state = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/server.json");
     QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME"));
     s.ready =
