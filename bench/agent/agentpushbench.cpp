@@ -46,6 +46,8 @@ constexpr double kRecoveryLimit = 5.0 + 10.0;
 // The journal's poll runs every 2 s: a save seen only by it arrives that late.
 constexpr double kJournalPollSeconds = 1.5;
 constexpr int kWaitMs = 120000;
+// The agent is done with a catch-up once it has sent no request for this long.
+constexpr int kQuietMs = 500;
 constexpr int kChangeRounds = 10;
 constexpr int kSettledRound = 3;
 constexpr double kMostGrowthPercent = 10;
@@ -67,8 +69,12 @@ Setting &setting()
     if (tried)
         return s;
     tried = true;
-    // The agent is asked to quit while the application still runs.
-    qAddPostRoutine([] { agentrun::quitAgent(setting().agent); });
+    // The agent is asked to quit while the application still runs, and the server stopped then:
+    // it writes its state as it ends, which must be done before the temporary home is removed.
+    qAddPostRoutine([] {
+        agentrun::quitAgent(setting().agent);
+        setting().server.stop();
+    });
     const QString state = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/server.json");
     QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME"));
     s.ready =
@@ -116,6 +122,31 @@ std::optional<double> saveOne(benchmark::State &state, Setting &s, const QString
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// After the catch-up's push the agent reads on: the other client's burst, stamped ahead of the
+// clock, comes again in the changes since the list it read. The catch-up lasts until the agent's
+// requests stop, so that the first save measured after it does not carry its end: the seconds
+// from now until the last of them.
+std::optional<double> untilRequestsStop(Setting &s)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype seen = -1;
+    qint64 lastMs = 0;
+    const bool stopped = agentrun::waitUntil(
+        [&] {
+            const qsizetype requests = s.server.requestLog().size();
+            if (requests != seen) {
+                seen = requests;
+                lastMs = clock.elapsed();
+            }
+            return clock.elapsed() - lastMs >= kQuietMs;
+        },
+        kWaitMs, 20);
+    if (!stopped)
+        return std::nullopt;
+    return double(lastMs) / 1e3;
+}
+
 // One person per iteration, each its own save.
 void runOneSave(benchmark::State &state, bool fullAccount)
 {
@@ -132,7 +163,12 @@ void runOneSave(benchmark::State &state, bool fullAccount)
         const std::optional<double> catchUp = saveOne(state, s, last);
         if (!catchUp)
             return;
-        state.counters["catch_up_s"] = *catchUp;
+        const std::optional<double> readingOn = untilRequestsStop(s);
+        if (!readingOn) {
+            state.SkipWithError("the agent never stopped sending requests");
+            return;
+        }
+        state.counters["catch_up_s"] = *catchUp + *readingOn;
     }
     int over = 0, polled = 0;
     double worst = 0;

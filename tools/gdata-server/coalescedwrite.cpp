@@ -1,11 +1,11 @@
 #include "tools/gdata-server/coalescedwrite.h"
 
-CoalescedWrite::CoalescedWrite(int delayMs, std::function<bool()> write)
+CoalescedWrite::CoalescedWrite(int delayMs, std::function<void()> write)
     : m_write(std::move(write))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(delayMs);
-    m_timer.callOnTimeout([this] { m_write(); });
+    m_timer.callOnTimeout(m_write);
 }
 
 void CoalescedWrite::request()
@@ -16,10 +16,10 @@ void CoalescedWrite::request()
         m_timer.start();
 }
 
-bool CoalescedWrite::flush()
+void CoalescedWrite::flush()
 {
     if (!m_timer.isActive())
-        return true;
+        return;
     m_timer.stop();
-    return m_write();
+    m_write();
 }

@@ -11,16 +11,16 @@
 class CoalescedWrite
 {
 public:
-    CoalescedWrite(int delayMs, std::function<bool()> write);
+    CoalescedWrite(int delayMs, std::function<void()> write);
     CoalescedWrite(const CoalescedWrite &) = delete;
     CoalescedWrite &operator=(const CoalescedWrite &) = delete;
 
     void request();
     bool isPending() const { return m_timer.isActive(); }
-    // Writes now when a write is pending; true when nothing was pending or the write succeeded.
-    bool flush();
+    // Writes now when a write is pending.
+    void flush();
 
 private:
-    std::function<bool()> m_write;
+    std::function<void()> m_write;
     QTimer m_timer;
 };

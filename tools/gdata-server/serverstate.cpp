@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace {
 
@@ -47,7 +46,8 @@ constexpr int kStateWriteDelayMs = 250;
 
 ServerState::ServerState(const QString &statePath)
     : m_path(statePath)
-    , m_pendingWrite(kStateWriteDelayMs, [this] { return writeFile(); })
+    , m_file(statePath)
+    , m_pendingWrite(kStateWriteDelayMs, [this] { queueWrite(); })
 {}
 
 ServerState::~ServerState()
@@ -107,37 +107,39 @@ void ServerState::save() const
 
 bool ServerState::flush()
 {
-    return m_pendingWrite.flush();
+    m_pendingWrite.flush();
+    return m_file.waitForWrites();
 }
 
-bool ServerState::writeFile() const
+void ServerState::queueWrite() const
 {
     // The accounts are written as text around their entries' kept objects; the rest through
-    // QJsonDocument.
-    QByteArray text = "{\"accounts\":[";
+    // QJsonDocument. The kept objects are shared with the writer, not copied: only the entries
+    // changed since the last write are made again here.
+    QByteArrayList parts{QByteArrayLiteral("{\"accounts\":[")};
     bool firstAccount = true;
     for (const auto &[email, account] : m_accounts) {
         if (!firstAccount)
-            text += ',';
+            parts += QByteArrayLiteral(",");
         firstAccount = false;
         QByteArray head = QJsonDocument(QJsonObject{{"email", email},
                                                     {"password", account.password()},
                                                     {"nextId", account.nextId()}})
                               .toJson(QJsonDocument::Compact);
         head.chop(1); // the closing brace: the entry lists follow
-        text += head;
+        parts += head;
         for (const auto &[collection, key] : kCollections) {
-            text += ",\"" + QByteArray(key) + "\":[";
+            parts += ",\"" + QByteArray(key) + "\":[";
             bool first = true;
             for (const StoredEntry &stored : account.entries(collection)) {
                 if (!first)
-                    text += ',';
+                    parts += QByteArrayLiteral(",");
                 first = false;
-                text += m_savedJson.jsonOf(stored);
+                parts += m_savedJson.jsonOf(stored);
             }
-            text += ']';
+            parts += QByteArrayLiteral("]");
         }
-        text += '}';
+        parts += QByteArrayLiteral("}");
     }
     m_savedJson.writeDone();
     QJsonObject tokens;
@@ -148,18 +150,8 @@ bool ServerState::writeFile() const
                                                       {"lastUpdated", m_lastUpdatedMs},
                                                       {"etagCounter", qint64(m_etagCounter)}})
                                 .toJson(QJsonDocument::Compact);
-    text += "]," + rest.mid(1); // after the opening brace
-    // The state holds the accounts' passwords: a new file is the user's alone, and the save keeps
-    // that mode.
-    QFile(m_path).open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                       QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit()) {
-        qWarning("gdata-server: cannot write the state file %s: %s", qPrintable(m_path),
-                 qPrintable(file.errorString()));
-        return false;
-    }
-    return true;
+    parts += "]," + rest.mid(1); // after the opening brace
+    m_file.write(std::move(parts));
 }
 
 Account *ServerState::account(const QString &email)

@@ -1,13 +1,14 @@
 // Everything the server holds: accounts, sign-in tokens, the clock of updated dates, and the state
 // file they are saved to shortly after every change. The file is replaced whole, never torn: a
-// server killed outright loses at most the changes of the last write delay, one that is stopped
-// or ends writes them first.
+// server killed outright loses at most the changes of the last write delay and of the write then
+// under way, one that is stopped or ends writes them first.
 #pragma once
 
 #include "tools/gdata-server/account.h"
 #include "tools/gdata-server/coalescedwrite.h"
 #include "tools/gdata-server/oauth/oauthstate.h"
 #include "tools/gdata-server/savedentryjson.h"
+#include "tools/gdata-server/statefilewriter.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -27,7 +28,8 @@ public:
     // After a change: the whole state is written within the write delay, together with every
     // change made meanwhile.
     void save() const;
-    // Writes a pending save now; false (and a warning) when the file cannot be written.
+    // Writes a pending save now and waits until the file holds the newest state, a write in
+    // progress included; false (and a warning) when the file cannot be written.
     bool flush();
 
     Account *account(const QString &email);
@@ -47,7 +49,7 @@ public:
     OAuthState &oauth() { return m_oauth; }
 
 private:
-    bool writeFile() const;
+    void queueWrite() const;
 
     QString m_path;
     std::map<QString, Account> m_accounts;
@@ -56,5 +58,6 @@ private:
     qint64 m_lastUpdatedMs = 0;
     quint64 m_etagCounter = 0;
     mutable SavedEntryJson m_savedJson;
+    mutable StateFileWriter m_file;
     mutable CoalescedWrite m_pendingWrite;
 };
