@@ -15,6 +15,7 @@
 #include "google/engine/googlecontacttooluidelegate.h"
 #include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
+#include "google/entries/samesecondwrites.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -187,6 +188,8 @@ void GoogleContactTool::judgeContactAnswers(ContactAnswers &answers, const Ticke
             setProgressMessage(QStringLiteral("Processing... %1").arg(name));
         }
         const bool success = judge(*entry, name, !generic, generic, reports);
+        if (success && person)
+            samesecondwrites::noteTaken(person->uniqueId());
         if (success && entry->batchStatus()->code == kCreated)
             batchwriteback::writeContactLinks(person, *entry, !generic, now);
     }

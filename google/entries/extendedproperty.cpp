@@ -9,6 +9,7 @@
 #include "google/engine/googlekeys.h"
 #include "google/entries/addresselements.h"
 #include "google/entries/flatteneddictionary.h"
+#include "google/entries/samesecondwrites.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
@@ -33,12 +34,17 @@ QString textValue(const RecordPtr &record, const QString &property)
 }
 
 // The record's version: its modification date, else its creation date.
-QString versionDate(const RecordPtr &record)
+QDateTime versionDateTime(const RecordPtr &record)
 {
     QVariant date = record->valueForProperty(kABModificationDateProperty);
     if (!date.isValid())
         date = record->valueForProperty(kABCreationDateProperty);
-    return textdate::format(date.toDateTime());
+    return date.toDateTime();
+}
+
+QString versionDate(const RecordPtr &record)
+{
+    return textdate::format(versionDateTime(record));
 }
 
 GDataExtendedProperty propertyWithElements(const QString &name,
@@ -165,6 +171,7 @@ GDataExtendedProperty withKeptElements(GDataExtendedProperty fresh,
 void abExtendedPropertiesFor(GDataEntryContact &contact, const PersonPtr &person,
                              const QDateTime &now)
 {
+    samesecondwrites::noteBuilt(person->uniqueId(), versionDateTime(person), now);
     const QString name = preference(abkeys::googleContactExtendedPropertyName);
     const std::vector<GDataExtendedProperty> &existing = contact.extendedProperties();
     std::vector<GDataExtendedProperty> properties;

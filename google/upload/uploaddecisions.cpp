@@ -12,6 +12,7 @@
 #include "google/engine/googlekeys.h"
 #include "google/entries/entrybaseaccessors.h"
 #include "google/entries/groupaccessors.h"
+#include "google/entries/samesecondwrites.h"
 #include "google/lookups/contactlookups.h"
 #include "google/upload/membershipcomparison.h"
 #include "google/upload/uploadkeys.h"
@@ -110,7 +111,15 @@ bool changedSinceLastWrite(const GDataEntryBase &contact, const PersonPtr &perso
         return true;
     // The link write-back leaves the modification date alone, so the date the contact was
     // written with still matches until the record is really edited.
-    if (*written != textdate::format(modificationDate(person)))
+    const QDateTime modified = modificationDate(person);
+    if (*written != textdate::format(modified))
+        return true;
+    // A write built in the second of the version it carried says nothing of an edit made later
+    // in that second, which carries the same version text: unless this process saw that very
+    // version taken, the record counts as changed, and is written once more rather than never.
+    const QString *builtText = property->findXMLValue(u"crD");
+    if (builtText && *builtText == *written &&
+        !samesecondwrites::isTakenVersion(person->uniqueId(), modified))
         return true;
     const QString *asOfText = property->findXMLValue(u"asOf");
     if (!asOfText)

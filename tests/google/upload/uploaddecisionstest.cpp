@@ -7,6 +7,7 @@
 #include "google/batch/batchwriteback.h"
 #include "google/engine/googlecontactlists.h"
 #include "google/engine/googlekeys.h"
+#include "google/entries/samesecondwrites.h"
 #include "google/upload/uploaddecisions.h"
 #include "google/upload/uploadkeys.h"
 #include "platform/addressbook/abconstants.h"
@@ -25,9 +26,14 @@ const QString kMask = QStringLiteral("dm1111111111001");
 const QString kAsOfProperty = QStringLiteral("com.test.googleAsOf");
 const QString kMyContacts = QStringLiteral("g/mycontacts");
 
+QDateTime modifiedOf(const PersonPtr &person)
+{
+    return person->valueForProperty(kABModificationDateProperty).toDateTime();
+}
+
 QString versionOf(const PersonPtr &person)
 {
-    return textdate::format(person->valueForProperty(kABModificationDateProperty).toDateTime());
+    return textdate::format(modifiedOf(person));
 }
 
 class UploadDecisionsTest : public ABPersonTest
@@ -57,20 +63,24 @@ public:
     }
 
     // A contact linked to the person by its record identifier, last written with that version
-    // text of the record, its as-of stamp the given seconds before Google's updated date.
+    // text of the record, its as-of stamp the given seconds before Google's updated date, and
+    // the time the write was built, when given.
     GDataEntryContactPtr linkedContact(const PersonPtr &person, const QString &version,
-                                       QStringList hrefs = {kMyContacts}, double asOfLag = 0)
+                                       QStringList hrefs = {kMyContacts}, double asOfLag = 0,
+                                       const QString &built = {})
     {
         const QDateTime updated =
             QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600);
         const GDataEntryContactPtr contact =
             makeContact({"c/" + person->uniqueId(), person->uniqueId(), {}, hrefs});
         contact->setUpdatedDate(updated);
-        contact->addExtendedProperty(
-            makeProperty(kContactExtended,
-                         {{"aID", person->uniqueId()},
-                          {kMask, version},
-                          {"asOf", textdate::format(updated.addMSecs(qint64(-asOfLag * 1000)))}}));
+        std::vector<GDataExtendedProperty::XMLValue> elements = {
+            {"aID", person->uniqueId()},
+            {kMask, version},
+            {"asOf", textdate::format(updated.addMSecs(qint64(-asOfLag * 1000)))}};
+        if (!built.isEmpty())
+            elements.emplace_back("crD", built);
+        contact->addExtendedProperty(makeProperty(kContactExtended, elements));
         contacts.push_back(contact);
         return contact;
     }
@@ -89,6 +99,18 @@ public:
     std::vector<GDataEntryContactPtr> contacts;
     GoogleContactLists lists;
 };
+
+// A person last written in the second of its version, as this process saw the write go: built
+// from the version modified, and taken by Google or not.
+PersonPtr writtenInItsSecond(UploadDecisionsTest &t, const PersonPtr &person,
+                             const QDateTime &modified, bool taken)
+{
+    samesecondwrites::noteBuilt(person->uniqueId(), modified, modified);
+    if (taken)
+        samesecondwrites::noteTaken(person->uniqueId());
+    t.linkedContact(person, versionOf(person), {kMyContacts}, 0, versionOf(person));
+    return person;
+}
 
 struct ContactCase
 {
@@ -188,6 +210,39 @@ const ContactCase kContactCases[] = {
          return p;
      },
      UploadAction::Update},
+    {"WrittenInTheSecondOfItsVersionByAnotherProcess_Update",
+     [](UploadDecisionsTest &t) {
+         const PersonPtr p = t.addPerson("Ann", "Lee");
+         t.linkedContact(p, versionOf(p), {kMyContacts}, 0, versionOf(p));
+         return p;
+     },
+     UploadAction::Update},
+    {"WrittenInTheSecondOfItsVersionAndTakenHere_Skip",
+     [](UploadDecisionsTest &t) {
+         const PersonPtr p = t.addPerson("Ann", "Lee");
+         return writtenInItsSecond(t, p, modifiedOf(p), true);
+     },
+     UploadAction::Skip},
+    {"EditedLaterInTheSecondOfAWriteTakenHere_Update",
+     [](UploadDecisionsTest &t) {
+         const PersonPtr p = t.addPerson("Ann", "Lee");
+         return writtenInItsSecond(t, p, modifiedOf(p).addMSecs(-1), true);
+     },
+     UploadAction::Update},
+    {"WrittenInTheSecondOfItsVersionButNotTaken_Update",
+     [](UploadDecisionsTest &t) {
+         const PersonPtr p = t.addPerson("Ann", "Lee");
+         return writtenInItsSecond(t, p, modifiedOf(p), false);
+     },
+     UploadAction::Update},
+    {"WrittenInALaterSecondThanItsVersion_Skip",
+     [](UploadDecisionsTest &t) {
+         const PersonPtr p = t.addPerson("Ann", "Lee");
+         t.linkedContact(p, versionOf(p), {kMyContacts}, 0,
+                         textdate::format(modifiedOf(p).addSecs(1)));
+         return p;
+     },
+     UploadAction::Skip},
     {"LinkedGroupMembershipHeld_Skip",
      [](UploadDecisionsTest &t) {
          const PersonPtr p = inClub(t, t.addPerson("Ann", "Lee"));

@@ -5,6 +5,7 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/google/linkproperties.h"
+#include "foundation/text/textdate.h"
 #include "google/batch/batchkeys.h"
 #include "google/engine/googlekeys.h"
 #include "platform/addressbook/abconstants.h"
@@ -12,6 +13,8 @@
 #include "platform/addressbook/person.h"
 #include "foundation/keychain/emkeychainproxy.h"
 #include "platform/defaults/userdefaults.h"
+
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,44 @@ TEST_P(UploadRoundTripTest, UploadedPeople_SecondRunSendsNothing_ChangedPersonIs
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].action, "update");
     EXPECT_EQ(changed[0].abObj, people[1]);
+}
+
+QString versionOf(const PersonPtr &person)
+{
+    return textdate::format(person->valueForProperty(kABModificationDateProperty).toDateTime());
+}
+
+// The program's property keeps whole seconds, so an edit made in the second the record was
+// written in carries the version text already on Google. The process that made the write knows
+// which version Google took: the record left alone is not sent again, the edited one is.
+TEST_P(UploadRoundTripTest, AnEditInTheSecondOfTheWriteIsSent_TheRecordLeftAloneIsNot)
+{
+    // The record, its write and the edit must share one second: each try starts as a second
+    // begins, and another follows when the server was too slow.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        while (QDateTime::currentMSecsSinceEpoch() % 1000 > 50)
+            QThread::msleep(5);
+        const PersonPtr person =
+            addPerson(QStringLiteral("Ann"), QStringLiteral("Lee %1").arg(attempt));
+        const QString version = versionOf(person);
+        UserDefaults::standard().setBool(false, batchkeys::gmSimpleABContactActionsComplete);
+        engine->batchSimpleABContactActions(engine->buildBatchArrayForABContactArray({person}));
+        ASSERT_TRUE(runUntil([&] {
+            return flag(batchkeys::gmSimpleABContactActionsComplete) &&
+                   engine->contactArray().size() == size_t(attempt + 1);
+        }));
+        if (textdate::format(QDateTime::currentDateTime()) != version)
+            continue;
+        EXPECT_TRUE(engine->buildBatchArrayForABContactArray({person}).empty());
+        person->setValueForProperty(QStringLiteral("Moss"), kABLastNameProperty);
+        if (versionOf(person) != version)
+            continue;
+        const BatchActionQueue changed = engine->buildBatchArrayForABContactArray({person});
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0].action, "update");
+        return;
+    }
+    FAIL() << "no try wrote and edited a record within one second";
 }
 
 // An account that goes over from Atom to People changes every identifier: the stored links
