@@ -357,7 +357,8 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
         if (needsRewrite(*contact, person, options)) {
             tool.makePerson(person, *contact);
             ++count;
-            tlog::write(loadertexts::rewrittenLine.arg(count).arg(tolvane::tolvaneTitle(*contact)));
+            tlog::write(loadertexts::rewrittenLine.arg(QString::number(count),
+                                                       tolvane::tolvaneTitle(*contact)));
         }
     }
     removeRecords(unmatched, true, progress);
