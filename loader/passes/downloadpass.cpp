@@ -168,15 +168,21 @@ int unpairedLead(const Pairing &pairing)
                                                                            : 0;
 }
 
-// The person the pass writes the contact into. One the preview found no one for gets a new person
-// without a search; one without e-mail or title is still left to the search, which names it in
-// the log and makes no one.
-PersonPtr personFor(const GDataEntryContact &contact, bool knownUnpaired)
+// The person the pass writes the contact into, and whether it was made for it just now. One the
+// preview found no one for gets a new person without a search; one without e-mail or title is
+// still left to the search, which names it in the log and makes no one.
+struct PassPerson
+{
+    PersonPtr person;
+    bool made = false;
+};
+
+PassPerson personFor(const GDataEntryContact &contact, bool knownUnpaired)
 {
     const ABContactEntryView view(contact);
     if (knownUnpaired && (view.title() || AddressBookTool::matchingEmail(view)))
-        return AddressBookTool::createPersonWithGoogleID(view.identifier());
-    return AddressBookTool::personForGoogleContact(view);
+        return {AddressBookTool::createPersonWithGoogleID(view.identifier()), true};
+    return {AddressBookTool::personForGoogleContact(view)};
 }
 
 // The ticked rows that hold members, and the contacts they select (with the option those in no
@@ -348,13 +354,14 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
             }
         }
         progress.advance(loadertexts::updatingContacts.arg(tolvane::entryDisplayName(*contact)));
-        const PersonPtr person = personFor(*contact, knownUnpaired);
+        const auto [person, made] = personFor(*contact, knownUnpaired);
         if (!person)
             continue;
         unmatched.match(person);
         if (options.neverMeCard && isMe(person, me))
             continue;
-        if (needsRewrite(*contact, person, options)) {
+        // A person made just now holds nothing of its contact yet.
+        if (made || needsRewrite(*contact, person, options)) {
             tool.makePerson(person, *contact);
             ++count;
             tlog::write(loadertexts::rewrittenLine.arg(QString::number(count),
@@ -408,7 +415,7 @@ void runAdvanced(GoogleContactTool &tool, const Options &options,
             continue;
         }
         progress.advance(loadertexts::updatingContacts.arg(tolvane::entryDisplayName(*contact)));
-        const PersonPtr person = personFor(*contact, knownUnpaired);
+        const auto [person, made] = personFor(*contact, knownUnpaired);
         if (!person)
             continue;
         unmatched.match(person);
@@ -417,7 +424,7 @@ void runAdvanced(GoogleContactTool &tool, const Options &options,
         tlog::value(loadertexts::windowClass, op,
                     QStringLiteral("[thisABPerson valueForProperty:kABFirstNameProperty]"),
                     textOf(*person, kABFirstNameProperty));
-        if (needsRewrite(*contact, person, options)) {
+        if (made || needsRewrite(*contact, person, options)) {
             tlog::labelled(loadertexts::windowClass, op, loadertexts::willUpdate,
                            textOf(*person, kABLastNameProperty));
             tool.makePerson(person, *contact);
