@@ -140,21 +140,41 @@ void put(const QByteArray &bytes)
     std::fflush(stderr);
 }
 
-// The local date and time of a line, "yyyy-MM-dd HH:mm:ss.zzz". A pass stamps a line for each of
-// thousands of records, where working out the local time for each cost more than the rest of
-// the line: it is worked out once a second, and each line adds its milliseconds. Offsets from
-// UTC change on whole seconds, so the text is the same.
-QString stamp()
+// The start of a line in its encoding, "yyyy-MM-dd HH:mm:ss.zzz program[pid] ". A pass stamps a
+// line for each of thousands of records, where working out the local time for each cost more than
+// the rest of the line: it is worked out once a second, and each line adds its milliseconds.
+// Offsets from UTC change on whole seconds, so the text is the same. The program's part is made
+// again only when its name or process changes.
+QByteArray linePrefix()
 {
     thread_local qint64 second = -1;
-    thread_local QString dateAndTime;
+    thread_local QByteArray dateAndTime;
+    thread_local QString name;
+    thread_local qint64 pid = -1;
+    thread_local QByteArray program;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (now / 1000 != second) {
         second = now / 1000;
         dateAndTime = QDateTime::fromMSecsSinceEpoch(second * 1000)
-                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss."))
+                          .toUtf8();
     }
-    return dateAndTime + u'.' + QString::number(now % 1000).rightJustified(3, u'0');
+    const QString currentName = programName();
+    const qint64 currentPid = ::getpid();
+    if (currentName != name || currentPid != pid) {
+        name = currentName;
+        pid = currentPid;
+        program = ' ' + name.toUtf8() + '[' + QByteArray::number(pid) + "] ";
+    }
+    const int millisecond = int(now % 1000);
+    const char digits[3] = {char('0' + millisecond / 100), char('0' + millisecond / 10 % 10),
+                            char('0' + millisecond % 10)};
+    // With room for the text of most lines after it.
+    constexpr qsizetype kTextRoom = 160;
+    QByteArray prefix;
+    prefix.reserve(dateAndTime.size() + 3 + program.size() + kTextRoom);
+    prefix.append(dateAndTime).append(digits, 3).append(program);
+    return prefix;
 }
 
 } // namespace
@@ -182,9 +202,8 @@ QString formatDouble(double value, int decimals)
 
 void write(const QString &text)
 {
-    const QByteArray line = (stamp() + u' ' + programName() + u'[' + QString::number(::getpid()) +
-                             QStringLiteral("] ") + text + u'\n')
-                                .toUtf8();
+    QByteArray line = linePrefix();
+    line.append(text.toUtf8()).append('\n');
     Held &h = held();
     {
         const std::lock_guard lock(h.mutex);

@@ -3,6 +3,7 @@
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/fields/personimages.h"
 #include "addressbook/google/googlecontactmatching.h"
+#include "addressbook/google/googleentryfields.h"
 #include "addressbook/google/googlegroupmatching.h"
 #include "addressbook/groups/grouplists.h"
 #include "addressbook/records/recordlists.h"
@@ -159,6 +160,31 @@ bool isMe(const PersonPtr &person, const PersonPtr &me)
     return me && person->uniqueId() == me->uniqueId();
 }
 
+// How many contacts from the start the pass may take the preview's word for: none once the book
+// has changed since the preview.
+int unpairedLead(const Pairing &pairing)
+{
+    return AddressBook::shared()->changeCount() == pairing.bookChangeCount ? pairing.unpairedLead
+                                                                           : 0;
+}
+
+// The person the pass writes the contact into, and whether it was made for it just now. One the
+// preview found no one for gets a new person without a search; one without e-mail or title is
+// still left to the search, which names it in the log and makes no one.
+struct PassPerson
+{
+    PersonPtr person;
+    bool made = false;
+};
+
+PassPerson personFor(const GDataEntryContact &contact, bool knownUnpaired)
+{
+    const ABContactEntryView view(contact);
+    if (knownUnpaired && (view.title() || AddressBookTool::matchingEmail(view)))
+        return {AddressBookTool::createPersonWithGoogleID(view.identifier()), true};
+    return {AddressBookTool::personForGoogleContact(view)};
+}
+
 // The ticked rows that hold members, and the contacts they select (with the option those in no
 // group), each once.
 struct AdvancedSelection
@@ -224,22 +250,33 @@ void previewGroups(const QList<GDataEntryContactGroupPtr> &googleGroups,
 
 // The persons the contact pass would find or make, without making any: a contact whose person
 // another contact took already gets a new one, as the pass never writes two contacts into one.
+// The lead of contacts no person stood for ends at the first one a person did, or whose
+// identifier came before: the pass's search would find the person made for the first.
 void previewContacts(const QList<GDataEntryContactPtr> &contacts, const Options &options,
                      bool titleOnlyTest, Unmatched<PersonPtr> &unmatched,
-                     passcounts::SideCounts &counts)
+                     passcounts::SideCounts &counts, Pairing &pairing)
 {
     QSet<QString> taken;
+    QSet<QString> leadIdentifiers;
+    bool leading = true;
     for (const GDataEntryContactPtr &contact : contacts) {
         if (options.noEmailAddrOnly) {
             const QString title = titleOnlyTest ? contact->title().value_or(QString())
                                                 : tolvane::tolvaneTitle(*contact);
             if (title.isEmpty() || (!titleOnlyTest && title == loadertexts::emailAddressOnly)) {
                 keepPairedPerson(*contact, unmatched);
+                pairing.unpairedLead += leading ? 1 : 0;
                 continue;
             }
         }
         const ABContactEntryView view(*contact);
         const PersonPtr found = AddressBookTool::existingABPersonForGoogleContact(view);
+        if (leading) {
+            const qsizetype identifiers = leadIdentifiers.size();
+            leadIdentifiers.insert(contact->identifier());
+            leading = !found && leadIdentifiers.size() > identifiers;
+            pairing.unpairedLead += leading ? 1 : 0;
+        }
         if (found && !taken.contains(found->uniqueId())) {
             taken.insert(found->uniqueId());
             unmatched.match(found);
@@ -271,8 +308,10 @@ Options Options::fromPreferences()
     return options;
 }
 
-void runSimple(GoogleContactTool &tool, const Options &options, const Progress &progress)
+void runSimple(GoogleContactTool &tool, const Options &options, const Progress &progress,
+               const Pairing &pairing)
 {
+    const int lead = unpairedLead(pairing);
     // A line for each contact written: the pass's lines go to the log together at its end.
     const tlog::HeldLines linesOfThePass;
     // New people are saved a thousand at a time, and the rest at the end.
@@ -304,7 +343,9 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
     const PersonPtr me = AddressBookTool::meAB();
     // The log's running count starts at the groups the group pass removed.
     int count = groupsRemoved;
+    int position = 0;
     for (const GDataEntryContactPtr &contact : contacts) {
+        const bool knownUnpaired = position++ < lead;
         if (options.noEmailAddrOnly) {
             const QString title = tolvane::tolvaneTitle(*contact);
             if (title.isEmpty() || title == loadertexts::emailAddressOnly) {
@@ -313,17 +354,18 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
             }
         }
         progress.advance(loadertexts::updatingContacts.arg(tolvane::entryDisplayName(*contact)));
-        const PersonPtr person =
-            AddressBookTool::personForGoogleContact(ABContactEntryView(*contact));
+        const auto [person, made] = personFor(*contact, knownUnpaired);
         if (!person)
             continue;
         unmatched.match(person);
         if (options.neverMeCard && isMe(person, me))
             continue;
-        if (needsRewrite(*contact, person, options)) {
+        // A person made just now holds nothing of its contact yet.
+        if (made || needsRewrite(*contact, person, options)) {
             tool.makePerson(person, *contact);
             ++count;
-            tlog::write(loadertexts::rewrittenLine.arg(count).arg(tolvane::tolvaneTitle(*contact)));
+            tlog::write(loadertexts::rewrittenLine.arg(QString::number(count),
+                                                       tolvane::tolvaneTitle(*contact)));
         }
     }
     removeRecords(unmatched, true, progress);
@@ -331,8 +373,10 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
 }
 
 void runAdvanced(GoogleContactTool &tool, const Options &options,
-                   const QList<TickedGoogleGroup> &ticked, const Progress &progress)
+                 const QList<TickedGoogleGroup> &ticked, const Progress &progress,
+                 const Pairing &pairing)
 {
+    const int lead = unpairedLead(pairing);
     // Lines for each contact of the selection, at their level: written together at the end.
     const tlog::HeldLines linesOfThePass;
     // New people are saved a thousand at a time, and the rest at the end.
@@ -363,14 +407,15 @@ void runAdvanced(GoogleContactTool &tool, const Options &options,
         return;
     Unmatched<PersonPtr> unmatched(AddressBookTool::allRecords());
     const PersonPtr me = AddressBookTool::meAB();
+    int position = 0;
     for (const GDataEntryContactPtr &contact : selection) {
+        const bool knownUnpaired = position++ < lead;
         if (options.noEmailAddrOnly && contact->title().value_or(QString()).isEmpty()) {
             keepPairedPerson(*contact, unmatched);
             continue;
         }
         progress.advance(loadertexts::updatingContacts.arg(tolvane::entryDisplayName(*contact)));
-        const PersonPtr person =
-            AddressBookTool::personForGoogleContact(ABContactEntryView(*contact));
+        const auto [person, made] = personFor(*contact, knownUnpaired);
         if (!person)
             continue;
         unmatched.match(person);
@@ -379,7 +424,7 @@ void runAdvanced(GoogleContactTool &tool, const Options &options,
         tlog::value(loadertexts::windowClass, op,
                     QStringLiteral("[thisABPerson valueForProperty:kABFirstNameProperty]"),
                     textOf(*person, kABFirstNameProperty));
-        if (needsRewrite(*contact, person, options)) {
+        if (made || needsRewrite(*contact, person, options)) {
             tlog::labelled(loadertexts::windowClass, op, loadertexts::willUpdate,
                            textOf(*person, kABLastNameProperty));
             tool.makePerson(person, *contact);
@@ -390,9 +435,11 @@ void runAdvanced(GoogleContactTool &tool, const Options &options,
     AddressBook::shared()->save();
 }
 
-passcounts::PassCounts previewSimple(const GoogleContactLists &lists, const Options &options)
+Preview previewSimple(const GoogleContactLists &lists, const Options &options)
 {
-    passcounts::PassCounts counts;
+    Preview preview;
+    preview.pairing.bookChangeCount = AddressBook::shared()->changeCount();
+    passcounts::PassCounts &counts = preview.counts;
     passcounts::SideCounts &book = counts.addressBook;
     const QList<PersonPtr> records = AddressBookTool::allRecords();
     book.contacts = int(records.size());
@@ -409,16 +456,18 @@ passcounts::PassCounts previewSimple(const GoogleContactLists &lists, const Opti
         Unmatched<PersonPtr> unmatched(records);
         previewContacts(
             QList<GDataEntryContactPtr>(lists.contacts().cbegin(), lists.contacts().cend()),
-            options, false, unmatched, book);
+            options, false, unmatched, book, preview.pairing);
         book.contactsDeleted = deletable(asRecords(unmatched.left()));
     }
-    return counts;
+    return preview;
 }
 
-passcounts::PassCounts previewAdvanced(const GoogleContactLists &lists, const Options &options,
-                                       const QList<TickedGoogleGroup> &ticked)
+Preview previewAdvanced(const GoogleContactLists &lists, const Options &options,
+                        const QList<TickedGoogleGroup> &ticked)
 {
-    passcounts::PassCounts counts;
+    Preview preview;
+    preview.pairing.bookChangeCount = AddressBook::shared()->changeCount();
+    passcounts::PassCounts &counts = preview.counts;
     passcounts::SideCounts &book = counts.addressBook;
     const QList<PersonPtr> records = AddressBookTool::allRecords();
     book.contacts = int(records.size());
@@ -439,11 +488,11 @@ passcounts::PassCounts previewAdvanced(const GoogleContactLists &lists, const Op
     }
     if (options.contacts) {
         Unmatched<PersonPtr> unmatched(records);
-        previewContacts(chosen.contacts, options, true, unmatched, book);
+        previewContacts(chosen.contacts, options, true, unmatched, book, preview.pairing);
         if (options.removeOtherContacts && selectionHoldsAnything)
             book.contactsDeleted = deletable(asRecords(unmatched.left()));
     }
-    return counts;
+    return preview;
 }
 
 } // namespace downloadpass

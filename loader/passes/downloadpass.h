@@ -39,6 +39,24 @@ struct TickedGoogleGroup
     QString name;
 };
 
+// What a preview learnt that the pass after it may take over instead of searching again: how
+// many contacts, from the start of the pass's contacts, no person of the book stood for, each
+// with an identifier of its own. While the pass has only made new persons, its own search for
+// such a contact could find no one but a person it made for another contact, linked to that
+// one, and would make a new person all the same. It holds for the lists and the book the preview
+// saw: the pass takes it only while the book has not changed since.
+struct Pairing
+{
+    int unpairedLead = 0;
+    quint64 bookChangeCount = 0;
+};
+
+struct Preview
+{
+    passcounts::PassCounts counts;
+    Pairing pairing;
+};
+
 struct Progress
 {
     std::function<void(const QString &message, int maximum)> open;
@@ -46,17 +64,19 @@ struct Progress
 };
 
 // The address book identical to Google; saved once at the end of the contact pass.
-void runSimple(GoogleContactTool &tool, const Options &options, const Progress &progress);
+void runSimple(GoogleContactTool &tool, const Options &options, const Progress &progress,
+               const Pairing &pairing = {});
 
 // Only the contacts of the ticked Google groups (and with the option those in no group).
 // Removals need their option and a selection that holds anything.
 void runAdvanced(GoogleContactTool &tool, const Options &options,
-                   const QList<TickedGoogleGroup> &ticked, const Progress &progress);
+                 const QList<TickedGoogleGroup> &ticked, const Progress &progress,
+                 const Pairing &pairing = {});
 
 // What the passes above would delete and add in the address book, changing nothing. A person or
 // group is found as the pass finds it; one it would make is counted as added.
-passcounts::PassCounts previewSimple(const GoogleContactLists &lists, const Options &options);
-passcounts::PassCounts previewAdvanced(const GoogleContactLists &lists, const Options &options,
-                                       const QList<TickedGoogleGroup> &ticked);
+Preview previewSimple(const GoogleContactLists &lists, const Options &options);
+Preview previewAdvanced(const GoogleContactLists &lists, const Options &options,
+                        const QList<TickedGoogleGroup> &ticked);
 
 } // namespace downloadpass

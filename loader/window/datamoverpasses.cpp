@@ -355,18 +355,23 @@ void DataMoverWindowController::handOver(const uploadplanner::Plan &plan)
 
 void DataMoverWindowController::runDownload()
 {
-    passcounts::PassCounts counts;
+    downloadpass::Preview preview;
     {
         // The preview finds each contact's person as the pass will, reading the same preferences
         // for each.
         const PreferenceReadScope samePreferences;
-        counts = m_process.pass == Pass::SimpleDownload
-                     ? downloadpass::previewSimple(m_tool->lists(), m_process.downloadOptions)
-                     : downloadpass::previewAdvanced(m_tool->lists(), m_process.downloadOptions,
-                                                     m_process.tickedGoogle);
+        preview = m_process.pass == Pass::SimpleDownload
+                      ? downloadpass::previewSimple(m_tool->lists(), m_process.downloadOptions)
+                      : downloadpass::previewAdvanced(m_tool->lists(), m_process.downloadOptions,
+                                                      m_process.tickedGoogle);
     }
+    // A pass that follows at once runs on the lists the preview read and takes what it found. One
+    // that waits for the user's answer may run on lists fetched again meanwhile, and searches for
+    // every contact's person itself.
+    m_process.pairing = preview.pairing;
     confirmChanges(
-        counts, [this] { applyDownload(); }, [this] { stopBeforeChanges(); });
+        preview.counts, [this] { applyDownload(); }, [this] { stopBeforeChanges(); });
+    m_process.pairing = {};
 }
 
 void DataMoverWindowController::applyDownload()
@@ -380,10 +385,11 @@ void DataMoverWindowController::applyDownload()
         // The pass reads the same preferences for every contact; the next pass reads them anew.
         const PreferenceReadScope samePreferences;
         if (simple)
-            downloadpass::runSimple(*m_tool, m_process.downloadOptions, progress);
+            downloadpass::runSimple(*m_tool, m_process.downloadOptions, progress,
+                                    m_process.pairing);
         else
             downloadpass::runAdvanced(*m_tool, m_process.downloadOptions, m_process.tickedGoogle,
-                                      progress);
+                                      progress, m_process.pairing);
     }
     setABBackingData();
     closeUserInfo();

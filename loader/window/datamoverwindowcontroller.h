@@ -240,6 +240,8 @@ private:
         QList<uploadplanner::TickedGroup> tickedAB;
         QList<downloadpass::TickedGoogleGroup> tickedGoogle;
         downloadpass::Options downloadOptions;
+        // What the download's preview found, for a pass that follows it at once.
+        downloadpass::Pairing pairing;
     };
     struct ProcessEnd
     {

@@ -283,6 +283,7 @@ void AddressBook::createMeRecord()
 
 void AddressBook::adopt(const RecordPtr &record)
 {
+    ++m_changes;
     m_records.insert(record);
     appendToOrder(record);
     for (const auto &[name, index] : m_indexes)
@@ -305,6 +306,7 @@ void AddressBook::forgetRecord(const QString &uniqueId)
     const RecordPtr record = m_records.take(uniqueId);
     if (!record)
         return;
+    ++m_changes;
     record->m_book = nullptr;
     record->m_unsavedInsert = false;
     const quint64 place = record->m_place;
@@ -454,6 +456,7 @@ QList<RecordPtr> AddressBook::indexedMatches(const SearchElement &element,
 
 void AddressBook::reindex(const Record &record)
 {
+    ++m_changes;
     for (const auto &[name, index] : m_indexes) {
         index->remove(record.m_place);
         index->add(record.m_place, record);
@@ -462,6 +465,7 @@ void AddressBook::reindex(const Record &record)
 
 void AddressBook::recordChanged(const Record &record, const QString &property, bool touch)
 {
+    ++m_changes;
     // Only the indexes of the property changed: a download sets a dozen properties of each of
     // its thousands of new persons. Dates are never indexed, so the touch needs none.
     for (const auto &[name, index] : m_indexes) {
@@ -851,6 +855,7 @@ void AddressBook::applyExternalChange(const QStringList &changedIds, const QStri
     }
     // Records read in again changed under the indexes.
     m_indexes.clear();
+    ++m_changes;
     m_storedImages = m_db->imageOwners();
     const QString storedMe = m_db->meId();
     if (m_meId == m_storedMeId)
@@ -906,6 +911,7 @@ void AddressBook::reloadEverything()
     m_edits.clear();
     m_storedChangedUnderEdits.clear();
     m_indexes.clear();
+    ++m_changes;
     RecordTable previous;
     previous.swap(m_records);
     m_order.clear();

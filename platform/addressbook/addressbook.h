@@ -83,6 +83,10 @@ public:
     bool removeRecord(const RecordPtr &record);
 
     bool hasUnsavedChanges() const;
+    // Moves on at every change to the records this book holds: a record added, removed or
+    // changed here, a save that merged another program's changes in, and other programs' changes
+    // read in. Equal at two moments, every lookup gives the same answer at both.
+    quint64 changeCount() const { return m_changes; }
     // Writes every unsaved change in one transaction, all or nothing, then journals the change
     // and emits databaseChanged. True when there was nothing to save. Of a record already stored,
     // only the properties (and group members) this program changed are written, on top of the
@@ -217,6 +221,7 @@ private:
     QSet<QString> m_storedChangedUnderEdits;
     qint64 m_lastSeenChange = 0;
     int m_bulkSaves = 0;
+    quint64 m_changes = 0;
 
     // Built at the first equality search on a property, kept current by adopt, forgetRecord and
     // recordChanged, dropped when other programs' changes are read in. Known by the record class,

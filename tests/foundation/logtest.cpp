@@ -175,6 +175,22 @@ TEST(LogFile, OpensUnderTheStateFolderAndStartsEmptyAtEveryLaunch)
     EXPECT_TRUE(lines[1].endsWith(prefix + "from Qt")) << lines[1].toStdString();
 }
 
+// Lines name the program the log was last opened for, even within the second of the one before.
+TEST(LogFile, EachLineNamesTheProgramItsLogWasLastOpenedFor)
+{
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    const int saved = ::dup(STDERR_FILENO);
+    ASSERT_TRUE(tlog::openLogFile(state + "/first.log", "Tolvane"));
+    tlog::write("one");
+    ASSERT_TRUE(tlog::openLogFile(state + "/second.log", "agent-tolvane"));
+    tlog::write("two");
+    giveBackStream(saved);
+
+    const QString pid = QString::number(::getpid());
+    EXPECT_TRUE(fileText(state + "/first.log").endsWith(" Tolvane[" + pid + "] one\n"));
+    EXPECT_TRUE(fileText(state + "/second.log").endsWith(" agent-tolvane[" + pid + "] two\n"));
+}
+
 // One launch of a program: its log opened, one line written, the test's own stream given back.
 bool launchWritingLine(const QString &path, const char *line)
 {

@@ -17,6 +17,7 @@
 #include "platform/gdata/gdataconstants.h"
 #include "platform/gdata/gdataservicegooglecontact.h"
 #include "tests/support/google/booksnapshot.h"
+#include "tests/support/google/downloadroad.h"
 #include "tests/support/google/googleaccountseed.h"
 #include "tests/support/logcapture.h"
 
@@ -107,6 +108,45 @@ TEST_F(DownloadTest, MakesTheBookIdenticalToTheAccountAndASecondRunRewritesNothi
     const booksnapshot::Snapshot before = booksnapshot::snapshot();
     ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
     EXPECT_EQ(booksnapshot::snapshot(), before);
+}
+
+// A pass that follows its preview at once takes over the contacts, from the start of the list,
+// that the preview found no person for, and makes their persons without searching. A person the
+// book holds for a contact halfway down the list, there at the preview or added after it as the
+// pass starts, is still the one that contact is written into, and no one else is made or
+// removed.
+TEST_F(DownloadTest, APersonTheBookHoldsForALaterContactIsWrittenIntoNotDuplicated)
+{
+    ASSERT_TRUE(openLoader());
+    for (const bool addedAsThePassStarts : {false, true}) {
+        SCOPED_TRACE(addedAsThePassStarts ? "added as the pass starts" : "there at the preview");
+        ASSERT_TRUE(downloadroad::emptyBook());
+        const std::vector<GDataEntryContactPtr> &contacts = tool()->contactArray();
+        ASSERT_GT(contacts.size(), 2u);
+        const GDataEntryContactPtr later = contacts.at(contacts.size() / 2);
+        const QStringList words = later->title().value_or(QString()).split(u' ');
+        ASSERT_FALSE(words.first().isEmpty());
+        const PersonPtr held = Person::create();
+        held->setValueForProperty(words.first(), kABFirstNameProperty);
+        if (words.size() > 1)
+            held->setValueForProperty(words.mid(1).join(u' '), kABLastNameProperty);
+        const auto addHeld = [&] {
+            ASSERT_TRUE(AddressBook::shared()->addRecord(held));
+        };
+        const QMetaObject::Connection connection =
+            addedAsThePassStarts
+                ? QObject::connect(loader, &DataMoverWindowController::passStarting, loader,
+                                   addHeld)
+                : QMetaObject::Connection();
+        if (!addedAsThePassStarts)
+            addHeld();
+        ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
+        QObject::disconnect(connection);
+        ASSERT_TRUE(linkedPeople().value(later->identifier()));
+        EXPECT_EQ(linkedPeople().value(later->identifier())->uniqueId(), held->uniqueId());
+        // Me and a person for each contact.
+        EXPECT_EQ(AddressBook::shared()->people().size(), contactIDs.size() + 1);
+    }
 }
 
 // The pass writes its lines to the log together at its end: one for each person it wrote, counted
