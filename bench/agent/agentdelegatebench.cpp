@@ -18,6 +18,7 @@
 #include "platform/ui/statusitem.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -56,6 +57,7 @@ Setting &setting()
     UserDefaults::setStandardDomain(agentkeys::kAgentDomain);
     StatusItem::setTrayAvailableForTesting(false);
     const QString state = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/server.json");
+    QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME"));
     if (!s.server.start(state) || !s.server.addAccount(agentrun::kAccount, agentrun::kPassword))
         return s;
     const QString group = s.server.myContactsGroupId(agentrun::kAccount);
