@@ -1,15 +1,14 @@
 #include "google/entries/samesecondwrites.h"
 
 #include <QHash>
-#include <QMutex>
 
 namespace samesecondwrites {
 
 namespace {
 
+// The programs run on their main thread alone.
 struct Versions
 {
-    QMutex mutex;
     QHash<QString, QDateTime> built;
     QHash<QString, QDateTime> taken;
 };
@@ -25,7 +24,6 @@ Versions &versions()
 void noteBuilt(const QString &recordID, const QDateTime &modified, const QDateTime &now)
 {
     Versions &held = versions();
-    const QMutexLocker lock(&held.mutex);
     // A record changed in an earlier second than its write has a version text of its own.
     if (modified.isValid() && modified.toSecsSinceEpoch() == now.toSecsSinceEpoch())
         held.built.insert(recordID, modified);
@@ -36,7 +34,6 @@ void noteBuilt(const QString &recordID, const QDateTime &modified, const QDateTi
 void noteTaken(const QString &recordID)
 {
     Versions &held = versions();
-    const QMutexLocker lock(&held.mutex);
     // A write that failed leaves what Google took before. A version taken earlier and kept past
     // a later write of another second is never asked for: that write's texts differ.
     if (const auto built = held.built.constFind(recordID); built != held.built.cend()) {
@@ -48,7 +45,6 @@ void noteTaken(const QString &recordID)
 bool isTakenVersion(const QString &recordID, const QDateTime &modified)
 {
     Versions &held = versions();
-    const QMutexLocker lock(&held.mutex);
     const auto taken = held.taken.constFind(recordID);
     return taken != held.taken.cend() && *taken == modified;
 }

@@ -16,7 +16,6 @@ public:
     CoalescedWrite &operator=(const CoalescedWrite &) = delete;
 
     void request();
-    bool isPending() const { return m_timer.isActive(); }
     // Writes now when a write is pending.
     void flush();
 
