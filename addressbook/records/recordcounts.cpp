@@ -117,17 +117,18 @@ void setUserDefaultCounts(const BookTotals &totals)
     UserDefaults &defaults = UserDefaults::standard();
     const int groups = totals.manualGroups + totals.smartGroups;
     const int contacts = totals.kinds.people + totals.kinds.companies;
-    setCount(abkeys::addressBookTotalManualGroups, totals.manualGroups);
-    setCount(abkeys::addressBookTotalSmartGroups, totals.smartGroups);
-    setCount(abkeys::addressBookTotalGroups, groups);
-    setCount(abkeys::addressBookTotalPeople, totals.kinds.people);
-    setCount(abkeys::addressBookTotalCompanies, totals.kinds.companies);
-    setCount(abkeys::addressBookTotalContacts, contacts);
-    setCount(abkeys::addressBookTotalNoGroups, totals.noGroup);
-    defaults.setBool(groups + contacts > 1, abkeys::addressBookHasData);
-    defaults.setBool(defaults.boolForKey(abkeys::abUpdateNeverRemoveCompanies) &&
-                         defaults.boolForKey(abkeys::abUpdateNeverRemovePeople),
-                     abkeys::abUpdateNeverRemoveContacts);
+    const bool neverRemoveContacts = defaults.boolForKey(abkeys::abUpdateNeverRemoveCompanies) &&
+                                     defaults.boolForKey(abkeys::abUpdateNeverRemovePeople);
+    // One write for all of them: the window rebuilds its counts after every pass.
+    defaults.setObjects({{abkeys::addressBookTotalManualGroups, totals.manualGroups},
+                         {abkeys::addressBookTotalSmartGroups, totals.smartGroups},
+                         {abkeys::addressBookTotalGroups, groups},
+                         {abkeys::addressBookTotalPeople, totals.kinds.people},
+                         {abkeys::addressBookTotalCompanies, totals.kinds.companies},
+                         {abkeys::addressBookTotalContacts, contacts},
+                         {abkeys::addressBookTotalNoGroups, totals.noGroup},
+                         {abkeys::addressBookHasData, groups + contacts > 1},
+                         {abkeys::abUpdateNeverRemoveContacts, neverRemoveContacts}});
 }
 
 void setCounts()

@@ -155,7 +155,7 @@ quint64 PreferenceFile::localWrites()
     return s_localWrites.load();
 }
 
-bool PreferenceFile::update(const QString &key, const QVariant *value)
+bool PreferenceFile::update(const std::function<bool(QVariantMap &)> &change)
 {
     ++s_localWrites;
     privatepaths::makePath(QFileInfo(m_path).absolutePath());
@@ -163,9 +163,7 @@ bool PreferenceFile::update(const QString &key, const QVariant *value)
     if (!lock.tryLock(5000))
         return false;
     QVariantMap merged = readFile();
-    if (value)
-        merged.insert(key, *value);
-    else if (!merged.remove(key))
+    if (!change(merged))
         return true;
     if (!writeFile(merged))
         return false;
@@ -176,10 +174,28 @@ bool PreferenceFile::update(const QString &key, const QVariant *value)
 
 bool PreferenceFile::setValue(const QString &key, const QVariant &value)
 {
-    return update(key, &value);
+    return update([&](QVariantMap &values) {
+        values.insert(key, value);
+        return true;
+    });
+}
+
+bool PreferenceFile::setValues(const QVariantMap &changes)
+{
+    // Counts written after every pass are mostly what the file holds already.
+    return update([&](QVariantMap &values) {
+        bool changed = false;
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            if (values.value(it.key()) != it.value()) {
+                values.insert(it.key(), it.value());
+                changed = true;
+            }
+        }
+        return changed;
+    });
 }
 
 bool PreferenceFile::remove(const QString &key)
 {
-    return update(key, nullptr);
+    return update([&](QVariantMap &values) { return values.remove(key) > 0; });
 }

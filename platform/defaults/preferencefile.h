@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 #include <sys/types.h>
@@ -31,6 +32,10 @@ public:
     QStringList reload(Events events = Events::Unread);
 
     bool setValue(const QString &key, const QVariant &value);
+    // Several keys in one replacement of the file: each write costs the lock, a read and a
+    // synced replacement, which a caller setting a handful of keys at once pays only once, and
+    // not at all when the file holds every one of those values already.
+    bool setValues(const QVariantMap &values);
     bool remove(const QString &key);
 
     // A count that grows with every write of this process to any preference file.
@@ -55,7 +60,9 @@ private:
     std::optional<Stamp> stampIfChanged(Events events);
     QVariantMap readFile() const;
     bool writeFile(const QVariantMap &values) const;
-    bool update(const QString &key, const QVariant *value);
+    // Applies the change to the file's values as they stand on disk; a change that reports it
+    // changed nothing leaves the file as it is.
+    bool update(const std::function<bool(QVariantMap &)> &change);
 
     QString m_path;
     QVariantMap m_values;

@@ -294,6 +294,26 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
         qWarning("Preferences: could not write %s to %s", qPrintable(key), qPrintable(m_domain));
 }
 
+void UserDefaults::setObjects(const QVariantMap &values)
+{
+    QVariantMap valid;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.value().isValid())
+            valid.insert(it.key(), it.value());
+        else
+            removeObjectForKey(it.key());
+    }
+    if (valid.isEmpty())
+        return;
+    if (!file(domainPath(m_domain)).setValues(valid)) {
+        qWarning("Preferences: could not write %s to %s", qPrintable(valid.keys().join(u", ")),
+                 qPrintable(m_domain));
+        return;
+    }
+    for (auto it = valid.cbegin(); it != valid.cend(); ++it)
+        emit valueChanged(it.key());
+}
+
 void UserDefaults::removeObjectForKey(const QString &key)
 {
     PreferenceFile &own = file(domainPath(m_domain));

@@ -54,6 +54,9 @@ public:
     void setInteger(int value, const QString &key) { setObject(value, key); }
     void setDouble(double value, const QString &key) { setObject(value, key); }
     void setBool(bool value, const QString &key) { setObject(value, key); }
+    // Every key of the map with its value, written to disk once; a key whose value is not valid
+    // is removed.
+    void setObjects(const QVariantMap &values);
     void removeObjectForKey(const QString &key);
 
     void registerDefaults(const QVariantMap &values);

@@ -300,6 +300,56 @@ TEST(UserDefaults, TwoWritersOfDifferentKeys_LoseNothing)
     EXPECT_EQ(fresh.stringForKey("statusMessage"), "hello");
 }
 
+// Several keys in one write: each is on disk with what another writer put there meanwhile, a
+// value that is not valid removes its key, and each key announces its change.
+TEST(UserDefaults, SeveralKeysAtOnce_AllWrittenNothingOfOthersLost)
+{
+    UserDefaults first(kMain);
+    UserDefaults second(kMain);
+    first.setString("gone soon", "statusMessage");
+    first.objectForKey("warm the cache");
+    second.setBool(true, "isLoggedIn");
+    QSignalSpy spy(&first, &UserDefaults::valueChanged);
+    first.setObjects({{"addressBookTotalPeople", 25000},
+                      {"addressBookHasData", true},
+                      {"statusMessage", QVariant()}});
+
+    UserDefaults fresh(kMain);
+    EXPECT_EQ(fresh.integerForKey("addressBookTotalPeople"), 25000);
+    EXPECT_TRUE(fresh.boolForKey("addressBookHasData"));
+    EXPECT_TRUE(fresh.boolForKey("isLoggedIn"));
+    EXPECT_FALSE(fresh.objectForKey("statusMessage").isValid());
+    QStringList announced;
+    for (const QList<QVariant> &change : spy)
+        announced << change.at(0).toString();
+    announced.sort();
+    EXPECT_EQ(announced,
+              QStringList({"addressBookHasData", "addressBookTotalPeople", "statusMessage"}));
+}
+
+// Values the file holds already leave it as it is: no replacement for other programs to read
+// again. One changed value among them replaces it.
+TEST(UserDefaults, SeveralKeysAtOnce_UnchangedValuesLeaveTheFileAlone)
+{
+    UserDefaults defaults(kMain);
+    const QVariantMap counts{{"addressBookTotalGroups", 20}, {"addressBookTotalPeople", 25000}};
+    defaults.setObjects(counts);
+    const QByteArray path = QFile::encodeName(UserDefaults::domainPath(kMain));
+    const auto inode = [&] {
+        struct stat info
+        {
+        };
+        return ::stat(path.constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+    defaults.setObjects(counts);
+    EXPECT_EQ(inode(), written);
+    defaults.setObjects({{"addressBookTotalGroups", 20}, {"addressBookTotalPeople", 24999}});
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(UserDefaults(kMain).integerForKey("addressBookTotalPeople"), 24999);
+}
+
 TEST(UserDefaults, ValuesKeepTheirTypesOnDisk)
 {
     const QDateTime date(QDate(2009, 3, 14), QTime(15, 9, 26, 123), QTimeZone(-7 * 3600));
