@@ -172,9 +172,25 @@ bool PreferenceFile::update(const std::function<bool(QVariantMap &)> &change)
     return true;
 }
 
+namespace {
+
+// Whether the file would hold the key's entry exactly as it is after writing the value: then the
+// write is left out. Programs set many flags again to what they were after every pass, and each
+// replacement of the file is synced to disk and makes every other program read it again.
+bool holdsAlready(const QVariantMap &values, const QString &key, const QVariant &value)
+{
+    const auto found = values.constFind(key);
+    return found != values.cend() &&
+           preferencevalue::encode(*found) == preferencevalue::encode(value);
+}
+
+} // namespace
+
 bool PreferenceFile::setValue(const QString &key, const QVariant &value)
 {
     return update([&](QVariantMap &values) {
+        if (holdsAlready(values, key, value))
+            return false;
         values.insert(key, value);
         return true;
     });
@@ -182,11 +198,10 @@ bool PreferenceFile::setValue(const QString &key, const QVariant &value)
 
 bool PreferenceFile::setValues(const QVariantMap &changes)
 {
-    // Counts written after every pass are mostly what the file holds already.
     return update([&](QVariantMap &values) {
         bool changed = false;
         for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-            if (values.value(it.key()) != it.value()) {
+            if (!holdsAlready(values, it.key(), it.value())) {
                 values.insert(it.key(), it.value());
                 changed = true;
             }

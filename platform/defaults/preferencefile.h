@@ -32,9 +32,9 @@ public:
     QStringList reload(Events events = Events::Unread);
 
     bool setValue(const QString &key, const QVariant &value);
-    // Several keys in one replacement of the file: each write costs the lock, a read and a
-    // synced replacement, which a caller setting a handful of keys at once pays only once, and
-    // not at all when the file holds every one of those values already.
+    // A value the file holds already, exactly as it would write it, leaves the file as it is.
+    // Several keys go in one replacement of the file: each write costs the lock, a read and a
+    // synced replacement, which a caller setting a handful of keys at once pays only once.
     bool setValues(const QVariantMap &values);
     bool remove(const QString &key);
 

@@ -327,13 +327,15 @@ TEST(UserDefaults, SeveralKeysAtOnce_AllWrittenNothingOfOthersLost)
               QStringList({"addressBookHasData", "addressBookTotalPeople", "statusMessage"}));
 }
 
-// Values the file holds already leave it as it is: no replacement for other programs to read
-// again. One changed value among them replaces it.
-TEST(UserDefaults, SeveralKeysAtOnce_UnchangedValuesLeaveTheFileAlone)
+// A value the file holds already, in the same type, leaves the file as it is: no replacement for
+// other programs to read again. The same number as text, or one changed value among several,
+// replaces it.
+TEST(UserDefaults, UnchangedValues_LeaveTheFileAlone)
 {
     UserDefaults defaults(kMain);
     const QVariantMap counts{{"addressBookTotalGroups", 20}, {"addressBookTotalPeople", 25000}};
     defaults.setObjects(counts);
+    defaults.setBool(false, "isSynchProcess");
     const QByteArray path = QFile::encodeName(UserDefaults::domainPath(kMain));
     const auto inode = [&] {
         struct stat info
@@ -343,10 +345,19 @@ TEST(UserDefaults, SeveralKeysAtOnce_UnchangedValuesLeaveTheFileAlone)
     };
     const ino_t written = inode();
     ASSERT_NE(written, ino_t(0));
+
     defaults.setObjects(counts);
+    defaults.setBool(false, "isSynchProcess");
     EXPECT_EQ(inode(), written);
-    defaults.setObjects({{"addressBookTotalGroups", 20}, {"addressBookTotalPeople", 24999}});
-    EXPECT_NE(inode(), written);
+
+    defaults.setString("20", "addressBookTotalGroups");
+    const ino_t asText = inode();
+    EXPECT_NE(asText, written);
+    EXPECT_EQ(UserDefaults(kMain).objectForKey("addressBookTotalGroups").typeId(),
+              QMetaType::QString);
+
+    defaults.setObjects({{"addressBookTotalGroups", "20"}, {"addressBookTotalPeople", 24999}});
+    EXPECT_NE(inode(), asText);
     EXPECT_EQ(UserDefaults(kMain).integerForKey("addressBookTotalPeople"), 24999);
 }
 
