@@ -5,9 +5,10 @@
 // of its own fetch and of its comparison), the Advanced comparison of every record with nothing to
 // send, the Google backup archive made before an upload, and a Simple download into an emptied
 // book. Beside them, the fetch of the whole account by an engine alone, the reference for the
-// rerun's fetch share, and the same download by an engine alone, the reference for the window's.
+// rerun's fetch share, and after each window download the same download by an engine alone, the
+// reference for the window's.
 // Each figure has its limit as the counter "limit_s"; the program's peak memory over every pass
-// is read after the download.
+// is read after the first window download.
 //
 // The programs run under a session bus; nothing here needs a keyring:
 //   build-bench/bench/loader/loader_dataloader_bench
@@ -333,11 +334,28 @@ void BM_GoogleBackupBeforeAnUpload(benchmark::State &state)
     notePeakSoFar(state);
 }
 
-// The window's download time, its mean over the iterations, for the engine's to be set beside it.
-double windowDownloadSeconds = 0;
+// The same account downloaded into the emptied book by an engine alone, as the engine's own
+// download benchmark does it, sign-in and fetch included, and the engine freed: the reference
+// the window's download is held to. Nothing else is timed.
+std::optional<double> engineDownloadSeconds()
+{
+    if (!downloadroad::emptyBook())
+        return std::nullopt;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const std::unique_ptr<GoogleContactTool> engine = benchengine::signedInEngine();
+        if (!engine || !downloadroad::downloadIntoAddressBook(*engine))
+            return std::nullopt;
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
 
-// Every record but the Me record leaves the book, then the account comes down into it. The peak
-// read at its end is the program's over every pass, held to the limit.
+// Every record but the Me record leaves the book, then the account comes down into it through
+// the window; then again through an engine alone. Each window download has the engine's beside
+// it, so that a change in the machine's load between them weighs on both alike. The program's
+// peak is read after the first window download, before any engine of the benchmark's own has
+// held a second copy of the account: it is the program's over every pass, held to the limit.
 void BM_SimpleDownloadIntoEmptyBook(benchmark::State &state)
 {
     if (!ready(state, true))
@@ -345,6 +363,8 @@ void BM_SimpleDownloadIntoEmptyBook(benchmark::State &state)
     Setting &s = setting();
     double seconds = 0;
     double beforePass = 0;
+    double engineSeconds = 0;
+    double peak = -1;
     for (auto _ : state) {
         if (!downloadroad::emptyBook()) {
             state.SkipWithError("the book could not be emptied");
@@ -359,37 +379,26 @@ void BM_SimpleDownloadIntoEmptyBook(benchmark::State &state)
         state.SetIterationTime(times->ended);
         seconds += times->ended;
         beforePass += times->started;
-    }
-    windowDownloadSeconds = seconds / double(state.iterations());
-    // Sign-in, fetch and the preview for the confirmation sheet; the rest is the pass and the
-    // rows and counts rebuilt after it.
-    state.counters["before_pass_s"] = beforePass / double(state.iterations());
-    state.counters["people"] = double(AddressBook::shared()->people().size());
-    state.counters["limit_s"] = kDownloadLimit;
-    notePeakSoFar(state);
-    state.counters["peak_limit_MB"] = kPeakLimitMB;
-}
-
-// The same account downloaded into the emptied book by an engine alone, as the engine's own
-// download benchmark does it, sign-in and fetch included: the reference the window's download is
-// held to.
-void BM_SimpleDownloadIntoEmptyBook_EngineAlone(benchmark::State &state)
-{
-    if (!ready(state, true))
-        return;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const bool emptied = downloadroad::emptyBook();
-        state.ResumeTiming();
-        const std::unique_ptr<GoogleContactTool> engine = benchengine::signedInEngine();
-        if (!emptied || !engine || !downloadroad::downloadIntoAddressBook(*engine)) {
+        if (peak < 0)
+            peak = peakResidentMB();
+        const std::optional<double> engine = engineDownloadSeconds();
+        if (!engine) {
             state.SkipWithError("the engine's download did not bring every contact");
             return;
         }
+        engineSeconds += *engine;
     }
+    const double iterations = double(state.iterations());
+    // Sign-in, fetch and the preview for the confirmation sheet; the rest is the pass and the
+    // rows and counts rebuilt after it.
+    state.counters["before_pass_s"] = beforePass / iterations;
     state.counters["people"] = double(AddressBook::shared()->people().size());
-    state.counters["window_s"] = windowDownloadSeconds;
+    state.counters["limit_s"] = kDownloadLimit;
+    state.counters["engine_s"] = engineSeconds / iterations;
+    state.counters["window_over_engine"] = seconds / engineSeconds;
     state.counters["limit_window_over_engine"] = kWindowOverEngineLimit;
+    state.counters["peak_so_far_MB"] = peak;
+    state.counters["peak_limit_MB"] = kPeakLimitMB;
 }
 
 BENCHMARK(BM_SimpleUploadIntoEmptyAccount)
@@ -409,14 +418,10 @@ BENCHMARK(BM_GoogleBackupBeforeAnUpload)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
-// Three of each, as one download beside another on a loaded machine can be far apart.
+// Five pairs, as one download beside another on a loaded machine can be far apart.
 BENCHMARK(BM_SimpleDownloadIntoEmptyBook)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
-BENCHMARK(BM_SimpleDownloadIntoEmptyBook_EngineAlone)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(5);
 
 } // namespace

@@ -257,7 +257,10 @@ void previewContacts(const QList<GDataEntryContactPtr> &contacts, const Options 
                      passcounts::SideCounts &counts, Pairing &pairing)
 {
     QSet<QString> taken;
+    // A whole account can lead with no one found: grown one by one, the set would be rehashed
+    // over and over.
     QSet<QString> leadIdentifiers;
+    leadIdentifiers.reserve(contacts.size());
     bool leading = true;
     for (const GDataEntryContactPtr &contact : contacts) {
         if (options.noEmailAddrOnly) {
