@@ -37,6 +37,7 @@ private:
     {
         int people = 0;
         int companies = 0;
+        // Of any kind: with both kinds taken, a record whose flags say neither counts too.
         int all = 0;
 
         void add(RecordKind kind);
