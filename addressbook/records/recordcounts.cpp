@@ -1,8 +1,8 @@
 #include "addressbook/records/recordcounts.h"
 
 #include "addressbook/addressbookkeys.h"
+#include "addressbook/groups/bookcensus.h"
 #include "addressbook/groups/grouplists.h"
-#include "addressbook/groups/groupmembers.h"
 #include "addressbook/records/recordlists.h"
 #include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsearch.h"
@@ -45,13 +45,26 @@ void logCount(const QString &format, int count)
 
 } // namespace
 
+RecordKind recordKind(const PersonPtr &record)
+{
+    switch (int(record->integerForProperty(kABPersonFlags).value_or(0)) & kABShowAsMask) {
+    case kABShowAsPerson:
+        return RecordKind::Person;
+    case kABShowAsCompany:
+        return RecordKind::Company;
+    default:
+        return RecordKind::Other;
+    }
+}
+
 RecordKinds recordKinds()
 {
     RecordKinds kinds;
     for (const PersonPtr &record : allRecords()) {
-        if (personIsPerson(record))
+        const RecordKind kind = recordKind(record);
+        if (kind == RecordKind::Person)
             ++kinds.people;
-        else if (personIsCompany(record))
+        else if (kind == RecordKind::Company)
             ++kinds.companies;
     }
     return kinds;
@@ -97,13 +110,18 @@ int anniversaryCount()
 
 BookTotals bookTotals()
 {
+    return bookTotals(BookCensus());
+}
+
+BookTotals bookTotals(const BookCensus &census)
+{
     UserDefaults &defaults = UserDefaults::standard();
     BookTotals totals;
     totals.manualGroups = int(nonSmartABGroups().size());
     totals.smartGroups = int(smartABGroups().size());
-    totals.kinds = recordKinds();
-    totals.noGroup = countNoGroupIncludePeople(defaults.boolForKey(abkeys::gmUpdatePeople),
-                                               defaults.boolForKey(abkeys::gmUpdateCompanies));
+    totals.kinds = census.kinds();
+    totals.noGroup = census.noGroup(defaults.boolForKey(abkeys::gmUpdatePeople),
+                                    defaults.boolForKey(abkeys::gmUpdateCompanies));
     return totals;
 }
 

@@ -1,9 +1,20 @@
 #pragma once
 
+#include "platform/addressbook/recordclass.h"
+
+#include <cstdint>
+
 // How many records of each kind the address book holds, published in the preferences for the
 // windows. Persons and companies are told apart by their show-as flags, so each record counts
 // once and their sum is the number of contacts.
 namespace AddressBookTool {
+
+class BookCensus;
+
+// Person or company by the show-as flags; Other for flags that say neither.
+enum class RecordKind : std::uint8_t { Other, Person, Company };
+// The flags read once, where personIsPerson and then personIsCompany read them twice.
+RecordKind recordKind(const PersonPtr &record);
 
 struct RecordKinds
 {
@@ -35,6 +46,7 @@ int anniversaryCount();
 // Writes the totals of groups, persons, companies, contacts and records in no group, whether the
 // address book has data, and whether updates may remove any contact.
 BookTotals bookTotals();
+BookTotals bookTotals(const BookCensus &census);
 void setUserDefaultCounts();
 void setUserDefaultCounts(const BookTotals &totals);
 // Writes and logs the counts of persons, birthdays, anniversaries, images and companies.

@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/google/linkproperties.h"
+#include "addressbook/groups/bookcensus.h"
 #include "addressbook/groups/grouplists.h"
 #include "addressbook/groups/groupmembers.h"
 #include "addressbook/records/recordcounts.h"
@@ -59,19 +60,6 @@ constexpr int kNewUserPeople = 2;
 constexpr int kProgressPaintEvery = 100;
 // The least time between two steps shown: a person reads no more of them.
 constexpr qint64 kStepShownMs = 100;
-
-// The group's members of the kinds asked for, counted where they stand: the member list sorts
-// them by name, which after a download into a big book cost most of rebuilding the rows.
-int membersOfKinds(const GroupPtr &group, bool people, bool companies)
-{
-    const QList<PersonPtr> members = group->members();
-    if (people && companies)
-        return int(members.size());
-    return int(std::count_if(members.cbegin(), members.cend(), [&](const PersonPtr &member) {
-        return (people && AddressBookTool::personIsPerson(member)) ||
-               (companies && AddressBookTool::personIsCompany(member));
-    }));
-}
 
 int tickSum(const QList<QVariantMap> &rows)
 {
@@ -387,13 +375,16 @@ bool DataMoverWindowController::eventFilter(QObject *watched, QEvent *event)
 
 // The address book side.
 
-QVariantMap DataMoverWindowController::groupRow(const GroupPtr &group, bool recursive, bool people,
+QVariantMap DataMoverWindowController::groupRow(const AddressBookTool::BookCensus &census,
+                                                const GroupPtr &group, bool recursive, bool people,
                                                 bool companies, bool tickKept) const
 {
     const QString name = group->valueForProperty(kABGroupNameProperty).toString();
+    // Nested groups are rare: with them the members are gathered as the upload gathers them.
     const int count =
-        recursive ? int(AddressBookTool::recursiveMembersOfABGroup(group, people, companies).size())
-                  : membersOfKinds(group, people, companies);
+        recursive && AddressBookTool::groupHasSubGroups(group)
+            ? int(AddressBookTool::recursiveMembersOfABGroup(group, people, companies).size())
+            : census.membersOfKinds(group, people, companies);
     return {{kTick, tickKept && m_curABGroupSelections.contains(name)},
             {kName, name},
             {QStringLiteral("groupCount"), count},
@@ -411,18 +402,19 @@ void DataMoverWindowController::setABBackingData()
     const bool people = ud.boolForKey(abkeys::gmUpdatePeople);
     const bool companies = ud.boolForKey(abkeys::gmUpdateCompanies);
     const bool keep = !m_curABGroupSelections.isEmpty();
+    const AddressBookTool::BookCensus census;
     m_smartGroups.clear();
     for (const GroupPtr &group : AddressBookTool::smartABGroups())
-        m_smartGroups << groupRow(group, recursive, people, companies, keep);
+        m_smartGroups << groupRow(census, group, recursive, people, companies, keep);
     QList<QVariantMap> rows;
     for (const GroupPtr &group : AddressBookTool::nonSmartABGroups())
-        rows << groupRow(group, recursive, people, companies, keep);
+        rows << groupRow(census, group, recursive, people, companies, keep);
     if (ud.boolForKey(loaderkeys::gsIncludeSmartGroups))
         rows << m_smartGroups;
     setLocalABGroupArray(rows);
     m_buttonLabel = loadertexts::selectAllGroups;
     setIsAGroupSelected(0);
-    const AddressBookTool::BookTotals totals = AddressBookTool::bookTotals();
+    const AddressBookTool::BookTotals totals = AddressBookTool::bookTotals(census);
     setTotals(totals);
     AddressBookTool::setUserDefaultCounts(totals);
     showCounts();

@@ -34,6 +34,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace AddressBookTool {
+class BookCensus;
 struct BookTotals;
 }
 
@@ -302,8 +303,8 @@ private:
     int simpleProgressMaximum() const;
 
     // Backing data.
-    QVariantMap groupRow(const GroupPtr &group, bool recursive, bool people, bool companies,
-                         bool tickKept) const;
+    QVariantMap groupRow(const AddressBookTool::BookCensus &census, const GroupPtr &group,
+                         bool recursive, bool people, bool companies, bool tickKept) const;
     void setTotals(const AddressBookTool::BookTotals &totals);
     void setIsAGroupSelected(int selected);
     void setIsAGoogleGroupSelected(int selected);

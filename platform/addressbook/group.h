@@ -30,6 +30,9 @@ public:
 
     // In the order they were added; for a smart group, the matching persons in book order.
     QList<PersonPtr> members() const;
+    // The identifiers members() looks up, in the same order, some of which may no longer name a
+    // person in the book; none for a smart group. Counting by them makes no list of persons.
+    const QStringList &memberIds() const { return m_memberIds.list(); }
     // Both need the group and the person in the same book; refused by smart groups.
     bool addMember(const PersonPtr &person);
     bool removeMember(const PersonPtr &person);

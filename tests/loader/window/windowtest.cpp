@@ -4,6 +4,7 @@
 #include "addressbook/records/recordsaving.h"
 #include "google/batch/batchkeys.h"
 #include "google/engine/googlecontacttool.h"
+#include "google/upload/googleelementkeys.h"
 #include "loader/loaderkeys.h"
 #include "loader/loadertexts.h"
 #include "loader/window/grouprowsmodel.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -222,15 +224,19 @@ TEST_F(LoaderWindowTest, ProgressShowsTheMessagesAndCloses)
     EXPECT_FALSE(loader->statusProgressBar()->isVisible());
 }
 
-// A group row counts the group's members of the kinds the upload takes.
+// A group row counts the group's members of the kinds the upload takes, with the members of its
+// subgroups when the upload takes nested groups; the total in no group leaves out members of any.
 TEST_F(LoaderWindowTest, AGroupRowCountsTheMembersOfTheKindsTaken)
 {
     const GroupPtr group = addGroup(QStringLiteral("Mixed"));
-    for (const PersonPtr &member :
-         {addPerson(QStringLiteral("Ann"), QStringLiteral("Ash")),
-          addPerson(QStringLiteral("Bob"), QStringLiteral("Birch")),
-          addPerson(QString(), QStringLiteral("Cedar Works"), true)})
+    const PersonPtr bob = addPerson(QStringLiteral("Bob"), QStringLiteral("Birch"));
+    for (const PersonPtr &member : {addPerson(QStringLiteral("Ann"), QStringLiteral("Ash")), bob,
+                                    addPerson(QString(), QStringLiteral("Cedar Works"), true)})
         ASSERT_TRUE(group->addMember(member));
+    const GroupPtr inner = addGroup(QStringLiteral("Inner"));
+    ASSERT_TRUE(group->addSubgroup(inner));
+    for (const PersonPtr &member : {bob, addPerson(QStringLiteral("Eve"), QStringLiteral("Fir"))})
+        ASSERT_TRUE(inner->addMember(member));
     addPerson(QStringLiteral("Dan"), QStringLiteral("Elm"));
     ASSERT_TRUE(AddressBook::shared()->save());
     ASSERT_TRUE(openLoader());
@@ -239,17 +245,31 @@ TEST_F(LoaderWindowTest, AGroupRowCountsTheMembersOfTheKindsTaken)
     {
         bool people;
         bool companies;
-        int count;
+        bool nested;
+        int mixed;
+        int inner;
+        // The Me record and Dan.
+        int noGroup;
     };
-    for (const Case &c : {Case{true, true, 3}, Case{true, false, 2}, Case{false, true, 1},
-                          Case{false, false, 0}}) {
+    for (const Case &c : {Case{true, true, false, 3, 2, 2}, Case{true, false, false, 2, 2, 2},
+                          Case{false, true, false, 1, 0, 0}, Case{false, false, false, 0, 0, 0},
+                          Case{true, true, true, 4, 2, 2}, Case{true, false, true, 3, 2, 2},
+                          Case{false, true, true, 1, 0, 0}}) {
         ud.setBool(c.people, abkeys::gmUpdatePeople);
         ud.setBool(c.companies, abkeys::gmUpdateCompanies);
+        ud.setInteger(c.nested ? 1 : 0, googlekeys::gmRecurseGroups);
         loader->setABBackingData();
-        ASSERT_EQ(loader->localABGroupArray().size(), 1);
-        EXPECT_EQ(loader->localABGroupArray().first().value(QStringLiteral("groupCount")).toInt(),
-                  c.count)
-            << "people " << c.people << ", companies " << c.companies;
+        QHash<QString, int> counts;
+        for (const QVariantMap &row : loader->localABGroupArray())
+            counts.insert(row.value(QStringLiteral("groupName")).toString(),
+                          row.value(QStringLiteral("groupCount")).toInt());
+        const std::string name = "people " + std::to_string(c.people) + ", companies " +
+                                 std::to_string(c.companies) + ", nested " +
+                                 std::to_string(c.nested);
+        EXPECT_EQ(counts, (QHash<QString, int>{{QStringLiteral("Mixed"), c.mixed},
+                                               {QStringLiteral("Inner"), c.inner}}))
+            << name;
+        EXPECT_EQ(loader->totalABNoGroups(), c.noGroup) << name;
     }
 }
 
