@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addressbook/records/recordcounts.h"
+#include "addressbook/records/recordlookup.h"
 #include "platform/addressbook/recordclass.h"
 
 #include <QHash>

@@ -45,18 +45,6 @@ void logCount(const QString &format, int count)
 
 } // namespace
 
-RecordKind recordKind(const PersonPtr &record)
-{
-    switch (int(record->integerForProperty(kABPersonFlags).value_or(0)) & kABShowAsMask) {
-    case kABShowAsPerson:
-        return RecordKind::Person;
-    case kABShowAsCompany:
-        return RecordKind::Company;
-    default:
-        return RecordKind::Other;
-    }
-}
-
 RecordKinds recordKinds()
 {
     RecordKinds kinds;

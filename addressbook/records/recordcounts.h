@@ -2,19 +2,12 @@
 
 #include "platform/addressbook/recordclass.h"
 
-#include <cstdint>
-
 // How many records of each kind the address book holds, published in the preferences for the
 // windows. Persons and companies are told apart by their show-as flags, so each record counts
 // once and their sum is the number of contacts.
 namespace AddressBookTool {
 
 class BookCensus;
-
-// Person or company by the show-as flags; Other for flags that say neither.
-enum class RecordKind : std::uint8_t { Other, Person, Company };
-// The flags read once, where personIsPerson and then personIsCompany read them twice.
-RecordKind recordKind(const PersonPtr &record);
 
 struct RecordKinds
 {

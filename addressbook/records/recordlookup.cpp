@@ -12,13 +12,6 @@ namespace {
 
 using Comparison = SearchElement::Comparison;
 
-// Read without decoding a person still held in its stored form: telling the kinds of a whole book
-// apart looks at no other value.
-int showAs(const PersonPtr &person)
-{
-    return int(person->integerForProperty(kABPersonFlags).value_or(0)) & kABShowAsMask;
-}
-
 } // namespace
 
 PersonPtr meAB()
@@ -99,14 +92,28 @@ bool abidIsGroup(const QString &abid)
     return groupByABID(abid) != nullptr;
 }
 
+// Read without decoding a person still held in its stored form: telling the kinds of a whole book
+// apart looks at no other value.
+RecordKind recordKind(const PersonPtr &record)
+{
+    switch (int(record->integerForProperty(kABPersonFlags).value_or(0)) & kABShowAsMask) {
+    case kABShowAsPerson:
+        return RecordKind::Person;
+    case kABShowAsCompany:
+        return RecordKind::Company;
+    default:
+        return RecordKind::Other;
+    }
+}
+
 bool personIsPerson(const PersonPtr &person)
 {
-    return person && showAs(person) == kABShowAsPerson;
+    return person && recordKind(person) == RecordKind::Person;
 }
 
 bool personIsCompany(const PersonPtr &person)
 {
-    return person && showAs(person) == kABShowAsCompany;
+    return person && recordKind(person) == RecordKind::Company;
 }
 
 bool abidIsPerson(const QString &abid)

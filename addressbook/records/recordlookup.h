@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // The way into the address book: the Me record, single records by identifier, e-mail address,
 // instant-messaging handle or property value, and the kind of a record. Every call searches the
 // shared address book again. A lookup that finds several records answers none and logs the
@@ -27,7 +29,9 @@ GroupPtr groupByPropery(const QString &property, const QString &value);
 bool abidIsValidRecord(const QString &abid);
 bool abidIsGroup(const QString &abid);
 // A record shows as a person when its flags masked with the show-as mask are 0, as a company when
-// they are 1; a record without flags is a person.
+// they are 1; a record without flags is a person. Other for flags that say neither.
+enum class RecordKind : std::uint8_t { Other, Person, Company };
+RecordKind recordKind(const PersonPtr &record);
 bool personIsPerson(const PersonPtr &person);
 bool personIsCompany(const PersonPtr &person);
 bool abidIsPerson(const QString &abid);

@@ -435,9 +435,9 @@ void DataMoverWindowController::setTotals(const AddressBookTool::BookTotals &tot
     m_totalABGroups = totals.manualGroups + totals.smartGroups;
     m_totalABPeople = totals.kinds.people;
     m_totalABCompanies = totals.kinds.companies;
-    ud.setInteger(m_totalABCompanies, loaderkeys::totalABCompanies);
     m_totalABContacts = m_totalABPeople + m_totalABCompanies;
-    ud.setInteger(m_totalABContacts, loaderkeys::totalABContacts);
+    ud.setObjects({{loaderkeys::totalABCompanies, m_totalABCompanies},
+                   {loaderkeys::totalABContacts, m_totalABContacts}});
     m_totalABNoGroups = totals.noGroup;
     m_canDeleteABGroups = m_totalABGroups > 0 ? 1 : 0;
     m_canDeleteABSmartGroups = totals.smartGroups > 0 ? 1 : 0;
