@@ -2,10 +2,10 @@
 
 #include "foundation/text/localzone.h"
 
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 namespace textdate {
 
@@ -136,22 +136,41 @@ QString format(const QDateTime &date)
 
 QDateTime parse(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2}) ([0-9]{2}):([0-9]{2}):([0-9]{2}) "
-                       "([+-])([0-9]{2}):?([0-9]{2})$"));
-    const QRegularExpressionMatch match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
+    // "YYYY-MM-DD HH:MM:SS +HHMM", the offset's colon optional, ASCII digits only. Read at fixed
+    // places: a pass over a whole account reads one or two of these for every contact.
+    const QStringView view = QStringView(text).trimmed();
+    const bool offsetColon = view.size() == 26;
+    if (view.size() != 25 && !offsetColon)
         return {};
-    const auto field = [&match](int index) {
-        return match.capturedView(index).toInt();
+    const auto at = [&view](qsizetype place, char16_t expected) {
+        return view[place].unicode() == expected;
     };
-    const QDate day(field(1), field(2), field(3));
-    const QTime time(field(4), field(5), field(6));
-    const int offsetHours = field(8);
-    const int offsetMinutes = field(9);
+    // The number written in the places from first on, or -1 when one of them is no digit.
+    const auto number = [&view](qsizetype first, qsizetype count) {
+        int value = 0;
+        for (qsizetype place = first; place < first + count; ++place) {
+            const char16_t c = view[place].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + int(c - u'0');
+        }
+        return value;
+    };
+    if (!at(4, u'-') || !at(7, u'-') || !at(10, u' ') || !at(13, u':') || !at(16, u':') ||
+        !at(19, u' ') || !(at(20, u'+') || at(20, u'-')) || (offsetColon && !at(23, u':')))
+        return {};
+    const int fields[] = {number(0, 4),  number(5, 2),  number(8, 2),
+                          number(11, 2), number(14, 2), number(17, 2),
+                          number(21, 2), number(offsetColon ? 24 : 23, 2)};
+    if (std::any_of(std::begin(fields), std::end(fields), [](int field) { return field < 0; }))
+        return {};
+    const QDate day(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5]);
+    const int offsetHours = fields[6];
+    const int offsetMinutes = fields[7];
     if (!day.isValid() || !time.isValid() || offsetHours > 23 || offsetMinutes > 59)
         return {};
-    const int sign = match.capturedView(7) == u"-" ? -1 : 1;
+    const int sign = at(20, u'-') ? -1 : 1;
     return QDateTime(day, time, Qt::OffsetFromUTC,
                      sign * (offsetHours * 3600 + offsetMinutes * 60));
 }

@@ -191,11 +191,21 @@ TEST_F(TextDate, Parse_RefusesWhatIsNotSuchADate)
         "09-03-14 15:09:26 -0700",
         "2009-03-14 15:09:26 -0700 extra",
         "Sat Mar 14 2009",
+        "2009-03-14 15:09:26 *0700",
+        "2009-03-14 15:09:26 -070",
+        "2009-03-14 15:09:26 -07000",
+        "2009-03-14 15:09:26 -07:0",
+        "2009-03-14 15:09:26 -07;00",
+        "2009-03-14 15:09:26 -07 00",
+        "2009-03-14 15:09:2a -0700",
+        "2009/03/14 15:09:26 -0700",
+        "0000-03-14 15:09:26 -0700",
     };
     for (const char *text : texts)
         EXPECT_FALSE(textdate::parse(QString::fromLatin1(text)).isValid()) << text;
     // Digits of other scripts are not this format's digits.
     EXPECT_FALSE(textdate::parse(QString::fromUtf8("٢٠٠٩-03-14 15:09:26 -0700")).isValid());
+    EXPECT_FALSE(textdate::parse(QString::fromUtf8("2009-03-14 15:09:26 -07٠0")).isValid());
 }
 
 TEST_F(TextDate, RoundTrip_KeepsTheInstantToTheSecond)
