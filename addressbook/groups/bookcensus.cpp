@@ -22,17 +22,14 @@ bool taken(RecordKind kind, bool includePeople, bool includeCompanies)
 void BookCensus::Members::add(RecordKind kind)
 {
     ++all;
-    if (kind == RecordKind::Person)
-        ++people;
-    else if (kind == RecordKind::Company)
-        ++companies;
+    kinds.add(kind);
 }
 
 int BookCensus::Members::ofKinds(bool includePeople, bool includeCompanies) const
 {
     if (includePeople && includeCompanies)
         return all;
-    return (includePeople ? people : 0) + (includeCompanies ? companies : 0);
+    return (includePeople ? kinds.people : 0) + (includeCompanies ? kinds.companies : 0);
 }
 
 BookCensus::BookCensus()
@@ -43,10 +40,7 @@ BookCensus::BookCensus()
     for (const PersonPtr &record : records) {
         const RecordKind kind = recordKind(record);
         m_records.insert(record.get(), {kind, false});
-        if (kind == RecordKind::Person)
-            ++m_kinds.people;
-        else if (kind == RecordKind::Company)
-            ++m_kinds.companies;
+        m_kinds.add(kind);
     }
     // A smart group's members are a search's answer, not a list: it is asked when counted.
     for (const GroupPtr &group : book.groups()) {

@@ -36,8 +36,7 @@ private:
     };
     struct Members
     {
-        int people = 0;
-        int companies = 0;
+        RecordKinds kinds;
         // Of any kind: with both kinds taken, a record whose flags say neither counts too.
         int all = 0;
 

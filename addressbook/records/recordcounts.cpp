@@ -48,13 +48,8 @@ void logCount(const QString &format, int count)
 RecordKinds recordKinds()
 {
     RecordKinds kinds;
-    for (const PersonPtr &record : allRecords()) {
-        const RecordKind kind = recordKind(record);
-        if (kind == RecordKind::Person)
-            ++kinds.people;
-        else if (kind == RecordKind::Company)
-            ++kinds.companies;
-    }
+    for (const PersonPtr &record : allRecords())
+        kinds.add(recordKind(record));
     return kinds;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addressbook/records/recordlookup.h"
 #include "platform/addressbook/recordclass.h"
 
 // How many records of each kind the address book holds, published in the preferences for the
@@ -13,6 +14,12 @@ struct RecordKinds
 {
     int people = 0;
     int companies = 0;
+
+    void add(RecordKind kind)
+    {
+        people += kind == RecordKind::Person ? 1 : 0;
+        companies += kind == RecordKind::Company ? 1 : 0;
+    }
 };
 
 // What the windows show of the book as a whole.

@@ -188,12 +188,7 @@ bool holdsAlready(const QVariantMap &values, const QString &key, const QVariant 
 
 bool PreferenceFile::setValue(const QString &key, const QVariant &value)
 {
-    return update([&](QVariantMap &values) {
-        if (holdsAlready(values, key, value))
-            return false;
-        values.insert(key, value);
-        return true;
-    });
+    return setValues({{key, value}});
 }
 
 bool PreferenceFile::setValues(const QVariantMap &changes)
