@@ -1,6 +1,7 @@
 #include "google/lookups/casefolding.h"
 
-#include <QHashFunctions>
+#include "platform/addressbook/texthash.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -60,11 +61,11 @@ bool equalFolded(QStringView a, QStringView b)
 size_t foldedHash(QStringView text)
 {
     if (!isPlainAscii(text))
-        return qHash(text.toString().toCaseFolded(), QHashSeed::globalSeed());
+        return texthash::of(text.toString().toCaseFolded());
     QVarLengthArray<char16_t, 128> lowered(text.size());
     std::transform(text.begin(), text.end(), lowered.begin(),
                    [](QChar c) { return asciiFolded(c.unicode()); });
-    return qHash(QStringView(lowered.data(), lowered.size()), QHashSeed::globalSeed());
+    return texthash::of(QStringView(lowered.data(), lowered.size()));
 }
 
 } // namespace casefolding

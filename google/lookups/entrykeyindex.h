@@ -12,7 +12,8 @@
 // reads a stored key only when the hashes match.
 #pragma once
 
-#include <QHashFunctions>
+#include "platform/addressbook/texthash.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -93,7 +94,7 @@ private:
         if constexpr (requires { Keys::hash(key); })
             return Keys::hash(key);
         else
-            return qHash(key, QHashSeed::globalSeed());
+            return texthash::of(key);
     }
 
     static bool sameKey(QStringView a, QStringView b)

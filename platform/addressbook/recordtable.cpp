@@ -1,8 +1,7 @@
 #include "platform/addressbook/recordtable.h"
 
 #include "platform/addressbook/record.h"
-
-#include <QHashFunctions>
+#include "platform/addressbook/texthash.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,7 +14,7 @@ constexpr std::size_t kFirstSlots = 16;
 
 std::size_t RecordTable::hashOf(const QString &uniqueId)
 {
-    return qHash(uniqueId, QHashSeed::globalSeed());
+    return texthash::of(uniqueId);
 }
 
 qsizetype RecordTable::find(const QString &uniqueId) const
