@@ -10,7 +10,12 @@ namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
 // Only a processor with AVX knows the instruction; one without has no upper halves to clear.
-const bool kHasAVX = __builtin_cpu_supports("avx");
+// Asked once as the program starts, the processor's features read first in case the runtime's
+// own start-up code has not read them yet.
+const bool kHasAVX = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
 
 __attribute__((target("avx"))) void clearUpperHalves()
 {
