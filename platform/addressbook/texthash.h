@@ -9,7 +9,7 @@
 namespace texthash {
 
 // Qt's hash of the text under the process's global seed (the hash QHash uses), as fast to use
-// afterwards as to compute. On a processor with VAES, Qt hashes a text longer than 16 bytes with
+// afterwards as to compute. On a processor with VAES, Qt hashes a text of any length with
 // 256-bit instructions and returns without clearing the upper halves of the vector registers;
 // until something clears them, every legacy SSE instruction after it pays a transition penalty.
 // Text comparisons are such code: measured here, comparing record identifiers after such a hash

@@ -12,7 +12,7 @@
 
 namespace {
 
-// A record identifier: long enough for Qt to hash it with 256-bit instructions where it can.
+// A record identifier, as the record table hashes them.
 const QString kIdentifier = QStringLiteral("5D1C3E0A-8F27-4B6D-9A41-2C7E83F05B19:ABPerson");
 
 #if defined(__x86_64__) || defined(__i386__)
