@@ -1,7 +1,6 @@
 #pragma once
 
 #include "addressbook/records/recordlookup.h"
-#include "platform/addressbook/recordclass.h"
 
 // How many records of each kind the address book holds, published in the preferences for the
 // windows. Persons and companies are told apart by their show-as flags, so each record counts

@@ -284,14 +284,7 @@ QVariantMap UserDefaults::dictionaryForKey(const QString &key)
 
 void UserDefaults::setObject(const QVariant &value, const QString &key)
 {
-    if (!value.isValid()) {
-        removeObjectForKey(key);
-        return;
-    }
-    if (file(domainPath(m_domain)).setValue(key, value))
-        emit valueChanged(key);
-    else
-        qWarning("Preferences: could not write %s to %s", qPrintable(key), qPrintable(m_domain));
+    setObjects({{key, value}});
 }
 
 void UserDefaults::setObjects(const QVariantMap &values)
