@@ -38,7 +38,24 @@ struct GDataPhoneNumber
     }
 };
 
-// gd:postalAddress: the whole address as multi-line plain text.
+// The parts of an address that the People protocol keeps beside its text. Where the server gives
+// them they are what it knows of the address; an empty part is one it does not hold.
+struct GDataAddressParts
+{
+    QString streetAddress;
+    QString extendedAddress;
+    QString poBox;
+    QString city;
+    QString region;
+    QString postalCode;
+    QString country;
+    QString countryCode;
+
+    bool operator==(const GDataAddressParts &) const = default;
+};
+
+// gd:postalAddress: the whole address as multi-line plain text, and on the People protocol its
+// parts where they are known.
 struct GDataPostalAddress
 {
     QString stringValue;
@@ -46,6 +63,7 @@ struct GDataPostalAddress
     std::optional<QString> label;
     bool primary = false;
     GDataPeopleSource peopleSource = {};
+    std::optional<GDataAddressParts> parts = std::nullopt;
 
     static GDataPostalAddress postalAddressWithString(const QString &text)
     {
