@@ -1,6 +1,7 @@
 #include "platform/gdata/people/peoplereader.h"
 
 #include "platform/gdata/gdataconstants.h"
+#include "platform/gdata/people/peopleaddressparts.h"
 #include "platform/gdata/people/peopleclientdata.h"
 #include "platform/gdata/people/peopleconstants.h"
 #include "platform/gdata/people/peoplefieldtypes.h"
@@ -158,6 +159,7 @@ std::vector<GDataPostalAddress> readAddresses(const View &person, const ReadCopi
         const auto type = typeOf(Field::Address, json);
         GDataPostalAddress address{json.member(QLatin1StringView("formattedValue")).toString(),
                                    type.rel, type.label, isPrimary(json)};
+        address.parts = peopleaddressparts::read(json);
         copies.keep(address.peopleSource, json);
         addresses.push_back(std::move(address));
     }

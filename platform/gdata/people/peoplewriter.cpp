@@ -1,9 +1,10 @@
 #include "platform/gdata/people/peoplewriter.h"
 
+#include "platform/gdata/people/peopleaddressparts.h"
 #include "platform/gdata/people/peopleclientdata.h"
 #include "platform/gdata/people/peopleconstants.h"
 #include "platform/gdata/people/peoplefieldtypes.h"
-#include "platform/gdata/people/peoplejson.h"
+#include "platform/gdata/people/peoplejsonviews.h"
 #include "platform/gdata/people/peoplereader.h"
 #include "platform/gdata/people/peoplesourceaccess.h"
 
@@ -131,8 +132,10 @@ QJsonArray writePhones(const GDataEntryContact &entry, const QJsonObject &read)
         });
 }
 
-// The structured parts of a read address stay only while its text is unchanged: a changed text
-// goes up alone, for Google to split.
+// The parts the layers above give an address go up with its text, so Google has nothing to guess.
+// Parts as read are those of the text as read: they stay while that text is unchanged, and a text
+// changed under them goes up alone, for Google to split, as does the text of an address without
+// parts. The keys this layer does not model stay with the text as read alone.
 QJsonArray writeAddresses(const GDataEntryContact &entry, const QJsonObject &read)
 {
     static const QString kFormatted = QStringLiteral("formattedValue");
@@ -140,6 +143,10 @@ QJsonArray writeAddresses(const GDataEntryContact &entry, const QJsonObject &rea
         read, entry.postalAddresses(), QStringLiteral("addresses"), kFormatted,
         [](const GDataPostalAddress &address) { return address.stringValue; },
         [](QJsonObject &json, const GDataPostalAddress &address) {
+            const auto given =
+                address.parts ? peopleaddressparts::known(*address.parts) : std::nullopt;
+            const bool ownParts =
+                given && given != peopleaddressparts::read(peoplejsonviews::ParsedView(json, {}));
             if (json.value(kFormatted).toString() != address.stringValue) {
                 QJsonObject plain;
                 for (const QString &key : {kMetadata, kType}) {
@@ -148,6 +155,8 @@ QJsonArray writeAddresses(const GDataEntryContact &entry, const QJsonObject &rea
                 }
                 json = plain;
             }
+            if (ownParts)
+                peopleaddressparts::write(json, *given);
             json.insert(kFormatted, address.stringValue);
             writeCommon(json, Field::Address, address);
         });
@@ -160,11 +169,8 @@ QJsonArray writeIMs(const GDataEntryContact &entry, const QJsonObject &read)
         [](const GDataIM &im) { return im.address; },
         [](QJsonObject &json, const GDataIM &im) {
             json.insert(QStringLiteral("username"), im.address);
-            const QString key = QStringLiteral("protocol");
-            const auto protocol = peoplefieldtypes::writeProtocol(im.protocol);
-            if (protocol != peoplejson::stringValue(json, key))
-                json.remove(QStringLiteral("formattedProtocol"));
-            setOrRemove(json, key, protocol);
+            setOrRemove(json, QStringLiteral("protocol"),
+                        peoplefieldtypes::writeProtocol(im.protocol));
             writeCommon(json, Field::IM, im);
         });
 }
@@ -250,20 +256,42 @@ QJsonArray writeBiographies(const GDataEntryContact &entry, const QJsonObject &r
 }
 
 // Keys Google fills in on a read and a client never writes (output only); sent back, they would
-// claim what the read saw (a primary value, a formatted type) over what the write now says.
+// claim what the read saw (a primary value, a formatted type or protocol) over what the write now
+// says.
 void dropOutputOnly(QJsonObject &value)
 {
-    for (const char *key : {"formattedType", "canonicalForm"})
+    for (const char *key : {"formattedType", "formattedProtocol", "canonicalForm"})
         value.remove(QLatin1String(key));
     QJsonObject metadata = value.value(kMetadata).toObject();
     if (metadata.isEmpty())
         return;
     metadata.remove(QStringLiteral("primary"));
     metadata.remove(QStringLiteral("verified"));
+    const QString sourceKey = QStringLiteral("source");
+    if (metadata.contains(sourceKey)) {
+        QJsonObject source = metadata.value(sourceKey).toObject();
+        source.remove(QStringLiteral("updateTime"));
+        source.remove(QStringLiteral("profileMetadata"));
+        metadata.insert(sourceKey, source);
+    }
     if (metadata.isEmpty())
         value.remove(kMetadata);
     else
         value.insert(kMetadata, metadata);
+}
+
+// A membership of a domain is Google's alone, as is the group ID beside a group's resource name;
+// a membership with no contact group left in it says nothing a write could.
+bool dropOutputOnlyOfMembership(QJsonObject &membership)
+{
+    membership.remove(QStringLiteral("domainMembership"));
+    const QString groupKey = QStringLiteral("contactGroupMembership");
+    if (!membership.contains(groupKey))
+        return false;
+    QJsonObject group = membership.value(groupKey).toObject();
+    group.remove(QStringLiteral("contactGroupId"));
+    membership.insert(groupKey, group);
+    return true;
 }
 
 void dropOutputOnlyOfValues(QJsonObject &person)
@@ -271,16 +299,19 @@ void dropOutputOnlyOfValues(QJsonObject &person)
     for (auto field = person.begin(); field != person.end(); ++field) {
         if (!field->isArray())
             continue;
-        QJsonArray values = field->toArray();
-        for (auto value = values.begin(); value != values.end(); ++value) {
-            QJsonObject object = value->toObject();
+        const bool memberships = field.key() == QLatin1String("memberships");
+        QJsonArray values;
+        for (const QJsonValue &value : field->toArray()) {
+            QJsonObject object = value.toObject();
             dropOutputOnly(object);
             // A name's display forms are made from its parts; an e-mail's display name is not.
             if (field.key() == QLatin1String("names")) {
                 object.remove(QStringLiteral("displayName"));
                 object.remove(QStringLiteral("displayNameLastFirst"));
             }
-            *value = object;
+            if (memberships && !dropOutputOnlyOfMembership(object))
+                continue;
+            values.append(object);
         }
         *field = values;
     }

@@ -585,6 +585,13 @@ template <typename Value> QString describedTyped(const Value &value, const QStri
         .arg(described(value.peopleSource));
 }
 
+QString describedParts(const GDataAddressParts &parts)
+{
+    return QStringList{parts.streetAddress, parts.extendedAddress, parts.poBox,   parts.city,
+                       parts.region,        parts.postalCode,      parts.country, parts.countryCode}
+        .join(u'|');
+}
+
 // Everything a read gives of a person, read copies included.
 QString describedEntry(const GDataEntryContact &entry)
 {
@@ -595,8 +602,11 @@ QString describedEntry(const GDataEntryContact &entry)
         out += describedTyped(email, email.address);
     for (const GDataPhoneNumber &phone : entry.phoneNumbers())
         out += describedTyped(phone, phone.stringValue);
-    for (const GDataPostalAddress &address : entry.postalAddresses())
+    for (const GDataPostalAddress &address : entry.postalAddresses()) {
         out += describedTyped(address, address.stringValue);
+        if (address.parts)
+            out += describedParts(*address.parts);
+    }
     for (const GDataIM &im : entry.IMAddresses())
         out += describedTyped(im, im.address) + described(im.protocol);
     for (const GDataOrganization &organization : entry.organizations())
@@ -662,7 +672,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"value": "lee@example.com", "type": "Pager mail",
                 "metadata": {"sourcePrimary": true}}, {"value": "x@example.com"}],
             "phoneNumbers": [{"value": "+1 555", "type": "mobile"}, {"value": "7", "type": "main"}],
-            "addresses": [{"formattedValue": "1 Road\nTown", "type": "work", "city": "Town"}],
+            "addresses": [{"formattedValue": "1 Road\nTown", "type": "work", "city": "Town"},
+                {"formattedValue": "Flat 2\n1 Road", "streetAddress": "1 Road",
+                "extendedAddress": "Flat 2", "poBox": "PO Box 9", "region": "Kent",
+                "postalCode": "CT1 1AA", "country": "United Kingdom", "countryCode": "GB"}],
             "imClients": [{"username": "ann", "protocol": "jabber", "type": "home"},
                 {"username": "lee", "protocol": "Ham radio"}],
             "organizations": [{"name": "Acme", "title": "CEO", "type": "work"}, {"type": "other"}],
@@ -744,6 +757,70 @@ INSTANTIATE_TEST_SUITE_P(
             "names": [{"displayName": "Exp"}]})",
                        false}),
     [](const ::testing::TestParamInfo<PersonTextCase> &info) {
+        QString name = QString::fromLatin1(info.param.name);
+        for (QChar &c : name) {
+            if (!c.isLetterOrNumber())
+                c = u'_';
+        }
+        return name.toStdString();
+    });
+
+struct AddressPartsCase
+{
+    const char *name;
+    const char *address;
+    std::optional<GDataAddressParts> parts;
+};
+
+class PeopleReaderAddressPartsTest : public ::testing::TestWithParam<AddressPartsCase>
+{
+};
+
+// Google's structured parts are what it knows of an address; the text stays as Google wrote it
+// beside them, read from a page as from the person alone.
+TEST_P(PeopleReaderAddressPartsTest, Address_KeepsThePartsGoogleSendsBesideItsText)
+{
+    const QByteArray person =
+        QByteArray(R"({"resourceName": "people/c1", "addresses": [)") + GetParam().address + "]}";
+    const auto alone = readPerson(person.constData());
+    const auto page = peoplereader::readConnectionsPage("{\"connections\": [" + person + "]}",
+                                                        kTestAPI, PeopleProjection::full());
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->entries.size(), 1u);
+    for (const GDataEntryContactPtr &entry : {alone, page->entries[0]}) {
+        ASSERT_EQ(entry->postalAddresses().size(), 1u);
+        const GDataPostalAddress &address = entry->postalAddresses()[0];
+        EXPECT_EQ(address.stringValue, QStringLiteral("1600 Amphitheatre Pkwy\nMountain View"));
+        EXPECT_EQ(address.parts.has_value(), GetParam().parts.has_value());
+        if (address.parts && GetParam().parts) {
+            EXPECT_EQ(describedParts(*address.parts), describedParts(*GetParam().parts));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, PeopleReaderAddressPartsTest,
+    ::testing::Values(
+        AddressPartsCase{"text alone",
+                         R"({"formattedValue": "1600 Amphitheatre Pkwy\nMountain View"})",
+                         std::nullopt},
+        AddressPartsCase{"every part",
+                         R"({"formattedValue": "1600 Amphitheatre Pkwy\nMountain View",
+                             "streetAddress": "1600 Amphitheatre Pkwy",
+                             "extendedAddress": "Building 40", "poBox": "PO Box 7",
+                             "city": "Mountain View", "region": "CA", "postalCode": "94043",
+                             "country": "United States", "countryCode": "US"})",
+                         GDataAddressParts{"1600 Amphitheatre Pkwy", "Building 40", "PO Box 7",
+                                           "Mountain View", "CA", "94043", "United States", "US"}},
+        AddressPartsCase{"a country code alone",
+                         R"({"formattedValue": "1600 Amphitheatre Pkwy\nMountain View",
+                             "countryCode": "US", "type": "work"})",
+                         GDataAddressParts{{}, {}, {}, {}, {}, {}, {}, "US"}},
+        AddressPartsCase{"empty parts and parts that are no text",
+                         R"({"formattedValue": "1600 Amphitheatre Pkwy\nMountain View",
+                             "city": "", "postalCode": 94043, "region": null})",
+                         std::nullopt}),
+    [](const ::testing::TestParamInfo<AddressPartsCase> &info) {
         QString name = QString::fromLatin1(info.param.name);
         for (QChar &c : name) {
             if (!c.isLetterOrNumber())

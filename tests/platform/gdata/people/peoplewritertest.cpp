@@ -63,6 +63,11 @@ QJsonObject withoutOutputOnly(QJsonObject person)
     phone.remove("canonicalForm");
     phones[0] = phone;
     person.insert("phoneNumbers", phones);
+    QJsonArray ims = person.value("imClients").toArray();
+    QJsonObject im = ims[0].toObject();
+    im.remove("formattedProtocol");
+    ims[0] = im;
+    person.insert("imClients", ims);
     return person;
 }
 
@@ -211,6 +216,111 @@ TEST(PeopleWriterTest, ChangedAddressText_DropsTheStructuredParts)
         written(*entry).value("addresses"),
         (QJsonArray{QJsonObject{{"formattedValue", "2 Elm St\nShelbyville"}, {"type", "home"}}}));
 }
+
+struct AddressWriteCase
+{
+    const char *name;
+    const char *read; // the address as read, or none for a new one
+    const char *text;
+    std::optional<GDataAddressParts> parts;
+    const char *expected;
+};
+
+class PeopleWriterAddressTest : public ::testing::TestWithParam<AddressWriteCase>
+{
+};
+
+// The parts the layers above give go up with the text, so Google has nothing to guess; parts as
+// read belong to the text as read, and keys this layer does not know stay with it alone.
+TEST_P(PeopleWriterAddressTest, Address_SendsTheGivenPartsWithTheTextAndReadOnesWithTheirText)
+{
+    const AddressWriteCase &c = GetParam();
+    GDataEntryContactPtr entry = std::make_shared<GDataEntryContact>();
+    GDataPostalAddress address = GDataPostalAddress::postalAddressWithString({});
+    if (*c.read) {
+        entry = readPerson(jsonObject(
+            (QByteArray(R"({"resourceName": "people/c9", "addresses": [)") + c.read + "]}")
+                .constData()));
+        ASSERT_EQ(entry->postalAddresses().size(), 1u);
+        address = entry->postalAddresses()[0];
+    }
+    address.stringValue = QString::fromUtf8(c.text);
+    if (c.parts)
+        address.parts = c.parts;
+    entry->setPostalAddresses({address});
+    EXPECT_JSON_EQ(written(*entry).value("addresses"), QJsonArray{jsonObject(c.expected)});
+}
+
+const char kReadWithParts[] =
+    R"({"formattedValue": "1600 Amphitheatre Pkwy\nMountain View, CA 94043",
+    "type": "work", "formattedType": "Work", "streetAddress": "1600 Amphitheatre Pkwy",
+    "city": "Mountain View", "region": "CA", "postalCode": "94043", "countryCode": "US",
+    "laterKey": "kept with its text", "metadata": {"primary": true, "sourcePrimary": true}})";
+
+const GDataAddressParts kMovedParts{"1 Market St", "Suite 300", {}, "San Francisco",
+                                    "CA",          "94105",     {}, "US"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, PeopleWriterAddressTest,
+    ::testing::Values(
+        AddressWriteCase{"unchanged", kReadWithParts,
+                         "1600 Amphitheatre Pkwy\nMountain View, CA 94043", std::nullopt,
+                         R"({"formattedValue": "1600 Amphitheatre Pkwy\nMountain View, CA 94043",
+                             "type": "work", "streetAddress": "1600 Amphitheatre Pkwy",
+                             "city": "Mountain View", "region": "CA", "postalCode": "94043",
+                             "countryCode": "US", "laterKey": "kept with its text",
+                             "metadata": {"sourcePrimary": true}})"},
+        AddressWriteCase{"the text changed under the parts as read", kReadWithParts,
+                         "1 Market St\nSan Francisco, CA 94105", std::nullopt,
+                         R"({"formattedValue": "1 Market St\nSan Francisco, CA 94105",
+                             "type": "work", "metadata": {"sourcePrimary": true}})"},
+        AddressWriteCase{"the text and its parts changed", kReadWithParts,
+                         "1 Market St\nSuite 300\nSan Francisco, CA 94105", kMovedParts,
+                         R"({"formattedValue": "1 Market St\nSuite 300\nSan Francisco, CA 94105",
+                             "type": "work", "streetAddress": "1 Market St",
+                             "extendedAddress": "Suite 300", "city": "San Francisco",
+                             "region": "CA", "postalCode": "94105", "countryCode": "US",
+                             "metadata": {"sourcePrimary": true}})"},
+        AddressWriteCase{"the parts changed under the same text", kReadWithParts,
+                         "1600 Amphitheatre Pkwy\nMountain View, CA 94043",
+                         GDataAddressParts{"1600 Amphitheatre Pkwy",
+                                           {},
+                                           {},
+                                           "Mountain View",
+                                           "CA",
+                                           "94043",
+                                           "United States",
+                                           {}},
+                         R"({"formattedValue": "1600 Amphitheatre Pkwy\nMountain View, CA 94043",
+                             "type": "work", "streetAddress": "1600 Amphitheatre Pkwy",
+                             "city": "Mountain View", "region": "CA", "postalCode": "94043",
+                             "country": "United States", "laterKey": "kept with its text",
+                             "metadata": {"sourcePrimary": true}})"},
+        AddressWriteCase{"parts of which none is given", kReadWithParts,
+                         "1 Market St\nSan Francisco, CA 94105", GDataAddressParts{},
+                         R"({"formattedValue": "1 Market St\nSan Francisco, CA 94105",
+                             "type": "work", "metadata": {"sourcePrimary": true}})"},
+        AddressWriteCase{"read without parts", R"({"formattedValue": "Old text", "type": "home"})",
+                         "1 Market St\nSuite 300\nSan Francisco, CA 94105", kMovedParts,
+                         R"({"formattedValue": "1 Market St\nSuite 300\nSan Francisco, CA 94105",
+                             "type": "home", "streetAddress": "1 Market St",
+                             "extendedAddress": "Suite 300", "city": "San Francisco",
+                             "region": "CA", "postalCode": "94105", "countryCode": "US"})"},
+        AddressWriteCase{"new", "", "1 Market St\nSuite 300\nSan Francisco, CA 94105", kMovedParts,
+                         R"({"formattedValue": "1 Market St\nSuite 300\nSan Francisco, CA 94105",
+                             "streetAddress": "1 Market St", "extendedAddress": "Suite 300",
+                             "city": "San Francisco", "region": "CA", "postalCode": "94105",
+                             "countryCode": "US"})"},
+        AddressWriteCase{"new without parts", "", "PO Box 12\nSpringfield", std::nullopt,
+                         R"({"formattedValue": "PO Box 12\nSpringfield"})"}),
+    [](const ::testing::TestParamInfo<AddressWriteCase> &info) {
+        QString name = QString::fromLatin1(info.param.name);
+        for (QChar &c : name) {
+            if (!c.isLetterOrNumber())
+                c = u'_';
+        }
+        return name.toStdString();
+    });
 
 TEST(PeopleWriterTest, RebuiltEmailList_OldElementOfSameValueGivesItsExtraKeys)
 {
@@ -482,6 +592,54 @@ TEST(PeopleWriterTest, OtherElements_WrittenInGooglesTypesAndProtocols)
                    (QJsonArray{QJsonObject{{"value", "A note"}, {"contentType", "TEXT_PLAIN"}}}));
     EXPECT_FALSE(out.contains("resourceName"));
     EXPECT_FALSE(out.contains("etag"));
+}
+
+// What the reference marks output only, each where Google puts it on a read: sent back, Google's
+// own reading of the person would go up as if the client had written it.
+TEST(PeopleWriterTest, Update_SendsNoKeyTheReferenceMarksOutputOnly)
+{
+    const QJsonObject out = written(*readPerson(jsonObject(R"({
+        "resourceName": "people/c9", "etag": "%person",
+        "names": [{"unstructuredName": "Anna Berg", "displayName": "Anna Berg",
+                   "displayNameLastFirst": "Berg, Anna",
+                   "metadata": {"primary": true, "source": {"type": "CONTACT", "id": "9",
+                                "updateTime": "2024-01-01T00:00:00Z"}}}],
+        "emailAddresses": [{"value": "a@x.example", "type": "home", "formattedType": "Home",
+                            "metadata": {"verified": true}}],
+        "phoneNumbers": [{"value": "555-0100", "type": "mobile", "formattedType": "Mobile",
+                          "canonicalForm": "+15550100"}],
+        "addresses": [{"formattedValue": "1 Main St", "type": "home", "formattedType": "Home"}],
+        "imClients": [{"username": "anna", "protocol": "skype", "formattedProtocol": "Skype",
+                       "type": "work", "formattedType": "Work"}],
+        "organizations": [{"name": "Acme", "type": "work", "formattedType": "Work"}],
+        "memberships": [
+            {"contactGroupMembership": {"contactGroupId": "myContacts",
+                                        "contactGroupResourceName": "contactGroups/myContacts"}},
+            {"contactGroupMembership": {"contactGroupId": "family",
+                                        "contactGroupResourceName": "contactGroups/family"}},
+            {"domainMembership": {"inViewerDomain": true},
+             "metadata": {"source": {"type": "DOMAIN_CONTACT", "id": "d1"}}}],
+        "metadata": {"sources": [{"type": "CONTACT", "id": "9", "etag": "%source",
+                                  "updateTime": "2024-01-01T00:00:00Z",
+                                  "profileMetadata": {"objectType": "PERSON"}}]}
+    })")));
+    const QJsonObject expected = jsonObject(R"({
+        "resourceName": "people/c9", "etag": "%person",
+        "names": [{"unstructuredName": "Anna Berg",
+                   "metadata": {"source": {"type": "CONTACT", "id": "9"}}}],
+        "biographies": [],
+        "emailAddresses": [{"value": "a@x.example", "type": "home"}],
+        "phoneNumbers": [{"value": "555-0100", "type": "mobile"}],
+        "addresses": [{"formattedValue": "1 Main St", "type": "home"}],
+        "imClients": [{"username": "anna", "protocol": "skype", "type": "work"}],
+        "organizations": [{"name": "Acme", "type": "work"}],
+        "memberships": [
+            {"contactGroupMembership": {"contactGroupResourceName": "contactGroups/myContacts"}},
+            {"contactGroupMembership": {"contactGroupResourceName": "contactGroups/family"}}],
+        "clientData": [],
+        "metadata": {"sources": [{"type": "CONTACT", "id": "9", "etag": "%source"}]}
+    })");
+    EXPECT_JSON_EQ(out, expected);
 }
 
 TEST(PeopleWriterTest, ChangedIMProtocol_DropsTheStaleFormattedProtocol)
