@@ -172,6 +172,7 @@ Account &ServerState::addAccount(const QString &email, const QString &password)
 
 void ServerState::clear()
 {
+    ++m_revision;
     m_accounts.clear();
     m_tokens.clear();
     m_oauth.clear();
@@ -196,6 +197,7 @@ QDateTime ServerState::nextUpdated()
     // ahead of the clock, where a client comparing them with its own clock sees changes nobody
     // made; past a second ahead, writes share the last time.
     constexpr qint64 kMostAheadMs = 1000;
+    ++m_revision;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     m_lastUpdatedMs = qMax(now, qMin(m_lastUpdatedMs + 1, now + kMostAheadMs));
     return QDateTime::fromMSecsSinceEpoch(m_lastUpdatedMs, Qt::UTC);

@@ -45,6 +45,9 @@ public:
     QDateTime nextUpdated();
     // A fresh strong ETag.
     QString nextETag();
+    // Counts the updated times handed out and the clearings: every write that could add, hide or
+    // move an entry in a list changes it.
+    quint64 revision() const { return m_revision; }
 
     OAuthState &oauth() { return m_oauth; }
 
@@ -57,6 +60,7 @@ private:
     OAuthState m_oauth;
     qint64 m_lastUpdatedMs = 0;
     quint64 m_etagCounter = 0;
+    quint64 m_revision = 0;
     mutable SavedEntryJson m_savedJson;
     mutable StateFileWriter m_file;
     mutable CoalescedWrite m_pendingWrite;

@@ -315,4 +315,46 @@ TEST_F(PeopleDialectTest, Connections_AreListedLastModifiedFirstUnlessSortedOthe
               400);
 }
 
+// Google reads the person back after a photo call only when the call names the fields to answer
+// with; without them (or with none) the answer holds no person.
+TEST_F(PeopleDialectTest, PhotoCalls_AnswerThePersonOnlyWhenItsFieldsAreAsked)
+{
+    const QString anna = createPerson(named("Anna"));
+    const QString png = QStringLiteral("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nG"
+                                       "NgAAAAAgABSK+kcQAAAABJRU5ErkJggg==");
+    struct Case
+    {
+        const char *label;
+        QJsonValue fields; // undefined: left out
+        bool answersPerson;
+    };
+    const Case cases[] = {
+        {"fields left out", QJsonValue::Undefined, false},
+        {"an empty mask", "", false},
+        {"fields named", "names,photos", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QJsonObject body{{"photoBytes", png}};
+        QString query;
+        if (!c.fields.isUndefined()) {
+            body.insert("personFields", c.fields);
+            query = "?personFields=" + c.fields.toString();
+        }
+        const JsonReply set = call("PATCH", "/v1/" + anna + ":updateContactPhoto", body);
+        ASSERT_EQ(set.status, 200) << messageOf(set).toStdString();
+        EXPECT_EQ(set.body.contains("person"), c.answersPerson);
+        const JsonReply removed = call("DELETE", "/v1/" + anna + ":deleteContactPhoto" + query);
+        ASSERT_EQ(removed.status, 200) << messageOf(removed).toStdString();
+        EXPECT_EQ(removed.body.contains("person"), c.answersPerson);
+        if (c.answersPerson) {
+            const QJsonObject person = set.body.value("person").toObject();
+            EXPECT_EQ(person.value("resourceName").toString(), anna);
+            EXPECT_FALSE(
+                person.value("photos").toArray().at(0).toObject().value("default").toBool());
+            EXPECT_FALSE(removed.body.value("person").toObject().contains("photos"));
+        }
+    }
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <QNetworkRequest>
 #include <QSet>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrlQuery>
 
@@ -138,10 +139,10 @@ TEST_F(PeopleServerTest, AtomSeedInNoGroup_IsOneOfMyContactsAndTakesAnUpdate)
     QJsonObject update{{"etag", person.value("etag")},
                        {"memberships", person.value("memberships")},
                        {"names", QJsonArray{QJsonObject{{"unstructuredName", "Lone Renamed"}}}}};
-    EXPECT_EQ(call("PATCH",
-                   "/v1/" + name + ":updateContact?updatePersonFields=names,memberships", update)
-                  .status,
-              200);
+    EXPECT_EQ(
+        call("PATCH", "/v1/" + name + ":updateContact?updatePersonFields=names,memberships", update)
+            .status,
+        200);
     EXPECT_EQ(first(getPerson(name).body, "names").value("unstructuredName").toString(),
               "Lone Renamed");
 }
@@ -403,6 +404,77 @@ TEST_F(PeopleServerTest, UpdateContact_KeepsUnknownKeysFieldsOutsideTheMaskAndOt
     const GDataFeedPtr atom = server.entries(kPeopleUser, GDataEntryBase::Kind::Contact);
     ASSERT_EQ(atom->entries().at(0)->extendedProperties().size(), 1u);
     EXPECT_EQ(atom->entries()[0]->extendedProperties()[0].name(), QStringLiteral("TOLVANE"));
+}
+
+// An address written as text, as parts or as both reads back as it was written, the text made
+// from the parts where none was sent, and so it does again after the server restarts from its
+// state file.
+TEST_F(PeopleServerTest, Addresses_KeepTheirPartsAndTextAndComposeAMissingText)
+{
+    QTemporaryDir dir;
+    server.stop();
+    ASSERT_TRUE(startServer({QStringLiteral("--state"), dir.filePath("state.json")}));
+    const QString text = QStringLiteral("1600 Amphitheatre Pkwy\nMountain View, CA 94043");
+    const QJsonObject parts{{"streetAddress", "1600 Amphitheatre Pkwy"},
+                            {"extendedAddress", "Building 40"},
+                            {"poBox", "PO Box 7"},
+                            {"city", "Mountain View"},
+                            {"region", "CA"},
+                            {"postalCode", "94043"},
+                            {"country", "United States"},
+                            {"countryCode", "US"}};
+    QJsonObject both = parts;
+    both.insert("formattedValue", text);
+    struct Case
+    {
+        const char *label;
+        QJsonObject written;
+        QString name = {};
+    };
+    Case cases[] = {
+        {"text alone", QJsonObject{{"formattedValue", text}, {"type", "home"}}},
+        {"parts alone", parts},
+        {"text and parts", both},
+    };
+    const auto checkRead = [&](const Case &c, const QJsonObject &read) {
+        SCOPED_TRACE(c.label);
+        for (auto part = parts.begin(); part != parts.end(); ++part)
+            EXPECT_EQ(read.value(part.key()), c.written.value(part.key()))
+                << part.key().toStdString();
+        const QString formatted = read.value("formattedValue").toString();
+        if (c.written.contains("formattedValue")) {
+            EXPECT_EQ(formatted, text);
+        } else {
+            for (auto part = parts.begin(); part != parts.end(); ++part) {
+                if (part.key() == QLatin1String("countryCode"))
+                    continue;
+                EXPECT_TRUE(formatted.contains(part.value().toString()))
+                    << formatted.toStdString() << " lacks " << part.key().toStdString();
+            }
+        }
+        EXPECT_EQ(read.value("type"), c.written.value("type"));
+    };
+    for (Case &c : cases) {
+        c.name = createPerson({{"addresses", QJsonArray{c.written}}});
+        checkRead(c, first(getPerson(c.name).body, "addresses"));
+    }
+    // The Atom face holds the text the People face answers with.
+    const GDataFeedPtr atom = server.entries(kPeopleUser, GDataEntryBase::Kind::Contact);
+    ASSERT_EQ(atom->entries().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &contact = static_cast<const GDataEntryContact &>(*atom->entries()[i]);
+        ASSERT_EQ(contact.postalAddresses().size(), 1u);
+        EXPECT_EQ(
+            contact.postalAddresses()[0].stringValue,
+            first(getPerson(cases[i].name).body, "addresses").value("formattedValue").toString());
+    }
+
+    server.stop();
+    ASSERT_TRUE(server.restart());
+    server.registerOAuthClient(kClientId, kClientSecret);
+    accessToken = server.mintToken(kPeopleUser, kClientId).accessToken.toLatin1();
+    for (const Case &c : cases)
+        checkRead(c, first(getPerson(c.name).body, "addresses"));
 }
 
 TEST_F(PeopleServerTest, AtomWrites_KeepTheKeysOfPeopleElementsWhileTheirValuesStay)

@@ -59,8 +59,13 @@ protected:
             pageToken = page.body.value("nextPageToken").toString();
             if (pages == 0 && betweenPages)
                 betweenPages();
-            // The sync token comes with the last page alone.
-            EXPECT_TRUE(pageToken.isEmpty() || !page.body.contains("nextSyncToken"));
+            // A connections list hands its sync token out with the last page alone; a group
+            // list with every page, as Google's answers do.
+            if (QLatin1String(items) == QLatin1String("connections"))
+                EXPECT_TRUE(pageToken.isEmpty() || !page.body.contains("nextSyncToken"));
+            else
+                EXPECT_FALSE(page.body.value("nextSyncToken").toString().isEmpty())
+                    << "page " << pages + 1;
             if (pageToken.isEmpty()) {
                 listed.syncToken = page.body.value("nextSyncToken").toString();
                 return listed;
@@ -174,6 +179,28 @@ TEST_F(PeopleSyncTest, SyncTokens_ExpiredOrForeignAreRefused)
         EXPECT_EQ(listed.status, c.expected);
         EXPECT_EQ(listed.reason, QLatin1String(c.reason));
     }
+}
+
+// The token of a group list's first page serves as well as its last one's: the changes since
+// the list began.
+TEST_F(PeopleSyncTest, GroupLists_HandOutASyncTokenWithTheirFirstPage)
+{
+    for (const char *name : {"Club", "Choir"})
+        call("POST", "/v1/contactGroups", {{"contactGroup", QJsonObject{{"name", name}}}});
+    const JsonReply first = call("GET", "/v1/contactGroups?pageSize=1");
+    ASSERT_EQ(first.status, 200);
+    ASSERT_FALSE(first.body.value("nextPageToken").toString().isEmpty());
+    const QString token = first.body.value("nextSyncToken").toString();
+    ASSERT_FALSE(token.isEmpty());
+    QThread::msleep(5);
+    const QString band =
+        call("POST", "/v1/contactGroups", {{"contactGroup", QJsonObject{{"name", "Band"}}}})
+            .body.value("resourceName")
+            .toString();
+    const Listed changes =
+        listAll("/v1/contactGroups?pageSize=1&syncToken=" + encoded(token), "contactGroups");
+    ASSERT_EQ(changes.status, 200);
+    EXPECT_EQ(changes.names, QStringList({band}));
 }
 
 TEST_F(PeopleSyncTest, GroupLists_ReportDeletedGroupsIncrementallyAlone)

@@ -67,7 +67,8 @@ ListSelection::read(const QUrlQuery &query, const ServerOptions &options, const 
     selection.m_page = *page;
     if (pageText.isEmpty())
         selection.m_page.newestMs = newestUpdated(account.entries(collection));
-    selection.m_wantsSyncToken = syncTokens == SyncTokens::Always ||
+    selection.m_syncTokenOnEveryPage = syncTokens == SyncTokens::Always;
+    selection.m_wantsSyncToken = selection.m_syncTokenOnEveryPage ||
                                  query.queryItemValue("requestSyncToken") == QLatin1String("true");
     const QString syncText = query.queryItemValue(kSyncToken, QUrl::FullyDecoded);
     if (syncText.isEmpty())
@@ -105,14 +106,22 @@ bool ListSelection::shows(const StoredEntry &stored) const
     return !stored.entry->isDeleted();
 }
 
+QString ListSelection::listing() const
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(m_kind, m_email)
+        .arg(m_page.startedMs)
+        .arg(m_lagMs)
+        .arg(m_pageParameters);
+}
+
 void ListSelection::addTokens(QJsonObject &answer, size_t end, size_t total) const
 {
-    if (end < total) {
+    const bool last = end >= total;
+    if (!last)
         answer.insert("nextPageToken", listtokens::pageToken({int(end), m_page.startedMs,
                                                               m_page.newestMs, m_pageParameters}));
-        return;
-    }
-    if (!m_wantsSyncToken)
+    if (!m_wantsSyncToken || (!last && !m_syncTokenOnEveryPage))
         return;
     // The next incremental list reports the entries updated after the newest time this list could
     // show, so what it costs does not hang on how far the server's times ran ahead of the clock:

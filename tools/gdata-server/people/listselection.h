@@ -16,8 +16,8 @@
 class ListSelection
 {
 public:
-    // How a kind of list hands out sync tokens: connections only when asked with
-    // requestSyncToken, contact groups on every last page.
+    // How a kind of list hands out sync tokens: connections on the last page alone and only when
+    // asked with requestSyncToken, contact groups on every page, as Google's answers carry one.
     enum class SyncTokens { WhenAsked, Always };
 
     // The request's page size, page and sync tokens read, or the 400 they get (an expired sync
@@ -34,8 +34,11 @@ public:
     bool incremental() const { return m_sync.has_value(); }
     int offset() const { return m_page.offset; }
     bool shows(const StoredEntry &stored) const;
-    // nextPageToken while entries remain after end; on the last page, nextSyncToken when the
-    // list is incremental or one was asked for.
+    // Names the list a page belongs to, the same for each of its pages: what it shows and in
+    // what order depend on nothing else but the account's entries.
+    QString listing() const;
+    // nextPageToken while entries remain after end; nextSyncToken on every page of a list that
+    // always hands one out, else on the last page when one was asked for.
     void addTokens(QJsonObject &answer, size_t end, size_t total) const;
 
 private:
@@ -45,6 +48,7 @@ private:
     listtokens::Page m_page;
     std::optional<listtokens::Sync> m_sync;
     bool m_wantsSyncToken = false;
+    bool m_syncTokenOnEveryPage = false;
     // What the list's tokens are bound to.
     QString m_pageParameters;
     QString m_syncParameters;

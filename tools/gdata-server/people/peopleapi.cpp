@@ -235,6 +235,16 @@ QJsonObject PeopleApi::shown(const PeopleContext &context, const StoredEntry &st
     return fields ? persontranslation::masked(person, *fields) : person;
 }
 
+// A photo call answers the person only when it names the person's fields: without them Google
+// skips the read after the write.
+QJsonObject PeopleApi::photoAnswer(const PeopleContext &context, const StoredEntry &stored,
+                                   const std::optional<QStringList> &fields) const
+{
+    if (!fields)
+        return {};
+    return {{"person", shown(context, stored, fields)}};
+}
+
 void PeopleApi::stamp(GDataEntryBase &entry)
 {
     entry.setUpdatedDate(m_state.nextUpdated());
@@ -260,10 +270,9 @@ HttpResponse PeopleApi::list(const PeopleContext &context, const QUrlQuery &quer
     if (!mask.error.isEmpty())
         return error(400, mask.error);
     HttpResponse refused;
-    const auto selection =
-        ListSelection::read(query, m_options, context.account(), Account::Collection::Contacts,
-                            QStringLiteral("people"), kDefaultPageSize,
-                            ListSelection::SyncTokens::WhenAsked, &refused);
+    const auto selection = ListSelection::read(
+        query, m_options, context.account(), Account::Collection::Contacts,
+        QStringLiteral("people"), kDefaultPageSize, ListSelection::SyncTokens::WhenAsked, &refused);
     if (!selection)
         return refused;
 
@@ -273,22 +282,34 @@ HttpResponse PeopleApi::list(const PeopleContext &context, const QUrlQuery &quer
                                          "google.people.v1.ListConnectionsRequest.SortOrder), "
                                          "\"%1\"")
                               .arg(query.queryItemValue("sortOrder")));
-    std::vector<const StoredEntry *> people;
-    for (const StoredEntry &stored : context.account().entries(Account::Collection::Contacts)) {
-        if (selection->shows(stored))
-            people.push_back(&stored);
-    }
-    sortPeople(people, *order);
-    const size_t first = std::min(people.size(), size_t(selection->offset()));
-    const size_t end = std::min(people.size(), first + size_t(selection->pageSize()));
-    QJsonObject answer{{"totalPeople", int(people.size())}, {"totalItems", int(people.size())}};
-    selection->addTokens(answer, end, people.size());
+    const std::vector<StoredEntry> &entries =
+        context.account().entries(Account::Collection::Contacts);
+    const ListingOrders::Order &listed =
+        m_orders.order(selection->listing(), m_state.revision(), entries.size(), [&] {
+            std::vector<const StoredEntry *> people;
+            for (const StoredEntry &stored : entries) {
+                if (selection->shows(stored))
+                    people.push_back(&stored);
+            }
+            sortPeople(people, *order);
+            ListingOrders::Order positions;
+            positions.reserve(people.size());
+            for (const StoredEntry *stored : people)
+                positions.push_back(size_t(stored - entries.data()));
+            return positions;
+        });
+    const size_t first = std::min(listed.size(), size_t(selection->offset()));
+    const size_t end = std::min(listed.size(), first + size_t(selection->pageSize()));
+    QJsonObject answer{{"totalPeople", int(listed.size())}, {"totalItems", int(listed.size())}};
+    selection->addTokens(answer, end, listed.size());
     if (first == end)
         return json(200, answer);
+    std::vector<const StoredEntry *> page;
+    page.reserve(end - first);
+    for (size_t i = first; i < end; ++i)
+        page.push_back(&entries[listed[i]]);
     // The page's persons go in as kept text, first of the keys as a JSON writer orders them.
-    const std::vector<QByteArray> persons = m_served.personsJSON(
-        context, std::vector<const StoredEntry *>(people.begin() + first, people.begin() + end),
-        mask.fields);
+    const std::vector<QByteArray> persons = m_served.personsJSON(context, page, mask.fields);
     const QByteArray rest = QJsonDocument(answer).toJson(QJsonDocument::Compact);
     qsizetype size = rest.size() + 20;
     for (const QByteArray &person : persons)
@@ -570,8 +591,9 @@ HttpResponse PeopleApi::updatePhoto(const PeopleContext &context, const QString 
     StoredEntry *stored = context.person(name);
     if (!stored)
         return error(404, kNotFound);
+    // An empty mask is the mask left out.
     std::optional<QStringList> fields;
-    if (body.contains("personFields")) {
+    if (!body.value("personFields").toString().isEmpty()) {
         const auto mask =
             personfields::parse(body.value("personFields").toString(), personfields::readable(),
                                 QStringLiteral("personFields"));
@@ -588,7 +610,7 @@ HttpResponse PeopleApi::updatePhoto(const PeopleContext &context, const QString 
         return error(400, QStringLiteral("Photo is too large."));
     stored->photo = {decoded.decoded, type, m_state.nextETag()};
     restampForPhoto(*stored);
-    return json(200, {{"person", shown(context, *stored, fields)}});
+    return json(200, photoAnswer(context, *stored, fields));
 }
 
 HttpResponse PeopleApi::deletePhoto(const PeopleContext &context, const QString &name,
@@ -598,7 +620,7 @@ HttpResponse PeopleApi::deletePhoto(const PeopleContext &context, const QString 
     if (!stored || stored->photo.data.isEmpty())
         return error(404, kNotFound);
     std::optional<QStringList> fields;
-    if (query.hasQueryItem("personFields")) {
+    if (!query.queryItemValue("personFields").isEmpty()) {
         const auto mask =
             personfields::parse(query.queryItemValue("personFields"), personfields::readable(),
                                 QStringLiteral("personFields"));
@@ -609,7 +631,11 @@ HttpResponse PeopleApi::deletePhoto(const PeopleContext &context, const QString 
     stored->photo = {};
     restampForPhoto(*stored);
     // Google's answer to a photo's removal holds no photos at all, not even the default one.
-    QJsonObject person = shown(context, *stored, fields);
-    person.remove("photos");
-    return json(200, {{"person", person}});
+    QJsonObject answer = photoAnswer(context, *stored, fields);
+    if (answer.contains("person")) {
+        QJsonObject person = answer.value("person").toObject();
+        person.remove("photos");
+        answer.insert("person", person);
+    }
+    return json(200, answer);
 }

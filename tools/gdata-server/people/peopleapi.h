@@ -4,6 +4,7 @@
 
 #include "tools/gdata-server/faultinjector.h"
 #include "tools/gdata-server/http/httpmessage.h"
+#include "tools/gdata-server/people/listingorders.h"
 #include "tools/gdata-server/people/persontranslation.h"
 #include "tools/gdata-server/people/servedpersons.h"
 #include "tools/gdata-server/serveroptions.h"
@@ -64,10 +65,14 @@ private:
     // The person as a read with that mask (none: every field) shows it.
     QJsonObject shown(const PeopleContext &context, const StoredEntry &stored,
                       const std::optional<QStringList> &fields) const;
+    // The answer to a photo call: the person only when its fields were named.
+    QJsonObject photoAnswer(const PeopleContext &context, const StoredEntry &stored,
+                            const std::optional<QStringList> &fields) const;
 
     ServerState &m_state;
     const ServerOptions &m_options;
     FaultInjector &m_faults;
     const ServerUrls &m_urls;
     ServedPersons m_served;
+    ListingOrders m_orders;
 };
