@@ -1,6 +1,7 @@
 #include "tools/google-check/writechecks.h"
 
 #include "platform/gdata/people/peopleconstants.h"
+#include "tools/google-check/addresschecks.h"
 #include "tools/google-check/checkapi.h"
 #include "tools/google-check/checkinterrupt.h"
 #include "tools/google-check/personshapes.h"
@@ -155,6 +156,7 @@ QJsonObject WriteChecks::run()
             step("carriageReturnInBiography", [&] { return carriageReturn(a); });
             step("clientData", [&] { return clientDataLimits(b); });
             step("unstructuredValues", [&] { return unstructuredValues(c); });
+            step("addressesEachWay", [&] { return addressesEachWay(c); });
             step("memberOfFriends", [&] { return deprecatedGroupMember(c); });
             step("pngPhoto", [&] { return pngPhoto(b); });
             step("batchDeleteWithUnknownName", [&] { return deleteWithUnknownName(a); });
@@ -356,6 +358,16 @@ QJsonObject WriteChecks::unstructuredValues(const QString &person)
             {"addressKeys", keysOf(readAddress)},
             {"formattedValueUnchanged",
              readAddress.value(QLatin1String("formattedValue")).toString() == address}};
+}
+
+QJsonObject WriteChecks::addressesEachWay(const QString &person)
+{
+    const Update result = update(person, {{"addresses", addresschecks::addressesEachWay()}},
+                                 QStringLiteral("addresses"));
+    if (result.status != 200)
+        return result.error;
+    return addresschecks::describe(
+        get(person, QStringLiteral("addresses")).value(QLatin1String("addresses")).toArray());
 }
 
 QJsonObject WriteChecks::deprecatedGroupMember(const QString &person)

@@ -26,6 +26,7 @@ private:
     QJsonObject carriageReturn(const QString &person);
     QJsonObject clientDataLimits(const QString &person);
     QJsonObject unstructuredValues(const QString &person);
+    QJsonObject addressesEachWay(const QString &person);
     QJsonObject deprecatedGroupMember(const QString &person);
     QJsonObject pngPhoto(const QString &person);
     QJsonObject deleteWithUnknownName(const QString &person);

@@ -253,6 +253,24 @@ TEST_F(GoogleCheckTest, Write_RecordsEachAnswerAndRemovesEverythingItMade)
         EXPECT_TRUE(size.toObject().value("readBackIntact").toBool());
     EXPECT_EQ(section(write, "clientData.manyItems").value("readBackItems").toInt(), 12);
     EXPECT_TRUE(section(write, "unstructuredValues").value("formattedValueUnchanged").toBool());
+    // The loopback server keeps an address as it was written, and makes a text of the parts
+    // where none was sent, naming each part in it.
+    for (const char *way : {"textAlone", "textAndParts"})
+        EXPECT_TRUE(section(write, "addressesEachWay")
+                        .value(way)
+                        .toObject()
+                        .value("formattedValueAsSent")
+                        .toBool())
+            << way;
+    EXPECT_EQ(section(write, "addressesEachWay.textAlone").value("partsMadeOfTheText"),
+              QJsonArray());
+    for (const char *way : {"addressesEachWay.partsAlone", "addressesEachWay.textAndParts"})
+        EXPECT_EQ(section(write, way).value("partsOtherThanSent"), QJsonArray()) << way;
+    const QString layout =
+        section(write, "addressesEachWay.partsAlone").value("formattedValueLayout").toString();
+    for (const char *part : {"{streetAddress}", "{extendedAddress}", "{city}", "{region}",
+                             "{postalCode}", "{country}"})
+        EXPECT_TRUE(layout.contains(QLatin1String(part))) << layout.toStdString();
     EXPECT_EQ(section(write, "pngPhoto").value("fetchWithoutTokenStatus").toInt(), 200);
     EXPECT_TRUE(section(write, "tombstone").value("shown").toBool());
     EXPECT_EQ(section(write, "batchCreate").value("created").toInt(), 20);
