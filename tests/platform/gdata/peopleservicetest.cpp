@@ -705,7 +705,19 @@ TEST_F(PeopleServiceTest, Updates_NameTheirContactSourceAndSendNoOutputOnlyKeys)
          QJsonArray{QJsonObject{
              {"value", "jo@example.com"}, {"type", "home"}, {"formattedType", "Home"}}}},
         {"phoneNumbers",
-         QJsonArray{QJsonObject{{"value", "+45 32 12 34 56"}, {"canonicalForm", "+4532123456"}}}}};
+         QJsonArray{QJsonObject{{"value", "+45 32 12 34 56"}, {"canonicalForm", "+4532123456"}}}},
+        {"imClients",
+         QJsonArray{QJsonObject{
+             {"username", "jo.park"}, {"protocol", "skype"}, {"formattedProtocol", "Skype"}}}},
+        {"memberships",
+         QJsonArray{
+             QJsonObject{{"contactGroupMembership",
+                          QJsonObject{{"contactGroupResourceName", "contactGroups/myContacts"}}}},
+             QJsonObject{{"contactGroupMembership",
+                          QJsonObject{{"contactGroupResourceName", "contactGroups/starred"}}}}}}};
+    // Each where the server's reads put it, as Google's do.
+    const char *const kOutputOnly[] = {"\"primary\"",   "displayName",       "formattedType",
+                                       "canonicalForm", "formattedProtocol", "contactGroupId"};
     enum class Way { Single, Batch };
     for (const Way way : {Way::Single, Way::Batch}) {
         SCOPED_TRACE(way == Way::Single ? "single" : "batch");
@@ -716,8 +728,7 @@ TEST_F(PeopleServiceTest, Updates_NameTheirContactSourceAndSendNoOutputOnlyKeys)
         const QString resourceName = "people/" + contact->identifier().section('/', -1);
         const QJsonObject read = server.peopleJson(kUser, resourceName);
         const QString readText = QString::fromUtf8(QJsonDocument(read).toJson());
-        for (const char *outputOnly :
-             {"\"primary\"", "displayName", "formattedType", "canonicalForm"})
+        for (const char *outputOnly : kOutputOnly)
             ASSERT_TRUE(readText.contains(QLatin1String(outputOnly))) << "read " << outputOnly;
         const QString sourceEtag = read.value("metadata")
                                        .toObject()
@@ -759,9 +770,10 @@ TEST_F(PeopleServiceTest, Updates_NameTheirContactSourceAndSendNoOutputOnlyKeys)
         EXPECT_EQ(source.value("etag"), sourceEtag);
         EXPECT_FALSE(sent.value("etag").toString().isEmpty());
         const QString text = QString::fromUtf8(QJsonDocument(sent).toJson());
-        for (const char *outputOnly :
-             {"\"primary\"", "displayName", "formattedType", "canonicalForm"})
+        for (const char *outputOnly : kOutputOnly)
             EXPECT_FALSE(text.contains(QLatin1String(outputOnly))) << outputOnly;
+        // The hidden membership goes back all the same, by its resource name.
+        EXPECT_TRUE(text.contains(QLatin1String("contactGroups/starred")));
         EXPECT_TRUE(serverTitles().contains("Jo Park-Lee"));
     }
 }
