@@ -268,11 +268,16 @@ void dropOutputOnly(QJsonObject &value)
     metadata.remove(QStringLiteral("primary"));
     metadata.remove(QStringLiteral("verified"));
     const QString sourceKey = QStringLiteral("source");
-    if (metadata.contains(sourceKey)) {
-        QJsonObject source = metadata.value(sourceKey).toObject();
-        source.remove(QStringLiteral("updateTime"));
-        source.remove(QStringLiteral("profileMetadata"));
-        metadata.insert(sourceKey, source);
+    QJsonObject source = metadata.value(sourceKey).toObject();
+    const qsizetype keys = source.size();
+    source.remove(QStringLiteral("updateTime"));
+    source.remove(QStringLiteral("profileMetadata"));
+    // A source left with nothing is no source; one read empty stays as it was read.
+    if (source.size() != keys) {
+        if (source.isEmpty())
+            metadata.remove(sourceKey);
+        else
+            metadata.insert(sourceKey, source);
     }
     if (metadata.isEmpty())
         value.remove(kMetadata);
