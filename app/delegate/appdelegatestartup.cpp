@@ -187,7 +187,7 @@ void AppDelegate::setupFileAndFolderEnvironment()
         m_folders, PersistentStore::fileName(bundleinfo::kBundleName));
     defaults.setString(m_datafilePath, googlekeys::datafilePath);
     payloadinstaller::installScripts(m_folders);
-    payloadinstaller::installService();
+    payloadinstaller::installService(m_folders);
     defaults.setString(m_folders.tmpFolderPath, googlekeys::tmpFolderPath);
     defaults.setString(m_folders.googleBackupFolderPath, googlekeys::googleBackupFolderPath);
     defaults.setString(m_folders.restartFolderPath, googlekeys::restartFolderPath);

@@ -58,5 +58,10 @@ inline const QString serviceUpdated = QStringLiteral("TolvaneService.service - U
 inline const QString serviceEntryNotWritten = QStringLiteral("ERROR -- TolvaneService.service - desktop entry could not be written: %1");
 inline const QString serviceNotCopied = QStringLiteral("ERROR -- TolvaneService.service - Update Failure - unable to copy newer file.");
 
+inline const QString packagedProgramUsed = QStringLiteral("%1 - Installed by the package, used where it is.");
+inline const QString copyRemoved = QStringLiteral("%1 - Copy made by an earlier version removed.");
+inline const QString copyNotRemoved = QStringLiteral("ERROR -- %1 - Copy made by an earlier version could not be removed.");
+inline const QString loginItemNotMoved = QStringLiteral("ERROR -- login item of %1 could not be moved to the installed agent: %2");
+
 } // namespace installertexts
 // clang-format on

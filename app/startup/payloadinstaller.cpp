@@ -7,7 +7,9 @@
 #include "foundation/vozuveva/vozuvevaappcontrol.h"
 #include "platform/defaults/privatepaths.h"
 #include "platform/scripting/busprograms.h"
+#include "platform/scripting/desktopentry.h"
 #include "platform/scripting/desktopentryvalues.h"
+#include "platform/ui/loginitems.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -125,6 +128,83 @@ QString localApplicationsFolder()
     if (!QDir::isAbsolutePath(first))
         first = QStringLiteral("/usr/local/share");
     return QDir(first).filePath(QStringLiteral("applications"));
+}
+
+QString programOfEntry(const DesktopEntry &entry)
+{
+    if (entry.exec.isEmpty())
+        return {};
+    const QString &program = entry.exec.constFirst();
+    return QDir::isAbsolutePath(program) ? program : QStandardPaths::findExecutable(program);
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString real = QFileInfo(a).canonicalFilePath();
+    return !real.isEmpty() && real == QFileInfo(b).canonicalFilePath();
+}
+
+// A package puts the programs side by side and names each in a desktop entry among the system's
+// applications. A program it put there is used where it is: a copy of it, or an entry of ours in
+// front of the package's, would outlive the package's removal.
+bool packagedProgram(const QString &bundleIdentifier, const QString &payload)
+{
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    const QString entryName = bundleIdentifier + QStringLiteral(".desktop");
+    for (const QString &folder :
+         QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QString path = QDir(folder).filePath(entryName);
+        if (folder == user || !QFileInfo::exists(path))
+            continue;
+        if (sameFile(programOfEntry(DesktopEntry::read(path)), payload))
+            return true;
+    }
+    return false;
+}
+
+// An entry of ours that starts the copy we made: the entry and the copy go, so neither stands in
+// front of the package's program. Anything else is left alone.
+void removeOwnCopy(const QString &entry, const QString &copy)
+{
+    if (!QFileInfo::exists(entry) || !sameFile(programOfEntry(DesktopEntry::read(entry)), copy))
+        return;
+    if (QFile::remove(copy) && QFile::remove(entry))
+        trace(installertexts::copyRemoved.arg(copy));
+    else
+        tlog::write(installertexts::copyNotRemoved.arg(copy));
+}
+
+QString serviceEntryIn(const QString &folder)
+{
+    return QDir(folder).filePath(bundleinfo::kServiceBundleIdentifier + QStringLiteral(".desktop"));
+}
+
+// Earlier versions put a copy of the provider beside its entry in an applications folder, the
+// local domain's first: those go, whoever put the program where it runs now.
+void removeServiceCopiesInApplications()
+{
+    for (const QString &folder : {localApplicationsFolder(), userApplicationsFolder()})
+        removeOwnCopy(serviceEntryIn(folder), QDir(folder).filePath(bundleinfo::kServiceFileName));
+}
+
+QString agentCopyPath(const FolderLayout &layout)
+{
+    return QDir(layout.libraryFolderPath).filePath(bundleinfo::kAgentFileName);
+}
+
+// The agent that the package put in place replaces the copy an earlier start made, with the
+// login item that started that copy.
+void useThePackagedAgent(const FolderLayout &layout)
+{
+    const QString copy = agentCopyPath(layout);
+    removeOwnCopy(agentDesktopEntryPath(), copy);
+    if (!loginitems::loginItemExistsForPath(copy))
+        return;
+    QString error;
+    if (!loginitems::removeLoginItemsForPath(copy, &error) ||
+        !loginitems::addLoginItem(bundleinfo::kAgentBundleIdentifier + QStringLiteral(".desktop"),
+                                  QStringLiteral("Agent Tolvane"), agentPayloadPath(), &error))
+        tlog::write(installertexts::loginItemNotMoved.arg(copy, error));
 }
 
 // Waits until the program has left the bus, so that the copy started again can own its name.
@@ -257,25 +337,13 @@ bool updateService(const QString &source, const QString &destination)
     return false;
 }
 
-QString localServicesFolder()
-{
-    const QString local = localApplicationsFolder();
-    if (QFileInfo(local).isDir()) {
-        trace(installertexts::servicesFolderFound);
-        return local;
-    }
-    if (makeFolder(local)) {
-        trace(installertexts::servicesFolderCreated);
-        return local;
-    }
-    return QString();
-}
-
 QString userServicesFolder()
 {
     const QString user = userApplicationsFolder();
-    if (QFileInfo(user).isDir())
+    if (QFileInfo(user).isDir()) {
+        trace(installertexts::servicesFolderFound);
         return user;
+    }
     if (makeFolder(user)) {
         trace(installertexts::servicesFolderCreated);
         return user;
@@ -284,10 +352,15 @@ QString userServicesFolder()
     return QString();
 }
 
-// The provider and its desktop entry in the folder; whether both are in place.
-bool installServiceInto(const QString &source, const QString &folder)
+// The provider beside the agent in the program's own folder, and its desktop entry in the user's
+// applications; whether both are in place. No program goes into an applications folder.
+bool installServiceCopy(const FolderLayout &layout, const QString &source)
 {
-    const QString destination = QDir(folder).filePath(bundleinfo::kServiceFileName);
+    const QString folder = userServicesFolder();
+    if (folder.isEmpty())
+        return false;
+    const QString destination =
+        QDir(layout.libraryFolderPath).filePath(bundleinfo::kServiceFileName);
     if (QFileInfo::exists(destination)) {
         if (!updateService(source, destination))
             return false;
@@ -298,9 +371,7 @@ bool installServiceInto(const QString &source, const QString &folder)
         return false;
     }
     QString error;
-    const QString entry =
-        QDir(folder).filePath(bundleinfo::kServiceBundleIdentifier + QStringLiteral(".desktop"));
-    if (!writeDesktopEntry(entry, QStringLiteral("TolvaneService"), destination,
+    if (!writeDesktopEntry(serviceEntryIn(folder), QStringLiteral("TolvaneService"), destination,
                            bundleinfo::kServiceBundleIdentifier, &error)) {
         tlog::write(installertexts::serviceEntryNotWritten.arg(error));
         return false;
@@ -322,7 +393,9 @@ QString servicePayloadPath()
 
 QString installedAgentPath(const FolderLayout &layout)
 {
-    return QDir(layout.libraryFolderPath).filePath(bundleinfo::kAgentFileName);
+    return packagedProgram(bundleinfo::kAgentBundleIdentifier, agentPayloadPath())
+               ? agentPayloadPath()
+               : agentCopyPath(layout);
 }
 
 QString agentDesktopEntryPath()
@@ -344,6 +417,11 @@ void installAgent(const FolderLayout &layout)
     if (!QFileInfo(source).isFile()) {
         // An installed copy stays as it is.
         trace(installertexts::agentPayloadMissing);
+        return;
+    }
+    if (destination == source) {
+        trace(installertexts::packagedProgramUsed.arg(source));
+        useThePackagedAgent(layout);
         return;
     }
     if (QFileInfo::exists(destination)) {
@@ -383,25 +461,19 @@ void installScripts(const FolderLayout &layout)
     installDocumentScript(scripts.filePath(kDocumentScriptName));
 }
 
-void installService()
+void installService(const FolderLayout &layout)
 {
-    // A normal user may find the local domain's folder but not write it: the provider then goes
-    // to the user's own folder, as when the local one cannot be found or made.
-    const QString local = localServicesFolder();
-    const bool localWritable = !local.isEmpty() && QFileInfo(local).isWritable();
-    const QString folder = localWritable ? local : userServicesFolder();
-    if (folder.isEmpty())
-        return;
+    removeServiceCopiesInApplications();
     const QString source = servicePayloadPath();
     if (!QFileInfo(source).isFile()) {
         trace(installertexts::servicePayloadMissing);
         return;
     }
-    if (installServiceInto(source, folder) || folder != local)
+    if (packagedProgram(bundleinfo::kServiceBundleIdentifier, source)) {
+        trace(installertexts::packagedProgramUsed.arg(source));
         return;
-    const QString user = userServicesFolder();
-    if (!user.isEmpty())
-        installServiceInto(source, user);
+    }
+    installServiceCopy(layout, source);
 }
 
 void createWorkFolders(const FolderLayout &layout)

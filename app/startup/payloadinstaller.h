@@ -6,7 +6,7 @@
 
 // Lays out the program's folder and installs, from the program's own payloads, the agent, the
 // Services provider and the two scripts, at every launch. Every failure is logged and the launch
-// goes on.
+// goes on. Nothing is written outside the user's home.
 namespace payloadinstaller {
 
 // Where the payloads are found: the agent and the Services provider beside the running program,
@@ -20,7 +20,9 @@ inline const QString kDocumentScriptPayload =
 inline const QString kSampleScriptName = QStringLiteral("TolvaneSimpleSampleScript.applescript");
 inline const QString kDocumentScriptName = QStringLiteral("GetCurrentDocumentData.applescript");
 
-// The installed agent in L, and the desktop entry through which it is found and started.
+// The agent that runs: the one the package put beside this program, named by the package's
+// desktop entry, or else the copy in L; and the desktop entry through which a copy is found and
+// started.
 QString installedAgentPath(const FolderLayout &layout);
 QString agentDesktopEntryPath();
 
@@ -30,10 +32,10 @@ void installAgent(const FolderLayout &layout);
 // resolved to the real folder.
 QString createDataFolder(const FolderLayout &layout, const QString &dataFileName);
 void installScripts(const FolderLayout &layout);
-// The Services provider and its desktop entry go into the applications folder of the local domain
-// (the first folder of $XDG_DATA_DIRS) when it exists or can be made and written, else into the
-// user's.
-void installService();
+// A provider that the package put in place is used there. Otherwise a copy goes into L beside the
+// agent and its desktop entry into the user's applications. Copies that earlier versions put into
+// an applications folder are taken away either way.
+void installService(const FolderLayout &layout);
 // tmp, backups, restart, pending and pending/archives, in this order.
 void createWorkFolders(const FolderLayout &layout);
 

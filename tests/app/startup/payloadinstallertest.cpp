@@ -4,11 +4,13 @@
 #include "foundation/programfolder.h"
 #include "platform/scripting/busprograms.h"
 #include "platform/scripting/desktopentry.h"
+#include "platform/ui/loginitems.h"
 #include "tests/support/logcapture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -39,6 +41,7 @@ protected:
         if (busprograms::isRunning(bundleinfo::kAgentBundleIdentifier))
             busprograms::quit(bundleinfo::kAgentBundleIdentifier);
         programfolder::setPathForTesting(QString());
+        qputenv("PATH", path);
     }
 
     // An agent payload that, started through its desktop entry, owns the agent's bus name; the
@@ -71,8 +74,61 @@ protected:
         ASSERT_TRUE(agentRunning(true));
     }
 
+    static void writePayload(const QString &path)
+    {
+        QFile payload(path);
+        ASSERT_TRUE(payload.open(QIODevice::WriteOnly));
+        payload.write("#!/bin/sh\n");
+        payload.close();
+        ASSERT_TRUE(payload.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    static void writeEntry(const QString &path, const QString &exec)
+    {
+        QFile entry(path);
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=x\nExec=" + exec.toUtf8() + "\n");
+    }
+    static bool sameProgram(const QString &a, const QString &b)
+    {
+        return !a.isEmpty() && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+    }
+    // The agent's and the provider's payloads beside the program, links to them in a bin folder on
+    // the PATH and the package's entries, which name them by their plain names, in the system's
+    // applications.
+    void installAsPackage()
+    {
+        writeAgentPayload("packaged");
+        writePayload(payloadinstaller::servicePayloadPath());
+        const QDir bin(packageRoot.filePath("bin"));
+        const QDir applications(packageRoot.filePath("share/applications"));
+        ASSERT_TRUE(bin.mkpath(".") && applications.mkpath("."));
+        for (const QString &program : {bundleinfo::kAgentFileName, bundleinfo::kServiceFileName})
+            ASSERT_TRUE(QFile::link(programfolder::programPath(program), bin.filePath(program)));
+        writeEntry(applications.filePath("com.zel-tor.agentTolvane.desktop"),
+                   bundleinfo::kAgentFileName);
+        writeEntry(applications.filePath("com.zel-tor.tolvaneService.desktop"),
+                   bundleinfo::kServiceFileName);
+        qputenv("PATH", bin.path().toUtf8() + ":" + qgetenv("PATH"));
+        qputenv("XDG_DATA_DIRS",
+                localDomain.path().toUtf8() + ":" + packageRoot.filePath("share").toUtf8());
+        packaged = packageFiles();
+    }
+    QStringList packageFiles() const
+    {
+        QStringList files;
+        QDirIterator it(packageRoot.path(), QDir::Files | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    }
+
     QTemporaryDir programFolder;
     QTemporaryDir localDomain;
+    QTemporaryDir packageRoot;
+    QStringList packaged;
+    const QByteArray path = qgetenv("PATH");
     FolderLayout layout;
 };
 
@@ -174,62 +230,74 @@ TEST_F(PayloadInstallerTest, TheSampleScriptIsKeptAndTheDocumentScriptReplaced)
     EXPECT_TRUE(replaced.readAll().contains("##$$##"));
 }
 
-TEST_F(PayloadInstallerTest, TheServiceGoesToTheLocalDomainWhenItCanBeMade)
+// No program goes into an applications folder and nothing outside the user's home is written: the
+// provider's copy lies beside the agent's, and only its entry is among the user's applications.
+TEST_F(PayloadInstallerTest, TheServiceCopyLiesBesideTheAgentAndOnlyItsEntryIsAnApplication)
 {
-    QFile payload(payloadinstaller::servicePayloadPath());
-    ASSERT_TRUE(payload.open(QIODevice::WriteOnly));
-    payload.write("#!/bin/sh\n");
-    payload.close();
+    writePayload(payloadinstaller::servicePayloadPath());
 
-    payloadinstaller::installService();
-    const QDir local(localDomain.filePath("applications"));
-    EXPECT_TRUE(QFileInfo(local.filePath(bundleinfo::kServiceFileName)).isExecutable());
-    EXPECT_TRUE(QFileInfo::exists(local.filePath("com.zel-tor.tolvaneService.desktop")));
-}
-
-TEST_F(PayloadInstallerTest, TheServiceFallsBackToTheUsersApplications)
-{
-    QFile payload(payloadinstaller::servicePayloadPath());
-    ASSERT_TRUE(payload.open(QIODevice::WriteOnly));
-    payload.write("#!/bin/sh\n");
-    payload.close();
-    // A plain file where the local domain's folder must be: its applications folder cannot be
-    // made, even by root.
-    const QString blocked = localDomain.filePath("share");
-    QFile plain(blocked);
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.close();
-    qputenv("XDG_DATA_DIRS", blocked.toUtf8());
-
-    payloadinstaller::installService();
+    payloadinstaller::installService(layout);
+    const QString copy = QDir(layout.libraryFolderPath).filePath(bundleinfo::kServiceFileName);
+    EXPECT_TRUE(QFileInfo(copy).isExecutable());
     const QDir user(qEnvironmentVariable("XDG_DATA_HOME") + "/applications");
-    EXPECT_TRUE(QFileInfo(user.filePath(bundleinfo::kServiceFileName)).isExecutable());
-    EXPECT_TRUE(QFileInfo::exists(user.filePath("com.zel-tor.tolvaneService.desktop")));
-}
-
-// A normal user finds /usr/local/share/applications but may not write it: the provider goes to
-// the user's own folder. The folder in the way of the copy stops root as the permissions stop a
-// user.
-TEST_F(PayloadInstallerTest, TheServiceFallsBackToTheUsersApplicationsWhenTheLocalOneIsReadOnly)
-{
-    QFile payload(payloadinstaller::servicePayloadPath());
-    ASSERT_TRUE(payload.open(QIODevice::WriteOnly));
-    payload.write("#!/bin/sh\n");
-    payload.close();
-    const QDir local(localDomain.filePath("applications"));
-    ASSERT_TRUE(local.mkpath(bundleinfo::kServiceFileName + ".new/blocked"));
-    ASSERT_TRUE(QFile::setPermissions(local.path(), QFile::ReadOwner | QFile::ExeOwner |
-                                                        QFile::ReadGroup | QFile::ExeGroup));
-
-    payloadinstaller::installService();
-    QFile::setPermissions(local.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_FALSE(QFileInfo::exists(local.filePath(bundleinfo::kServiceFileName)));
-    const QDir user(qEnvironmentVariable("XDG_DATA_HOME") + "/applications");
-    EXPECT_TRUE(QFileInfo(user.filePath(bundleinfo::kServiceFileName)).isExecutable());
+    EXPECT_EQ(user.entryList(QDir::Files), QStringList{"com.zel-tor.tolvaneService.desktop"});
     const DesktopEntry entry =
         DesktopEntry::read(user.filePath("com.zel-tor.tolvaneService.desktop"));
-    EXPECT_EQ(entry.exec, QStringList{user.filePath(bundleinfo::kServiceFileName)});
+    EXPECT_EQ(entry.exec, QStringList{copy});
     EXPECT_EQ(entry.icon, bundleinfo::kServiceBundleIdentifier);
+    EXPECT_TRUE(QDir(localDomain.path()).isEmpty());
+}
+
+// As the package installs them: the programs side by side, linked into a folder of the PATH under
+// their names, each named by its entry among the system's applications.
+TEST_F(PayloadInstallerTest, ProgramsThePackagePutInPlaceAreUsedWhereTheyAre)
+{
+    installAsPackage();
+
+    payloadinstaller::installAgent(layout);
+    payloadinstaller::installService(layout);
+    EXPECT_FALSE(
+        QFileInfo::exists(QDir(layout.libraryFolderPath).filePath(bundleinfo::kAgentFileName)));
+    EXPECT_FALSE(
+        QFileInfo::exists(QDir(layout.libraryFolderPath).filePath(bundleinfo::kServiceFileName)));
+    EXPECT_FALSE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/applications"));
+    EXPECT_EQ(packageFiles(), packaged);
+    EXPECT_EQ(payloadinstaller::installedAgentPath(layout), payloadinstaller::agentPayloadPath());
+    EXPECT_TRUE(sameProgram(busprograms::executablePath(bundleinfo::kAgentBundleIdentifier),
+                            payloadinstaller::agentPayloadPath()));
+    startInstalledAgent();
+}
+
+// An earlier start copied the agent and the provider; once the package has put them in place the
+// copies and their entries, which would start the copies instead and outlive the package, go, and
+// the login item starts the package's agent. Entries that are not ours stay.
+TEST_F(PayloadInstallerTest, CopiesOfEarlierVersionsGiveWayToThePackagedPrograms)
+{
+    writeAgentPayload("old copy");
+    payloadinstaller::installAgent(layout);
+    const QString agentCopy = payloadinstaller::installedAgentPath(layout);
+    QString error;
+    ASSERT_TRUE(loginitems::addLoginItem("com.zel-tor.agentTolvane.desktop", "Agent Tolvane",
+                                         agentCopy, &error));
+    const QDir local(localDomain.filePath("applications"));
+    ASSERT_TRUE(local.mkpath("."));
+    writePayload(local.filePath(bundleinfo::kServiceFileName));
+    writeEntry(local.filePath("com.zel-tor.tolvaneService.desktop"),
+               local.filePath(bundleinfo::kServiceFileName));
+    writeEntry(local.filePath("other.desktop"), local.filePath(bundleinfo::kServiceFileName));
+    installAsPackage();
+
+    payloadinstaller::installAgent(layout);
+    payloadinstaller::installService(layout);
+    EXPECT_FALSE(QFileInfo::exists(agentCopy));
+    EXPECT_FALSE(QFileInfo::exists(payloadinstaller::agentDesktopEntryPath()));
+    EXPECT_FALSE(QFileInfo::exists(local.filePath(bundleinfo::kServiceFileName)));
+    EXPECT_FALSE(QFileInfo::exists(local.filePath("com.zel-tor.tolvaneService.desktop")));
+    EXPECT_TRUE(QFileInfo::exists(local.filePath("other.desktop")));
+    EXPECT_FALSE(loginitems::loginItemExistsForPath(agentCopy));
+    EXPECT_TRUE(loginitems::loginItemExistsForPath(payloadinstaller::agentPayloadPath()));
+    EXPECT_TRUE(sameProgram(busprograms::executablePath(bundleinfo::kAgentBundleIdentifier),
+                            payloadinstaller::agentPayloadPath()));
 }
 
 TEST_F(PayloadInstallerTest, TheProgramsFoldersAreTheUsersAloneWhateverTheUmask)
