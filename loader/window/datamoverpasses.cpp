@@ -369,6 +369,7 @@ void DataMoverWindowController::runDownload()
     // that waits for the user's answer may run on lists fetched again meanwhile, and searches for
     // every contact's person itself.
     m_process.pairing = preview.pairing;
+    m_process.countedRemovals = preview.removals;
     confirmChanges(
         preview.counts, [this] { applyDownload(); }, [this] { stopBeforeChanges(); });
     m_process.pairing = {};
@@ -381,16 +382,26 @@ void DataMoverWindowController::applyDownload()
     const downloadpass::Progress progress{
         [this](const QString &message, int maximum) { openUserInfoWithMessage(message, maximum); },
         [this](const QString &message) { updateUserInfoWithMessage(message); }};
+    downloadpass::Outcome outcome;
     {
         // The pass reads the same preferences for every contact; the next pass reads them anew.
         const PreferenceReadScope samePreferences;
         if (simple)
-            downloadpass::runSimple(*m_tool, m_process.downloadOptions, progress,
-                                    m_process.pairing);
+            outcome = downloadpass::runSimple(*m_tool, m_process.downloadOptions, progress,
+                                              m_process.countedRemovals, m_process.pairing);
         else
-            downloadpass::runAdvanced(*m_tool, m_process.downloadOptions, m_process.tickedGoogle,
-                                      progress, m_process.pairing);
+            outcome = downloadpass::runAdvanced(*m_tool, m_process.downloadOptions,
+                                                m_process.tickedGoogle, progress,
+                                                m_process.countedRemovals, m_process.pairing);
     }
+    // The counts said less would stay than did: the user learns which, whatever the alerts.
+    if (!outcome.leftAlone.isEmpty())
+        Prompter::current().beginSheet(
+            Prompt{loadertexts::leftAloneTitle,
+                   loadertexts::leftAloneText.arg(outcome.leftAlone.join(QStringLiteral(", "))),
+                   {loadertexts::ok},
+                   Prompt::Style::Informational},
+            QApplication::activeWindow(), [](int) {});
     setABBackingData();
     closeUserInfo();
     // The pass ran on the lists of its own fetch and changed nothing on Google: it ends here,

@@ -243,6 +243,8 @@ private:
         downloadpass::Options downloadOptions;
         // What the download's preview found, for a pass that follows it at once.
         downloadpass::Pairing pairing;
+        // What its counts showed for removal: all the pass may remove.
+        downloadpass::CountedRemovals countedRemovals;
     };
     struct ProcessEnd
     {
