@@ -160,11 +160,8 @@ void removeRecords(const Unmatched<PersonPtr> &unmatched, bool logEach, Removals
 
 Outcome outcomeOf(const Removals &removals)
 {
-    if (!removals.leftAlone.isEmpty())
-        tlog::write(loadertexts::leftAloneText.arg(removals.leftAlone.join(QStringLiteral(", "))));
     return {removals.leftAlone};
 }
-
 // A contact the options leave out still stands for the person it is paired with.
 void keepPairedPerson(const GDataEntryContact &contact, Unmatched<PersonPtr> &unmatched)
 {

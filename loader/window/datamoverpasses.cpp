@@ -394,19 +394,24 @@ void DataMoverWindowController::applyDownload()
                                                 m_process.tickedGoogle, progress,
                                                 m_process.countedRemovals, m_process.pairing);
     }
-    // The counts said less would stay than did: the user learns which, whatever the alerts.
-    if (!outcome.leftAlone.isEmpty())
-        Prompter::current().beginSheet(
-            Prompt{loadertexts::leftAloneTitle,
-                   loadertexts::leftAloneText.arg(outcome.leftAlone.join(QStringLiteral(", "))),
-                   {loadertexts::ok},
-                   Prompt::Style::Informational},
-            QApplication::activeWindow(), [](int) {});
+    tellLeftAlone(outcome.leftAlone);
     setABBackingData();
     closeUserInfo();
     // The pass ran on the lists of its own fetch and changed nothing on Google: it ends here,
     // with no result sheet and no fetch after it.
     endProcess({m_process.name, QString(), std::nullopt, false, false, false, false});
+}
+
+void DataMoverWindowController::tellLeftAlone(const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    // The counts said less would stay than did: the user learns which, whatever the alerts.
+    const QString text = loadertexts::leftAloneText.arg(names.join(QStringLiteral(", ")));
+    tlog::write(text);
+    Prompter::current().beginSheet(
+        Prompt{loadertexts::leftAloneTitle, text, {loadertexts::ok}, Prompt::Style::Informational},
+        QApplication::activeWindow(), [](int) {});
 }
 
 // The end of every process.
