@@ -405,8 +405,9 @@ void DataMoverWindowController::deleteAfterCounts(const std::function<QList<Reco
                 for (const RecordPtr &record : counted) {
                     if (const RecordPtr current = meeting.value(record->uniqueId()))
                         AddressBookTool::deleteRecord(current);
-                    else if (AddressBook::shared()->recordForUniqueId(record->uniqueId()))
-                        leftAlone << nameOf(record);
+                    else if (const RecordPtr kept =
+                                 AddressBook::shared()->recordForUniqueId(record->uniqueId()))
+                        leftAlone << nameOf(kept);
                 }
                 abChangeManager();
             }

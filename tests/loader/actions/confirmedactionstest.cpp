@@ -689,6 +689,7 @@ class ChangedCandidateTest : public GoogleDeletionTest
 {
 public:
     using ConfirmedActionsTest::ann;
+    using ConfirmedActionsTest::ben;
     using ConfirmedActionsTest::cara;
     using ConfirmedActionsTest::contactIDs;
 
@@ -865,6 +866,85 @@ INSTANTIATE_TEST_SUITE_P(
                              "Cara Solo",
                              {0, 2}}),
     [](const testing::TestParamInfo<ChangedCandidateCase> &info) {
+        return std::string(info.param.name);
+    });
+
+struct ChangedRecordCase
+{
+    const char *name;
+    Action action;
+    // The address book tool's arguments for another program's change while the counts are up.
+    std::function<QStringList(ChangedCandidateTest &)> change;
+    QStringList removed;
+    QString kept;
+    QString keptName;
+};
+
+void PrintTo(const ChangedRecordCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EachChangedRecordTest : public ChangedCandidateTest,
+                              public testing::WithParamInterface<ChangedRecordCase>
+{
+};
+
+// A removal from the book deletes the counted records that still meet its rule once the counts
+// are confirmed; one another program changed meanwhile stays and is named.
+TEST_P(EachChangedRecordTest, RemovesOnlyTheCountedRecordsThatStillMeetItsRule)
+{
+    const ChangedRecordCase &c = GetParam();
+    const QStringList all = book();
+    bool changed = false;
+    prompter.whileShown([&](const Prompt &prompt) {
+        if (!changed && prompt.message == loadertexts::changesTitle) {
+            changed = true;
+            changeInTheBook(c.change(*this));
+        }
+    });
+    prompter.answer(kAlertSecondButtonReturn); // the counts: "Proceed"
+    ASSERT_TRUE(run(c.action, kAlertSecondButtonReturn, false));
+    ASSERT_TRUE(changed);
+    prompter.whileShown({});
+
+    const QStringList after = book();
+    for (const QString &gone : c.removed)
+        EXPECT_FALSE(after.contains(gone)) << gone.toStdString();
+    EXPECT_TRUE(after.contains(c.kept)) << after.join(" ").toStdString();
+    EXPECT_EQ(after.size(), all.size() - c.removed.size()) << after.join(" ").toStdString();
+    EXPECT_FALSE(AddressBook::shared()->hasUnsavedChanges());
+    const QString named = loadertexts::leftAloneText.arg(c.keptName);
+    EXPECT_EQ(
+        prompter.shown().last().prompt,
+        (Prompt{
+            loadertexts::leftAloneTitle, named, {loadertexts::ok}, Prompt::Style::Informational}));
+    EXPECT_TRUE(lines().join("\n").contains(named));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRemoval, EachChangedRecordTest,
+    testing::Values(
+        ChangedRecordCase{
+            "AMemberWhoLeftTheGroup",
+            [](auto &l) { l.removeABGroupMembers("Work people"); },
+            [](ChangedCandidateTest &t) {
+                return QStringList{"remove-from-group", "Work people", t.ben->uniqueId()};
+            },
+            {"P:Ann Lee"},
+            "P:Ben Work",
+            "Ben Work"},
+        ChangedRecordCase{"AGroupRenamed",
+                          [](auto &l) { l.removeABGroup("people"); },
+                          [](ChangedCandidateTest &) {
+                              return QStringList{"set",
+                                                 AddressBookTool::groupByName("people")->uniqueId(),
+                                                 kABGroupNameProperty, "folks"};
+                          },
+                          {},
+                          "G:folks",
+                          "folks"}),
+    [](const testing::TestParamInfo<ChangedRecordCase> &info) {
         return std::string(info.param.name);
     });
 
