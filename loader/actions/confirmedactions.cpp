@@ -23,13 +23,14 @@
 #include "loader/actions/confirmationkey.h"
 #include "loader/actions/confirmedactiontexts.h"
 #include "loader/passes/passcounts.h"
-#include "platform/scripting/quitsignals.h"
 #include "loader/window/agentclient.h"
 #include "loader/window/datamoverwindowcontroller.h"
+#include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/scripting/quitsignals.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>

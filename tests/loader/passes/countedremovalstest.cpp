@@ -147,7 +147,8 @@ TEST_F(CountedRemovalsTest, ADownloadRemovesOnlyTheRecordsItsCountsShowedAsTheyW
     });
     ASSERT_NE(notice, shown.cend()) << prompter.messages().join(" | ").toStdString();
     const QString leftAlone = loadertexts::leftAloneText.arg(QString());
-    for (const QString &name : {"Made Meanwhile", "Eda Edited", "Ida Imported", "Jon Imported"}) {
+    for (const QString &name :
+         QStringList{"Made Meanwhile", "Eda Edited", "Ida Imported", "Jon Imported"}) {
         EXPECT_TRUE(notice->prompt.informativeText.startsWith(leftAlone));
         EXPECT_TRUE(notice->prompt.informativeText.contains(name)) << name.toStdString();
         EXPECT_TRUE(lines().filter(leftAlone).join("\n").contains(name)) << name.toStdString();
