@@ -33,8 +33,6 @@
 
 #include <QSet>
 
-#include <algorithm>
-
 namespace downloadpass {
 
 namespace {
@@ -158,10 +156,6 @@ void removeRecords(const Unmatched<PersonPtr> &unmatched, bool logEach, Removals
     }
 }
 
-Outcome outcomeOf(const Removals &removals)
-{
-    return {removals.leftAlone};
-}
 // A contact the options leave out still stands for the person it is paired with.
 void keepPairedPerson(const GDataEntryContact &contact, Unmatched<PersonPtr> &unmatched)
 {
@@ -386,7 +380,7 @@ Outcome runSimple(GoogleContactTool &tool, const Options &options, const Progres
             groupsRemoved = removeGroups(unmatchedGroups, removals, progress);
     }
     if (!options.contacts)
-        return outcomeOf(removals);
+        return Outcome{removals.leftAlone};
     Unmatched<PersonPtr> unmatched(AddressBookTool::allRecords());
     const PersonPtr me = AddressBookTool::meAB();
     // The log's running count starts at the groups the group pass removed.
@@ -418,7 +412,7 @@ Outcome runSimple(GoogleContactTool &tool, const Options &options, const Progres
     }
     removeRecords(unmatched, true, removals, progress);
     AddressBook::shared()->save();
-    return outcomeOf(removals);
+    return Outcome{removals.leftAlone};
 }
 
 Outcome runAdvanced(GoogleContactTool &tool, const Options &options,
@@ -455,7 +449,7 @@ Outcome runAdvanced(GoogleContactTool &tool, const Options &options,
             removeGroups(unmatchedGroups, removals, progress);
     }
     if (!options.contacts)
-        return outcomeOf(removals);
+        return Outcome{removals.leftAlone};
     Unmatched<PersonPtr> unmatched(AddressBookTool::allRecords());
     const PersonPtr me = AddressBookTool::meAB();
     int position = 0;
@@ -484,7 +478,7 @@ Outcome runAdvanced(GoogleContactTool &tool, const Options &options,
     if (options.removeOtherContacts && selectionHoldsAnything)
         removeRecords(unmatched, false, removals, progress);
     AddressBook::shared()->save();
-    return outcomeOf(removals);
+    return Outcome{removals.leftAlone};
 }
 
 Preview previewSimple(const GoogleContactLists &lists, const Options &options)
