@@ -108,6 +108,10 @@ inline const QString updatingContacts = QStringLiteral("Updating Address Book Co
 inline const QString removingContact = QStringLiteral("Removing Address Book Contacts  ...%1");
 inline const QString removing = QStringLiteral("Removing");
 inline const QString rewrittenLine = QStringLiteral("%1 - %2");
+// Records no Google entry stands for that a download kept: made or changed after its counts.
+inline const QString leftAloneTitle = QStringLiteral("Some Address Book records were not removed");
+inline const QString leftAloneText = QStringLiteral(
+    "Made or changed since the counts were shown, these were left in the Address Book: %1");
 inline const QString emailAddressOnly = QStringLiteral("Email Address Only");
 inline const QString simpleDownload = QStringLiteral("Simple Address Book Update");
 inline const QString advancedDownload = QStringLiteral("Advanced Address Book Update");

@@ -656,8 +656,12 @@ private:
     void updateGroupSheetDidEnd(int returnCode);
     void updateContactSheetDidEnd(int returnCode, const QString &context);
     void uploadAfterGroups();
-    void beginDeleteSheet(const QList<GDataEntryContactPtr> &candidates, const QString &title,
-                          const QString &deleteButton, const QString &statusMsg);
+    // The contacts that meet a list command's rule as the lists and the book are at the moment.
+    using DeleteRule = std::function<QList<GDataEntryContactPtr>()>;
+    void beginDeleteSheet(const QList<GDataEntryContactPtr> &candidates, const DeleteRule &rule,
+                          const QString &title, const QString &deleteButton,
+                          const QString &statusMsg);
+    DeleteRule contactsOfRecordsRule(const std::function<QList<PersonPtr>()> &records);
     void deleteSheetDidEnd(int returnCode);
     void deleteAllSheetDidEnd(int returnCode, const QString &context);
     // The UI delegate's last word on a confirmed delete, then send.
@@ -668,6 +672,9 @@ private:
     void deleteBatchesAnswered(const QString &context, const TicketSet &set);
     PendingUpload m_pendingUpload;
     QList<GDataEntryContactPtr> m_deleteCandidates;
+    // Asked again before the counts and before the send: a candidate that no longer meets it
+    // stays on Google.
+    DeleteRule m_deleteRule;
     QString m_deleteStatusMsg;
 
     // Restoring a backup archive.

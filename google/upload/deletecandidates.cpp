@@ -52,8 +52,8 @@ QList<GDataEntryContactPtr> noGroupContacts(const GoogleContactLists &lists)
     });
 }
 
-std::optional<QList<GDataEntryContactPtr>> membersOfGroupWithTitle(const GoogleContactLists &lists,
-                                                                   const QString &title)
+std::optional<QString> groupIdentifierWithTitle(const GoogleContactLists &lists,
+                                                const QString &title)
 {
     int matches = 0;
     QString identifier;
@@ -65,7 +65,16 @@ std::optional<QList<GDataEntryContactPtr>> membersOfGroupWithTitle(const GoogleC
     }
     if (matches != 1)
         return std::nullopt;
-    return contactlookups::membersOfGroupID(lists, identifier);
+    return identifier;
+}
+
+std::optional<QList<GDataEntryContactPtr>> membersOfGroupWithTitle(const GoogleContactLists &lists,
+                                                                   const QString &title)
+{
+    const std::optional<QString> identifier = groupIdentifierWithTitle(lists, title);
+    if (!identifier)
+        return std::nullopt;
+    return contactlookups::membersOfGroupID(lists, *identifier);
 }
 
 QList<GDataEntryContactPtr> contactsOfABRecords(const GoogleContactLists &lists,

@@ -16,6 +16,9 @@ namespace deletecandidates {
 QList<GDataEntryContactPtr> noNameContacts(const GoogleContactLists &lists);
 // Contacts without any group membership.
 QList<GDataEntryContactPtr> noGroupContacts(const GoogleContactLists &lists);
+// The identifier of the one Google group with that title; nothing when not exactly one has it.
+std::optional<QString> groupIdentifierWithTitle(const GoogleContactLists &lists,
+                                                const QString &title);
 // Members of the one Google group with that title; nothing when not exactly one group has it.
 std::optional<QList<GDataEntryContactPtr>> membersOfGroupWithTitle(const GoogleContactLists &lists,
                                                                    const QString &title);

@@ -11,6 +11,8 @@
 #include "google/engine/googlecontacttooltexts.h"
 #include "google/engine/googlecontacttooluidelegate.h"
 #include "google/engine/googlekeys.h"
+#include "google/entries/contactaccessors.h"
+#include "google/lookups/contactlookups.h"
 #include "google/upload/deletecandidates.h"
 #include "google/upload/deletecommandtexts.h"
 #include "google/upload/uploadkeys.h"
@@ -63,21 +65,40 @@ std::vector<GDataEntryPtr> heldEntries(const GoogleContactLists &lists, const QS
                                                : asEntries(lists.groups());
 }
 
-// The confirmed entries as the lists hold them now: one gone meanwhile is left out, and the
-// others carry their latest version, so that no delete fails on a stale one.
-template <class Entry>
+// The confirmed entries as the current ones hold them: one gone meanwhile, or (for a list
+// command's candidates) one that no longer meets the command's rule, is left out, and the others
+// carry their latest version, so that no delete fails on a stale one.
+template <class Entry, class Current>
 std::vector<GDataEntryPtr> currentOf(const QList<std::shared_ptr<Entry>> &confirmed,
-                                     const std::vector<std::shared_ptr<Entry>> &held)
+                                     const Current &current)
 {
     QSet<QString> identifiers;
     for (const std::shared_ptr<Entry> &entry : confirmed)
         identifiers.insert(entry->identifier());
-    std::vector<GDataEntryPtr> current;
-    for (const std::shared_ptr<Entry> &entry : held) {
+    std::vector<GDataEntryPtr> kept;
+    for (const std::shared_ptr<Entry> &entry : current) {
         if (identifiers.contains(entry->identifier()))
-            current.push_back(entry);
+            kept.push_back(entry);
     }
-    return current;
+    return kept;
+}
+
+// The confirmed contacts still held that no longer meet the rule, by the names they have now.
+QStringList leftAloneOf(const QList<GDataEntryContactPtr> &confirmed,
+                        const QList<GDataEntryContactPtr> &meeting,
+                        const std::vector<GDataEntryContactPtr> &held)
+{
+    QSet<QString> identifiers;
+    for (const GDataEntryContactPtr &contact : confirmed)
+        identifiers.insert(contact->identifier());
+    for (const GDataEntryContactPtr &contact : meeting)
+        identifiers.remove(contact->identifier());
+    QStringList names;
+    for (const GDataEntryContactPtr &contact : held) {
+        if (identifiers.contains(contact->identifier()))
+            names << tolvane::entryDisplayName(*contact);
+    }
+    return names;
 }
 
 } // namespace
@@ -97,10 +118,11 @@ void GoogleContactTool::confirmDeletes(const std::function<std::vector<GDataEntr
 }
 
 void GoogleContactTool::beginDeleteSheet(const QList<GDataEntryContactPtr> &candidates,
-                                         const QString &title, const QString &deleteButton,
-                                         const QString &statusMsg)
+                                         const DeleteRule &rule, const QString &title,
+                                         const QString &deleteButton, const QString &statusMsg)
 {
     m_deleteCandidates = candidates;
+    m_deleteRule = rule;
     m_deleteStatusMsg = statusMsg;
     QPointer<GoogleContactTool> tool(this);
     Prompter::current().beginSheet(
@@ -113,77 +135,98 @@ void GoogleContactTool::beginDeleteSheet(const QList<GDataEntryContactPtr> &cand
 
 void GoogleContactTool::deleteAllGoogleEmailOnlyContacts()
 {
-    const QList<GDataEntryContactPtr> candidates = deletecandidates::noNameContacts(m_lists);
+    const DeleteRule rule = [this] {
+        return deletecandidates::noNameContacts(m_lists);
+    };
+    const QList<GDataEntryContactPtr> candidates = rule();
     if (candidates.isEmpty()) {
         showNotice(deletetexts::noNameNoneTitle, deletetexts::noNameNone);
         return;
     }
-    beginDeleteSheet(candidates, deletetexts::noNameTitle.arg(candidates.size()),
+    beginDeleteSheet(candidates, rule, deletetexts::noNameTitle.arg(candidates.size()),
                      deletetexts::deleteContactsButton, deletetexts::deletingContacts);
 }
 
 void GoogleContactTool::deleteAllGoogleNoGroupContacts()
 {
-    const QList<GDataEntryContactPtr> candidates = deletecandidates::noGroupContacts(m_lists);
+    const DeleteRule rule = [this] {
+        return deletecandidates::noGroupContacts(m_lists);
+    };
+    const QList<GDataEntryContactPtr> candidates = rule();
     if (candidates.isEmpty()) {
         showNotice(deletetexts::nothingSelected, deletetexts::noGroupNone);
         return;
     }
-    beginDeleteSheet(candidates, deletetexts::noGroupTitle.arg(candidates.size()),
+    beginDeleteSheet(candidates, rule, deletetexts::noGroupTitle.arg(candidates.size()),
                      deletetexts::deleteContactsButton, deletetexts::deletingContacts);
 }
 
 void GoogleContactTool::deleteGoogleMembersOfGroupWithName(const QString &title)
 {
-    const std::optional<QList<GDataEntryContactPtr>> candidates =
-        deletecandidates::membersOfGroupWithTitle(m_lists, title);
-    if (!candidates)
+    const std::optional<QString> group = deletecandidates::groupIdentifierWithTitle(m_lists, title);
+    if (!group)
         return;
-    if (candidates->isEmpty()) {
+    // The members of the group the user was asked about, whatever its title becomes.
+    const DeleteRule rule = [this, group = *group] {
+        return contactlookups::membersOfGroupID(m_lists, group);
+    };
+    const QList<GDataEntryContactPtr> candidates = rule();
+    if (candidates.isEmpty()) {
         showNotice(deletetexts::nothingSelected, deletetexts::groupMembersNone);
         return;
     }
-    beginDeleteSheet(*candidates, deletetexts::groupMembersTitle.arg(title),
+    beginDeleteSheet(candidates, rule, deletetexts::groupMembersTitle.arg(title),
                      deletetexts::deleteAllPeopleButton, deletetexts::deletingContacts);
+}
+
+// The Google contacts of the book's records as the book and the lists are when asked.
+GoogleContactTool::DeleteRule
+GoogleContactTool::contactsOfRecordsRule(const std::function<QList<PersonPtr>()> &records)
+{
+    return [this, records] {
+        return deletecandidates::contactsOfABRecords(
+            m_lists, records(),
+            UserDefaults::standard().boolForKey(googlekeys::gmUpdateNeverMoveMeCard));
+    };
 }
 
 void GoogleContactTool::deleteGoogleMembersOfABGroupWithName(const QString &name)
 {
-    const GroupPtr group = AddressBookTool::groupByName(name);
-    const QList<GDataEntryContactPtr> candidates = deletecandidates::contactsOfABRecords(
-        m_lists, group ? group->members() : QList<PersonPtr>(),
-        UserDefaults::standard().boolForKey(googlekeys::gmUpdateNeverMoveMeCard));
+    const DeleteRule rule = contactsOfRecordsRule([name] {
+        const GroupPtr group = AddressBookTool::groupByName(name);
+        return group ? group->members() : QList<PersonPtr>();
+    });
+    const QList<GDataEntryContactPtr> candidates = rule();
     if (candidates.isEmpty()) {
         showNotice(deletetexts::nothingSelected, deletetexts::abGroupMembersNone.arg(name));
         return;
     }
-    beginDeleteSheet(candidates, deletetexts::abGroupMembersTitle.arg(candidates.size()).arg(name),
+    beginDeleteSheet(candidates, rule,
+                     deletetexts::abGroupMembersTitle.arg(candidates.size()).arg(name),
                      deletetexts::deleteContactsButton, deletetexts::deletingContacts);
 }
 
 void GoogleContactTool::deleteAllABPeople()
 {
-    const QList<GDataEntryContactPtr> candidates = deletecandidates::contactsOfABRecords(
-        m_lists, AddressBookTool::allPeople(),
-        UserDefaults::standard().boolForKey(googlekeys::gmUpdateNeverMoveMeCard));
+    const DeleteRule rule = contactsOfRecordsRule(&AddressBookTool::allPeople);
+    const QList<GDataEntryContactPtr> candidates = rule();
     if (candidates.isEmpty()) {
         showNotice(deletetexts::nothingSelected, deletetexts::abPeopleNone);
         return;
     }
-    beginDeleteSheet(candidates, deletetexts::abPeopleTitle, deletetexts::deleteAllPeopleButton,
-                     deletetexts::deletingPeople);
+    beginDeleteSheet(candidates, rule, deletetexts::abPeopleTitle,
+                     deletetexts::deleteAllPeopleButton, deletetexts::deletingPeople);
 }
 
 void GoogleContactTool::deleteAllABCompanies()
 {
-    const QList<GDataEntryContactPtr> candidates = deletecandidates::contactsOfABRecords(
-        m_lists, AddressBookTool::allCompanies(),
-        UserDefaults::standard().boolForKey(googlekeys::gmUpdateNeverMoveMeCard));
+    const DeleteRule rule = contactsOfRecordsRule(&AddressBookTool::allCompanies);
+    const QList<GDataEntryContactPtr> candidates = rule();
     if (candidates.isEmpty()) {
         showNotice(deletetexts::nothingSelected, deletetexts::abCompaniesNone);
         return;
     }
-    beginDeleteSheet(candidates, deletetexts::abCompaniesTitle,
+    beginDeleteSheet(candidates, rule, deletetexts::abCompaniesTitle,
                      deletetexts::deleteAllCompaniesButton, deletetexts::deletingCompanies);
 }
 
@@ -191,7 +234,7 @@ void GoogleContactTool::deleteSheetDidEnd(int returnCode)
 {
     if (returnCode != kDeleteButton)
         return;
-    confirmDeletes([this] { return currentOf(m_deleteCandidates, m_lists.contacts()); },
+    confirmDeletes([this] { return currentOf(m_deleteCandidates, m_deleteRule()); },
                    [this] { sendCandidateDeletes(); });
 }
 
@@ -205,7 +248,14 @@ void GoogleContactTool::sendCandidateDeletes()
     UserDefaults &ud = UserDefaults::standard();
     ud.setBool(false, googlekeys::deleteGoogleContactsComplete);
     ud.setBool(true, googlekeys::waitingOnGoogle);
-    const std::vector<GDataEntryPtr> entries = currentOf(m_deleteCandidates, m_lists.contacts());
+    const QList<GDataEntryContactPtr> meeting = m_deleteRule();
+    const std::vector<GDataEntryPtr> entries = currentOf(m_deleteCandidates, meeting);
+    const QStringList leftAlone = leftAloneOf(m_deleteCandidates, meeting, m_lists.contacts());
+    if (!leftAlone.isEmpty()) {
+        const QString text = deletetexts::leftAloneText.arg(leftAlone.join(QStringLiteral(", ")));
+        tlog::write(text);
+        showNotice(deletetexts::leftAloneTitle, text);
+    }
     if (m_uiDelegate)
         m_uiDelegate->openUserInfoWithMessage(deletetexts::incoming, int(entries.size()));
     const std::vector<GDataFeedPtr> feeds = deleteFeeds(

@@ -44,6 +44,11 @@ inline const QString allContactsTitle = QStringLiteral("Please confirm:\nDelete 
 inline const QString allGroupsTitle =
     QStringLiteral("Please confirm:\nDelete all %1 GoogleContact Groups?");
 
+// Candidates that another client changed while the user was asked: they stay on Google.
+inline const QString leftAloneTitle = QStringLiteral("Some Google Contacts were not deleted");
+inline const QString leftAloneText = QStringLiteral(
+    "Changed since they were counted, these no longer fit the command and stay on Google: %1");
+
 inline const QString incoming = QStringLiteral("Incoming Google  ...");
 inline const QString deletingAllContacts = QStringLiteral("Deleting Google Contacts  ...");
 inline const QString deletingAllGroups = QStringLiteral("Deleting Google Groups  ...");

@@ -23,13 +23,14 @@
 #include "loader/actions/confirmationkey.h"
 #include "loader/actions/confirmedactiontexts.h"
 #include "loader/passes/passcounts.h"
-#include "platform/scripting/quitsignals.h"
 #include "loader/window/agentclient.h"
 #include "loader/window/datamoverwindowcontroller.h"
+#include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/scripting/quitsignals.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
@@ -143,6 +144,13 @@ bool hasNoTitle(const GDataEntryContact &contact)
     return contact.title().value_or(QString()).isEmpty();
 }
 
+QString nameOf(const RecordPtr &record)
+{
+    if (const PersonPtr person = std::dynamic_pointer_cast<Person>(record))
+        return AddressBookTool::firstLastNameForPerson(person);
+    return record->valueForProperty(kABGroupNameProperty).toString();
+}
+
 } // namespace
 
 // The engine's own bulk changes of the book (a restore's links) keep a listening agent quiet too.
@@ -239,30 +247,36 @@ void DataMoverWindowController::removeGroupSheetDidEnd(int returnCode)
         return;
     const std::optional<confirmationkey::Parsed> parsed =
         confirmationkey::parse(UserDefaults::standard().stringForKey(kContextString));
-    QList<RecordPtr> groups;
-    switch (parsed ? parsed->key : Key::People) {
-    case Key::SmartGroups:
-        groups = asRecords(AddressBookTool::smartABGroups());
-        break;
-    case Key::ManualGroups:
-        groups = asRecords(AddressBookTool::nonSmartABGroups());
-        break;
-    case Key::RemoveABGroup:
-    case Key::RemoveABGoogleGroup:
-        groups << AddressBookTool::groupByName(parsed->name);
-        break;
-    case Key::RemoveABAllGoogleGroups:
-        // The groups the user made on Google: a book group paired with a system group stays.
-        if (m_tool) {
-            for (const GDataEntryContactGroupPtr &group :
-                 pseudogroups::nonSystemGroupsArray(m_tool->lists()))
-                groups << AddressBookTool::existingABGroupForGoogleGroup(ABGroupEntryView(*group));
+    // Asked when counted and again once confirmed: a group another program renamed or paired
+    // meanwhile stays.
+    const auto rule = [this, parsed] {
+        QList<RecordPtr> groups;
+        switch (parsed ? parsed->key : Key::People) {
+        case Key::SmartGroups:
+            groups = asRecords(AddressBookTool::smartABGroups());
+            break;
+        case Key::ManualGroups:
+            groups = asRecords(AddressBookTool::nonSmartABGroups());
+            break;
+        case Key::RemoveABGroup:
+        case Key::RemoveABGoogleGroup:
+            groups << AddressBookTool::groupByName(parsed->name);
+            break;
+        case Key::RemoveABAllGoogleGroups:
+            // The groups the user made on Google: a book group paired with a system group stays.
+            if (m_tool) {
+                for (const GDataEntryContactGroupPtr &group :
+                     pseudogroups::nonSystemGroupsArray(m_tool->lists()))
+                    groups << AddressBookTool::existingABGroupForGoogleGroup(
+                        ABGroupEntryView(*group));
+            }
+            break;
+        default:
+            break;
         }
-        break;
-    default:
-        break;
-    }
-    deleteAfterCounts(groups, true);
+        return groups;
+    };
+    deleteAfterCounts(rule, true);
 }
 
 // Address book deletions of records.
@@ -320,63 +334,85 @@ void DataMoverWindowController::removeContactSheetDidEnd(int returnCode)
         return;
     const std::optional<confirmationkey::Parsed> parsed =
         confirmationkey::parse(UserDefaults::standard().stringForKey(kContextString));
-    QList<RecordPtr> records;
-    const auto personsOf = [&records](const QList<GDataEntryContactPtr> &contacts) {
-        for (const GDataEntryContactPtr &contact : contacts)
-            records << AddressBookTool::existingABPersonForGoogleContact(ABContactEntryView(*contact));
-    };
-    QList<GDataEntryContactPtr> contacts;
-    const Key key = parsed ? parsed->key : Key::SmartGroups;
-    if (m_tool) {
-        for (const GDataEntryContactPtr &contact : m_tool->contactArray()) {
-            if (key == Key::AllGoogleContacts ||
-                (key == Key::AllGoogleEmailOnlyContacts && hasNoTitle(*contact)) ||
-                (key == Key::AllGoogleNoGroupContacts && contact->groupMembershipInfos().empty()))
-                contacts << contact;
-        }
-    }
-    switch (key) {
-    case Key::People:
-        records = asRecords(AddressBookTool::allPeople());
-        break;
-    case Key::Companies:
-        records = asRecords(AddressBookTool::allCompanies());
-        break;
-    case Key::RemoveABGroupMembers:
-        if (const GroupPtr group = AddressBookTool::groupByName(parsed->name))
-            records = asRecords(AddressBookTool::membersOfABGroup(group, true, true));
-        break;
-    case Key::RemoveABGoogleGroupMembers:
+    // Asked when counted and again once confirmed: a person another program moved, renamed or
+    // linked meanwhile stays.
+    const auto rule = [this, parsed] {
+        QList<RecordPtr> records;
+        const auto personsOf = [&records](const QList<GDataEntryContactPtr> &contacts) {
+            for (const GDataEntryContactPtr &contact : contacts)
+                records << AddressBookTool::existingABPersonForGoogleContact(
+                    ABContactEntryView(*contact));
+        };
+        QList<GDataEntryContactPtr> contacts;
+        const Key key = parsed ? parsed->key : Key::SmartGroups;
         if (m_tool) {
-            if (const GDataEntryContactGroupPtr group = onlyGroupTitled(*m_tool, parsed->name))
-                personsOf(membersOf(*m_tool, group->identifier()));
+            for (const GDataEntryContactPtr &contact : m_tool->contactArray()) {
+                if (key == Key::AllGoogleContacts ||
+                    (key == Key::AllGoogleEmailOnlyContacts && hasNoTitle(*contact)) ||
+                    (key == Key::AllGoogleNoGroupContacts &&
+                     contact->groupMembershipInfos().empty()))
+                    contacts << contact;
+            }
         }
-        break;
-    case Key::AllGoogleContacts:
-    case Key::AllGoogleEmailOnlyContacts:
-    case Key::AllGoogleNoGroupContacts:
-        personsOf(contacts);
-        break;
-    default:
-        break;
-    }
-    deleteAfterCounts(records, false);
+        switch (key) {
+        case Key::People:
+            records = asRecords(AddressBookTool::allPeople());
+            break;
+        case Key::Companies:
+            records = asRecords(AddressBookTool::allCompanies());
+            break;
+        case Key::RemoveABGroupMembers:
+            if (const GroupPtr group = AddressBookTool::groupByName(parsed->name))
+                records = asRecords(AddressBookTool::membersOfABGroup(group, true, true));
+            break;
+        case Key::RemoveABGoogleGroupMembers:
+            if (m_tool) {
+                if (const GDataEntryContactGroupPtr group = onlyGroupTitled(*m_tool, parsed->name))
+                    personsOf(membersOf(*m_tool, group->identifier()));
+            }
+            break;
+        case Key::AllGoogleContacts:
+        case Key::AllGoogleEmailOnlyContacts:
+        case Key::AllGoogleNoGroupContacts:
+            personsOf(contacts);
+            break;
+        default:
+            break;
+        }
+        return records;
+    };
+    deleteAfterCounts(rule, false);
 }
 
-void DataMoverWindowController::deleteAfterCounts(const QList<RecordPtr> &records, bool groups)
+void DataMoverWindowController::deleteAfterCounts(const std::function<QList<RecordPtr>()> &rule,
+                                                  bool groups)
 {
-    const QList<RecordPtr> allowed = deletable(records);
+    const QList<RecordPtr> counted = deletable(rule());
     passcounts::PassCounts counts;
     counts.addressBook.contacts = int(AddressBookTool::allRecords().size());
     (groups ? counts.addressBook.groupsDeleted : counts.addressBook.contactsDeleted) =
-        int(allowed.size());
+        int(counted.size());
     confirmChanges(
         counts,
-        [this, allowed] {
-            const AgentSilence silence;
-            for (const RecordPtr &record : allowed)
-                AddressBookTool::deleteRecord(record);
-            abChangeManager();
+        [this, counted, rule] {
+            QHash<QString, RecordPtr> meeting;
+            for (const RecordPtr &record : rule()) {
+                if (record)
+                    meeting.insert(record->uniqueId(), record);
+            }
+            QStringList leftAlone;
+            {
+                const AgentSilence silence;
+                for (const RecordPtr &record : counted) {
+                    if (const RecordPtr current = meeting.value(record->uniqueId()))
+                        AddressBookTool::deleteRecord(current);
+                    else if (const RecordPtr kept =
+                                 AddressBook::shared()->recordForUniqueId(record->uniqueId()))
+                        leftAlone << nameOf(kept);
+                }
+                abChangeManager();
+            }
+            tellLeftAlone(leftAlone);
         },
         [] {});
 }

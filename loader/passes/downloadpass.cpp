@@ -2,13 +2,14 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/fields/personimages.h"
+#include "addressbook/fields/personnames.h"
 #include "addressbook/google/googlecontactmatching.h"
 #include "addressbook/google/googleentryfields.h"
 #include "addressbook/google/googlegroupmatching.h"
 #include "addressbook/groups/grouplists.h"
+#include "addressbook/records/downloadsaves.h"
 #include "addressbook/records/recordlists.h"
 #include "addressbook/records/recordlookup.h"
-#include "addressbook/records/downloadsaves.h"
 #include "addressbook/records/recordsaving.h"
 #include "foundation/log.h"
 #include "google/browser/pseudogroups.h"
@@ -31,8 +32,6 @@
 #include "platform/defaults/userdefaults.h"
 
 #include <QSet>
-
-#include <algorithm>
 
 namespace downloadpass {
 
@@ -78,33 +77,83 @@ bool groupRemovalAllowed(const Options &options)
     return !(options.neverRemoveManualGroups && options.neverRemoveSmartGroups);
 }
 
-int removeGroups(const Unmatched<GroupPtr> &unmatched, const Progress &progress)
+QVariant stampOf(const Record &record)
+{
+    return record.valueForProperty(kABModificationDateProperty);
+}
+
+// The records the pass may remove, each with its modification date: those the book lets go.
+template <typename Ptr> QHash<QString, QVariant> stamped(const QList<Ptr> &records)
+{
+    QHash<QString, QVariant> stamps;
+    for (const Ptr &record : records) {
+        if (AddressBookTool::canDeleteRecord(record))
+            stamps.insert(record->uniqueId(), stampOf(*record));
+    }
+    return stamps;
+}
+
+// The counted records still as they were counted, read before the pass changes anything: one
+// changed since, by another program or this one, is no longer what the user agreed to remove.
+QSet<QString> unchangedSinceCounted(const QHash<QString, QVariant> &counted)
+{
+    QSet<QString> unchanged;
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it) {
+        const RecordPtr record = AddressBook::shared()->recordForUniqueId(it.key());
+        if (record && stampOf(*record) == it.value())
+            unchanged.insert(it.key());
+    }
+    return unchanged;
+}
+
+// The counted records a pass may still remove, and the names of those it leaves alone.
+struct Removals
+{
+    QSet<QString> people;
+    QSet<QString> groups;
+    QStringList leftAlone;
+};
+
+Removals removalsOf(const CountedRemovals &counted)
+{
+    return {unchangedSinceCounted(counted.people), unchangedSinceCounted(counted.groups), {}};
+}
+
+int removeGroups(const Unmatched<GroupPtr> &unmatched, Removals &removals, const Progress &progress)
 {
     int removed = 0;
     for (const GroupPtr &group : unmatched.left()) {
         if (!AddressBookTool::canDeleteRecord(group))
             continue;
-        progress.advance(loadertexts::removingGroup.arg(textOf(*group, kABGroupNameProperty)));
+        const QString name = textOf(*group, kABGroupNameProperty);
+        if (!removals.groups.contains(group->uniqueId())) {
+            removals.leftAlone << name;
+            continue;
+        }
+        progress.advance(loadertexts::removingGroup.arg(name));
         if (AddressBookTool::deleteRecord(group))
             ++removed;
     }
     return removed;
 }
 
-int removeRecords(const Unmatched<PersonPtr> &unmatched, bool logEach, const Progress &progress)
+void removeRecords(const Unmatched<PersonPtr> &unmatched, bool logEach, Removals &removals,
+                   const Progress &progress)
 {
     const QString op = QStringLiteral("proceedSimpleAddressBook:returnCode:");
-    int removed = 0;
     for (const PersonPtr &person : unmatched.left()) {
+        const bool deletable = AddressBookTool::canDeleteRecord(person);
+        if (deletable && !removals.people.contains(person->uniqueId())) {
+            removals.leftAlone << AddressBookTool::firstLastNameForPerson(person);
+            continue;
+        }
         if (logEach)
             tlog::labelled(loadertexts::windowClass, op, loadertexts::removing, person->uniqueId());
-        if (!AddressBookTool::canDeleteRecord(person))
+        if (!deletable)
             continue;
         progress.advance(loadertexts::removingContact.arg(textOf(*person, kABLastNameProperty)));
-        if (AddressBookTool::deleteRecord(person))
-            ++removed;
+        AddressBookTool::deleteRecord(person);
     }
-    return removed;
 }
 
 // A contact the options leave out still stands for the person it is paired with.
@@ -222,18 +271,6 @@ AdvancedSelection advancedSelection(const GoogleContactLists &lists, const Optio
     return chosen;
 }
 
-int deletable(const QList<RecordPtr> &records)
-{
-    return int(std::count_if(records.begin(), records.end(), [](const RecordPtr &record) {
-        return AddressBookTool::canDeleteRecord(record);
-    }));
-}
-
-template <typename Ptr> QList<RecordPtr> asRecords(const QList<Ptr> &typed)
-{
-    return QList<RecordPtr>(typed.cbegin(), typed.cend());
-}
-
 // The groups the group pass would find or make for these Google groups, without making any.
 void previewGroups(const QList<GDataEntryContactGroupPtr> &googleGroups,
                    Unmatched<GroupPtr> &unmatched, passcounts::SideCounts &counts)
@@ -311,10 +348,11 @@ Options Options::fromPreferences()
     return options;
 }
 
-void runSimple(GoogleContactTool &tool, const Options &options, const Progress &progress,
-               const Pairing &pairing)
+Outcome runSimple(GoogleContactTool &tool, const Options &options, const Progress &progress,
+                  const CountedRemovals &counted, const Pairing &pairing)
 {
     const int lead = unpairedLead(pairing);
+    Removals removals = removalsOf(counted);
     // A line for each contact written: the pass's lines go to the log together at its end.
     const tlog::HeldLines linesOfThePass;
     // New people are saved a thousand at a time, and the rest at the end.
@@ -334,14 +372,15 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
                       (options.contacts ? int(contacts.size()) : 0));
     if (options.groups) {
         for (const GDataEntryContactGroupPtr &group : googleGroups) {
-            progress.advance(loadertexts::updatingSimpleGroups.arg(tolvane::entryDisplayName(*group)));
+            progress.advance(
+                loadertexts::updatingSimpleGroups.arg(tolvane::entryDisplayName(*group)));
             unmatchedGroups.match(AddressBookTool::groupForGoogleGroup(ABGroupEntryView(*group)));
         }
         if (groupRemovalAllowed(options))
-            groupsRemoved = removeGroups(unmatchedGroups, progress);
+            groupsRemoved = removeGroups(unmatchedGroups, removals, progress);
     }
     if (!options.contacts)
-        return;
+        return Outcome{removals.leftAlone};
     Unmatched<PersonPtr> unmatched(AddressBookTool::allRecords());
     const PersonPtr me = AddressBookTool::meAB();
     // The log's running count starts at the groups the group pass removed.
@@ -371,15 +410,17 @@ void runSimple(GoogleContactTool &tool, const Options &options, const Progress &
                                                        tolvane::tolvaneTitle(*contact)));
         }
     }
-    removeRecords(unmatched, true, progress);
+    removeRecords(unmatched, true, removals, progress);
     AddressBook::shared()->save();
+    return Outcome{removals.leftAlone};
 }
 
-void runAdvanced(GoogleContactTool &tool, const Options &options,
-                 const QList<TickedGoogleGroup> &ticked, const Progress &progress,
-                 const Pairing &pairing)
+Outcome runAdvanced(GoogleContactTool &tool, const Options &options,
+                    const QList<TickedGoogleGroup> &ticked, const Progress &progress,
+                    const CountedRemovals &counted, const Pairing &pairing)
 {
     const int lead = unpairedLead(pairing);
+    Removals removals = removalsOf(counted);
     // Lines for each contact of the selection, at their level: written together at the end.
     const tlog::HeldLines linesOfThePass;
     // New people are saved a thousand at a time, and the rest at the end.
@@ -401,13 +442,14 @@ void runAdvanced(GoogleContactTool &tool, const Options &options,
             progress.advance(loadertexts::updatingAdvancedGroups.arg(row.name));
             const GDataEntryContactGroupPtr group = grouplookups::groupForID(lists, row.googleID);
             if (group)
-                unmatchedGroups.match(AddressBookTool::groupForGoogleGroup(ABGroupEntryView(*group)));
+                unmatchedGroups.match(
+                    AddressBookTool::groupForGoogleGroup(ABGroupEntryView(*group)));
         }
         if (options.removeOtherGroups && groupRemovalAllowed(options) && selectionHoldsAnything)
-            removeGroups(unmatchedGroups, progress);
+            removeGroups(unmatchedGroups, removals, progress);
     }
     if (!options.contacts)
-        return;
+        return Outcome{removals.leftAlone};
     Unmatched<PersonPtr> unmatched(AddressBookTool::allRecords());
     const PersonPtr me = AddressBookTool::meAB();
     int position = 0;
@@ -434,8 +476,9 @@ void runAdvanced(GoogleContactTool &tool, const Options &options,
         }
     }
     if (options.removeOtherContacts && selectionHoldsAnything)
-        removeRecords(unmatched, false, progress);
+        removeRecords(unmatched, false, removals, progress);
     AddressBook::shared()->save();
+    return Outcome{removals.leftAlone};
 }
 
 Preview previewSimple(const GoogleContactLists &lists, const Options &options)
@@ -453,14 +496,16 @@ Preview previewSimple(const GoogleContactLists &lists, const Options &options)
             groupsOfThePass(lists, options, unmatchedGroups);
         previewGroups(googleGroups, unmatchedGroups, book);
         if (groupRemovalAllowed(options))
-            book.groupsDeleted = deletable(asRecords(unmatchedGroups.left()));
+            preview.removals.groups = stamped(unmatchedGroups.left());
+        book.groupsDeleted = int(preview.removals.groups.size());
     }
     if (options.contacts) {
         Unmatched<PersonPtr> unmatched(records);
         previewContacts(
             QList<GDataEntryContactPtr>(lists.contacts().cbegin(), lists.contacts().cend()),
             options, false, unmatched, book, preview.pairing);
-        book.contactsDeleted = deletable(asRecords(unmatched.left()));
+        preview.removals.people = stamped(unmatched.left());
+        book.contactsDeleted = int(preview.removals.people.size());
     }
     return preview;
 }
@@ -487,13 +532,15 @@ Preview previewAdvanced(const GoogleContactLists &lists, const Options &options,
         }
         previewGroups(googleGroups, unmatchedGroups, book);
         if (options.removeOtherGroups && groupRemovalAllowed(options) && selectionHoldsAnything)
-            book.groupsDeleted = deletable(asRecords(unmatchedGroups.left()));
+            preview.removals.groups = stamped(unmatchedGroups.left());
+        book.groupsDeleted = int(preview.removals.groups.size());
     }
     if (options.contacts) {
         Unmatched<PersonPtr> unmatched(records);
         previewContacts(chosen.contacts, options, true, unmatched, book, preview.pairing);
         if (options.removeOtherContacts && selectionHoldsAnything)
-            book.contactsDeleted = deletable(asRecords(unmatched.left()));
+            preview.removals.people = stamped(unmatched.left());
+        book.contactsDeleted = int(preview.removals.people.size());
     }
     return preview;
 }

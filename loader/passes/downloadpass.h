@@ -2,8 +2,11 @@
 
 #include "loader/passes/passcounts.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -51,10 +54,26 @@ struct Pairing
     quint64 bookChangeCount = 0;
 };
 
+// The records a preview counted as removals, each with its modification date then. The counts
+// are all the user agreed to: a pass removes none but these, and none changed since.
+struct CountedRemovals
+{
+    QHash<QString, QVariant> people;
+    QHash<QString, QVariant> groups;
+};
+
 struct Preview
 {
     passcounts::PassCounts counts;
     Pairing pairing;
+    CountedRemovals removals;
+};
+
+// What a pass left in the book though no Google entry stands for it: records made or changed
+// since the counts, named as the log names them.
+struct Outcome
+{
+    QStringList leftAlone;
 };
 
 struct Progress
@@ -63,15 +82,16 @@ struct Progress
     std::function<void(const QString &message)> advance;
 };
 
-// The address book identical to Google; saved once at the end of the contact pass.
-void runSimple(GoogleContactTool &tool, const Options &options, const Progress &progress,
-               const Pairing &pairing = {});
+// The address book identical to Google; saved once at the end of the contact pass. Removes only
+// the counted records that still meet the rule they were counted under.
+Outcome runSimple(GoogleContactTool &tool, const Options &options, const Progress &progress,
+                  const CountedRemovals &counted, const Pairing &pairing = {});
 
 // Only the contacts of the ticked Google groups (and with the option those in no group).
-// Removals need their option and a selection that holds anything.
-void runAdvanced(GoogleContactTool &tool, const Options &options,
-                 const QList<TickedGoogleGroup> &ticked, const Progress &progress,
-                 const Pairing &pairing = {});
+// Removals need their option and a selection that holds anything, and were counted.
+Outcome runAdvanced(GoogleContactTool &tool, const Options &options,
+                    const QList<TickedGoogleGroup> &ticked, const Progress &progress,
+                    const CountedRemovals &counted, const Pairing &pairing = {});
 
 // What the passes above would delete and add in the address book, changing nothing. A person or
 // group is found as the pass finds it; one it would make is counted as added.

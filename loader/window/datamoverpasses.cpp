@@ -369,6 +369,7 @@ void DataMoverWindowController::runDownload()
     // that waits for the user's answer may run on lists fetched again meanwhile, and searches for
     // every contact's person itself.
     m_process.pairing = preview.pairing;
+    m_process.countedRemovals = preview.removals;
     confirmChanges(
         preview.counts, [this] { applyDownload(); }, [this] { stopBeforeChanges(); });
     m_process.pairing = {};
@@ -381,21 +382,36 @@ void DataMoverWindowController::applyDownload()
     const downloadpass::Progress progress{
         [this](const QString &message, int maximum) { openUserInfoWithMessage(message, maximum); },
         [this](const QString &message) { updateUserInfoWithMessage(message); }};
+    downloadpass::Outcome outcome;
     {
         // The pass reads the same preferences for every contact; the next pass reads them anew.
         const PreferenceReadScope samePreferences;
         if (simple)
-            downloadpass::runSimple(*m_tool, m_process.downloadOptions, progress,
-                                    m_process.pairing);
+            outcome = downloadpass::runSimple(*m_tool, m_process.downloadOptions, progress,
+                                              m_process.countedRemovals, m_process.pairing);
         else
-            downloadpass::runAdvanced(*m_tool, m_process.downloadOptions, m_process.tickedGoogle,
-                                      progress, m_process.pairing);
+            outcome = downloadpass::runAdvanced(*m_tool, m_process.downloadOptions,
+                                                m_process.tickedGoogle, progress,
+                                                m_process.countedRemovals, m_process.pairing);
     }
+    tellLeftAlone(outcome.leftAlone);
     setABBackingData();
     closeUserInfo();
     // The pass ran on the lists of its own fetch and changed nothing on Google: it ends here,
     // with no result sheet and no fetch after it.
     endProcess({m_process.name, QString(), std::nullopt, false, false, false, false});
+}
+
+void DataMoverWindowController::tellLeftAlone(const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    // The counts said less would stay than did: the user learns which, whatever the alerts.
+    const QString text = loadertexts::leftAloneText.arg(names.join(QStringLiteral(", ")));
+    tlog::write(text);
+    Prompter::current().beginSheet(
+        Prompt{loadertexts::leftAloneTitle, text, {loadertexts::ok}, Prompt::Style::Informational},
+        QApplication::activeWindow(), [](int) {});
 }
 
 // The end of every process.

@@ -243,6 +243,8 @@ private:
         downloadpass::Options downloadOptions;
         // What the download's preview found, for a pass that follows it at once.
         downloadpass::Pairing pairing;
+        // What its counts showed for removal: all the pass may remove.
+        downloadpass::CountedRemovals countedRemovals;
     };
     struct ProcessEnd
     {
@@ -285,8 +287,11 @@ private:
     void confirmChanges(const passcounts::PassCounts &counts, const std::function<void()> &proceed,
                         const std::function<void()> &stop);
     // The address book records or groups a confirmed action is about to delete, after their
-    // counts were confirmed.
-    void deleteAfterCounts(const QList<RecordPtr> &records, bool groups);
+    // counts were confirmed: those the rule gives when counted that it still gives then.
+    void deleteAfterCounts(const std::function<QList<RecordPtr>()> &rule, bool groups);
+    // Names in the log and to the user the records a confirmed removal kept though counted or
+    // unmatched: made or changed since the counts.
+    void tellLeftAlone(const QStringList &names);
     // The user stopped the pass after its fetch: nothing was changed on either side.
     void stopBeforeChanges();
     // Shows why a pass whose preferences switch it off entirely would do nothing; false when some

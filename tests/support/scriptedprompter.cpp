@@ -16,6 +16,8 @@ ScriptedPrompter::~ScriptedPrompter()
 
 int ScriptedPrompter::nextAnswer(const Prompt &prompt)
 {
+    if (m_whileShown)
+        m_whileShown(prompt);
     const int answer =
         m_answers.isEmpty() ? kAlertFirstButtonReturn + prompt.defaultButton : m_answers.dequeue();
     if (answer < kAlertFirstButtonReturn ||

@@ -3,8 +3,8 @@
 #include "platform/ui/prompter.h"
 
 #include <QList>
-#include <QStringList>
 #include <QQueue>
+#include <QStringList>
 
 // A prompter that answers from a script, for tests. While it lives it is the current prompter.
 // Each prompt takes the next scripted answer; with none left it answers the default button, as
@@ -23,6 +23,9 @@ public:
     ~ScriptedPrompter() override;
 
     void answer(int response) { m_answers.enqueue(response); }
+    // Runs as each prompt is shown, before it is answered: what another program does while the
+    // user reads the question.
+    void whileShown(std::function<void(const Prompt &)> step) { m_whileShown = std::move(step); }
     const QList<Shown> &shown() const { return m_shown; }
     // The messages of the prompts shown, in order.
     QStringList messages() const;
@@ -37,4 +40,5 @@ private:
     QQueue<int> m_answers;
     QList<Shown> m_shown;
     Prompter *m_previous = nullptr;
+    std::function<void(const Prompt &)> m_whileShown;
 };

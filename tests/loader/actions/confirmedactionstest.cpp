@@ -2,12 +2,14 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/google/linkproperties.h"
+#include "addressbook/records/recordlookup.h"
 #include "foundation/propertylist.h"
 #include "foundation/zeltorfiletool.h"
 #include "google/download/downloadkeys.h"
 #include "google/engine/googlecontacttool.h"
-#include "loader/passes/passcounts.h"
+#include "google/upload/deletecommandtexts.h"
 #include "loader/loadertexts.h"
+#include "loader/passes/passcounts.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -16,6 +18,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
+#include "platform/gdata/gdataservicegooglecontact.h"
 #include "platform/scripting/quitsignals.h"
 
 #include <QAction>
@@ -23,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -679,6 +683,271 @@ TEST_F(GoogleDeletionTest, ProceedingDeletesWhatWasCounted)
         << googleSide().contacts.join(" ").toStdString();
     EXPECT_FALSE(prompter.messages().join("\n").contains("This update deletes"));
 }
+
+// A candidate another client or program changed while the engine's question was up, so that it
+// no longer meets the command's rule.
+class ChangedCandidateTest : public GoogleDeletionTest
+{
+public:
+    using ConfirmedActionsTest::ann;
+    using ConfirmedActionsTest::ben;
+    using ConfirmedActionsTest::cara;
+    using ConfirmedActionsTest::contactIDs;
+
+    // Another client of the account rewrites the contact.
+    void changeOnGoogle(const QString &identifier,
+                        const std::function<void(GDataEntryContact &)> &change)
+    {
+        GDataEntryContactPtr contact;
+        for (const GDataEntryPtr &entry : liveEntries(GDataEntryBase::Kind::Contact)) {
+            if (entry->identifier() == identifier)
+                contact = std::dynamic_pointer_cast<GDataEntryContact>(entry);
+        }
+        ASSERT_TRUE(contact && contact->editLink());
+        change(*contact);
+        GDataServiceGoogleContact other;
+        other.setBaseUrl(server.baseUrl());
+        other.setUserCredentials(kAccount, kPassword);
+        bool done = false;
+        std::optional<GDataError> error;
+        other.fetchContactEntryByUpdatingEntry(
+            *contact, contact->editLink()->URL(), nullptr,
+            [&](const GDataServiceTicketPtr &, const GDataEntryPtr &) { done = true; },
+            [&](const GDataServiceTicketPtr &, const GDataError &failure) {
+                error = failure;
+                done = true;
+            });
+        ASSERT_TRUE(runUntil([&] { return done; }));
+        ASSERT_FALSE(error) << error->description.toStdString();
+    }
+
+    // Another program saves a change to the book, which this one reads in.
+    void changeInTheBook(const QStringList &arguments)
+    {
+        QProcess abtool;
+        abtool.start(QDir(programFolder.path()).filePath(QStringLiteral("abtool")),
+                     QStringList{QStringLiteral("--db"), AddressBook::shared()->path()} +
+                         arguments);
+        ASSERT_TRUE(abtool.waitForFinished(60000));
+        ASSERT_EQ(abtool.exitCode(), 0) << abtool.readAllStandardError().toStdString();
+        AddressBook::shared()->checkForExternalChanges();
+    }
+
+    QString teamID() const
+    {
+        for (const GDataEntryContactGroupPtr &group : tool()->groupArray()) {
+            if (group->title() == QStringLiteral("Team"))
+                return group->identifier();
+        }
+        return {};
+    }
+};
+
+struct ChangedCandidateCase
+{
+    const char *name;
+    Action action;
+    // What another client or program does while the engine asks; the fixture's contacts by
+    // their place: Ann, Cara, Dan's address, Eve, Fay's address.
+    std::function<void(ChangedCandidateTest &)> change;
+    int changed;
+    QString changedName;
+    QList<int> deleted;
+};
+
+void PrintTo(const ChangedCandidateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EachChangedCandidateTest : public ChangedCandidateTest,
+                                 public testing::WithParamInterface<ChangedCandidateCase>
+{
+};
+
+// Confirmed, a command deletes the candidates that still meet its rule once Google is fetched
+// again; the changed one stays and is named to the user and in the log.
+TEST_P(EachChangedCandidateTest, DeletesOnlyTheCandidatesThatStillMeetItsRule)
+{
+    const ChangedCandidateCase &c = GetParam();
+    AddressBookTool::setGoogleID(contactIDs.front(), ann);
+    // Cara's fellow in no group.
+    auto hal = std::make_shared<GDataEntryContact>();
+    hal->setTitle(QStringLiteral("Hal Loner"));
+    contactIDs << server.seedContacts(kAccount, {hal});
+    ASSERT_TRUE(AddressBook::shared()->save());
+    tool()->fetchAllGroupsWithUIRefresh(false, true);
+    ASSERT_TRUE(runUntil([&] { return tool()->contactArray().size() == 6; }));
+
+    GoogleSide expected = googleSide();
+    for (const int doomed : c.deleted)
+        expected.contacts.removeOne(contactIDs.at(doomed));
+    bool changed = false;
+    prompter.whileShown([&](const Prompt &prompt) {
+        if (!changed && prompt.informativeText == QStringLiteral("This cannot be undone!")) {
+            changed = true;
+            c.change(*this);
+        }
+    });
+    QList<int> answers{kAlertSecondButtonReturn}; // the engine's question: delete
+    if (!c.deleted.isEmpty())
+        answers << kAlertSecondButtonReturn; // the counts: "Proceed"
+    ASSERT_TRUE(answerSheets([&] { c.action(*loader); }, answers));
+    ASSERT_TRUE(changed);
+    prompter.whileShown({});
+    EXPECT_TRUE(runUntil([&] { return googleSide() == expected; }, 60000))
+        << googleSide().contacts.join(" ").toStdString();
+    EXPECT_TRUE(googleSide().contacts.contains(contactIDs.at(c.changed)));
+
+    ASSERT_TRUE(
+        runUntil([&] { return prompter.messages().contains(deletetexts::leftAloneTitle); }));
+    const QString named = deletetexts::leftAloneText.arg(c.changedName);
+    EXPECT_TRUE(std::any_of(prompter.shown().cbegin(), prompter.shown().cend(),
+                            [&](const ScriptedPrompter::Shown &shown) {
+                                return shown.prompt.informativeText == named;
+                            }))
+        << named.toStdString();
+    EXPECT_TRUE(lines().join("\n").contains(named));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCommand, EachChangedCandidateTest,
+    testing::Values(
+        ChangedCandidateCase{"NoGroupContacts",
+                             [](auto &l) { l.removeGoogleGoogleNoGroupContacts(); },
+                             [](ChangedCandidateTest &t) {
+                                 const QString team = t.teamID();
+                                 t.changeOnGoogle(t.contactIDs.at(1), [&](GDataEntryContact &e) {
+                                     e.setGroupMembershipInfos(
+                                         {GDataGroupMembershipInfo::groupMembershipInfoWithHref(
+                                             team)});
+                                 });
+                             },
+                             1,
+                             "Cara Solo",
+                             {5}},
+        ChangedCandidateCase{"TheMembersOfAGoogleGroup",
+                             [](auto &l) { l.removeGoogleGoogleGroupMembers("Team"); },
+                             [](ChangedCandidateTest &t) {
+                                 t.changeOnGoogle(t.contactIDs.at(0), [](GDataEntryContact &e) {
+                                     e.setGroupMembershipInfos({});
+                                 });
+                             },
+                             0,
+                             "Ann Lee",
+                             {2, 4}},
+        ChangedCandidateCase{"AddressOnlyContacts",
+                             [](auto &l) { l.removeGoogleGoogleOnlyEmailContacts(); },
+                             [](ChangedCandidateTest &t) {
+                                 t.changeOnGoogle(t.contactIDs.at(4), [](GDataEntryContact &e) {
+                                     e.setTitle(QStringLiteral("Fay Named"));
+                                 });
+                             },
+                             4,
+                             "Fay Named",
+                             {2}},
+        ChangedCandidateCase{"TheContactsOfABookGroupsMembers",
+                             [](auto &l) { l.removeGoogleABGroupMembers("Work people"); },
+                             [](ChangedCandidateTest &t) {
+                                 t.changeInTheBook({QStringLiteral("remove-from-group"),
+                                                    QStringLiteral("Work people"),
+                                                    t.ann->uniqueId()});
+                             },
+                             0,
+                             "Ann Lee",
+                             {}},
+        ChangedCandidateCase{"TheContactsOfTheBooksPeople",
+                             [](auto &l) { l.removeGoogleAllPeople(); },
+                             [](ChangedCandidateTest &t) {
+                                 t.changeInTheBook({QStringLiteral("set"), t.cara->uniqueId(),
+                                                    kABPersonFlags,
+                                                    QString::number(kABShowAsCompany)});
+                             },
+                             1,
+                             "Cara Solo",
+                             {0, 2}}),
+    [](const testing::TestParamInfo<ChangedCandidateCase> &info) {
+        return std::string(info.param.name);
+    });
+
+struct ChangedRecordCase
+{
+    const char *name;
+    Action action;
+    // The address book tool's arguments for another program's change while the counts are up.
+    std::function<QStringList(ChangedCandidateTest &)> change;
+    QStringList removed;
+    QString kept;
+    QString keptName;
+};
+
+void PrintTo(const ChangedRecordCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EachChangedRecordTest : public ChangedCandidateTest,
+                              public testing::WithParamInterface<ChangedRecordCase>
+{
+};
+
+// A removal from the book deletes the counted records that still meet its rule once the counts
+// are confirmed; one another program changed meanwhile stays and is named.
+TEST_P(EachChangedRecordTest, RemovesOnlyTheCountedRecordsThatStillMeetItsRule)
+{
+    const ChangedRecordCase &c = GetParam();
+    const QStringList all = book();
+    bool changed = false;
+    prompter.whileShown([&](const Prompt &prompt) {
+        if (!changed && prompt.message == loadertexts::changesTitle) {
+            changed = true;
+            changeInTheBook(c.change(*this));
+        }
+    });
+    prompter.answer(kAlertSecondButtonReturn); // the counts: "Proceed"
+    ASSERT_TRUE(run(c.action, kAlertSecondButtonReturn, false));
+    ASSERT_TRUE(changed);
+    prompter.whileShown({});
+
+    const QStringList after = book();
+    for (const QString &gone : c.removed)
+        EXPECT_FALSE(after.contains(gone)) << gone.toStdString();
+    EXPECT_TRUE(after.contains(c.kept)) << after.join(" ").toStdString();
+    EXPECT_EQ(after.size(), all.size() - c.removed.size()) << after.join(" ").toStdString();
+    EXPECT_FALSE(AddressBook::shared()->hasUnsavedChanges());
+    const QString named = loadertexts::leftAloneText.arg(c.keptName);
+    EXPECT_EQ(
+        prompter.shown().last().prompt,
+        (Prompt{
+            loadertexts::leftAloneTitle, named, {loadertexts::ok}, Prompt::Style::Informational}));
+    EXPECT_TRUE(lines().join("\n").contains(named));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRemoval, EachChangedRecordTest,
+    testing::Values(
+        ChangedRecordCase{
+            "AMemberWhoLeftTheGroup",
+            [](auto &l) { l.removeABGroupMembers("Work people"); },
+            [](ChangedCandidateTest &t) {
+                return QStringList{"remove-from-group", "Work people", t.ben->uniqueId()};
+            },
+            {"P:Ann Lee"},
+            "P:Ben Work",
+            "Ben Work"},
+        ChangedRecordCase{"AGroupRenamed",
+                          [](auto &l) { l.removeABGroup("people"); },
+                          [](ChangedCandidateTest &) {
+                              return QStringList{"set",
+                                                 AddressBookTool::groupByName("people")->uniqueId(),
+                                                 kABGroupNameProperty, "folks"};
+                          },
+                          {},
+                          "G:folks",
+                          "folks"}),
+    [](const testing::TestParamInfo<ChangedRecordCase> &info) {
+        return std::string(info.param.name);
+    });
 
 // The counts come from Google as it is once the user has confirmed: a contact made since the
 // window's last fetch is counted and goes too, after a second question that names the number.
