@@ -5,6 +5,7 @@
 
 #include "platform/scripting/agentcommands.h"
 #include "platform/scripting/busapplication.h"
+#include "platform/scripting/quitsignals.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
     // The agent stand-in lives through a whole full update of a big book.
     const bool agent = QString::fromUtf8(argv[1]) == agentcommands::kBundleIdentifier;
     QTimer::singleShot(agent ? 300000 : 60000, &app, &QCoreApplication::quit);
-    return app.exec();
+    return quitsignals::exec();
 }
 
 #include "scriptingpeer.moc"
