@@ -35,13 +35,13 @@ protected:
         MainProgramTest::TearDown();
     }
 
-    static void start(QProcess &program, const QStringList &arguments = {})
+    static void start(QProcess &program)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("ASAN_OPTIONS", "detect_leaks=0");
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TOLVANE_PROGRAM), arguments);
+        program.start(QStringLiteral(TOLVANE_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted());
     }
 
