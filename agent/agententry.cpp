@@ -23,6 +23,12 @@ void prepareProcess()
 {
     UserDefaults::setStandardDomain(agentkeys::kAgentDomain);
     QCoreApplication::setApplicationName(agentkeys::kApplicationName);
+}
+
+// Only once this agent is the one that runs: opening the log keeps the last one aside and starts
+// it anew, which under a running agent would take its log away while it writes on.
+void openLog()
+{
     tlog::openLogFile(tlog::logFilePath(agentkeys::kAgentDomain), agentkeys::kApplicationName);
 }
 
@@ -50,6 +56,7 @@ int runAgent(QApplication &app)
         tlog::write(agenttexts::anotherAgentRuns);
         return EXIT_SUCCESS;
     }
+    openLog();
     installTermination();
     // A logout ends a desktop program with SIGTERM: the quit steps run then, as on a quit.
     quitsignals::install(&app);
@@ -62,9 +69,9 @@ int runAgent(QApplication &app)
     commands.setDelegate(&delegate);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &StatusAppDelegate::applicationWillTerminate);
-    // A SIGTERM that an alert's loop took during start-up ends the agent here: a loop started now
-    // would never end.
-    const int status = quitsignals::quitRequested() ? EXIT_SUCCESS : app.exec();
+    // A SIGTERM or a Quit that came during start-up ends the agent here: a loop started now would
+    // never end.
+    const int status = quitsignals::exec();
     commands.setDelegate(nullptr);
     delegate.applicationWillTerminate();
     return status;

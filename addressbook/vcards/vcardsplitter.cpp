@@ -1,35 +1,7 @@
 #include "addressbook/vcards/vcardsplitter.h"
 
-#include "foundation/log.h"
+#include "addressbook/vcards/vcardfile.h"
 #include "platform/addressbook/vcard/vcardparser.h"
-
-#include <QFile>
-
-#include <optional>
-
-namespace {
-
-std::optional<QByteArray> readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        tlog::write(QStringLiteral("Error in VCard handling"));
-        return std::nullopt;
-    }
-    // Read at its exact size: reading to the end grows the buffer to several times the file.
-    if (file.isSequential())
-        return file.readAll();
-    QByteArray data(file.size(), Qt::Uninitialized);
-    const qint64 read = file.read(data.data(), data.size());
-    if (read < 0) {
-        tlog::write(QStringLiteral("Error in VCard handling"));
-        return std::nullopt;
-    }
-    data.truncate(read);
-    return data;
-}
-
-} // namespace
 
 namespace AddressBookTool {
 
@@ -44,16 +16,16 @@ QList<QByteArray> extractVCardDatas(const QByteArray &data)
 
 QList<QByteArray> extractPeople(const QString &path)
 {
-    const std::optional<QByteArray> data = readFile(path);
-    return data ? extractVCardDatas(*data) : QList<QByteArray>();
+    const VCardFileData file = readVCardFile(path);
+    return file.error == VCardFileError::None ? extractVCardDatas(file.data) : QList<QByteArray>();
 }
 
 VCardFileCards extractPeopleViews(const QString &path)
 {
-    const std::optional<QByteArray> data = readFile(path);
-    if (!data)
-        return {};
-    VCardFileCards result{vcardparser::withoutByteOrderMark(*data), {}};
+    const VCardFileData file = readVCardFile(path);
+    if (file.error != VCardFileError::None)
+        return {{}, {}, file.error};
+    VCardFileCards result{vcardparser::withoutByteOrderMark(file.data), {}};
     result.cards = vcardparser::splitCards(result.data);
     return result;
 }

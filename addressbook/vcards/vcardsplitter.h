@@ -1,5 +1,7 @@
 #pragma once
 
+#include "addressbook/vcards/vcardfile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -18,16 +20,18 @@ namespace AddressBookTool {
 QList<QByteArray> extractVCardDatas(const QByteArray &data);
 
 // The cards of a vCard file, as extractVCardDatas; empty, with the line "Error in VCard handling"
-// in the log, when the file can't be read.
+// in the log, when the file can't be read or is refused (readVCardFile).
 QList<QByteArray> extractPeople(const QString &path);
 
 // The same cuts without copies, for a caller that reads each card once (the import of a large
 // file): the data with its byte-order mark dealt with, and views of its cards, valid while that
-// data lives. No cards, with the same log line, when the file can't be read.
+// data lives. No cards, with the same log line and the reason, when the file can't be read or is
+// refused.
 struct VCardFileCards
 {
     QByteArray data;
     QList<QByteArrayView> cards;
+    VCardFileError error = VCardFileError::None;
 };
 VCardFileCards extractPeopleViews(const QString &path);
 

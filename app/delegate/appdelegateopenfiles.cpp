@@ -17,6 +17,23 @@ namespace {
 
 const QString kClass = QStringLiteral("AppDelegate");
 
+// A file that was not read, as the person is told of it: its path and why.
+QString refusal(const QString &path, AddressBookTool::VCardFileError error)
+{
+    using AddressBookTool::VCardFileError;
+    switch (error) {
+    case VCardFileError::None:
+        break;
+    case VCardFileError::Unreadable:
+        return openfilestexts::unreadable.arg(path);
+    case VCardFileError::NotAFile:
+        return openfilestexts::notAFile.arg(path);
+    case VCardFileError::TooLarge:
+        return openfilestexts::tooLarge.arg(path);
+    }
+    return path;
+}
+
 } // namespace
 
 bool AppDelegate::openFiles(const QStringList &paths)
@@ -63,10 +80,16 @@ bool AppDelegate::sendOpenedFiles(const QStringList &paths)
     progress->openUserInfoWithMessage(openfilestexts::sending, int(paths.size()));
     BatchActionQueue actions;
     QStringList withoutCards;
+    QStringList refused;
     for (const QString &path : paths) {
         const qsizetype before = actions.size();
-        for (const QByteArray &card : AddressBookTool::extractPeople(path)) {
-            const PersonPtr person = Person::fromVCardRepresentation(card);
+        const AddressBookTool::VCardFileCards file = AddressBookTool::extractPeopleViews(path);
+        if (file.error != AddressBookTool::VCardFileError::None) {
+            refused << refusal(path, file.error);
+            continue;
+        }
+        for (const QByteArrayView card : file.cards) {
+            const PersonPtr person = Person::fromVCardRepresentation(card.toByteArray());
             if (!person)
                 continue;
             progress->updateUserInfoWithMessage(
@@ -76,14 +99,21 @@ bool AppDelegate::sendOpenedFiles(const QStringList &paths)
         if (qsizetype(actions.size()) == before)
             withoutCards << QFileInfo(path).fileName();
     }
-    if (actions.empty()) {
+    QStringList untaken;
+    if (!withoutCards.isEmpty())
+        untaken << openfilestexts::noCards.arg(withoutCards.join(u'\n'));
+    if (!refused.isEmpty())
+        untaken << openfilestexts::notRead.arg(refused.join(u'\n'));
+    if (actions.empty())
         progress->closeUserInfo();
-        Prompter::current().beginSheet(Prompt{openfilestexts::nothingSent,
-                                              openfilestexts::noCards.arg(withoutCards.join(u'\n')),
-                                              {openfilestexts::okButton}},
-                                       window->window(), [](int) {});
+    if (actions.empty() || !refused.isEmpty())
+        Prompter::current().beginSheet(
+            Prompt{actions.empty() ? openfilestexts::nothingSent : openfilestexts::someNotSent,
+                   untaken.join(QStringLiteral("\n\n")),
+                   {openfilestexts::okButton}},
+            window->window(), [](int) {});
+    if (actions.empty())
         return false;
-    }
     // The window shows the engine's progress to its end; the delegate answers the actions.
     window->takeEngineDelegates();
     tool->initContactResultsArrayWithCapacity(int(actions.size()));

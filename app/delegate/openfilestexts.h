@@ -12,6 +12,14 @@ inline const QString processing = QStringLiteral("Processing  ...  %1");
 inline const QString nothingSent = QStringLiteral("No contacts were sent to Google.");
 // %1: the file names, one a line.
 inline const QString noCards = QStringLiteral("These files hold no vCards:\n%1");
+// %1: the files refused, one a line, each as its path and why (one of the three below).
+inline const QString notRead = QStringLiteral("These files were not read:\n%1");
+inline const QString someNotSent = QStringLiteral("Some files were not sent to Google.");
+inline const QString unreadable = QStringLiteral("%1 (it cannot be read)");
+inline const QString notAFile =
+    QStringLiteral("%1 (it is not a file: a folder, a device or a pipe)");
+inline const QString tooLarge =
+    QStringLiteral("%1 (it is larger than a vCard file of a whole Google account can be)");
 inline const QString noWindow = QStringLiteral("The vCard files cannot be sent to Google now.");
 inline const QString noWindowDetail =
     QStringLiteral("Open the Data Loader or the Contacts Browser, then open the files again.");

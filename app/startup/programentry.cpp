@@ -23,16 +23,22 @@
 namespace programentry {
 namespace {
 
-// Before anything reads a preference or writes a log line.
+// Before anything reads a preference.
 void prepareProcess()
 {
     launchfacts::capture();
     UserDefaults::setStandardDomain(bundleinfo::kBundleIdentifier);
     QCoreApplication::setApplicationName(bundleinfo::kMainProgramFileName);
     QCoreApplication::setApplicationVersion(bundleinfo::version());
+    QDir::setSearchPaths(QStringLiteral("images"), {QStringLiteral(":/images")});
+}
+
+// Only once this process is the one that runs: opening the log keeps the last one aside and
+// starts it anew, which under a running copy would take its log away while it writes on.
+void openLog()
+{
     tlog::openLogFile(tlog::logFilePath(bundleinfo::kBundleIdentifier),
                       bundleinfo::kMainProgramFileName);
-    QDir::setSearchPaths(QStringLiteral("images"), {QStringLiteral(":/images")});
 }
 
 // A fatal alert during start-up ends the program as start-up unwinds; once the event loop turns,
@@ -91,6 +97,7 @@ int runTolvane(QApplication &app, const QStringList &files)
     // A second process on the same address book, store and preferences would write over the first.
     if (!bus.isRegistered() && busprograms::isRunning(bundleinfo::kBundleIdentifier))
         return handOver(files);
+    openLog();
     forgetLastRun();
     installTermination();
     // A logout ends a desktop program with SIGTERM: the quit steps run then, as on a quit, also
@@ -110,7 +117,7 @@ int runTolvane(QApplication &app, const QStringList &files)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
-    const int status = quitsignals::quitRequested() ? EXIT_SUCCESS : app.exec();
+    const int status = quitsignals::exec();
     delegate.applicationWillTerminate();
     return status;
 }

@@ -1,16 +1,34 @@
 #include "platform/scripting/busapplication.h"
 
 #include "platform/scripting/busprograms.h"
+#include "platform/scripting/quitsignals.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
 // How often a quit that waits for an alert looks again.
 constexpr int kAlertPollMs = 50;
+
+constexpr char kNoticeProperty[] = "tolvaneNotice";
+
+// Whether an alert or a sheet waits for an answer; a notice does not.
+bool alertWaits()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWindow *window) {
+        return window->isVisible() && window->isModal() &&
+               !window->property(kNoticeProperty).toBool();
+    });
+}
 
 } // namespace
 
@@ -45,19 +63,27 @@ void BusApplication::Quit()
     QTimer::singleShot(0, this, &BusApplication::quitWhenNoAlert);
 }
 
+void BusApplication::markAsNotice(QWindow *window)
+{
+    if (window)
+        window->setProperty(kNoticeProperty, true);
+}
+
 void BusApplication::quitWhenNoAlert()
 {
     // An alert runs an event loop of its own and its caller waits for the answer: ending the
     // loops under it would hand the caller an answer nobody gave, and the quit's request that
-    // every window close is refused by an alert that cannot be closed, and the quit lost.
-    const bool alertOpen = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
-                           QGuiApplication::modalWindow();
-    if (alertOpen) {
+    // every window close is refused by an alert that cannot be closed, and the quit lost. A
+    // notice has one answer only, which closing it gives.
+    if (alertWaits()) {
         QTimer::singleShot(kAlertPollMs, this, &BusApplication::quitWhenNoAlert);
         return;
     }
     m_quitRequested = false;
-    QCoreApplication::quit();
+    if (quitsignals::eventLoopRuns())
+        QCoreApplication::quit();
+    else
+        quitsignals::keepQuit();
 }
 
 bool BusApplication::OpenFiles(const QStringList &paths)

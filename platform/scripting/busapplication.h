@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWindow;
+
 // The program's own presence on the session bus: it owns the bus name of its bundle identifier,
 // so others find it running, and answers "Quit", "OpenFiles" and "Activate" of the interface
 // "com.zel_tor.Application".
@@ -29,9 +31,14 @@ public:
     // What Activate runs: bringing the program's window to the front.
     void setActivateHandler(std::function<void()> handler) { m_activate = std::move(handler); }
 
+    // A modal window that asks nothing (a notice with its one button) holds no Quit: the quit
+    // closes it with the other windows.
+    static void markAsNotice(QWindow *window);
+
 public slots:
     // Ends the program's event loop once the reply has gone out and no alert or sheet waits for
-    // an answer.
+    // an answer. During start-up, before that loop runs, the quit is kept: start-up ends, and the
+    // loop never starts.
     Q_SCRIPTABLE void Quit();
     // Files another copy of the program was started with, as absolute paths; false when the
     // program took none of them (or offers no handler).

@@ -14,6 +14,7 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 bool g_requested = false;
+bool g_loopRuns = false;
 
 // Only a write is safe in a signal handler; the event loop reads it and quits.
 void onSignal(int)
@@ -32,11 +33,7 @@ void install(QObject *owner)
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(g_pipe[0], &byte, 1);
-        g_requested = true;
-        // Not quit(): it does nothing before the application's loop runs, and it gives way to any
-        // window that will not close (an alert that has no escape button). exit() ends the loops
-        // that run, and a loop started afterwards returns at once.
-        QCoreApplication::exit(EXIT_SUCCESS);
+        keepQuit();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -49,6 +46,30 @@ void install(QObject *owner)
 bool quitRequested()
 {
     return g_requested;
+}
+
+void keepQuit()
+{
+    g_requested = true;
+    // Not quit(): it does nothing before the application's loop runs, and it gives way to any
+    // window that will not close (an alert that has no escape button). exit() ends the loops
+    // that run, and a loop started afterwards returns at once.
+    QCoreApplication::exit(EXIT_SUCCESS);
+}
+
+int exec()
+{
+    if (g_requested)
+        return EXIT_SUCCESS;
+    g_loopRuns = true;
+    const int status = QCoreApplication::exec();
+    g_loopRuns = false;
+    return status;
+}
+
+bool eventLoopRuns()
+{
+    return g_loopRuns;
 }
 
 } // namespace quitsignals

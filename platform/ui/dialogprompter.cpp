@@ -1,5 +1,7 @@
 #include "platform/ui/dialogprompter.h"
 
+#include "platform/scripting/busapplication.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QMessageBox>
@@ -44,6 +46,15 @@ int response(const QMessageBox &box, const QList<QAbstractButton *> &buttons)
     return kAlertFirstButtonReturn + int(qMax<qsizetype>(index, 0));
 }
 
+// A notice asks nothing: a Quit closes it rather than waits for it.
+void markIfNotice(QMessageBox &box, const QList<QAbstractButton *> &buttons)
+{
+    if (buttons.size() > 1)
+        return;
+    box.winId();
+    BusApplication::markAsNotice(box.windowHandle());
+}
+
 } // namespace
 
 int DialogPrompter::runModal(const Prompt &prompt)
@@ -51,6 +62,7 @@ int DialogPrompter::runModal(const Prompt &prompt)
     QMessageBox box;
     const QList<QAbstractButton *> buttons = fill(box, prompt);
     box.setWindowModality(Qt::ApplicationModal);
+    markIfNotice(box, buttons);
     box.exec();
     return response(box, buttons);
 }
@@ -68,5 +80,6 @@ void DialogPrompter::beginSheet(const Prompt &prompt, QWidget *window,
             QCoreApplication::instance(), [completion, answer] { completion(answer); },
             Qt::QueuedConnection);
     });
+    markIfNotice(*box, buttons);
     box->open();
 }

@@ -7,6 +7,7 @@
 #include "google/push/pushkeys.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/agentcommands.h"
+#include "platform/scripting/busapplication.h"
 #include "platform/scripting/busprograms.h"
 #include "tests/support/privatekeyring.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QProcess>
@@ -113,12 +115,18 @@ TEST_F(AgentProcessTest, CommandsOnTheBusSecondAgentQuitAndTermination)
         bool listening;
     };
     const Case cases[] = {
-        {flag(QStringLiteral("false")), false}, {flag(QStringLiteral("TRUE")), true},
-        {flag(QStringLiteral("no")), false},    {flag(QStringLiteral("Yes")), true},
-        {flag(QStringLiteral("0")), false},     {flag(QStringLiteral("ON")), true},
-        {flag(QStringLiteral("off")), false},   {flag(QStringLiteral("1")), true},
-        {flag(QStringLiteral("")), false},      {flag(true), true},
-        {{}, false},                            {flag(QStringLiteral("true")), true},
+        {flag(QStringLiteral("false")), false},
+        {flag(QStringLiteral("TRUE")), true},
+        {flag(QStringLiteral("no")), false},
+        {flag(QStringLiteral("Yes")), true},
+        {flag(QStringLiteral("0")), false},
+        {flag(QStringLiteral("ON")), true},
+        {flag(QStringLiteral("off")), false},
+        {flag(QStringLiteral("1")), true},
+        {flag(QStringLiteral("")), false},
+        {flag(true), true},
+        {{}, false},
+        {flag(QStringLiteral("true")), true},
     };
     for (const Case &c : cases) {
         EXPECT_TRUE(command(agentcommands::kSetListener, c.arguments).errorInfo.isEmpty());
@@ -164,7 +172,8 @@ TEST_F(AgentProcessTest, CommandsOnTheBusSecondAgentQuitAndTermination)
     const QString tmp = library + QStringLiteral("/tmp");
     ASSERT_TRUE(QDir().mkpath(tmp));
     setMainPreference(QStringLiteral("tmpFolderPath"), tmp);
-    const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    const QString applications =
+        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
     ASSERT_TRUE(QDir().mkpath(applications));
     QFile entry(QDir(applications).filePath(agentcommands::kBundleIdentifier + ".desktop"));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
@@ -283,6 +292,49 @@ TEST_F(AgentProcessTest, SigtermWhileTheInternetTestWaits_EndsTheAgentWithinTwoS
     EXPECT_EQ(first.exitCode(), 0);
 }
 
+// Started at login before the keyring answers, the agent waits for it in start-up, before its event
+// loop runs: a Quit over the bus then (scripts/demo's Ctrl-C sends one) ends it, and is not lost.
+TEST_F(AgentProcessTest, AQuitWhileStartUpWaitsForTheKeyring_EndsTheAgent)
+{
+    storePassword();
+    const privatekeyring::StoppedKeyring keyring;
+    ASSERT_TRUE(keyring.isStopped());
+    ASSERT_TRUE(startAgentProcess(first));
+    ASSERT_TRUE(runUntil([] { return busprograms::isRunning(agentcommands::kBundleIdentifier); }));
+    EXPECT_TRUE(busprograms::quit(agentcommands::kBundleIdentifier));
+    // The keyring's own wait gives up after half a minute: the agent must not wait for that.
+    ASSERT_TRUE(first.waitForFinished(8000)) << "the Quit was lost";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+// A second agent ends at once and leaves the running agent's log alone: the file it writes, with
+// what it wrote, and the log of its last run where it was.
+TEST_F(AgentProcessTest, ASecondAgentLeavesTheRunningAgentsLogAlone)
+{
+    BusApplication running(agentcommands::kBundleIdentifier);
+    ASSERT_TRUE(running.isRegistered());
+    const QString path = tlog::logFilePath(agentcommands::kBundleIdentifier);
+    const std::pair<QString, QByteArray> logs[] = {
+        {path, "a line of the running agent\n"},
+        {tlog::previousLogFilePath(path), "a line of the run before\n"},
+    };
+    for (const auto &[file, text] : logs) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile log(file);
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write(text);
+    }
+    ASSERT_TRUE(startAgentProcess(second));
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    for (const auto &[file, text] : logs) {
+        QFile log(file);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_EQ(log.readAll(), text) << file.toStdString();
+    }
+}
+
 // A push that cannot reach Google is in the pending files before the agent can be killed; the
 // next run pushes it once, though the snapshot comparison finds the same people again.
 // Started at login before the keyring is unlocked, the agent neither quits nor alerts: it waits,
@@ -364,8 +416,8 @@ TEST_F(AgentProcessTest, KilledMidPush_TheRestartMakesNoDuplicateAndMissesNoOne)
     server.clearRequestLog();
     const QStringList people = importPeople(QStringLiteral("Midway"), kPeople);
     ASSERT_EQ(people.size(), kPeople);
-    ASSERT_TRUE(runUntil([this] { return !server.requestsTo(QStringLiteral("/batch")).isEmpty(); },
-                         30000));
+    ASSERT_TRUE(
+        runUntil([this] { return !server.requestsTo(QStringLiteral("/batch")).isEmpty(); }, 30000));
     ::kill(pid_t(first.processId()), SIGKILL);
     ASSERT_TRUE(first.waitForFinished(10000));
 

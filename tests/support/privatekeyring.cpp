@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QDBusVariant>
 #include <QProcess>
+
+#include <csignal>
 
 // A secret as the Secret Service carries it: session, parameters, value, content type.
 struct PrivateKeyringSecret
@@ -81,6 +85,20 @@ bool unlockWithPassword()
     unlock << QVariant::fromValue(QDBusObjectPath("/org/freedesktop/secrets/collection/login"))
            << QVariant::fromValue(secret);
     return QDBusConnection::sessionBus().call(unlock).type() == QDBusMessage::ReplyMessage;
+}
+
+StoppedKeyring::StoppedKeyring()
+{
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(
+        QStringLiteral("org.freedesktop.secrets"));
+    if (pid.isValid() && pid.value() > 0 && ::kill(pid_t(pid.value()), SIGSTOP) == 0)
+        m_pid = pid.value();
+}
+
+StoppedKeyring::~StoppedKeyring()
+{
+    if (m_pid > 0)
+        ::kill(pid_t(m_pid), SIGCONT);
 }
 
 } // namespace privatekeyring

@@ -1,5 +1,6 @@
 #include "addressbook/vcards/vcardsplitter.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -94,6 +95,19 @@ TEST(VCardSplitter, ExtractPeople_ReadsTheFileAndFailsEmptyForAMissingOne)
     EXPECT_EQ(AddressBookTool::extractPeople(file.fileName()),
               QList<QByteArray>({card("Ann"), card("Bob")}));
     EXPECT_TRUE(AddressBookTool::extractPeople(dir.filePath(QStringLiteral("none.vcf"))).isEmpty());
+}
+
+// The splitter reads through the same door: a device gives no cards and the caller learns why.
+TEST(VCardSplitter, ExtractPeople_RefusesADeviceAtOnceAndSaysWhy)
+{
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(AddressBookTool::extractPeople(QStringLiteral("/dev/zero")).isEmpty());
+    const AddressBookTool::VCardFileCards views =
+        AddressBookTool::extractPeopleViews(QStringLiteral("/dev/zero"));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(views.cards.isEmpty());
+    EXPECT_EQ(views.error, AddressBookTool::VCardFileError::NotAFile);
 }
 
 TEST(VCardSplitter, ExtractVCardStrings_CutsTextAsTheBytesAre)

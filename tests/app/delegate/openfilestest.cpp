@@ -1,14 +1,19 @@
+#include "addressbook/vcards/vcardfile.h"
 #include "app/bundleinfo.h"
 #include "app/delegate/openfilestexts.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdatafeed.h"
 #include "platform/scripting/busapplication.h"
 #include "tests/support/app/mainprogramtest.h"
+#include "tests/support/latepipewriter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,6 +95,37 @@ TEST_F(OpenFilesTest, NothingToSendOrNoWindowIsToldAndSendsNothing)
     runUntil([] { return false; }, 300);
     EXPECT_EQ(requestsTo("batch").size(), batchesBefore);
     EXPECT_TRUE(contactTitles().isEmpty());
+}
+
+// Any program on the bus can name any path: a device that never ends, a pipe nobody writes, a
+// folder, a file larger than a whole account's cards. None is read; each is named to the person,
+// at once, and the vCard file beside them is sent.
+TEST_F(OpenFilesTest, WhatIsNoVCardFileIsRefusedAtOnceByNameAndTheRestIsSent)
+{
+    storePassword(kPassword);
+    ASSERT_TRUE(startAndLogIn());
+    const QString fifo = QDir(folder.path()).filePath("pipe.vcf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString directory = QDir(folder.path()).filePath("folder.vcf");
+    ASSERT_TRUE(QDir().mkdir(directory));
+    const QString large = writeFile("large.vcf", {});
+    ASSERT_TRUE(QFile::resize(large, AddressBookTool::kMaxVCardFileBytes + 1));
+    const QStringList refused{QStringLiteral("/dev/zero"), fifo, directory, large};
+    const LatePipeWriter writer(fifo);
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(delegate->openFiles(refused + QStringList{writeFile("three.vcf", kThreeCards)}));
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_TRUE(runUntil([&] { return !prompter.shown().isEmpty(); }, 2000));
+    const Prompt told = prompter.shown().back().prompt;
+    EXPECT_EQ(told.message, openfilestexts::someNotSent);
+    for (const QString &path : refused)
+        EXPECT_TRUE(told.informativeText.contains(path)) << path.toStdString();
+    EXPECT_TRUE(told.informativeText.contains(openfilestexts::notAFile.arg("/dev/zero")));
+    EXPECT_TRUE(told.informativeText.contains(openfilestexts::tooLarge.arg(large)));
+    ASSERT_TRUE(runUntil([&] { return contactTitles() == kSentTitles; }))
+        << contactTitles().join(", ").toStdString();
 }
 
 // A second Tolvane started with a file while the first runs hands the file over as an absolute

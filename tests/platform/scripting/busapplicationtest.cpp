@@ -1,5 +1,6 @@
 #include "platform/scripting/busapplication.h"
 #include "platform/scripting/busprograms.h"
+#include "platform/scripting/quitsignals.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -37,6 +38,13 @@ private:
     bool m_answered = false;
 };
 
+void sendQuit()
+{
+    QDBusConnection::sessionBus().asyncCall(
+        QDBusMessage::createMethodCall(kIdentifier, busprograms::kApplicationPath,
+                                       busprograms::kApplicationInterface, QStringLiteral("Quit")));
+}
+
 // A Quit that arrives over the bus while an alert waits for its answer ends the program once the
 // alert is answered, never under it, and every time it is sent.
 TEST(BusApplicationTest, AQuitDuringAnAlertEndsTheProgramOnceTheAlertIsAnsweredEveryTime)
@@ -49,9 +57,7 @@ TEST(BusApplicationTest, AQuitDuringAnAlertEndsTheProgramOnceTheAlertIsAnsweredE
         bool openWhenAnswered = false;
         QTimer::singleShot(0, [&] {
             alert.show();
-            QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
-                kIdentifier, busprograms::kApplicationPath, busprograms::kApplicationInterface,
-                QStringLiteral("Quit")));
+            sendQuit();
         });
         QTimer::singleShot(500, [&] {
             openWhenAnswered = alert.isVisible();
@@ -62,9 +68,29 @@ TEST(BusApplicationTest, AQuitDuringAnAlertEndsTheProgramOnceTheAlertIsAnsweredE
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
         guard.start(10000);
-        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_EQ(quitsignals::exec(), 0);
         EXPECT_TRUE(openWhenAnswered);
     }
+}
+
+// A notice asks nothing (any caller on the bus can raise one): a Quit does not wait for its click.
+TEST(BusApplicationTest, AQuitWithANoticeOpenEndsTheProgramAtOnce)
+{
+    BusApplication bus(kIdentifier);
+    ASSERT_TRUE(bus.isRegistered());
+    QWindow notice;
+    notice.setModality(Qt::WindowModal);
+    notice.create();
+    BusApplication::markAsNotice(&notice);
+    QTimer::singleShot(0, [&] {
+        notice.show();
+        sendQuit();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    guard.start(5000);
+    EXPECT_EQ(quitsignals::exec(), 0);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // The program the scripting tests launch: it owns the bus name given as its argument, answers a
 // few commands with values of the bus's types, and quits when asked (or after a minute, so that a
-// failed test leaves nothing running; five as the agent). Owning the agent's name, it stands in for the agent: it
-// answers the agent's listener commands and records every change of its listening.
+// failed test leaves nothing running; five as the agent). Owning the agent's name, it stands in for
+// the agent: it answers the agent's listener commands and records every change of its listening.
 
 #include "platform/scripting/agentcommands.h"
 #include "platform/scripting/busapplication.h"
+#include "platform/scripting/quitsignals.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -59,8 +60,8 @@ int main(int argc, char **argv)
                                                       QDBusConnection::ExportScriptableSlots))
         return EXIT_FAILURE;
     AgentListener listener;
-    if (!QDBusConnection::sessionBus().registerObject(agentcommands::kPath, agentcommands::kInterface,
-                                                      &listener,
+    if (!QDBusConnection::sessionBus().registerObject(agentcommands::kPath,
+                                                      agentcommands::kInterface, &listener,
                                                       QDBusConnection::ExportScriptableSlots))
         return EXIT_FAILURE;
     BusApplication bus(QString::fromUtf8(argv[1]));
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
     // The agent stand-in lives through a whole full update of a big book.
     const bool agent = QString::fromUtf8(argv[1]) == agentcommands::kBundleIdentifier;
     QTimer::singleShot(agent ? 300000 : 60000, &app, &QCoreApplication::quit);
-    return app.exec();
+    return quitsignals::exec();
 }
 
 #include "scriptingpeer.moc"
