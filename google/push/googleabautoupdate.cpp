@@ -25,8 +25,8 @@
 #include "google/push/pendingfiles.h"
 #include "google/push/pushkeys.h"
 #include "google/upload/googleelementkeys.h"
-#include "google/upload/uploadkeys.h"
 #include "google/upload/uploaddecisions.h"
+#include "google/upload/uploadkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -86,6 +86,18 @@ bool accepted(const GDataEntryBase &entry)
     return status && status->code >= 200 && status->code < 300;
 }
 
+// A refusal that a later try can get past: Google busy or failing, an answer that never came, a
+// stale version, or a contact not found under the name it was sent to because Google renamed it
+// (the next push reads the account again and finds it under its new name). A refusal of the
+// entry itself (malformed, forbidden) would meet the same answer, and waits for the next start.
+bool passes(const std::optional<GDataBatchStatus> &status)
+{
+    if (!status)
+        return true;
+    const unsigned code = status->code;
+    return code >= 500 || code == 404 || code == 408 || code == 409 || code == 412 || code == 429;
+}
+
 int pushMode()
 {
     return UserDefaults::standard().integerForKey(pushkeys::autoABPushMode);
@@ -93,7 +105,8 @@ int pushMode()
 
 } // namespace
 
-GoogleABAutoUpdate::GoogleABAutoUpdate(QObject *parent) : QObject(parent)
+GoogleABAutoUpdate::GoogleABAutoUpdate(QObject *parent)
+    : QObject(parent)
 {
     registerSelector(kUpdateGoogle, [this] { updateGoogle(); });
     m_fetchWatch.setInterval(kFetchWatchMs);
@@ -185,8 +198,8 @@ void GoogleABAutoUpdate::watchFetch()
 {
     if (m_state != State::Fetching || !m_tool)
         return;
-    const auto error = m_tool->groupFetchError() ? m_tool->groupFetchError()
-                                                 : m_tool->contactFetchError();
+    const auto error =
+        m_tool->groupFetchError() ? m_tool->groupFetchError() : m_tool->contactFetchError();
     if (!error)
         return;
     m_fetchWatch.stop();
@@ -234,8 +247,7 @@ void GoogleABAutoUpdate::sendFlight()
 }
 
 void GoogleABAutoUpdate::queueGroup(const RecordPtr &record, const GDataEntryPtr &entry,
-                                    const QString &action, const QString &uid,
-                                    const QString &kind)
+                                    const QString &action, const QString &uid, const QString &kind)
 {
     if (m_queuedGroups.contains(uid))
         return;
@@ -260,7 +272,8 @@ void GoogleABAutoUpdate::queueInserted()
 {
     const GoogleContactLists &lists = m_tool->lists();
     const PersonPtr me = AddressBookTool::meAB();
-    const bool neverMoveMe = m_tool->defaultValueForKey(googlekeys::gmUpdateNeverMoveMeCard).toBool();
+    const bool neverMoveMe =
+        m_tool->defaultValueForKey(googlekeys::gmUpdateNeverMoveMeCard).toBool();
     AddressBook *book = AddressBook::shared();
     for (const QString &uid : std::as_const(m_flight.inserted)) {
         const RecordPtr record = uid.isEmpty() ? RecordPtr() : book->recordForUniqueId(uid);
@@ -314,6 +327,10 @@ void GoogleABAutoUpdate::queueChanged()
                 queueContact(person, nullptr, batchactions::add, uid, uid, kChanged);
                 continue;
             }
+            // Found under a name Google gave it since the link was written: the link follows.
+            if (person->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() !=
+                contact->identifier())
+                AddressBookTool::setGoogleID(contact->identifier(), person);
             // A link written back to the record (by this push or by the main program) is no
             // change of what Google holds.
             if (!uploaddecisions::contactDataIsStale(*contact, person, options) &&
@@ -357,16 +374,15 @@ void GoogleABAutoUpdate::enforceStrictMemberships()
     QSet<QString> touched;
     for (const QStringList *list : {&m_flight.inserted, &m_flight.changed, &m_flight.deleted})
         touched.unite(QSet<QString>(list->begin(), list->end()));
-    const bool nested =
-        defaults.boolForKey(googlekeys::autoABSelectedGroupsIncludeNestedGroups);
+    const bool nested = defaults.boolForKey(googlekeys::autoABSelectedGroupsIncludeNestedGroups);
     const GoogleContactLists &lists = m_tool->lists();
     for (const QString &groupID : std::as_const(groupIDs)) {
         const GroupPtr group = AddressBookTool::groupByABID(groupID);
         if (!group)
             continue;
-        QList<PersonPtr> members = nested
-                                       ? AddressBookTool::recursiveMembersOfGroupID(groupID, true, true)
-                                       : AddressBookTool::membersOfGroupID(groupID, true, true);
+        QList<PersonPtr> members =
+            nested ? AddressBookTool::recursiveMembersOfGroupID(groupID, true, true)
+                   : AddressBookTool::membersOfGroupID(groupID, true, true);
         members.removeIf([&](const PersonPtr &p) { return touched.contains(p->uniqueId()); });
         const GDataEntryContactGroupPtr google = personlinks::groupForABGroup(lists, group);
         QList<GDataEntryContactPtr> googleMembers;
@@ -434,6 +450,8 @@ void GoogleABAutoUpdate::batchSendAnswered(bool groups, const std::vector<GDataE
         }
         m_flight.refused << batchID;
         const auto status = entry->batchStatus();
+        if (passes(status))
+            m_flight.retried << batchID;
         refusedNames << QStringLiteral("%1 (%2 %3)")
                             .arg(batchID)
                             .arg(status ? status->code : 0)
@@ -441,7 +459,8 @@ void GoogleABAutoUpdate::batchSendAnswered(bool groups, const std::vector<GDataE
     }
     if (!refusedNames.isEmpty()) {
         const QString text = QStringLiteral("Google refused: %1").arg(refusedNames.join(u", "));
-        tlog::write(QStringLiteral("[%1 %2] - %3").arg(kClass, QStringLiteral("batchSendAnswered"), text));
+        tlog::write(
+            QStringLiteral("[%1 %2] - %3").arg(kClass, QStringLiteral("batchSendAnswered"), text));
         m_flight.refusals << refusedNames;
     }
     // A failed ticket ends the chain: the group failure sends no contacts, the contact failure
@@ -483,12 +502,15 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
             // Whatever was not answered as done, after a failed ticket, or a refusal.
             if (!completed || m_flight.refused.contains(it.key())) {
                 const QString &kind = it.value().second;
-                QStringList &list = kind == kInserted ? inserted : kind == kChanged ? changed : deleted;
+                QStringList &list = kind == kInserted  ? inserted
+                                    : kind == kChanged ? changed
+                                                       : deleted;
                 if (!list.contains(it.value().first))
                     list << it.value().first;
             }
         }
     }
+    const qsizetype retried = m_flight.retried.size();
     m_state = State::Idle;
     // Shown once the push is over, so that the progress of its last steps does not replace it.
     if (!m_flight.refusals.isEmpty() && m_tool && m_tool->uiDelegate())
@@ -506,6 +528,9 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
     emit pushEnded();
     if (!completed)
         emit pushFailed(failure);
+    else if (retried > 0)
+        // Waiting in the pending files for the retry of a failed push, not for the next start.
+        emit pushFailed(QStringLiteral("Google did not take %1 of its changes").arg(retried));
     if (!m_newIDs.isEmpty() || !m_changedIDs.isEmpty() || !m_deletedIDs.isEmpty() ||
         !m_flushedFiles.isEmpty())
         QTimer::singleShot(0, this, &GoogleABAutoUpdate::startPush);
@@ -615,7 +640,8 @@ QStringList uniqueIdsOf(const auto &records)
 QStringList goneSince(const QString &folder, const QString &name, const QStringList &current)
 {
     QString error;
-    const std::optional<QVariant> list = propertylist::readFile(QDir(folder).filePath(name), &error);
+    const std::optional<QVariant> list =
+        propertylist::readFile(QDir(folder).filePath(name), &error);
     if (!list)
         return {};
     const QSet<QString> now(current.begin(), current.end());
@@ -654,8 +680,8 @@ void GoogleABAutoUpdate::startupAnalyzer()
         const QString restart =
             m_tool ? m_tool->defaultValueForKey(googlekeys::restartFolderPath).toString()
                    : defaults.stringForKey(googlekeys::restartFolderPath);
-        QStringList deleted =
-            goneSince(restart, QStringLiteral("ABGroups"), uniqueIdsOf(AddressBookTool::allGroups()));
+        QStringList deleted = goneSince(restart, QStringLiteral("ABGroups"),
+                                        uniqueIdsOf(AddressBookTool::allGroups()));
         deleted << goneSince(restart, QStringLiteral("ABContacts"),
                              uniqueIdsOf(AddressBookTool::allRecords()));
         if (!inserted.isEmpty() || !changed.isEmpty() || !deleted.isEmpty())

@@ -87,8 +87,9 @@ public:
 signals:
     // A push has ended, whatever its outcome.
     void pushEnded();
-    // A push could not reach Google (not logged in, its fetch or a batch failed); its changes are
-    // in the pending files, which the next login pushes.
+    // A push could not reach Google (not logged in, its fetch or a batch failed, or Google did not
+    // take some of its changes for a reason a later try can get past); its changes are in the
+    // pending files, which the next login pushes.
     void pushFailed(const QString &reason);
 
 private:
@@ -103,6 +104,8 @@ private:
         QHash<QString, QPair<QString, QString>> byBatchID;
         QSet<QString> reached;
         QStringList refused;
+        // The refused batch identifiers that a later try can get past.
+        QSet<QString> retried;
         // Each refusal as the user reads it: the batch identifier, Google's code and reason.
         QStringList refusals;
         // The pending files this push carries, with the identifiers read from each.
