@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/fields/personemail.h"
+#include "addressbook/fields/personimages.h"
 #include "addressbook/fields/persontitle.h"
 #include "addressbook/google/linkproperties.h"
 #include "addressbook/groups/grouplists.h"
@@ -22,7 +23,9 @@
 #include "google/entries/groupaccessors.h"
 #include "google/lookups/contactlookups.h"
 #include "google/lookups/grouplookups.h"
+#include "google/photos/photojob.h"
 #include "google/push/pendingfiles.h"
+#include "google/push/picturefingerprints.h"
 #include "google/push/pushkeys.h"
 #include "google/upload/googleelementkeys.h"
 #include "google/upload/uploaddecisions.h"
@@ -334,7 +337,8 @@ void GoogleABAutoUpdate::queueChanged()
             // A link written back to the record (by this push or by the main program) is no
             // change of what Google holds.
             if (!uploaddecisions::contactDataIsStale(*contact, person, options) &&
-                !uploaddecisions::membershipsDiffer(*contact, person, lists, options))
+                !uploaddecisions::membershipsDiffer(*contact, person, lists, options) &&
+                !pictureUnsent(person))
                 continue;
             queueContact(person, contact, batchactions::update, uid, uid, kChanged);
         }
@@ -463,6 +467,17 @@ void GoogleABAutoUpdate::batchSendAnswered(bool groups, const std::vector<GDataE
             QStringLiteral("[%1 %2] - %3").arg(kClass, QStringLiteral("batchSendAnswered"), text));
         m_flight.refusals << refusedNames;
     }
+    if (!groups && !ticketFailed) {
+        // The engine's photo step asks for the actions next: only pictures Google lacks go.
+        for (const BatchAction &action : std::as_const(m_contactQueue)) {
+            const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
+            if (person &&
+                (action.action == batchactions::add || action.action == batchactions::update) &&
+                m_flight.reached.contains(person->uniqueId()) && pictureUnsent(person))
+                m_flight.pictures.push_back(action);
+        }
+        m_flight.contactsAnswered = true;
+    }
     // A failed ticket ends the chain: the group failure sends no contacts, the contact failure
     // goes no further.
     if (ticketFailed)
@@ -510,6 +525,9 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
             }
         }
     }
+    for (const QString &uid : notePicturesSent(completed))
+        if (!changed.contains(uid))
+            changed << uid;
     const qsizetype retried = m_flight.retried.size();
     m_state = State::Idle;
     // Shown once the push is over, so that the progress of its last steps does not replace it.
@@ -534,6 +552,55 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
     if (!m_newIDs.isEmpty() || !m_changedIDs.isEmpty() || !m_deletedIDs.isEmpty() ||
         !m_flushedFiles.isEmpty())
         QTimer::singleShot(0, this, &GoogleABAutoUpdate::startPush);
+}
+
+const QHash<QString, QString> &GoogleABAutoUpdate::sentPictures()
+{
+    if (!m_sentPictures)
+        m_sentPictures = picturefingerprints::read(pendingFolder());
+    return *m_sentPictures;
+}
+
+bool GoogleABAutoUpdate::pictureUnsent(const PersonPtr &person)
+{
+    // As the engine's photo step reads it.
+    if (!UserDefaults::standard().boolForKey(googlekeys::gmUpdatePicture))
+        return false;
+    const QString fingerprint =
+        picturefingerprints::of(AddressBookTool::imageDataABForPerson(person));
+    return !fingerprint.isEmpty() && sentPictures().value(person->uniqueId()) != fingerprint;
+}
+
+QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
+{
+    if (!m_flight.contactsAnswered || m_flight.pictures.empty())
+        return {};
+    // A failed photo ends the engine's photo queue: it keeps that photo first, then those that
+    // never left. The failed one may have reached Google (an answer lost): it is not sent again
+    // for the same picture.
+    QSet<QString> unsent;
+    if (!completed && m_tool) {
+        const std::vector<PhotoJob> &left = m_tool->contactResultsArray();
+        for (size_t i = 1; i < left.size(); ++i)
+            unsent.insert(picturefingerprints::of(left[i].data));
+    }
+    sentPictures();
+    QStringList waiting;
+    for (const BatchAction &action : std::as_const(m_flight.pictures)) {
+        const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
+        const QString fingerprint =
+            picturefingerprints::of(AddressBookTool::imageDataABForPerson(person));
+        if (unsent.contains(fingerprint))
+            waiting << person->uniqueId();
+        else
+            m_sentPictures->insert(person->uniqueId(), fingerprint);
+    }
+    const QString folder = pendingFolder();
+    if (!folder.isEmpty() && !picturefingerprints::write(folder, *m_sentPictures))
+        tlog::write(QStringLiteral("[%1 %2] - cannot write the pending file %3")
+                        .arg(kClass, QStringLiteral("notePicturesSent"),
+                             QDir(folder).filePath(picturefingerprints::kFileName)));
+    return waiting;
 }
 
 void GoogleABAutoUpdate::savePendingWork()
