@@ -7,6 +7,7 @@
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlekeys.h"
 #include "google/push/googleabautoupdate.h"
+#include "google/push/pendingfiles.h"
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
@@ -91,8 +92,6 @@ protected:
     AgentLikeUI agentUI{journal, push};
     int ended = 0;
     QStringList failures;
-
-private:
     QTemporaryDir m_folder;
 };
 
@@ -157,8 +156,9 @@ TEST_P(PushPhotosTest, AfterAFailedPhoto_OnlyThoseThatNeverLeftGoAgain)
     push.autoABUpdateNew({people[0]->uniqueId(), people[1]->uniqueId()}, {}, {});
     ASSERT_TRUE(runUntil([&] { return ended == 1; }));
     ASSERT_EQ(failures.size(), 1);
-    const int sentFirst = int(photoWrites().size());
-    EXPECT_EQ(sentFirst, 1) << photoWrites().join(u' ').toStdString();
+    EXPECT_EQ(photoWrites().size(), 1) << photoWrites().join(u' ').toStdString();
+    EXPECT_EQ(pendingfiles::read(m_folder.path(), pushkeys::kChangeFile),
+              QStringList{people[1]->uniqueId()});
 
     // The agent's retry: the pending files, and the people its own comparison finds changed.
     push.flushPendingFiles();
