@@ -468,12 +468,14 @@ void GoogleABAutoUpdate::batchSendAnswered(bool groups, const std::vector<GDataE
         m_flight.refusals << refusedNames;
     }
     if (!groups && !ticketFailed) {
-        // The engine's photo step asks for the actions next: only pictures Google lacks go.
+        // The engine's photo step asks for the actions next: only pictures Google lacks go, and
+        // a contact just made has none, whatever went to one made before.
         for (const BatchAction &action : std::as_const(m_contactQueue)) {
             const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
-            if (person &&
-                (action.action == batchactions::add || action.action == batchactions::update) &&
-                m_flight.reached.contains(person->uniqueId()) && pictureUnsent(person))
+            if (!person || !m_flight.reached.contains(person->uniqueId()))
+                continue;
+            if ((action.action == batchactions::add && pictureUnsent(person, true)) ||
+                (action.action == batchactions::update && pictureUnsent(person)))
                 m_flight.pictures.push_back(action);
         }
         m_flight.contactsAnswered = true;
@@ -561,14 +563,15 @@ const QHash<QString, QString> &GoogleABAutoUpdate::sentPictures()
     return *m_sentPictures;
 }
 
-bool GoogleABAutoUpdate::pictureUnsent(const PersonPtr &person)
+bool GoogleABAutoUpdate::pictureUnsent(const PersonPtr &person, bool newContact)
 {
     // As the engine's photo step reads it.
     if (!UserDefaults::standard().boolForKey(googlekeys::gmUpdatePicture))
         return false;
     const QString fingerprint =
         picturefingerprints::of(AddressBookTool::imageDataABForPerson(person));
-    return !fingerprint.isEmpty() && sentPictures().value(person->uniqueId()) != fingerprint;
+    return !fingerprint.isEmpty() &&
+           (newContact || sentPictures().value(person->uniqueId()) != fingerprint);
 }
 
 QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)

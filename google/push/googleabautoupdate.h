@@ -137,8 +137,8 @@ private:
                       const QString &batchID, const QString &uid, const QString &kind);
     void abChangeManager();
     // Whether the person's picture is to go: pictures are pushed, the person has one and it is
-    // not the one last sent.
-    bool pictureUnsent(const PersonPtr &person);
+    // not the one last sent, or it goes to a new contact.
+    bool pictureUnsent(const PersonPtr &person, bool newContact = false);
     const QHash<QString, QString> &sentPictures();
     // The pictures of the push that left are noted as sent; those that did not are left to go
     // with the next push (their people's identifiers).

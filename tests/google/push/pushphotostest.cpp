@@ -6,6 +6,7 @@
 
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlekeys.h"
+#include "google/lookups/contactlookups.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pendingfiles.h"
 #include "google/push/pushkeys.h"
@@ -13,6 +14,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/gdata/gdataservicegooglecontact.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -78,6 +80,21 @@ protected:
         return writes;
     }
 
+    // Another client deletes the person's contact.
+    void deleteOnGoogle(const PersonPtr &person)
+    {
+        const GDataEntryContactPtr contact =
+            contactlookups::contactForABID(engine->lists(), person->uniqueId());
+        ASSERT_TRUE(contact);
+        bool done = false;
+        engine->contactService()->deleteEntry(
+            *contact, engine.get(),
+            [&](const GDataServiceTicketPtr &, const GDataEntryPtr &) { done = true; },
+            [&](const GDataServiceTicketPtr &, const GDataError &) { done = true; });
+        ASSERT_TRUE(runUntil([&] { return done; }));
+        ASSERT_TRUE(serverContacts().empty());
+    }
+
     bool pushChanged(const PersonPtr &person, bool inserted = false)
     {
         const int before = ended;
@@ -116,6 +133,13 @@ TEST_P(PushPhotosTest, APictureGoesOncePerChangeOfIt)
         {"a new picture", [&] { ann->setImageData(testpicture::encoded(Qt::red, "JPEG")); }, 1},
         {"another name, the picture kept",
          [&] { ann->setValueForProperty(QStringLiteral("Annie"), kABFirstNameProperty); }, 0},
+        // Made again, the contact has no photo: the picture goes to it, though it went before.
+        {"the contact deleted on Google, the picture kept",
+         [&] {
+             deleteOnGoogle(ann);
+             ann->setValueForProperty(QStringLiteral("Ann"), kABFirstNameProperty);
+         },
+         1},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
