@@ -98,14 +98,16 @@ protected:
     bool pushChanged(const PersonPtr &person, bool inserted = false)
     {
         const int before = ended;
+        GoogleABAutoUpdate &current = restarted ? *restarted : push;
         if (inserted)
-            push.autoABUpdateNew({person->uniqueId()}, {}, {});
+            current.autoABUpdateNew({person->uniqueId()}, {}, {});
         else
-            push.autoABUpdateNew({}, {person->uniqueId()}, {});
+            current.autoABUpdateNew({}, {person->uniqueId()}, {});
         return runUntil([&] { return ended == before + 1; });
     }
 
     GoogleABAutoUpdate push;
+    std::optional<GoogleABAutoUpdate> restarted;
     AgentLikeUI agentUI{journal, push};
     int ended = 0;
     QStringList failures;
@@ -140,6 +142,16 @@ TEST_P(PushPhotosTest, APictureGoesOncePerChangeOfIt)
              ann->setValueForProperty(QStringLiteral("Ann"), kABFirstNameProperty);
          },
          1},
+        // The agent started again reads what its last run sent.
+        {"a new name after a restart",
+         [&] {
+             push.setGoogleTool(nullptr);
+             restarted.emplace();
+             restarted->setGoogleTool(engine.get());
+             QObject::connect(&*restarted, &GoogleABAutoUpdate::pushEnded, [this] { ++ended; });
+             ann->setValueForProperty(QStringLiteral("Anne"), kABFirstNameProperty);
+         },
+         0},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
