@@ -470,6 +470,7 @@ void GoogleABAutoUpdate::batchSendAnswered(bool groups, const std::vector<GDataE
     if (!groups && !ticketFailed) {
         // The engine's photo step asks for the actions next: only pictures Google lacks go, and
         // a contact just made has none, whatever went to one made before.
+        m_flight.pictures.clear();
         for (const BatchAction &action : std::as_const(m_contactQueue)) {
             const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
             if (!person || !m_flight.reached.contains(person->uniqueId()))
