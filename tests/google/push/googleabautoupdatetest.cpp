@@ -252,6 +252,22 @@ TEST_P(PushRetryTest, NewPersonGoogleDidNotTake_IsRetriedAtOnce_AndReachesGoogle
     EXPECT_FALSE(QFileInfo::exists(QDir(fixture.pendingFolder()).filePath(pushkeys::kNewFile)));
 }
 
+// A refusal of the entry itself would meet the same answer at once: it waits for the next start,
+// without arming a retry.
+TEST_F(GoogleABAutoUpdateTest, AnEntryRefusedForItself_WaitsForTheNextStartWithoutARetry)
+{
+    const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+    server.injectBatchEntryStatus(ann->uniqueId(), 400, QStringLiteral("Bad Request"));
+
+    fixture.push.autoABUpdateNew({ann->uniqueId()}, {}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+    EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
+    EXPECT_EQ(fixture.pending(pushkeys::kNewFile), QStringList{ann->uniqueId()});
+    EXPECT_TRUE(serverContactTitles().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, PushRetryTest, ::testing::ValuesIn(kLeftWork),
                          [](const ::testing::TestParamInfo<LeftWork> &info) {
                              return std::string(info.param.name);
