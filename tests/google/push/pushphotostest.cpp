@@ -196,10 +196,11 @@ TEST_P(PushPhotosTest, AfterAFailedPhoto_OnlyThoseThatNeverLeftGoAgain)
     EXPECT_EQ(pendingfiles::read(m_folder.path(), pushkeys::kChangeFile),
               QStringList{people[1]->uniqueId()});
 
-    // The agent's retry: the pending files, and the people its own comparison finds changed.
+    // The agent's retry: the pending files, and the people its own comparison finds new since
+    // its last snapshot, which go as updates of the contacts Google has.
     push.flushPendingFiles();
     ASSERT_TRUE(runUntil([&] { return ended == 2; }));
-    push.autoABUpdateNew({}, {people[0]->uniqueId(), people[1]->uniqueId()}, {});
+    push.autoABUpdateNew({people[0]->uniqueId(), people[1]->uniqueId()}, {}, {});
     ASSERT_TRUE(runUntil([&] { return ended == 3; }));
     EXPECT_EQ(photoWrites().size(), 2) << photoWrites().join(u' ').toStdString();
     EXPECT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
