@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/fields/personemail.h"
+#include "addressbook/fields/personimages.h"
 #include "addressbook/fields/persontitle.h"
 #include "addressbook/google/linkproperties.h"
 #include "addressbook/groups/grouplists.h"
@@ -22,11 +23,13 @@
 #include "google/entries/groupaccessors.h"
 #include "google/lookups/contactlookups.h"
 #include "google/lookups/grouplookups.h"
+#include "google/photos/photojob.h"
 #include "google/push/pendingfiles.h"
+#include "google/push/picturefingerprints.h"
 #include "google/push/pushkeys.h"
 #include "google/upload/googleelementkeys.h"
-#include "google/upload/uploadkeys.h"
 #include "google/upload/uploaddecisions.h"
+#include "google/upload/uploadkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -86,6 +89,18 @@ bool accepted(const GDataEntryBase &entry)
     return status && status->code >= 200 && status->code < 300;
 }
 
+// A refusal that a later try can get past: Google busy or failing, an answer that never came, a
+// stale version, or a contact not found under the name it was sent to because Google renamed it
+// (the next push reads the account again and finds it under its new name). A refusal of the
+// entry itself (malformed, forbidden) would meet the same answer, and waits for the next start.
+bool passes(const std::optional<GDataBatchStatus> &status)
+{
+    if (!status)
+        return true;
+    const unsigned code = status->code;
+    return code >= 500 || code == 404 || code == 408 || code == 409 || code == 412 || code == 429;
+}
+
 int pushMode()
 {
     return UserDefaults::standard().integerForKey(pushkeys::autoABPushMode);
@@ -93,7 +108,8 @@ int pushMode()
 
 } // namespace
 
-GoogleABAutoUpdate::GoogleABAutoUpdate(QObject *parent) : QObject(parent)
+GoogleABAutoUpdate::GoogleABAutoUpdate(QObject *parent)
+    : QObject(parent)
 {
     registerSelector(kUpdateGoogle, [this] { updateGoogle(); });
     m_fetchWatch.setInterval(kFetchWatchMs);
@@ -185,8 +201,8 @@ void GoogleABAutoUpdate::watchFetch()
 {
     if (m_state != State::Fetching || !m_tool)
         return;
-    const auto error = m_tool->groupFetchError() ? m_tool->groupFetchError()
-                                                 : m_tool->contactFetchError();
+    const auto error =
+        m_tool->groupFetchError() ? m_tool->groupFetchError() : m_tool->contactFetchError();
     if (!error)
         return;
     m_fetchWatch.stop();
@@ -234,8 +250,7 @@ void GoogleABAutoUpdate::sendFlight()
 }
 
 void GoogleABAutoUpdate::queueGroup(const RecordPtr &record, const GDataEntryPtr &entry,
-                                    const QString &action, const QString &uid,
-                                    const QString &kind)
+                                    const QString &action, const QString &uid, const QString &kind)
 {
     if (m_queuedGroups.contains(uid))
         return;
@@ -260,7 +275,8 @@ void GoogleABAutoUpdate::queueInserted()
 {
     const GoogleContactLists &lists = m_tool->lists();
     const PersonPtr me = AddressBookTool::meAB();
-    const bool neverMoveMe = m_tool->defaultValueForKey(googlekeys::gmUpdateNeverMoveMeCard).toBool();
+    const bool neverMoveMe =
+        m_tool->defaultValueForKey(googlekeys::gmUpdateNeverMoveMeCard).toBool();
     AddressBook *book = AddressBook::shared();
     for (const QString &uid : std::as_const(m_flight.inserted)) {
         const RecordPtr record = uid.isEmpty() ? RecordPtr() : book->recordForUniqueId(uid);
@@ -314,10 +330,15 @@ void GoogleABAutoUpdate::queueChanged()
                 queueContact(person, nullptr, batchactions::add, uid, uid, kChanged);
                 continue;
             }
+            // Found under a name Google gave it since the link was written: the link follows.
+            if (person->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() !=
+                contact->identifier())
+                AddressBookTool::setGoogleID(contact->identifier(), person);
             // A link written back to the record (by this push or by the main program) is no
             // change of what Google holds.
             if (!uploaddecisions::contactDataIsStale(*contact, person, options) &&
-                !uploaddecisions::membershipsDiffer(*contact, person, lists, options))
+                !uploaddecisions::membershipsDiffer(*contact, person, lists, options) &&
+                !pictureUnsent(person))
                 continue;
             queueContact(person, contact, batchactions::update, uid, uid, kChanged);
         }
@@ -357,16 +378,15 @@ void GoogleABAutoUpdate::enforceStrictMemberships()
     QSet<QString> touched;
     for (const QStringList *list : {&m_flight.inserted, &m_flight.changed, &m_flight.deleted})
         touched.unite(QSet<QString>(list->begin(), list->end()));
-    const bool nested =
-        defaults.boolForKey(googlekeys::autoABSelectedGroupsIncludeNestedGroups);
+    const bool nested = defaults.boolForKey(googlekeys::autoABSelectedGroupsIncludeNestedGroups);
     const GoogleContactLists &lists = m_tool->lists();
     for (const QString &groupID : std::as_const(groupIDs)) {
         const GroupPtr group = AddressBookTool::groupByABID(groupID);
         if (!group)
             continue;
-        QList<PersonPtr> members = nested
-                                       ? AddressBookTool::recursiveMembersOfGroupID(groupID, true, true)
-                                       : AddressBookTool::membersOfGroupID(groupID, true, true);
+        QList<PersonPtr> members =
+            nested ? AddressBookTool::recursiveMembersOfGroupID(groupID, true, true)
+                   : AddressBookTool::membersOfGroupID(groupID, true, true);
         members.removeIf([&](const PersonPtr &p) { return touched.contains(p->uniqueId()); });
         const GDataEntryContactGroupPtr google = personlinks::groupForABGroup(lists, group);
         QList<GDataEntryContactPtr> googleMembers;
@@ -434,6 +454,8 @@ void GoogleABAutoUpdate::batchSendAnswered(bool groups, const std::vector<GDataE
         }
         m_flight.refused << batchID;
         const auto status = entry->batchStatus();
+        if (passes(status))
+            m_flight.retried << batchID;
         refusedNames << QStringLiteral("%1 (%2 %3)")
                             .arg(batchID)
                             .arg(status ? status->code : 0)
@@ -441,8 +463,23 @@ void GoogleABAutoUpdate::batchSendAnswered(bool groups, const std::vector<GDataE
     }
     if (!refusedNames.isEmpty()) {
         const QString text = QStringLiteral("Google refused: %1").arg(refusedNames.join(u", "));
-        tlog::write(QStringLiteral("[%1 %2] - %3").arg(kClass, QStringLiteral("batchSendAnswered"), text));
+        tlog::write(
+            QStringLiteral("[%1 %2] - %3").arg(kClass, QStringLiteral("batchSendAnswered"), text));
         m_flight.refusals << refusedNames;
+    }
+    if (!groups && !ticketFailed) {
+        // The engine's photo step asks for the actions next: only pictures Google lacks go, and
+        // a contact just made has none, whatever went to one made before.
+        m_flight.pictures.clear();
+        for (const BatchAction &action : std::as_const(m_contactQueue)) {
+            const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
+            if (!person || !m_flight.reached.contains(person->uniqueId()))
+                continue;
+            if ((action.action == batchactions::add && pictureUnsent(person, true)) ||
+                (action.action == batchactions::update && pictureUnsent(person)))
+                m_flight.pictures.push_back(action);
+        }
+        m_flight.contactsAnswered = true;
     }
     // A failed ticket ends the chain: the group failure sends no contacts, the contact failure
     // goes no further.
@@ -483,12 +520,18 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
             // Whatever was not answered as done, after a failed ticket, or a refusal.
             if (!completed || m_flight.refused.contains(it.key())) {
                 const QString &kind = it.value().second;
-                QStringList &list = kind == kInserted ? inserted : kind == kChanged ? changed : deleted;
+                QStringList &list = kind == kInserted  ? inserted
+                                    : kind == kChanged ? changed
+                                                       : deleted;
                 if (!list.contains(it.value().first))
                     list << it.value().first;
             }
         }
     }
+    for (const QString &uid : notePicturesSent(completed))
+        if (!changed.contains(uid))
+            changed << uid;
+    const qsizetype retried = m_flight.retried.size();
     m_state = State::Idle;
     // Shown once the push is over, so that the progress of its last steps does not replace it.
     if (!m_flight.refusals.isEmpty() && m_tool && m_tool->uiDelegate())
@@ -506,9 +549,62 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
     emit pushEnded();
     if (!completed)
         emit pushFailed(failure);
+    else if (retried > 0)
+        // Waiting in the pending files for the retry of a failed push, not for the next start.
+        emit pushFailed(QStringLiteral("Google did not take %1 of its changes").arg(retried));
     if (!m_newIDs.isEmpty() || !m_changedIDs.isEmpty() || !m_deletedIDs.isEmpty() ||
         !m_flushedFiles.isEmpty())
         QTimer::singleShot(0, this, &GoogleABAutoUpdate::startPush);
+}
+
+const QHash<QString, QString> &GoogleABAutoUpdate::sentPictures()
+{
+    if (!m_sentPictures)
+        m_sentPictures = picturefingerprints::read(pendingFolder());
+    return *m_sentPictures;
+}
+
+bool GoogleABAutoUpdate::pictureUnsent(const PersonPtr &person, bool newContact)
+{
+    // As the engine's photo step reads it.
+    if (!UserDefaults::standard().boolForKey(googlekeys::gmUpdatePicture))
+        return false;
+    const QString fingerprint =
+        picturefingerprints::of(AddressBookTool::imageDataABForPerson(person));
+    return !fingerprint.isEmpty() &&
+           (newContact || sentPictures().value(person->uniqueId()) != fingerprint);
+}
+
+QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
+{
+    if (!m_flight.contactsAnswered || m_flight.pictures.empty())
+        return {};
+    // A failed photo ends the engine's photo queue: it keeps that photo first, then those that
+    // never left. The failed one may have reached Google (an answer lost): it is not sent again
+    // for the same picture.
+    QSet<QString> unsent;
+    if (!completed && m_tool) {
+        const std::vector<PhotoJob> &left = m_tool->contactResultsArray();
+        for (size_t i = 1; i < left.size(); ++i)
+            unsent.insert(picturefingerprints::of(left[i].data));
+    }
+    sentPictures();
+    QStringList waiting;
+    for (const BatchAction &action : std::as_const(m_flight.pictures)) {
+        const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
+        const QString fingerprint =
+            picturefingerprints::of(AddressBookTool::imageDataABForPerson(person));
+        if (unsent.contains(fingerprint))
+            waiting << person->uniqueId();
+        else
+            m_sentPictures->insert(person->uniqueId(), fingerprint);
+    }
+    const QString folder = pendingFolder();
+    if (!folder.isEmpty() && !picturefingerprints::write(folder, *m_sentPictures))
+        tlog::write(QStringLiteral("[%1 %2] - cannot write the pending file %3")
+                        .arg(kClass, QStringLiteral("notePicturesSent"),
+                             QDir(folder).filePath(picturefingerprints::kFileName)));
+    return waiting;
 }
 
 void GoogleABAutoUpdate::savePendingWork()
@@ -615,7 +711,8 @@ QStringList uniqueIdsOf(const auto &records)
 QStringList goneSince(const QString &folder, const QString &name, const QStringList &current)
 {
     QString error;
-    const std::optional<QVariant> list = propertylist::readFile(QDir(folder).filePath(name), &error);
+    const std::optional<QVariant> list =
+        propertylist::readFile(QDir(folder).filePath(name), &error);
     if (!list)
         return {};
     const QSet<QString> now(current.begin(), current.end());
@@ -654,8 +751,8 @@ void GoogleABAutoUpdate::startupAnalyzer()
         const QString restart =
             m_tool ? m_tool->defaultValueForKey(googlekeys::restartFolderPath).toString()
                    : defaults.stringForKey(googlekeys::restartFolderPath);
-        QStringList deleted =
-            goneSince(restart, QStringLiteral("ABGroups"), uniqueIdsOf(AddressBookTool::allGroups()));
+        QStringList deleted = goneSince(restart, QStringLiteral("ABGroups"),
+                                        uniqueIdsOf(AddressBookTool::allGroups()));
         deleted << goneSince(restart, QStringLiteral("ABContacts"),
                              uniqueIdsOf(AddressBookTool::allRecords()));
         if (!inserted.isEmpty() || !changed.isEmpty() || !deleted.isEmpty())

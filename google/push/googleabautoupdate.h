@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <optional>
+
 class GoogleABAutoUpdateDelegate;
 class GoogleContactTool;
 
@@ -75,8 +77,12 @@ public:
     const QList<SmartGroupRow> &smartGroups() const { return m_smartGroups; }
     const QSet<QString> &monitoredSmartMembers() const { return m_monitoredSmartMembers; }
 
-    // The contact actions of the push being sent.
-    BatchActionQueue batchActionContactArray() override { return m_contactQueue; }
+    // The contact actions of the push being sent; once Google has answered them, those whose
+    // picture is to go, for the engine's photo step.
+    BatchActionQueue batchActionContactArray() override
+    {
+        return m_flight.contactsAnswered ? m_flight.pictures : m_contactQueue;
+    }
     const BatchActionQueue &batchActionGroupArray() const { return m_groupQueue; }
     void listenForNotifications() override;
     void batchSendAnswered(bool groups, const std::vector<GDataEntryPtr> &results,
@@ -87,8 +93,9 @@ public:
 signals:
     // A push has ended, whatever its outcome.
     void pushEnded();
-    // A push could not reach Google (not logged in, its fetch or a batch failed); its changes are
-    // in the pending files, which the next login pushes.
+    // A push could not reach Google (not logged in, its fetch or a batch failed, or Google did not
+    // take some of its changes for a reason a later try can get past); its changes are in the
+    // pending files, which the next login pushes.
     void pushFailed(const QString &reason);
 
 private:
@@ -103,10 +110,16 @@ private:
         QHash<QString, QPair<QString, QString>> byBatchID;
         QSet<QString> reached;
         QStringList refused;
+        // The refused batch identifiers that a later try can get past.
+        QSet<QString> retried;
         // Each refusal as the user reads it: the batch identifier, Google's code and reason.
         QStringList refusals;
         // The pending files this push carries, with the identifiers read from each.
         QList<QPair<QString, QStringList>> carriedFiles;
+        // Whether the contact batch was answered, and then the actions of the people Google took
+        // whose picture it does not have yet.
+        bool contactsAnswered = false;
+        BatchActionQueue pictures;
     };
 
     void startPush();
@@ -123,6 +136,13 @@ private:
     void queueContact(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,
                       const QString &batchID, const QString &uid, const QString &kind);
     void abChangeManager();
+    // Whether the person's picture is to go: pictures are pushed, the person has one and it is
+    // not the one last sent, or it goes to a new contact.
+    bool pictureUnsent(const PersonPtr &person, bool newContact = false);
+    const QHash<QString, QString> &sentPictures();
+    // The pictures of the push that left are noted as sent; those that did not are left to go
+    // with the next push (their people's identifiers).
+    QStringList notePicturesSent(bool completed);
     QString pendingFolder() const;
     QString archiveFolder() const;
     void writeLeftovers(const QStringList &inserted, const QStringList &changed,
@@ -148,4 +168,7 @@ private:
     QList<ABIndexRow> m_abAllIDs;
     QList<SmartGroupRow> m_smartGroups;
     QSet<QString> m_monitoredSmartMembers;
+    // The fingerprint of the picture last sent for each person, read from the pending folder at
+    // its first use.
+    std::optional<QHash<QString, QString>> m_sentPictures;
 };

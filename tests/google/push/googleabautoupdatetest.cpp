@@ -1,13 +1,61 @@
 // The automatic push against the loopback server.
 #include "tests/support/google/commandservertest.h"
+#include "tests/support/google/uploadservertest.h"
 
+#include "addressbook/google/linkproperties.h"
 #include "google/engine/googlecontacttool.h"
+#include "google/engine/googlekeys.h"
 #include "google/photos/photojob.h"
 #include "google/push/googleabautoupdate.h"
+#include "google/push/pendingfiles.h"
+#include "google/push/pushkeys.h"
+#include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
+#include "platform/addressbook/person.h"
+#include "platform/defaults/userdefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace {
+
+// A push on the engine of the test, its pending files in a folder of the test's own; it counts
+// its ends and the failures that arm the agent's retry.
+class PushFixture
+{
+public:
+    explicit PushFixture(GoogleContactTool *engine)
+    {
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.setString(m_folder.filePath(QStringLiteral("pending")),
+                           googlekeys::pendingFolderPath);
+        defaults.setString(m_folder.filePath(QStringLiteral("archive")),
+                           pushkeys::pendingArchiveFolderPath);
+        QDir(m_folder.path()).mkpath(QStringLiteral("pending"));
+        QDir(m_folder.path()).mkpath(QStringLiteral("archive"));
+        push.setGoogleTool(engine);
+        QObject::connect(&push, &GoogleABAutoUpdate::pushEnded, [this] { ++ended; });
+        QObject::connect(&push, &GoogleABAutoUpdate::pushFailed,
+                         [this](const QString &reason) { failures << reason; });
+    }
+
+    QString pendingFolder() const { return m_folder.filePath(QStringLiteral("pending")); }
+    QStringList pending(const QString &name) const
+    {
+        return pendingfiles::read(pendingFolder(), name);
+    }
+
+    GoogleABAutoUpdate push;
+    int ended = 0;
+    QStringList failures;
+
+private:
+    QTemporaryDir m_folder;
+};
 
 class GoogleABAutoUpdateTest : public CommandServerTest
 {
@@ -32,6 +80,282 @@ TEST_F(GoogleABAutoUpdateTest, SendingGroups_KeepsTheEnginesQueuedPhotoJobs)
         runUntil([this] { return !server.requestsTo(QStringLiteral("/batch")).isEmpty(); }));
     ASSERT_EQ(engine->contactResultsArray().size(), 1u);
     EXPECT_EQ(engine->contactResultsArray().front().name, QStringLiteral("queued"));
+}
+
+// The Me record: an inserted one stays off Google while the option keeps it there (the test
+// fixture turns it on); a changed one goes.
+TEST_F(GoogleABAutoUpdateTest, MeRecord_InsertedStaysOffGoogle_ChangedGoes)
+{
+    me->setValueForProperty(QStringLiteral("Mia"), kABFirstNameProperty);
+    me->setValueForProperty(QStringLiteral("Self"), kABLastNameProperty);
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+
+    fixture.push.autoABUpdateNew({me->uniqueId()}, {}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+    EXPECT_TRUE(serverContactTitles().isEmpty());
+    EXPECT_TRUE(googleID(me).isEmpty());
+
+    fixture.push.autoABUpdateNew({}, {me->uniqueId()}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 2; }));
+    EXPECT_EQ(serverContactTitles(), QStringList{QStringLiteral("Mia Self")});
+    EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
+}
+
+// A changed group whose name Google already shows sends nothing; its link is mended when it
+// names no group or another. A renamed group goes.
+TEST_F(GoogleABAutoUpdateTest, ChangedGroup_GoesOnlyWhenItsNameDiffers)
+{
+    const GroupPtr club = addGroup(QStringLiteral("Club"), {});
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+    fixture.push.autoABUpdateNew({club->uniqueId()}, {}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+    const QString clubID = serverGroupID(QStringLiteral("Club"));
+    ASSERT_FALSE(clubID.isEmpty());
+    ASSERT_EQ(googleID(club), engineIdentifiers({clubID}, GDataEntryBase::Kind::ContactGroup)[0]);
+
+    struct Case
+    {
+        const char *link;
+        const char *name;
+        const char *expectedTitle;
+        bool sends;
+    };
+    const Case cases[] = {
+        {"", "Club", "Club", false},
+        {"http://example.com/other", "Club", "Club", false},
+        {nullptr, "Chess Club", "Chess Club", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.link)
+            AddressBookTool::setGoogleID(QString::fromUtf8(c.link), club);
+        club->setValueForProperty(QString::fromUtf8(c.name), kABGroupNameProperty);
+        ASSERT_TRUE(AddressBook::shared()->save());
+        server.clearRequestLog();
+        const int ended = fixture.ended;
+        fixture.push.autoABUpdateNew({}, {club->uniqueId()}, {});
+        ASSERT_TRUE(runUntil([&] { return fixture.ended == ended + 1; }));
+        EXPECT_EQ(!writeRequests().isEmpty(), c.sends) << writeRequests().join(u' ').toStdString();
+        EXPECT_EQ(serverGroupTitles(), QStringList{QString::fromUtf8(c.expectedTitle)});
+        EXPECT_EQ(googleID(club),
+                  engineIdentifiers({clubID}, GDataEntryBase::Kind::ContactGroup)[0]);
+    }
+}
+
+// A new smart group tells the agent to follow smart groups, whether Google has it already or
+// not; a deleted one, known only by its identifier, takes its Google group with it.
+TEST_F(GoogleABAutoUpdateTest, SmartGroups_NewOnesAreFollowed_DeletedOnesLeaveGoogle)
+{
+    const GroupPtr smart = addSmartGroup(QStringLiteral("Lees"), QStringLiteral("Lee"));
+    const GroupPtr plain = addGroup(QStringLiteral("Plain"), {});
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+    UserDefaults &defaults = UserDefaults::standard();
+
+    fixture.push.autoABUpdateNew({plain->uniqueId()}, {}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+    EXPECT_FALSE(defaults.boolForKey(pushkeys::dynUpdateSmartGroups));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "not on Google yet" : "on Google already");
+        defaults.setBool(false, pushkeys::dynUpdateSmartGroups);
+        const int ended = fixture.ended;
+        fixture.push.autoABUpdateNew({smart->uniqueId()}, {}, {});
+        ASSERT_TRUE(runUntil([&] { return fixture.ended == ended + 1; }));
+        EXPECT_TRUE(defaults.boolForKey(pushkeys::dynUpdateSmartGroups));
+        EXPECT_EQ(serverGroupTitles(),
+                  (QStringList{QStringLiteral("Lees"), QStringLiteral("Plain")}));
+    }
+
+    const QString smartID = smart->uniqueId();
+    ASSERT_TRUE(smartID.contains(QStringLiteral("ABSmartGroup")));
+    ASSERT_TRUE(AddressBook::shared()->removeRecord(smart));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    const int ended = fixture.ended;
+    fixture.push.autoABUpdateNew({}, {}, {smartID});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == ended + 1; }));
+    EXPECT_EQ(serverGroupTitles(), QStringList{QStringLiteral("Plain")});
+    EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
+}
+
+// What Google did not take for a reason a later try can get past waits in the pending files and
+// arms the agent's retry; the agent's retry reads the files again, as its login does here.
+struct LeftWork
+{
+    const char *name;
+    ServiceProtocol protocol;
+    std::function<void(GDataTestServer &, const QString &uid)> fault;
+};
+
+void PrintTo(const LeftWork &work, std::ostream *out)
+{
+    *out << work.name;
+}
+
+class PushRetryTest : public CommandServerTest, public ::testing::WithParamInterface<LeftWork>
+{
+protected:
+    PushRetryTest()
+        : CommandServerTest(GetParam().protocol)
+    {}
+};
+
+const QString kPeopleCreate = QStringLiteral("people:batchCreateContacts");
+
+const LeftWork kLeftWork[] = {
+    {"PeopleCreateAnswered500", ServiceProtocol::People,
+     [](GDataTestServer &server, const QString &) {
+         server.injectFault(kPeopleCreate, 500);
+     }},
+    {"PeopleCreateAnswered503", ServiceProtocol::People,
+     [](GDataTestServer &server, const QString &) {
+         server.injectFault(kPeopleCreate, 503);
+     }},
+    {"PeopleCreateAnswerLost", ServiceProtocol::People,
+     [](GDataTestServer &server, const QString &) {
+         server.injectFault(kPeopleCreate, 0, 1, 0, true);
+     }},
+    // Applied, then unanswered: the retry must find the contact, not make a second one.
+    {"PeopleCreateAppliedAnswerLost", ServiceProtocol::People,
+     [](GDataTestServer &server, const QString &) {
+         server.injectApplyThenDrop(kPeopleCreate);
+     }},
+    {"AtomEntryRefused500", ServiceProtocol::Atom,
+     [](GDataTestServer &server, const QString &uid) {
+         server.injectBatchEntryStatus(uid, 500, QStringLiteral("Internal Error"));
+     }},
+    {"AtomEntryRefused503", ServiceProtocol::Atom,
+     [](GDataTestServer &server, const QString &uid) {
+         server.injectBatchEntryStatus(uid, 503, QStringLiteral("Service Unavailable"));
+     }},
+};
+
+TEST_P(PushRetryTest, NewPersonGoogleDidNotTake_IsRetriedAtOnce_AndReachesGoogleOnce)
+{
+    const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+    GetParam().fault(server, ann->uniqueId());
+
+    fixture.push.autoABUpdateNew({ann->uniqueId()}, {}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+    ASSERT_EQ(fixture.failures.size(), 1);
+    EXPECT_EQ(fixture.pending(pushkeys::kNewFile), QStringList{ann->uniqueId()});
+
+    fixture.push.flushPendingFiles();
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 2; }));
+    EXPECT_EQ(fixture.failures.size(), 1) << fixture.failures.join(u'\n').toStdString();
+    EXPECT_EQ(serverContactTitles(), QStringList{QStringLiteral("Ann Lee")});
+    EXPECT_FALSE(googleID(ann).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(fixture.pendingFolder()).filePath(pushkeys::kNewFile)));
+}
+
+// A refusal of the entry itself would meet the same answer at once: it waits for the next start,
+// without arming a retry.
+TEST_F(GoogleABAutoUpdateTest, AnEntryRefusedForItself_WaitsForTheNextStartWithoutARetry)
+{
+    const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+    server.injectBatchEntryStatus(ann->uniqueId(), 400, QStringLiteral("Bad Request"));
+
+    fixture.push.autoABUpdateNew({ann->uniqueId()}, {}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+    EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
+    EXPECT_EQ(fixture.pending(pushkeys::kNewFile), QStringList{ann->uniqueId()});
+    EXPECT_TRUE(serverContactTitles().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PushRetryTest, ::testing::ValuesIn(kLeftWork),
+                         [](const ::testing::TestParamInfo<LeftWork> &info) {
+                             return std::string(info.param.name);
+                         });
+
+class PeoplePushTest : public CommandServerTest
+{
+protected:
+    PeoplePushTest()
+        : CommandServerTest(ServiceProtocol::People)
+    {}
+
+    // Ann pushed to Google; her resource name there.
+    QString pushAnn(PushFixture &fixture)
+    {
+        ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+        EXPECT_TRUE(AddressBook::shared()->save());
+        fixture.push.autoABUpdateNew({ann->uniqueId()}, {}, {});
+        EXPECT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+        const GDataEntryContactPtr contact = serverContact(QStringLiteral("Ann Lee"));
+        if (!contact)
+            return {};
+        return server.peopleJson(kUser, contact->identifier()).value("resourceName").toString();
+    }
+    // Ann becomes Anna.
+    void renameAnn()
+    {
+        waitBeforeEditing(ann);
+        ann->setValueForProperty(QStringLiteral("Anna"), kABFirstNameProperty);
+        ASSERT_TRUE(AddressBook::shared()->save());
+    }
+    QString engineIDOf(const QString &resourceName) { return engineIdentifiers({resourceName})[0]; }
+    QString nameOnServer(const QString &resourceName)
+    {
+        const QJsonArray names = server.peopleJson(kUser, resourceName).value("names").toArray();
+        return names.isEmpty() ? QString() : names[0].toObject().value("displayName").toString();
+    }
+
+    PersonPtr ann;
+};
+
+// Google renamed the contact before the push read the account: the change goes to the new name,
+// and the book's link takes it.
+TEST_F(PeoplePushTest, RenamedBeforeThePush_ChangeGoesToTheNewName_AndTheLinkFollows)
+{
+    PushFixture fixture(engine.get());
+    const QString old = pushAnn(fixture);
+    ASSERT_FALSE(old.isEmpty());
+    ASSERT_EQ(googleID(ann), engineIDOf(old));
+    const QString renamed = server.renamePerson(kUser, old);
+    ASSERT_FALSE(renamed.isEmpty());
+
+    renameAnn();
+    fixture.push.autoABUpdateNew({}, {ann->uniqueId()}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 2; }));
+
+    EXPECT_EQ(nameOnServer(renamed), QStringLiteral("Anna Lee"));
+    EXPECT_EQ(serverContactTitles(), QStringList{QStringLiteral("Anna Lee")});
+    EXPECT_EQ(googleID(ann), engineIDOf(renamed));
+}
+
+// Google renamed the contact after the push read the account: the update is refused as not
+// found, waits, and the retry, which reads the account again, sends it to the new name.
+TEST_F(PeoplePushTest, RenamedWhileThePushRuns_RefusedUpdateIsRetriedUnderTheNewName)
+{
+    PushFixture fixture(engine.get());
+    const QString old = pushAnn(fixture);
+    ASSERT_FALSE(old.isEmpty());
+    renameAnn();
+    // The list the push reads is made at once and answered late: Google renames the contact in
+    // between.
+    server.clearRequestLog();
+    server.injectFault(QStringLiteral("/connections"), 0, 1, 1500, false, "GET");
+    fixture.push.autoABUpdateNew({}, {ann->uniqueId()}, {});
+    ASSERT_TRUE(runUntil([&] { return !requestsTo(QStringLiteral("/connections")).isEmpty(); }));
+    const QString renamed = server.renamePerson(kUser, old);
+    ASSERT_FALSE(renamed.isEmpty());
+
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 2; }));
+    ASSERT_EQ(fixture.failures.size(), 1);
+    EXPECT_EQ(nameOnServer(renamed), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(fixture.pending(pushkeys::kChangeFile), QStringList{ann->uniqueId()});
+
+    fixture.push.flushPendingFiles();
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 3; }));
+    EXPECT_EQ(nameOnServer(renamed), QStringLiteral("Anna Lee"));
+    EXPECT_EQ(serverContactTitles(), QStringList{QStringLiteral("Anna Lee")});
+    EXPECT_EQ(googleID(ann), engineIDOf(renamed));
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 void CommandServerTest::SetUp()
 {
     EngineServerTest::SetUp();
-    storePassword(kPassword);
+    storeCredentials();
     UserDefaults &ud = UserDefaults::standard();
     const std::pair<QString, QString> names[] = {
         {abkeys::googleContactIDPropertyName, "com.test.googleID"},

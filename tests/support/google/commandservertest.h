@@ -13,6 +13,9 @@
 class CommandServerTest : public EngineServerTest
 {
 protected:
+    explicit CommandServerTest(ServiceProtocol protocol = ServiceProtocol::Atom)
+        : EngineServerTest(protocol)
+    {}
     void SetUp() override;
 
     static PersonPtr addPerson(const QString &first, const QString &last);

@@ -1,0 +1,68 @@
+// The file of the fingerprints of the pictures the push sent.
+#include "google/push/picturefingerprints.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writeRaw(const QTemporaryDir &dir, const QByteArray &text)
+{
+    QFile file(QDir(dir.path()).filePath(picturefingerprints::kFileName));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return file.fileName();
+}
+
+// The SHA-256 of the bytes, checked against the standard's own example of "abc".
+TEST(PictureFingerprintsTest, APictureIsKnownByTheSha256OfItsBytes_NoPictureByNothing)
+{
+    EXPECT_EQ(picturefingerprints::of("abc"),
+              QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_NE(picturefingerprints::of("abc"), picturefingerprints::of("abd"));
+    EXPECT_TRUE(picturefingerprints::of({}).isEmpty());
+}
+
+TEST(PictureFingerprintsTest, WrittenFingerprintsReadBackForTheUsersEyesOnly)
+{
+    QTemporaryDir dir;
+    const QHash<QString, QString> written{{QStringLiteral("A1:ABPerson"), QStringLiteral("aa")},
+                                          {QStringLiteral("B2:ABPerson"), QStringLiteral("bb")}};
+    ASSERT_TRUE(picturefingerprints::write(dir.path(), written));
+    EXPECT_EQ(picturefingerprints::read(dir.path()), written);
+    EXPECT_EQ(QFile::permissions(QDir(dir.path()).filePath(picturefingerprints::kFileName)),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser);
+}
+
+// A file cut short or spoiled: the lines that hold an identifier and a fingerprint are read, the
+// others name no picture sent (so it goes again, rather than never).
+TEST(PictureFingerprintsTest, SpoiledLinesNameNoPictureSent)
+{
+    QTemporaryDir dir;
+    writeRaw(dir, "A1:ABPerson\taa\n"
+                  "no tab here\n"
+                  "\tbb\n"
+                  "C3:ABPerson\t\n"
+                  "D4:ABPerson\tdd");
+    const QHash<QString, QString> expected{{QStringLiteral("A1:ABPerson"), QStringLiteral("aa")},
+                                           {QStringLiteral("D4:ABPerson"), QStringLiteral("dd")}};
+    EXPECT_EQ(picturefingerprints::read(dir.path()), expected);
+    EXPECT_TRUE(picturefingerprints::read(dir.filePath(QStringLiteral("absent"))).isEmpty());
+}
+
+// Where the file cannot be made: false, so that the push logs it.
+TEST(PictureFingerprintsTest, AFileThatCannotBeMadeAnswersFalse)
+{
+    QTemporaryDir dir;
+    const QHash<QString, QString> prints{{QStringLiteral("A1:ABPerson"), QStringLiteral("aa")}};
+    EXPECT_FALSE(picturefingerprints::write(dir.filePath(QStringLiteral("absent/folder")), prints));
+    // The file's name is a folder's.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(picturefingerprints::kFileName + QStringLiteral("/x")));
+    EXPECT_FALSE(picturefingerprints::write(dir.path(), prints));
+}
+
+} // namespace
