@@ -1,5 +1,7 @@
 #include "foundation/propertylist.h"
 
+#include "platform/defaults/durablefile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
@@ -7,7 +9,6 @@
 
 #include <plist/plist.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -16,10 +17,6 @@
 #include <limits>
 #include <memory>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace propertylist {
 
@@ -870,26 +867,6 @@ PlistPtr fromVariant(const QVariant &value, int depth, QString *error)
     }
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
-QString systemError(const QString &what, const QString &path)
-{
-    return QStringLiteral("%1 %2: %3")
-        .arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
-}
-
 } // namespace
 
 std::optional<QVariant> read(const QByteArray &data, QString *error)
@@ -957,39 +934,17 @@ std::optional<QByteArray> xmlData(const QVariant &value, QString *error)
 
 namespace {
 
-// Writes what write puts into the file descriptor to a temporary file beside the target, private
-// to the user, and renames it into place: a failure at any step leaves the old file whole.
+// Writes what write puts into the file to a temporary file beside the target, private to the
+// user, and puts it in place only once all of it is on disk: a failure at any step, a full disk
+// included, leaves the old file whole.
 bool writeThrough(const QString &path, QString *error,
-                  const std::function<bool(int fd, QString *why)> &write)
+                  const std::function<bool(DurableFile &file, QString *why)> &write)
 {
-    const QString temporary = path + QStringLiteral(".new");
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    const int fd = ::open(temporaryName.constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return fail(error, systemError(QStringLiteral("cannot create"), temporary));
-    // A copy left by an earlier crash keeps its mode through O_TRUNC.
+    DurableFile file(path, DurableFile::Mode::Private);
     QString why;
-    bool written = ::fchmod(fd, 0600) == 0;
-    if (written && !write(fd, &why))
-        written = false;
-    else if (written && ::fsync(fd) != 0)
-        written = false;
-    if (!written && why.isEmpty())
-        why = systemError(QStringLiteral("cannot write"), temporary);
-    if (::close(fd) != 0 && written) {
-        written = false;
-        why = systemError(QStringLiteral("cannot write"), temporary);
-    }
-    if (written && ::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
-        written = false;
-        why = systemError(QStringLiteral("cannot rename into place"), path);
-    }
-    if (!written) {
-        ::unlink(temporaryName.constData());
-        return fail(error, why);
-    }
-    return true;
+    if (file.open() && write(file, &why) && file.commit())
+        return true;
+    return fail(error, why.isEmpty() ? file.errorString() : why);
 }
 
 } // namespace
@@ -999,7 +954,8 @@ bool writeFile(const QString &path, const QVariant &value, QString *error)
     const std::optional<QByteArray> bytes = xmlData(value, error);
     if (!bytes)
         return false;
-    return writeThrough(path, error, [&bytes](int fd, QString *) { return writeAll(fd, *bytes); });
+    return writeThrough(path, error,
+                        [&bytes](DurableFile &file, QString *) { return file.write(*bytes); });
 }
 
 bool writeArrayFile(const QString &path, qsizetype count,
@@ -1018,8 +974,8 @@ bool writeArrayFile(const QString &path, qsizetype count,
         return fail(error, QStringLiteral("the property list could not be written"));
     const QByteArray before = empty->left(at) + "<array>\n";
     const QByteArray after = "</array>" + empty->mid(at + emptyArray.size());
-    return writeThrough(path, error, [&](int fd, QString *why) {
-        if (!writeAll(fd, before))
+    return writeThrough(path, error, [&](DurableFile &file, QString *why) {
+        if (!file.write(before))
             return false;
         for (qsizetype i = 0; i < count; ++i) {
             const std::optional<QByteArray> xml = xmlData(item(i), why);
@@ -1032,10 +988,10 @@ bool writeArrayFile(const QString &path, qsizetype count,
                 return false;
             }
             const qsizetype from = start + plistOpen.size();
-            if (!writeAll(fd, xml->sliced(from, end - from)))
+            if (!file.write(xml->sliced(from, end - from)))
                 return false;
         }
-        return writeAll(fd, after);
+        return file.write(after);
     });
 }
 
