@@ -23,7 +23,6 @@ namespace propertylist {
 namespace {
 
 constexpr int kMaxDepth = 512;
-constexpr quint64 kMaxValues = 4194304;
 // The format counts seconds from 2001-01-01 00:00:00 UTC, which is this many after 1970.
 constexpr qint64 kFormatEpoch = 978307200;
 // libplist keeps a date's seconds in 32 signed bits.
@@ -63,8 +62,9 @@ bool isUidDictionary(const QStringList &keys)
 class BinaryCheck
 {
 public:
-    BinaryCheck(const QByteArray &data, QString *error)
+    BinaryCheck(const QByteArray &data, quint64 maxValues, QString *error)
         : m_data(data)
+        , m_maxValues(maxValues)
         , m_error(error)
     {}
 
@@ -280,9 +280,9 @@ private:
         std::vector<Frame> path;
         quint64 values = 0;
         auto enter = [&](quint64 index) {
-            if (++values > kMaxValues)
+            if (++values > m_maxValues)
                 return fail(m_error,
-                            QStringLiteral("the list makes more than %1 values").arg(kMaxValues));
+                            QStringLiteral("the list makes more than %1 values").arg(m_maxValues));
             if (onPath[index])
                 return damaged("an object holds itself");
             Object object;
@@ -317,6 +317,7 @@ private:
     }
 
     const QByteArray &m_data;
+    const quint64 m_maxValues;
     QString *m_error;
     unsigned m_offsetSize = 0;
     unsigned m_refSize = 0;
@@ -333,8 +334,9 @@ private:
 class XmlCheck
 {
 public:
-    XmlCheck(const QByteArray &data, QString *error)
+    XmlCheck(const QByteArray &data, quint64 maxValues, QString *error)
         : m_text(data)
+        , m_maxValues(maxValues)
         , m_error(error)
     {}
 
@@ -530,6 +532,9 @@ private:
         } else if (m_open.isEmpty() || isScalar(m_open.back().name) || !takeChild(name)) {
             return damaged(QStringLiteral("a misplaced <%1>").arg(QString::fromUtf8(name)));
         }
+        if (name != "plist" && ++m_values > m_maxValues)
+            return fail(m_error,
+                        QStringLiteral("the list makes more than %1 values").arg(m_maxValues));
         if (container && ++m_depth > kMaxDepth)
             return fail(
                 m_error,
@@ -658,6 +663,7 @@ private:
     }
 
     const QByteArray &m_text;
+    const quint64 m_maxValues;
     QString *m_error;
     qsizetype m_pos = 0;
     struct Open
@@ -669,6 +675,7 @@ private:
     QList<Open> m_open;
     QByteArray m_value;
     int m_depth = 0;
+    quint64 m_values = 0;
     bool m_sawPlist = false;
 };
 
@@ -869,7 +876,7 @@ PlistPtr fromVariant(const QVariant &value, int depth, QString *error)
 
 } // namespace
 
-std::optional<QVariant> read(const QByteArray &data, QString *error)
+std::optional<QVariant> read(const QByteArray &data, QString *error, quint64 maxValues)
 {
     if (data.isEmpty()) {
         fail(error, QStringLiteral("an empty property list"));
@@ -880,7 +887,8 @@ std::optional<QVariant> read(const QByteArray &data, QString *error)
         return std::nullopt;
     }
     const bool binary = data.startsWith("bplist");
-    const bool sound = binary ? BinaryCheck(data, error).run() : XmlCheck(data, error).run();
+    const bool sound =
+        binary ? BinaryCheck(data, maxValues, error).run() : XmlCheck(data, maxValues, error).run();
     if (!sound)
         return std::nullopt;
     plist_t root = nullptr;

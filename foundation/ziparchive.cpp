@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <limits>
@@ -143,6 +144,28 @@ QString boundsRefusal(const QList<QuaZipFileInfo64> &entries, const ExtractionBo
     return {};
 }
 
+// Why the entries to write do not fit in what the destination's disk has free, or an empty text
+// when they do. A small archive can unpack to gigabytes: its directory says how many, and a disk
+// filled to the last byte takes the preferences and the address book with it.
+QString spaceRefusal(const QList<qint64> &limits, const QString &destination)
+{
+    qint64 total = 0;
+    for (const qint64 limit : limits)
+        total += qMax<qint64>(limit, 0);
+    // The destination may not exist yet: its nearest folder that does lies on the same disk.
+    QString existing = QDir::cleanPath(QDir(destination).absolutePath());
+    while (!QFileInfo(existing).exists() && QFileInfo(existing).path() != existing)
+        existing = QFileInfo(existing).path();
+    const QStorageInfo disk(existing);
+    if (!disk.isValid())
+        return QStringLiteral("cannot tell the free space for ") + destination;
+    if (total > disk.bytesAvailable())
+        return QStringLiteral("its entries hold %1 bytes, more than the %2 free on the disk")
+            .arg(total)
+            .arg(disk.bytesAvailable());
+    return {};
+}
+
 bool extractEntry(QuaZip &zip, const QuaZipFileInfo64 &info, qint64 limit, const QDir &destination,
                   const QString &canonicalRoot)
 {
@@ -235,6 +258,8 @@ bool extractArchive(const QString &archivePath, const QString &destination, QStr
     }
     QList<qint64> limits;
     *reason = boundsRefusal(entries, bounds, &limits);
+    if (reason->isEmpty())
+        *reason = spaceRefusal(limits, destination);
     if (!reason->isEmpty())
         return false;
     const QDir root(destination);
