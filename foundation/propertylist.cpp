@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace propertylist {
@@ -361,6 +362,11 @@ public:
         return true;
     }
 
+    // Where each item of a list that is an array lies in the text, as offset and length; nothing
+    // for a list that is not an array.
+    const QList<std::pair<qsizetype, qsizetype>> &topItems() const { return m_topItems; }
+    bool isArray() const { return m_topIsArray; }
+
 private:
     bool damaged(const QString &what)
     {
@@ -505,6 +511,7 @@ private:
         if (end < 0)
             return damaged(QStringLiteral("an unfinished tag"));
         QByteArray tag = m_text.mid(m_pos + 1, end - m_pos - 1);
+        m_tagStart = m_pos;
         m_pos = end + 1;
         if (tag.startsWith('/'))
             return closeElement(tag.mid(1).trimmed());
@@ -520,8 +527,13 @@ private:
         return !empty || closeElement(name);
     }
 
+    // Whether an element opened or closed now is an item of the list's array.
+    bool isTopItemLevel() const { return m_open.size() == 2 && m_open.at(1).name == "array"; }
+
     bool openElement(const QByteArray &name)
     {
+        if (m_open.size() == 1 && name == "array")
+            m_topIsArray = true;
         const bool container = name == "array" || name == "dict";
         if (name == "plist") {
             if (!m_open.isEmpty() || m_sawPlist)
@@ -539,6 +551,8 @@ private:
             return fail(
                 m_error,
                 QStringLiteral("arrays and dictionaries nest more than %1 deep").arg(kMaxDepth));
+        if (isTopItemLevel())
+            m_topItems.append({m_tagStart, 0});
         m_open.push_back({name});
         m_value.clear();
         return true;
@@ -565,6 +579,8 @@ private:
         if (m_open.isEmpty() || m_open.back().name != name)
             return damaged(QStringLiteral("a mismatched </%1>").arg(QString::fromUtf8(name)));
         const Open closed = m_open.takeLast();
+        if (isTopItemLevel())
+            m_topItems.back().second = m_pos - m_topItems.back().first;
         if (closed.awaitsValue)
             return damaged(QStringLiteral("a key without a value"));
         if (name == "plist" && closed.children != 1)
@@ -677,6 +693,9 @@ private:
     int m_depth = 0;
     quint64 m_values = 0;
     bool m_sawPlist = false;
+    bool m_topIsArray = false;
+    qsizetype m_tagStart = 0;
+    QList<std::pair<qsizetype, qsizetype>> m_topItems;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -874,6 +893,36 @@ PlistPtr fromVariant(const QVariant &value, int depth, QString *error)
     }
 }
 
+// A tree of the library's takes several times the text it was read from, and the values made of
+// it as much again: an array, most lists, is read one item at a time, so that only one item's
+// tree is ever held beside the values.
+std::optional<QVariant> xmlArray(const QByteArray &data,
+                                 const QList<std::pair<qsizetype, qsizetype>> &items,
+                                 QString *error)
+{
+    static constexpr QByteArrayView open("<plist version=\"1.0\">");
+    static constexpr QByteArrayView close("</plist>");
+    QVariantList list;
+    list.reserve(items.size());
+    QByteArray piece;
+    for (const auto &[offset, length] : items) {
+        piece.clear();
+        piece.append(open).append(QByteArrayView(data).sliced(offset, length)).append(close);
+        plist_t root = nullptr;
+        plist_from_xml(piece.constData(), uint32_t(piece.size()), &root);
+        const PlistPtr tree(root);
+        if (!tree) {
+            fail(error, QStringLiteral("a damaged property list"));
+            return std::nullopt;
+        }
+        std::optional<QVariant> item = toVariant(tree.get(), error);
+        if (!item)
+            return std::nullopt;
+        list.append(std::move(*item));
+    }
+    return QVariant(list);
+}
+
 } // namespace
 
 std::optional<QVariant> read(const QByteArray &data, QString *error, quint64 maxValues)
@@ -887,10 +936,15 @@ std::optional<QVariant> read(const QByteArray &data, QString *error, quint64 max
         return std::nullopt;
     }
     const bool binary = data.startsWith("bplist");
-    const bool sound =
-        binary ? BinaryCheck(data, maxValues, error).run() : XmlCheck(data, maxValues, error).run();
-    if (!sound)
+    if (!binary) {
+        XmlCheck check(data, maxValues, error);
+        if (!check.run())
+            return std::nullopt;
+        if (check.isArray())
+            return xmlArray(data, check.topItems(), error);
+    } else if (!BinaryCheck(data, maxValues, error).run()) {
         return std::nullopt;
+    }
     plist_t root = nullptr;
     if (binary)
         plist_from_bin(data.constData(), uint32_t(data.size()), &root);
