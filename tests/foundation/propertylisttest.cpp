@@ -292,6 +292,31 @@ TEST(PropertyListTest, XmlFromAnotherWriter_IsRead)
                     "xml");
 }
 
+// An array is read an item at a time: what lies between its items (comments, spaces) and what an
+// item holds (nested lists, text marked up every way) reads as in a whole list.
+TEST(PropertyListTest, XmlArrayFromAnotherWriter_IsReadItemByItem)
+{
+    const QByteArray data =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<plist version=\"1.0\"><!-- before --><array>\n"
+        "  <string>a &amp; b<![CDATA[</string>]]></string><!-- between -->\n"
+        "  <dict><key>inner</key><array><integer>7</integer><array/></array>"
+        "<key>d</key><dict/></dict>\n"
+        "  <true></true><false/>\n"
+        "  <array><date>2020-02-29T23:59:59Z</date></array>\n"
+        "</array><!-- after --></plist>\n";
+    QString error;
+    const std::optional<QVariant> value = propertylist::read(data, &error);
+    ASSERT_TRUE(value) << error.toStdString();
+    expectSameValue(
+        *value,
+        QVariantList{QString::fromUtf8("a & b</string>"),
+                     QVariantMap{{"inner", QVariantList{qint64(7), QVariantList{}}},
+                                 {"d", QVariantMap{}}},
+                     true, false, QVariantList{utc(2020, 2, 29, 23, 59, 59)}},
+        "xml array");
+}
+
 struct Refusal
 {
     const char *name;
