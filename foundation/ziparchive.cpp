@@ -14,6 +14,8 @@
 
 #include <limits>
 
+#include <unistd.h>
+
 namespace ziparchive {
 namespace {
 
@@ -225,10 +227,13 @@ bool writeArchive(const QString &sourcePath, const QString &archivePath, QString
     zip.close();
     if (!added)
         return false;
-    if (zip.getZipError() != UNZ_OK) {
+    // The archive is put in place only once all of it is on disk: a backup that says it is done
+    // must survive a power cut.
+    if (zip.getZipError() != UNZ_OK || !partial.open() || ::fsync(partial.handle()) != 0) {
         *reason = QStringLiteral("cannot finish ") + archivePath;
         return false;
     }
+    partial.close();
     QFile::remove(archivePath);
     if (!partial.rename(archivePath)) {
         *reason = QStringLiteral("cannot move the archive to ") + archivePath;

@@ -190,6 +190,42 @@ TEST_F(ZipArchiveTest, AnArchiveThatUnpacksToMoreThanTheDiskHasFreeIsRefusedBefo
     EXPECT_EQ(QFileInfo(QDir(destination).filePath("Archive/zeros.tiff")).size(), 100 * 1024);
 }
 
+TEST_F(ZipArchiveTest, AnArchiveThatDoesNotFitLeavesTheEarlierOneWholeAndNoPartBehind)
+{
+    NearlyFullFolder disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    // Bytes that do not pack, more than the disk has left.
+    QByteArray noise(20 * 1024, '\0');
+    quint32 state = 2463534242u;
+    for (char &c : noise) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        c = char(state);
+    }
+    ASSERT_TRUE(QDir().mkpath(path("source")));
+    QFile source(path("source/noise.bin"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(noise);
+    source.close();
+    const QString archive = QDir(disk.path()).filePath("backup.zip");
+    QFile earlier(archive);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the earlier archive");
+    earlier.close();
+    ASSERT_TRUE(disk.fillUntilFree(4096));
+
+    QString reason;
+    EXPECT_FALSE(ziparchive::writeArchive(path("source"), archive, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    QFile kept(archive);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the earlier archive");
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"backup.zip", "filler"}));
+}
+
 // One sync per entry made an archive of many small photos take minutes.
 TEST_F(ZipArchiveTest, EntriesAreWrittenWithoutASyncEach)
 {
