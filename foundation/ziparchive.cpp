@@ -1,5 +1,7 @@
 #include "foundation/ziparchive.h"
 
+#include "platform/defaults/durablefile.h"
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
@@ -13,8 +15,6 @@
 #include <QTemporaryFile>
 
 #include <limits>
-
-#include <unistd.h>
 
 namespace ziparchive {
 namespace {
@@ -227,20 +227,14 @@ bool writeArchive(const QString &sourcePath, const QString &archivePath, QString
     zip.close();
     if (!added)
         return false;
-    // The archive is put in place only once all of it is on disk: a backup that says it is done
-    // must survive a power cut.
-    if (zip.getZipError() != UNZ_OK || !partial.open() || ::fsync(partial.handle()) != 0) {
+    if (zip.getZipError() != UNZ_OK) {
         *reason = QStringLiteral("cannot finish ") + archivePath;
         return false;
     }
-    partial.close();
-    QFile::remove(archivePath);
-    if (!partial.rename(archivePath)) {
-        *reason = QStringLiteral("cannot move the archive to ") + archivePath;
-        return false;
-    }
+    // In place only once all of it is on disk: a backup that says it is done must survive a
+    // power cut.
     partial.setAutoRemove(false);
-    return true;
+    return DurableFile::putInPlace(partial.fileName(), archivePath, reason);
 }
 
 bool extractArchive(const QString &archivePath, const QString &destination, QString *reason,

@@ -179,3 +179,27 @@ bool DurableFile::replace(const QString &path, QByteArrayView content, Mode mode
         *reason = file.errorString();
     return false;
 }
+
+bool DurableFile::putInPlace(const QString &made, const QString &path, QString *reason)
+{
+    const QByteArray from = QFile::encodeName(made);
+    const auto failed = [&](const QString &what, const QString &which, int error) {
+        ::unlink(from.constData());
+        if (reason)
+            *reason = QStringLiteral("%1 %2: %3")
+                          .arg(what, which, QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    };
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(QStringLiteral("cannot open"), made, errno);
+    const bool synced = ::fsync(fd) == 0;
+    const int syncError = errno;
+    ::close(fd);
+    if (!synced)
+        return failed(QStringLiteral("cannot write"), made, syncError);
+    if (::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
+        return failed(QStringLiteral("cannot put in place"), path, errno);
+    syncFolderOf(path);
+    return true;
+}

@@ -45,6 +45,11 @@ public:
     // The whole text in one replacement; on failure *reason (which may be null) says why.
     static bool replace(const QString &path, QByteArrayView content, Mode mode, QString *reason);
 
+    // For a file another writer made whole beside the target (a database copy, an archive):
+    // syncs it, renames it over the target and syncs the folder. On failure the target is left
+    // as it was, the file made is removed, and *reason (which may be null) says why.
+    static bool putInPlace(const QString &made, const QString &path, QString *reason);
+
 private:
     bool fail(const QString &what, const QString &path, int error);
     void removeTemporary();

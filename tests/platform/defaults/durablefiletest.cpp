@@ -155,3 +155,29 @@ TEST(DurableFile, OnANearlyFullDiskTheOldFileStaysWholeAndTheDiskIsGivenBack)
               QStringList({"file", "filler"}));
     EXPECT_EQ(disk.freeBytes(), freeBefore);
 }
+
+TEST(DurableFile, AFileMadeBesideIsPutInPlaceOrRemovedWithTheTargetLeftAsItWas)
+{
+    QTemporaryDir dir;
+    const QString made = QDir(dir.path()).filePath("made");
+    const auto make = [&] {
+        QFile file(made);
+        return file.open(QIODevice::WriteOnly) && file.write("copy") == 4;
+    };
+    const QString target = QDir(dir.path()).filePath("target");
+    ASSERT_TRUE(DurableFile::replace(target, "old", DurableFile::Mode::Private, nullptr));
+    ASSERT_TRUE(make());
+    QString reason;
+    ASSERT_TRUE(DurableFile::putInPlace(made, target, &reason)) << qPrintable(reason);
+    EXPECT_EQ(bytesOf(target), QByteArray("copy"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"target"}));
+
+    // A folder that holds something stands at the name: nothing can replace it.
+    const QString occupied = QDir(dir.path()).filePath("occupied");
+    ASSERT_TRUE(QDir().mkpath(occupied + "/inside"));
+    ASSERT_TRUE(make());
+    EXPECT_FALSE(DurableFile::putInPlace(made, occupied, &reason));
+    EXPECT_TRUE(reason.contains(occupied)) << qPrintable(reason);
+    EXPECT_TRUE(QFileInfo::exists(occupied + "/inside"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"target"}));
+}
