@@ -34,6 +34,13 @@ std::optional<mode_t> modeFor(const QByteArray &target, DurableFile::Mode mode)
     return kPrivateMode;
 }
 
+// A reason ready for a log line or a sheet: what failed, on which file, and the system's words.
+QString systemReason(const QString &what, const QString &path, int error)
+{
+    return QStringLiteral("%1 %2: %3")
+        .arg(what, path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 // Syncs the folder that holds the file, so that the rename survives a power cut. Some file
 // systems cannot sync a folder at all; the file's own bytes are safe by then, so that is no
 // failure.
@@ -62,8 +69,7 @@ DurableFile::~DurableFile()
 bool DurableFile::fail(const QString &what, const QString &path, int error)
 {
     if (m_error.isEmpty())
-        m_error = QStringLiteral("%1 %2: %3")
-                      .arg(what, path, QString::fromLocal8Bit(std::strerror(error)));
+        m_error = systemReason(what, path, error);
     return false;
 }
 
@@ -186,8 +192,7 @@ bool DurableFile::putInPlace(const QString &made, const QString &path, QString *
     const auto failed = [&](const QString &what, const QString &which, int error) {
         ::unlink(from.constData());
         if (reason)
-            *reason = QStringLiteral("%1 %2: %3")
-                          .arg(what, which, QString::fromLocal8Bit(std::strerror(error)));
+            *reason = systemReason(what, which, error);
         return false;
     };
     const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
