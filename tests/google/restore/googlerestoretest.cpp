@@ -1,6 +1,7 @@
 #include "tests/support/google/commandservertest.h"
 #include "tests/support/google/elementdescriptions.h"
 #include "tests/support/google/testpicture.h"
+#include "tests/support/nearlyfullfolder.h"
 #include "tests/support/scriptedfilechooser.h"
 
 #include "addressbook/addressbookkeys.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -766,4 +768,31 @@ TEST_F(GoogleRestoreTest, AHostileOrBrokenArchiveIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(serverContacts().empty());
 }
 
+// A small archive of photos of zeros unpacks to many times its size: it is weighed against the
+// disk before a byte is written, and the staging folder is left empty.
+TEST_F(GoogleRestoreTest, AnArchiveThatUnpacksToMoreThanTheDiskHasFreeIsRefusedWithNothingWritten)
+{
+    NearlyFullFolder disk(256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << qPrintable(disk.skipReason());
+    const QString staging = QDir(disk.path()).filePath("tmp");
+    UserDefaults::standard().setString(staging, googlekeys::tmpFolderPath);
+    std::vector<std::pair<QString, QByteArray>> files{
+        {"googleArchive_20090301_142205_1.contacts",
+         plist(QVariantList{QVariantMap{{"identifier", "http://x/base/1"}, {"name", "Ann"}}})}};
+    for (int i = 0; i < 60; ++i)
+        files.emplace_back(QStringLiteral("photo%1.tiff").arg(i), QByteArray(100 * 1024, '\0'));
+    const QString archive = archiveOf(files);
+    ASSERT_LT(QFileInfo(archive).size(), disk.freeBytes());
+    server.clearRequestLog();
+
+    const std::optional<Prompt> outcome = restore(*engine, archive);
+
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->message, "Google Restore Failed");
+    EXPECT_TRUE(outcome->informativeText.contains("free on the disk"))
+        << outcome->informativeText.toStdString();
+    EXPECT_EQ(QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(requestsTo("/batch").isEmpty());
+}
 } // namespace
