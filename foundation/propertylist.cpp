@@ -1,5 +1,7 @@
 #include "foundation/propertylist.h"
 
+#include "platform/defaults/durablefile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
@@ -7,7 +9,6 @@
 
 #include <plist/plist.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -15,18 +16,14 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace propertylist {
 
 namespace {
 
 constexpr int kMaxDepth = 512;
-constexpr quint64 kMaxValues = 4194304;
 // The format counts seconds from 2001-01-01 00:00:00 UTC, which is this many after 1970.
 constexpr qint64 kFormatEpoch = 978307200;
 // libplist keeps a date's seconds in 32 signed bits.
@@ -66,8 +63,9 @@ bool isUidDictionary(const QStringList &keys)
 class BinaryCheck
 {
 public:
-    BinaryCheck(const QByteArray &data, QString *error)
+    BinaryCheck(const QByteArray &data, quint64 maxValues, QString *error)
         : m_data(data)
+        , m_maxValues(maxValues)
         , m_error(error)
     {}
 
@@ -283,9 +281,9 @@ private:
         std::vector<Frame> path;
         quint64 values = 0;
         auto enter = [&](quint64 index) {
-            if (++values > kMaxValues)
+            if (++values > m_maxValues)
                 return fail(m_error,
-                            QStringLiteral("the list makes more than %1 values").arg(kMaxValues));
+                            QStringLiteral("the list makes more than %1 values").arg(m_maxValues));
             if (onPath[index])
                 return damaged("an object holds itself");
             Object object;
@@ -320,6 +318,7 @@ private:
     }
 
     const QByteArray &m_data;
+    const quint64 m_maxValues;
     QString *m_error;
     unsigned m_offsetSize = 0;
     unsigned m_refSize = 0;
@@ -336,8 +335,9 @@ private:
 class XmlCheck
 {
 public:
-    XmlCheck(const QByteArray &data, QString *error)
+    XmlCheck(const QByteArray &data, quint64 maxValues, QString *error)
         : m_text(data)
+        , m_maxValues(maxValues)
         , m_error(error)
     {}
 
@@ -361,6 +361,11 @@ public:
             return damaged(QStringLiteral("it holds no plist element"));
         return true;
     }
+
+    // Where each item of a list that is an array lies in the text, as offset and length; nothing
+    // for a list that is not an array.
+    const QList<std::pair<qsizetype, qsizetype>> &topItems() const { return m_topItems; }
+    bool isArray() const { return m_topIsArray; }
 
 private:
     bool damaged(const QString &what)
@@ -506,6 +511,7 @@ private:
         if (end < 0)
             return damaged(QStringLiteral("an unfinished tag"));
         QByteArray tag = m_text.mid(m_pos + 1, end - m_pos - 1);
+        m_tagStart = m_pos;
         m_pos = end + 1;
         if (tag.startsWith('/'))
             return closeElement(tag.mid(1).trimmed());
@@ -521,8 +527,13 @@ private:
         return !empty || closeElement(name);
     }
 
+    // Whether an element opened or closed now is an item of the list's array.
+    bool isTopItemLevel() const { return m_open.size() == 2 && m_open.at(1).name == "array"; }
+
     bool openElement(const QByteArray &name)
     {
+        if (m_open.size() == 1 && name == "array")
+            m_topIsArray = true;
         const bool container = name == "array" || name == "dict";
         if (name == "plist") {
             if (!m_open.isEmpty() || m_sawPlist)
@@ -533,10 +544,15 @@ private:
         } else if (m_open.isEmpty() || isScalar(m_open.back().name) || !takeChild(name)) {
             return damaged(QStringLiteral("a misplaced <%1>").arg(QString::fromUtf8(name)));
         }
+        if (name != "plist" && ++m_values > m_maxValues)
+            return fail(m_error,
+                        QStringLiteral("the list makes more than %1 values").arg(m_maxValues));
         if (container && ++m_depth > kMaxDepth)
             return fail(
                 m_error,
                 QStringLiteral("arrays and dictionaries nest more than %1 deep").arg(kMaxDepth));
+        if (isTopItemLevel())
+            m_topItems.append({m_tagStart, 0});
         m_open.push_back({name});
         m_value.clear();
         return true;
@@ -563,6 +579,8 @@ private:
         if (m_open.isEmpty() || m_open.back().name != name)
             return damaged(QStringLiteral("a mismatched </%1>").arg(QString::fromUtf8(name)));
         const Open closed = m_open.takeLast();
+        if (isTopItemLevel())
+            m_topItems.back().second = m_pos - m_topItems.back().first;
         if (closed.awaitsValue)
             return damaged(QStringLiteral("a key without a value"));
         if (name == "plist" && closed.children != 1)
@@ -661,6 +679,7 @@ private:
     }
 
     const QByteArray &m_text;
+    const quint64 m_maxValues;
     QString *m_error;
     qsizetype m_pos = 0;
     struct Open
@@ -672,7 +691,11 @@ private:
     QList<Open> m_open;
     QByteArray m_value;
     int m_depth = 0;
+    quint64 m_values = 0;
     bool m_sawPlist = false;
+    bool m_topIsArray = false;
+    qsizetype m_tagStart = 0;
+    QList<std::pair<qsizetype, qsizetype>> m_topItems;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -870,29 +893,39 @@ PlistPtr fromVariant(const QVariant &value, int depth, QString *error)
     }
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+// A tree of the library's takes several times the text it was read from, and the values made of
+// it as much again: an array, most lists, is read one item at a time, so that only one item's
+// tree is ever held beside the values.
+std::optional<QVariant> xmlArray(const QByteArray &data,
+                                 const QList<std::pair<qsizetype, qsizetype>> &items,
+                                 QString *error)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
+    static constexpr QByteArrayView open("<plist version=\"1.0\">");
+    static constexpr QByteArrayView close("</plist>");
+    QVariantList list;
+    list.reserve(items.size());
+    QByteArray piece;
+    for (const auto &[offset, length] : items) {
+        piece.clear();
+        piece.append(open).append(QByteArrayView(data).sliced(offset, length)).append(close);
+        plist_t root = nullptr;
+        plist_from_xml(piece.constData(), uint32_t(piece.size()), &root);
+        const PlistPtr tree(root);
+        if (!tree) {
+            fail(error, QStringLiteral("a damaged property list"));
+            return std::nullopt;
+        }
+        std::optional<QVariant> item = toVariant(tree.get(), error);
+        if (!item)
+            return std::nullopt;
+        list.append(std::move(*item));
     }
-    return true;
-}
-
-QString systemError(const QString &what, const QString &path)
-{
-    return QStringLiteral("%1 %2: %3")
-        .arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+    return QVariant(list);
 }
 
 } // namespace
 
-std::optional<QVariant> read(const QByteArray &data, QString *error)
+std::optional<QVariant> read(const QByteArray &data, QString *error, quint64 maxValues)
 {
     if (data.isEmpty()) {
         fail(error, QStringLiteral("an empty property list"));
@@ -903,9 +936,15 @@ std::optional<QVariant> read(const QByteArray &data, QString *error)
         return std::nullopt;
     }
     const bool binary = data.startsWith("bplist");
-    const bool sound = binary ? BinaryCheck(data, error).run() : XmlCheck(data, error).run();
-    if (!sound)
+    if (!binary) {
+        XmlCheck check(data, maxValues, error);
+        if (!check.run())
+            return std::nullopt;
+        if (check.isArray())
+            return xmlArray(data, check.topItems(), error);
+    } else if (!BinaryCheck(data, maxValues, error).run()) {
         return std::nullopt;
+    }
     plist_t root = nullptr;
     if (binary)
         plist_from_bin(data.constData(), uint32_t(data.size()), &root);
@@ -957,39 +996,17 @@ std::optional<QByteArray> xmlData(const QVariant &value, QString *error)
 
 namespace {
 
-// Writes what write puts into the file descriptor to a temporary file beside the target, private
-// to the user, and renames it into place: a failure at any step leaves the old file whole.
+// Writes what write puts into the file to a temporary file beside the target, private to the
+// user, and puts it in place only once all of it is on disk: a failure at any step, a full disk
+// included, leaves the old file whole.
 bool writeThrough(const QString &path, QString *error,
-                  const std::function<bool(int fd, QString *why)> &write)
+                  const std::function<bool(DurableFile &file, QString *why)> &write)
 {
-    const QString temporary = path + QStringLiteral(".new");
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    const int fd = ::open(temporaryName.constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return fail(error, systemError(QStringLiteral("cannot create"), temporary));
-    // A copy left by an earlier crash keeps its mode through O_TRUNC.
+    DurableFile file(path, DurableFile::Mode::Private);
     QString why;
-    bool written = ::fchmod(fd, 0600) == 0;
-    if (written && !write(fd, &why))
-        written = false;
-    else if (written && ::fsync(fd) != 0)
-        written = false;
-    if (!written && why.isEmpty())
-        why = systemError(QStringLiteral("cannot write"), temporary);
-    if (::close(fd) != 0 && written) {
-        written = false;
-        why = systemError(QStringLiteral("cannot write"), temporary);
-    }
-    if (written && ::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
-        written = false;
-        why = systemError(QStringLiteral("cannot rename into place"), path);
-    }
-    if (!written) {
-        ::unlink(temporaryName.constData());
-        return fail(error, why);
-    }
-    return true;
+    if (file.open() && write(file, &why) && file.commit())
+        return true;
+    return fail(error, why.isEmpty() ? file.errorString() : why);
 }
 
 } // namespace
@@ -999,7 +1016,8 @@ bool writeFile(const QString &path, const QVariant &value, QString *error)
     const std::optional<QByteArray> bytes = xmlData(value, error);
     if (!bytes)
         return false;
-    return writeThrough(path, error, [&bytes](int fd, QString *) { return writeAll(fd, *bytes); });
+    return writeThrough(path, error,
+                        [&bytes](DurableFile &file, QString *) { return file.write(*bytes); });
 }
 
 bool writeArrayFile(const QString &path, qsizetype count,
@@ -1018,8 +1036,8 @@ bool writeArrayFile(const QString &path, qsizetype count,
         return fail(error, QStringLiteral("the property list could not be written"));
     const QByteArray before = empty->left(at) + "<array>\n";
     const QByteArray after = "</array>" + empty->mid(at + emptyArray.size());
-    return writeThrough(path, error, [&](int fd, QString *why) {
-        if (!writeAll(fd, before))
+    return writeThrough(path, error, [&](DurableFile &file, QString *why) {
+        if (!file.write(before))
             return false;
         for (qsizetype i = 0; i < count; ++i) {
             const std::optional<QByteArray> xml = xmlData(item(i), why);
@@ -1032,10 +1050,10 @@ bool writeArrayFile(const QString &path, qsizetype count,
                 return false;
             }
             const qsizetype from = start + plistOpen.size();
-            if (!writeAll(fd, xml->sliced(from, end - from)))
+            if (!file.write(xml->sliced(from, end - from)))
                 return false;
         }
-        return writeAll(fd, after);
+        return file.write(after);
     });
 }
 

@@ -14,10 +14,17 @@
 // log line; nothing read from a file, however damaged, can crash the reader.
 namespace propertylist {
 
+// The most values a list may make unless its reader asks for fewer.
+inline constexpr quint64 kMaxValues = 4194304;
+
 // Reads an XML or binary property list. Refused: arrays and dictionaries nested more than 512
-// levels deep, a binary list that makes more than 4,194,304 values (one object can be referenced
-// many times), and the kinds of value that Tolvane does not read (keyed-archive references).
-std::optional<QVariant> read(const QByteArray &data, QString *error);
+// levels deep, a list that makes more than maxValues values (in a binary list one object can be
+// referenced many times, and each reference counts), and the kinds of value that Tolvane does
+// not read (keyed-archive references). Values are counted before any is made: each one read
+// takes a hundred bytes or more however short its text, so a reader that holds a list bounded
+// by its size bounds the values too.
+std::optional<QVariant> read(const QByteArray &data, QString *error,
+                             quint64 maxValues = kMaxValues);
 std::optional<QVariant> readFile(const QString &path, QString *error);
 
 // The value as an XML property list. A date keeps whole seconds (the format's own resolution)

@@ -1,5 +1,7 @@
 #include "foundation/ziparchive.h"
 
+#include "platform/defaults/durablefile.h"
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
@@ -9,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <limits>
@@ -143,6 +146,28 @@ QString boundsRefusal(const QList<QuaZipFileInfo64> &entries, const ExtractionBo
     return {};
 }
 
+// Why the entries to write do not fit in what the destination's disk has free, or an empty text
+// when they do. A small archive can unpack to gigabytes: its directory says how many, and a disk
+// filled to the last byte takes the preferences and the address book with it.
+QString spaceRefusal(const QList<qint64> &limits, const QString &destination)
+{
+    qint64 total = 0;
+    for (const qint64 limit : limits)
+        total += qMax<qint64>(limit, 0);
+    // The destination may not exist yet: its nearest folder that does lies on the same disk.
+    QString existing = QDir::cleanPath(QDir(destination).absolutePath());
+    while (!QFileInfo(existing).exists() && QFileInfo(existing).path() != existing)
+        existing = QFileInfo(existing).path();
+    const QStorageInfo disk(existing);
+    if (!disk.isValid())
+        return QStringLiteral("cannot tell the free space for ") + destination;
+    if (total > disk.bytesAvailable())
+        return QStringLiteral("its entries hold %1 bytes, more than the %2 free on the disk")
+            .arg(total)
+            .arg(disk.bytesAvailable());
+    return {};
+}
+
 bool extractEntry(QuaZip &zip, const QuaZipFileInfo64 &info, qint64 limit, const QDir &destination,
                   const QString &canonicalRoot)
 {
@@ -206,13 +231,10 @@ bool writeArchive(const QString &sourcePath, const QString &archivePath, QString
         *reason = QStringLiteral("cannot finish ") + archivePath;
         return false;
     }
-    QFile::remove(archivePath);
-    if (!partial.rename(archivePath)) {
-        *reason = QStringLiteral("cannot move the archive to ") + archivePath;
-        return false;
-    }
+    // In place only once all of it is on disk: a backup that says it is done must survive a
+    // power cut.
     partial.setAutoRemove(false);
-    return true;
+    return DurableFile::putInPlace(partial.fileName(), archivePath, reason);
 }
 
 bool extractArchive(const QString &archivePath, const QString &destination, QString *reason,
@@ -235,6 +257,8 @@ bool extractArchive(const QString &archivePath, const QString &destination, QStr
     }
     QList<qint64> limits;
     *reason = boundsRefusal(entries, bounds, &limits);
+    if (reason->isEmpty())
+        *reason = spaceRefusal(limits, destination);
     if (!reason->isEmpty())
         return false;
     const QDir root(destination);

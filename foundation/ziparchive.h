@@ -31,7 +31,8 @@ struct ExtractionBounds
 // Extracts the archive into the destination folder (made when missing). Every entry is checked
 // before anything is written: an archive with an entry that would land outside the destination
 // (an absolute name, a ".." step, a symbolic link, a folder of the destination that links
-// elsewhere), or with more than the bounds allow, is refused whole. The files are not synced to
+// elsewhere), with more than the bounds allow, or whose entries to write hold more bytes than the
+// destination's disk has free, is refused whole. The files are not synced to
 // disk one by one: what is extracted is read at once, and a crash leaves only the destination
 // to be extracted again.
 bool extractArchive(const QString &archivePath, const QString &destination, QString *reason,

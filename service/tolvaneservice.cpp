@@ -3,6 +3,7 @@
 #include "agent/documentdata.h"
 #include "agent/handoverfile.h"
 #include "foundation/log.h"
+#include "platform/defaults/durablefile.h"
 #include "platform/scripting/activewindow.h"
 #include "platform/scripting/agentcommands.h"
 #include "platform/scripting/busprograms.h"
@@ -106,14 +107,9 @@ QString writeHandOverFile(const QString &folder, const QString &content)
         return QString();
     const QString path =
         QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return QString();
-    const QByteArray bytes = content.toUtf8();
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written) {
-        QFile::remove(path);
+    QString reason;
+    if (!DurableFile::replace(path, content.toUtf8(), DurableFile::Mode::KeptOrShared, &reason)) {
+        tlog::write(reason);
         return QString();
     }
     return path;

@@ -5,6 +5,7 @@
 #include "foundation/log.h"
 #include "foundation/programfolder.h"
 #include "foundation/vozuveva/vozuvevaappcontrol.h"
+#include "platform/defaults/durablefile.h"
 #include "platform/defaults/privatepaths.h"
 #include "platform/scripting/busprograms.h"
 #include "platform/scripting/desktopentry.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -95,22 +95,12 @@ bool writeDesktopEntry(const QString &entryPath, const QString &name, const QStr
         *error = QStringLiteral("cannot make %1").arg(QFileInfo(entryPath).path());
         return false;
     }
-    QSaveFile file(entryPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
     const QString text =
         QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\n"
                        "NoDisplay=true\n")
             .arg(desktopentryvalues::escapeString(name), desktopentryvalues::execValue({program}),
                  desktopentryvalues::escapeString(icon));
-    file.write(text.toUtf8());
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return DurableFile::replace(entryPath, text.toUtf8(), DurableFile::Mode::KeptOrShared, error);
 }
 
 QString userApplicationsFolder()

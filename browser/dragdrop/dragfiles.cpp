@@ -3,9 +3,9 @@
 #include "browser/dragdrop/dragtexts.h"
 #include "foundation/log.h"
 #include "foundation/zeltorfiletool.h"
+#include "platform/defaults/durablefile.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QSet>
 
 namespace dragfiles {
@@ -81,14 +81,14 @@ QList<QUrl> writeDragFiles(const QString &tmpFolder, const QList<File> &files)
         baseNames.append(file.baseName);
     const QStringList names = uniqueFileNames(baseNames);
     for (qsizetype i = 0; i < files.size(); ++i) {
-        QSaveFile out(folder.filePath(names[i]));
-        if (!out.open(QIODevice::WriteOnly) || out.write(files[i].data) != files[i].data.size() ||
-            !out.commit()) {
+        const QString path = folder.filePath(names[i]);
+        QString reason;
+        if (!DurableFile::replace(path, files[i].data, DurableFile::Mode::KeptOrShared, &reason)) {
             tlog::message(QStringLiteral("dragfiles"), QStringLiteral("writeDragFiles"),
-                          QStringLiteral("could not write %1").arg(out.fileName()));
+                          QStringLiteral("could not write %1").arg(reason));
             continue;
         }
-        urls.append(QUrl::fromLocalFile(out.fileName()));
+        urls.append(QUrl::fromLocalFile(path));
     }
     return urls;
 }

@@ -12,6 +12,7 @@
 #include "google/engine/googletoolhostdelegate.h"
 #include "google/entries/contactaccessors.h"
 #include "google/entries/groupaccessors.h"
+#include "platform/defaults/durablefile.h"
 #include "platform/defaults/privatepaths.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/gdatahttpfetcher.h"
@@ -26,7 +27,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -45,16 +45,17 @@ QString stampedName(const QString &pattern)
 
 bool writeTiff(const QImage &image, const QString &path)
 {
-    QSaveFile file(path);
-    // A photo of someone the user knows is the user's alone, whatever the umask: the mode is set
-    // before a byte is written, and goes with the file into place.
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, "tiff");
+    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image))
         return false;
-    QImageWriter writer(&file, "tiff");
-    if (!writer.write(image))
-        return false;
-    return file.commit();
+    // A photo of someone the user knows is the user's alone, whatever the umask.
+    QString reason;
+    if (DurableFile::replace(path, bytes, DurableFile::Mode::Private, &reason))
+        return true;
+    tlog::message(kClass, QStringLiteral("writeTiff"), reason);
+    return false;
 }
 
 // A name a photo can keep as it is: one plain file name inside the images folder.

@@ -1,12 +1,13 @@
 #include "google/push/pendingfiles.h"
 
+#include "foundation/log.h"
 #include "foundation/zeltorfiletool.h"
+#include "platform/defaults/durablefile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,13 +36,11 @@ bool readText(const QString &path, QString *text)
 bool writeText(const QString &path, const QString &text)
 {
     // The identifiers name the user's contacts: the file is the user's alone, whatever the umask.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    if (file.write(text.toUtf8()) < 0)
-        return false;
-    return file.commit();
+    QString reason;
+    if (DurableFile::replace(path, text.toUtf8(), DurableFile::Mode::Private, &reason))
+        return true;
+    tlog::message(QStringLiteral("pendingfiles"), QStringLiteral("writeText"), reason);
+    return false;
 }
 
 // "yyyy-MM-dd HH-mm-ss Z": hyphens in the time, as in a file name, and the offset as +hhmm.

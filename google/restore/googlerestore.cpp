@@ -249,6 +249,8 @@ void GoogleContactTool::refuseRestore(const QString &why)
 {
     const std::shared_ptr<RestoreRun> run = std::move(m_restoreRun);
     UserDefaults::standard().setBool(run->showGoogleAlerts, batchkeys::showGoogleAlerts);
+    // What was unpacked before the refusal is of no use, and may be most of the disk.
+    ZeltorFileTool::emptyDirectory(defaultValueForKey(googlekeys::tmpFolderPath).toString(), true);
     tlog::labelled(kClass, QStringLiteral("googleArchivePanelDidEnd:rtn:ctx:"),
                    QStringLiteral("ERROR:"), why);
     m_restoreGoogleGroupArray.clear();

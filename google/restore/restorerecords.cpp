@@ -14,6 +14,8 @@ namespace restorerecords {
 namespace {
 
 constexpr int kPropertiesPerEntry = 10;
+constexpr qint64 kBytesPerValue = 16;
+constexpr qint64 kMinValueBudget = 4096;
 const QString kIdentifier = QStringLiteral("identifier");
 const QString kName = QStringLiteral("name");
 const QString kGID = QStringLiteral("gID");
@@ -25,11 +27,21 @@ bool isText(const QVariant &value)
     return value.typeId() == QMetaType::QString;
 }
 
+// The values a list of this size may make. A backup writes each value with its tag, its key and
+// its indentation, and mostly with text of some length: near thirty bytes a value, never much
+// under twenty. A list packed with empty values ("<true/>", seven bytes) would take many times
+// its size once read, and is refused before any value is made.
+quint64 valueBudget(const QByteArray &data)
+{
+    return quint64(qBound<qint64>(kMinValueBudget, data.size() / kBytesPerValue,
+                                  qint64(propertylist::kMaxValues)));
+}
+
 std::optional<QVariantList> readList(const QByteArray &data, const QStringList &textKeys,
                                      QString *error)
 {
     QString why;
-    const std::optional<QVariant> value = propertylist::read(data, &why);
+    const std::optional<QVariant> value = propertylist::read(data, &why, valueBudget(data));
     const auto refuse = [error](const QString &reason) -> std::optional<QVariantList> {
         if (error)
             *error = reason;

@@ -1,5 +1,6 @@
 #include "platform/defaults/preferencefile.h"
 
+#include "platform/defaults/durablefile.h"
 #include "platform/defaults/preferencevalue.h"
 #include "platform/defaults/preferencewatch.h"
 #include "platform/defaults/privatepaths.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <atomic>
@@ -67,18 +67,12 @@ QVariantMap PreferenceFile::readFile() const
     return values;
 }
 
-bool PreferenceFile::writeFile(const QVariantMap &values) const
+bool PreferenceFile::writeFile(const QVariantMap &values)
 {
-    // The file is made private before its first write; QSaveFile keeps the mode it finds.
-    if (!privatepaths::createFile(m_path))
-        return false;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(kSection + '\n');
+    QByteArray text = kSection + '\n';
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        file.write(encodeKey(it.key()) + '=' + preferencevalue::encode(it.value()).toUtf8() + '\n');
-    return file.commit();
+        text += encodeKey(it.key()) + '=' + preferencevalue::encode(it.value()).toUtf8() + '\n';
+    return DurableFile::replace(m_path, text, DurableFile::Mode::KeptOrPrivate, &m_error);
 }
 
 bool PreferenceFile::isRecent(const Stamp &stamp)
@@ -158,10 +152,13 @@ quint64 PreferenceFile::localWrites()
 bool PreferenceFile::update(const std::function<bool(QVariantMap &)> &change)
 {
     ++s_localWrites;
+    m_error.clear();
     privatepaths::makePath(QFileInfo(m_path).absolutePath());
     QLockFile lock(m_path + QStringLiteral(".lock"));
-    if (!lock.tryLock(5000))
+    if (!lock.tryLock(5000)) {
+        m_error = QStringLiteral("%1 is locked by another program").arg(m_path);
         return false;
+    }
     QVariantMap merged = readFile();
     if (!change(merged))
         return true;

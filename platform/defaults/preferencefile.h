@@ -37,6 +37,8 @@ public:
     // synced replacement, which a caller setting a handful of keys at once pays only once.
     bool setValues(const QVariantMap &values);
     bool remove(const QString &key);
+    // Why the last write failed (a full disk, a lock held too long); empty after one that did not.
+    const QString &errorString() const { return m_error; }
 
     // A count that grows with every write of this process to any preference file.
     static quint64 localWrites();
@@ -59,7 +61,7 @@ private:
     // The file's stamp when it may have changed since the last read; nothing when it has not.
     std::optional<Stamp> stampIfChanged(Events events);
     QVariantMap readFile() const;
-    bool writeFile(const QVariantMap &values) const;
+    bool writeFile(const QVariantMap &values);
     // Applies the change to the file's values as they stand on disk; a change that reports it
     // changed nothing leaves the file as it is.
     bool update(const std::function<bool(QVariantMap &)> &change);
@@ -69,4 +71,5 @@ private:
     Stamp m_stamp;
     // The watch's change count at the last read; none while the file is not watched.
     std::optional<quint64> m_seenChanges;
+    QString m_error;
 };

@@ -11,7 +11,7 @@ namespace privatepaths {
 bool makePath(const QString &folder);
 
 // Creates the file empty with mode 0600 when it does not exist yet (and its folder as makePath
-// does), so that a writer that keeps a file's mode (QSaveFile, SQLite) keeps it private; true
+// does), so that a writer that keeps a file's mode (SQLite, the log) keeps it private; true
 // when the file exists afterwards.
 bool createFile(const QString &path);
 

@@ -298,9 +298,10 @@ void UserDefaults::setObjects(const QVariantMap &values)
     }
     if (valid.isEmpty())
         return;
-    if (!file(domainPath(m_domain)).setValues(valid)) {
-        qWarning("Preferences: could not write %s to %s", qPrintable(valid.keys().join(u", ")),
-                 qPrintable(m_domain));
+    PreferenceFile &own = file(domainPath(m_domain));
+    if (!own.setValues(valid)) {
+        qWarning("Preferences: could not write %s to %s: %s", qPrintable(valid.keys().join(u", ")),
+                 qPrintable(m_domain), qPrintable(own.errorString()));
         return;
     }
     for (auto it = valid.cbegin(); it != valid.cend(); ++it)
@@ -315,7 +316,8 @@ void UserDefaults::removeObjectForKey(const QString &key)
     if (own.remove(key))
         emit valueChanged(key);
     else
-        qWarning("Preferences: could not remove %s from %s", qPrintable(key), qPrintable(m_domain));
+        qWarning("Preferences: could not remove %s from %s: %s", qPrintable(key),
+                 qPrintable(m_domain), qPrintable(own.errorString()));
 }
 
 void UserDefaults::registerDefaults(const QVariantMap &values)

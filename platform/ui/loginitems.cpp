@@ -1,11 +1,11 @@
 #include "platform/ui/loginitems.h"
 
+#include "platform/defaults/durablefile.h"
 #include "platform/scripting/desktopentry.h"
 #include "platform/scripting/desktopentryvalues.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -51,20 +51,11 @@ bool addLoginItem(const QString &fileName, const QString &name, const QString &p
         *error = QStringLiteral("cannot make %1").arg(folder);
         return false;
     }
-    QSaveFile file(QDir(folder).filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
     const QString text = QStringLiteral("%1\nType=Application\nName=%2\nExec=%3\n")
                              .arg(kGroup, desktopentryvalues::escapeString(name),
                                   desktopentryvalues::execValue({path}));
-    file.write(text.toUtf8());
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return DurableFile::replace(QDir(folder).filePath(fileName), text.toUtf8(),
+                                DurableFile::Mode::KeptOrShared, error);
 }
 
 bool removeLoginItemsForPath(const QString &path, QString *error)

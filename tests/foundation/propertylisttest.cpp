@@ -1,4 +1,5 @@
 #include "foundation/propertylist.h"
+#include "tests/support/nearlyfullfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,31 @@ TEST(PropertyListTest, XmlFromAnotherWriter_IsRead)
                     "xml");
 }
 
+// An array is read an item at a time: what lies between its items (comments, spaces) and what an
+// item holds (nested lists, text marked up every way) reads as in a whole list.
+TEST(PropertyListTest, XmlArrayFromAnotherWriter_IsReadItemByItem)
+{
+    const QByteArray data =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<plist version=\"1.0\"><!-- before --><array>\n"
+        "  <string>a &amp; b<![CDATA[</string>]]></string><!-- between -->\n"
+        "  <dict><key>inner</key><array><integer>7</integer><array/></array>"
+        "<key>d</key><dict/></dict>\n"
+        "  <true></true><false/>\n"
+        "  <array><date>2020-02-29T23:59:59Z</date></array>\n"
+        "</array><!-- after --></plist>\n";
+    QString error;
+    const std::optional<QVariant> value = propertylist::read(data, &error);
+    ASSERT_TRUE(value) << error.toStdString();
+    expectSameValue(
+        *value,
+        QVariantList{QString::fromUtf8("a & b</string>"),
+                     QVariantMap{{"inner", QVariantList{qint64(7), QVariantList{}}},
+                                 {"d", QVariantMap{}}},
+                     true, false, QVariantList{utc(2020, 2, 29, 23, 59, 59)}},
+        "xml array");
+}
+
 struct Refusal
 {
     const char *name;
@@ -431,31 +457,33 @@ protected:
 
 TEST_F(PropertyListFileTest, Written_IsPrivateToTheUserAndLeavesNoCopyBehind)
 {
-    // A copy left by a crash, readable by others, is replaced rather than kept.
-    QFile stale(path + ".new");
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("stale");
-    stale.close();
-    ASSERT_TRUE(stale.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    // Whatever the umask would let others read.
+    const mode_t previous = ::umask(0);
     QString error;
-    ASSERT_TRUE(propertylist::writeFile(path, QVariantList{"later"}, &error))
-        << error.toStdString();
+    const bool written = propertylist::writeFile(path, QVariantList{"later"}, &error);
+    ::umask(previous);
+    ASSERT_TRUE(written) << error.toStdString();
     EXPECT_EQ(current(), QVariant(QVariantList{"later"}));
     struct stat status;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
-    EXPECT_FALSE(QFileInfo::exists(path + ".new"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"list.plist"}));
 }
 
 TEST_F(PropertyListFileTest, TemporaryCopyThatCannotBeMade_LeavesTheOldFileWhole)
 {
-    ASSERT_TRUE(QDir().mkpath(path + ".new/blocked"));
+    // A name as long as a file name may be leaves no room for the copy's name beside it.
+    const QString longPath = folder.filePath(QString(250, u'l'));
+    QFile earlier(longPath);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write(propertylist::xmlData(QVariantList{"earlier"}, nullptr).value_or(QByteArray()));
+    earlier.close();
     QString error;
-    EXPECT_FALSE(propertylist::writeFile(path, QVariantList{"later"}, &error));
-    EXPECT_TRUE(error.contains(path + ".new")) << error.toStdString();
-    EXPECT_EQ(current(), QVariant(QVariantList{"earlier"}));
-    // What stood in the way was not the writer's to remove.
-    EXPECT_TRUE(QFileInfo::exists(path + ".new/blocked"));
+    EXPECT_FALSE(propertylist::writeFile(longPath, QVariantList{"later"}, &error));
+    EXPECT_TRUE(error.contains(longPath)) << error.toStdString();
+    EXPECT_EQ(propertylist::readFile(longPath, nullptr).value_or(QVariant()),
+              QVariant(QVariantList{"earlier"}));
 }
 
 TEST_F(PropertyListFileTest, RenameThatFails_RemovesTheCopyAndLeavesTheTargetWhole)
@@ -464,9 +492,29 @@ TEST_F(PropertyListFileTest, RenameThatFails_RemovesTheCopyAndLeavesTheTargetWho
     ASSERT_TRUE(QDir().mkpath(target + "/inside"));
     QString error;
     EXPECT_FALSE(propertylist::writeFile(target, QVariantList{"later"}, &error));
-    EXPECT_TRUE(error.contains("rename")) << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(target + ".new"));
+    EXPECT_TRUE(error.contains(target)) << error.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"list.plist"}));
     EXPECT_TRUE(QFileInfo::exists(target + "/inside"));
+}
+
+TEST_F(PropertyListFileTest, OnANearlyFullDisk_TheOldListStaysWhole)
+{
+    NearlyFullFolder disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString list = QDir(disk.path()).filePath("list.plist");
+    QVariantList earlier;
+    for (int i = 0; i < 200; ++i)
+        earlier << QStringLiteral("record %1").arg(i);
+    ASSERT_TRUE(propertylist::writeFile(list, earlier, nullptr));
+    ASSERT_TRUE(disk.fillUntilFree(4096));
+    QString error;
+    EXPECT_FALSE(propertylist::writeArrayFile(
+        list, 400, [](qsizetype i) { return QVariant(QStringLiteral("later %1").arg(i)); },
+        &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(propertylist::readFile(list, nullptr).value_or(QVariant()), QVariant(earlier));
 }
 
 TEST_F(PropertyListFileTest, ValueThatCannotBeWritten_TouchesNoFile)
@@ -475,7 +523,8 @@ TEST_F(PropertyListFileTest, ValueThatCannotBeWritten_TouchesNoFile)
     EXPECT_FALSE(propertylist::writeFile(path, QVariantList{QString(QChar(0))}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(current(), QVariant(QVariantList{"earlier"}));
-    EXPECT_FALSE(QFileInfo::exists(path + ".new"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"list.plist"}));
 }
 
 // An array written item by item reads back as the whole list written at once would, nested
@@ -504,7 +553,8 @@ TEST_F(PropertyListFileTest, ArrayWrittenItemByItem_ReadsBackAsTheWholeList)
         path, broken.size(), [&broken](qsizetype i) { return broken.at(i); }, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(current(), QVariant(QVariantList{"earlier"}));
-    EXPECT_FALSE(QFileInfo::exists(path + ".new"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"list.plist"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "foundation/ziparchive.h"
+#include "tests/support/nearlyfullfolder.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -166,6 +167,63 @@ TEST_F(ZipArchiveTest, AFileOfTheDestinationThatLinksElsewhereIsReplacedNotWritt
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "the user's own");
     EXPECT_FALSE(QFileInfo(path("dest/Archive/a.list")).isSymLink());
+}
+
+// Megabytes of zeros pack into a few kilobytes: what counts is what the entries unpack to.
+TEST_F(ZipArchiveTest, AnArchiveThatUnpacksToMoreThanTheDiskHasFreeIsRefusedBeforeAnythingIsWritten)
+{
+    NearlyFullFolder disk(256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString archive = archiveOf({{"Archive/small.tiff", QByteArray(1000, 's')},
+                                       {"Archive/zeros.tiff", QByteArray(1024 * 1024, '\0')}});
+    ASSERT_LT(QFileInfo(archive).size(), disk.freeBytes());
+    const QString destination = QDir(disk.path()).filePath("dest");
+    QString reason;
+    EXPECT_FALSE(ziparchive::extractArchive(archive, destination, &reason));
+    EXPECT_TRUE(reason.contains("free on the disk")) << reason.toStdString();
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    // What fits is unpacked.
+    const QString fits = archiveOf({{"Archive/zeros.tiff", QByteArray(100 * 1024, '\0')}});
+    EXPECT_TRUE(ziparchive::extractArchive(fits, destination, &reason)) << reason.toStdString();
+    EXPECT_EQ(QFileInfo(QDir(destination).filePath("Archive/zeros.tiff")).size(), 100 * 1024);
+}
+
+TEST_F(ZipArchiveTest, AnArchiveThatDoesNotFitLeavesTheEarlierOneWholeAndNoPartBehind)
+{
+    NearlyFullFolder disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    // Bytes that do not pack, more than the disk has left.
+    QByteArray noise(20 * 1024, '\0');
+    quint32 state = 2463534242u;
+    for (char &c : noise) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        c = char(state);
+    }
+    ASSERT_TRUE(QDir().mkpath(path("source")));
+    QFile source(path("source/noise.bin"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(noise);
+    source.close();
+    const QString archive = QDir(disk.path()).filePath("backup.zip");
+    QFile earlier(archive);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the earlier archive");
+    earlier.close();
+    ASSERT_TRUE(disk.fillUntilFree(4096));
+
+    QString reason;
+    EXPECT_FALSE(ziparchive::writeArchive(path("source"), archive, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    QFile kept(archive);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the earlier archive");
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"backup.zip", "filler"}));
 }
 
 // One sync per entry made an archive of many small photos take minutes.

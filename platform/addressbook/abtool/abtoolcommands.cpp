@@ -6,10 +6,10 @@
 #include "platform/addressbook/person.h"
 
 #include "platform/addressbook/vcard/vcardparser.h"
+#include "platform/defaults/durablefile.h"
 
 #include <QDate>
 #include <QFile>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -109,12 +109,11 @@ int exportCards(AddressBook &book, const QStringList &arguments, Streams streams
     // Written beside the file and put in its place only when whole: a full disk must neither cut
     // the export short nor destroy the previous one.
     const QString &path = arguments.at(0);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    DurableFile file(path, DurableFile::Mode::KeptOrShared);
+    if (!file.open())
         return fail(streams, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     for (const PersonPtr &person : persons) {
-        const QByteArray card = person->vCardRepresentation();
-        if (file.write(card) != card.size())
+        if (!file.write(person->vCardRepresentation()))
             return fail(streams, QStringLiteral("cannot write %1: %2; it is left as it was")
                                      .arg(path, file.errorString()));
     }

@@ -4,6 +4,7 @@
 #include "platform/addressbook/sqlite/recordcodec.h"
 #include "platform/addressbook/sqlite/sqlitestatement.h"
 
+#include "platform/defaults/durablefile.h"
 #include "platform/defaults/privatepaths.h"
 
 #include <QFile>
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -532,13 +532,11 @@ bool AddressBookDatabase::exportArchive(const QString &archivePath)
         QFile::remove(partial);
         return false;
     }
-    // rename(2) puts the new copy in the old one's place in one step: there is no moment without
-    // a whole backup at the path.
-    if (std::rename(QFile::encodeName(partial).constData(),
-                    QFile::encodeName(archivePath).constData()) != 0) {
-        QFile::remove(partial);
-        return false;
-    }
+    // The copy goes into the old one's place in one step, and only once it is on disk: there is
+    // no moment without a whole backup at the path.
+    QString reason;
+    if (!DurableFile::putInPlace(partial, archivePath, &reason))
+        return fail(reason);
     return true;
 }
 

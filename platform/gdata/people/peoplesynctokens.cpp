@@ -1,5 +1,6 @@
 #include "platform/gdata/people/peoplesynctokens.h"
 
+#include "platform/defaults/durablefile.h"
 #include "platform/defaults/privatepaths.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -36,14 +36,12 @@ bool writeState(const QString &path, const QJsonObject &state)
 {
     // The tokens stand for the account's contacts: the user's alone, as the book is.
     privatepaths::makePath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        qWarning("People: cannot write the sync tokens to %s", qPrintable(path));
-        return false;
-    }
-    file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
-    return file.commit();
+    QString reason;
+    if (DurableFile::replace(path, QJsonDocument(state).toJson(QJsonDocument::Compact),
+                             DurableFile::Mode::Private, &reason))
+        return true;
+    qWarning("People: cannot write the sync tokens: %s", qPrintable(reason));
+    return false;
 }
 
 // The lists of this process that asked for a token already, by state file and key.

@@ -13,6 +13,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/store/managedobjectcontext.h"
 #include "tests/support/app/mainprogramtest.h"
+#include "tests/support/nearlyfullfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,11 +95,17 @@ TEST_F(ShutdownTest, AnEmptiedBookRemovesTheListsOfAnEarlierQuit)
 
 TEST_F(ShutdownTest, AListThatCannotBeWrittenKeepsTheEarlierOneAndSaysSo)
 {
+    // The lists' folder lies on a disk with no room left for a new copy.
+    NearlyFullFolder disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
     ASSERT_TRUE(startAndLogIn());
+    const QString folder = QFileInfo(restart("GoogleContacts")).path();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(disk.path(), folder));
     const QString list = restart("GoogleContacts");
     ASSERT_TRUE(propertylist::writeFile(list, QVariantList{"earlier"}, nullptr));
-    // The copy in progress cannot be made where a folder stands in its way.
-    ASSERT_TRUE(QDir().mkpath(list + ".new/blocked"));
+    ASSERT_TRUE(disk.fillUntilFree(0));
     delegate->applicationWillTerminate();
     EXPECT_EQ(listAt(list), QStringList{"earlier"});
     const QStringList log = lines();

@@ -1,4 +1,5 @@
 #include "google/push/pendingfiles.h"
+#include "tests/support/nearlyfullfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,8 +66,8 @@ TEST(PendingFiles, ArchivesNeverReplaceOneAnother)
     QStringList made;
     // More archives within one second than there are numbers after the time.
     for (int i = 0; i < 105; ++i) {
-        const QString archive = pendingfiles::archive(dir.path(), "Delete", archives,
-                                                      "googleABDeleteUpdates");
+        const QString archive =
+            pendingfiles::archive(dir.path(), "Delete", archives, "googleABDeleteUpdates");
         ASSERT_FALSE(archive.isEmpty());
         EXPECT_FALSE(made.contains(archive));
         made << archive;
@@ -86,4 +87,76 @@ TEST(PendingFiles, RemoveCarried_KeepsWhatWasAppendedMeanwhile)
     EXPECT_EQ(bytesOf(path), QByteArray("C"));
     ASSERT_TRUE(pendingfiles::removeCarried(dir.path(), "New", {"C"}));
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+namespace {
+
+// Identifiers of the shape the address book gives its people.
+QStringList peopleIdentifiers(int count, int first = 0)
+{
+    QStringList identifiers;
+    for (int i = first; i < first + count; ++i)
+        identifiers << QStringLiteral("0F3A%1-6B2C-4D1E-9A7F-2E5C8B1D4A60:ABPerson")
+                           .arg(i, 4, 10, QChar(u'0'));
+    return identifiers;
+}
+
+struct FullDiskCase
+{
+    const char *name;
+    // What the file holds before the disk fills up; none leaves it missing.
+    int before;
+    int appended;
+};
+
+void PrintTo(const FullDiskCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PendingFilesOnAFullDisk : public ::testing::TestWithParam<FullDiskCase>
+{
+};
+
+} // namespace
+
+TEST_P(PendingFilesOnAFullDisk, AFailedAppendLeavesTheOldFileWholeAndIsReported)
+{
+    NearlyFullFolder disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << qPrintable(disk.skipReason());
+    const FullDiskCase &c = GetParam();
+    const QStringList before = peopleIdentifiers(c.before);
+    if (c.before > 0) {
+        ASSERT_TRUE(pendingfiles::append(disk.path(), "New", before));
+    }
+    ASSERT_TRUE(disk.fillUntilFree(4096));
+
+    EXPECT_FALSE(pendingfiles::append(disk.path(), "New", peopleIdentifiers(c.appended, c.before)));
+
+    EXPECT_EQ(pendingfiles::read(disk.path(), "New"), before);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"filler"}) + (c.before > 0 ? QStringList({"New"}) : QStringList()))
+        << "no temporary file is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(PendingFiles, PendingFilesOnAFullDisk,
+                         ::testing::Values(FullDiskCase{"ThreeHundredNewPeople", 0, 300},
+                                           FullDiskCase{"ThreeHundredMoreAfterThreeHundred", 300,
+                                                        300},
+                                           FullDiskCase{"OneMoreAfterThreeHundred", 300, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PendingFiles, RemoveCarried_OnAFullDiskKeepsEveryIdentifier)
+{
+    NearlyFullFolder disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << qPrintable(disk.skipReason());
+    const QStringList all = peopleIdentifiers(300);
+    ASSERT_TRUE(pendingfiles::append(disk.path(), "Change", all));
+    ASSERT_TRUE(disk.fillUntilFree(4096));
+
+    EXPECT_FALSE(pendingfiles::removeCarried(disk.path(), "Change", all.mid(0, 10)));
+
+    EXPECT_EQ(pendingfiles::read(disk.path(), "Change"), all);
 }

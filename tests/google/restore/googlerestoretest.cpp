@@ -1,6 +1,7 @@
 #include "tests/support/google/commandservertest.h"
 #include "tests/support/google/elementdescriptions.h"
 #include "tests/support/google/testpicture.h"
+#include "tests/support/nearlyfullfolder.h"
 #include "tests/support/scriptedfilechooser.h"
 
 #include "addressbook/addressbookkeys.h"
@@ -21,7 +22,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -167,6 +170,18 @@ protected:
         return archive;
     }
 
+    // What the staging folder holds, files and folders, relative to it.
+    QStringList staged() const
+    {
+        const QDir tmp(folders.filePath("tmp"));
+        QStringList found;
+        QDirIterator it(tmp.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << tmp.relativeFilePath(it.next());
+        return found;
+    }
+
     QTemporaryDir folders;
     QStringList accounts;
 };
@@ -193,23 +208,32 @@ TEST_F(GoogleRestoreTest, ABackupRestoredIntoAnEmptyAccountArrivesAsItWas)
         auto annContact = std::make_shared<GDataEntryContact>();
         annContact->setTitle(QStringLiteral("Ann Smith"));
         annContact->setContentWithString(QStringLiteral("met at the fair"));
-        annContact->setEmailAddresses({{"ann@example.org", QString("http://schemas.google.com/g/2005#work"), std::nullopt, true},
-                                       {"ann@home.example", std::nullopt, QString("Cabin"), false}});
-        annContact->setPhoneNumbers({{"555-0100", QString("http://schemas.google.com/g/2005#mobile"), std::nullopt, true}});
-        annContact->setPostalAddresses({{"1 Main St\nSpringfield", QString("http://schemas.google.com/g/2005#home"), std::nullopt, false}});
-        annContact->setIMAddresses({{"ann.im", QString("http://schemas.google.com/g/2005#SKYPE"), QString("http://schemas.google.com/g/2005#other"), std::nullopt, false}});
+        annContact->setEmailAddresses(
+            {{"ann@example.org", QString("http://schemas.google.com/g/2005#work"), std::nullopt,
+              true},
+             {"ann@home.example", std::nullopt, QString("Cabin"), false}});
+        annContact->setPhoneNumbers(
+            {{"555-0100", QString("http://schemas.google.com/g/2005#mobile"), std::nullopt, true}});
+        annContact->setPostalAddresses(
+            {{"1 Main St\nSpringfield", QString("http://schemas.google.com/g/2005#home"),
+              std::nullopt, false}});
+        annContact->setIMAddresses(
+            {{"ann.im", QString("http://schemas.google.com/g/2005#SKYPE"),
+              QString("http://schemas.google.com/g/2005#other"), std::nullopt, false}});
         GDataOrganization org;
         org.orgName = QStringLiteral("Smith & Co");
         org.orgTitle = QStringLiteral("Owner");
         org.rel = QStringLiteral("http://schemas.google.com/g/2005#work");
         annContact->setOrganizations({org});
-        annContact->setGroupMembershipInfos({GDataGroupMembershipInfo::groupMembershipInfoWithHref(groupIDs.front())});
-        annContact->addExtendedProperty(property(kOwn, {{"aID", ann->uniqueId()},
-                                                        {"dm11111111110310", "2009-03-14 15:09:26 -0700"},
-                                                        {"asOf", "2009-03-14 15:09:26 -0700"},
-                                                        {"isCo", "0"},
-                                                        {"gT", "F"},
-                                                        {"aF", "Ann"}}));
+        annContact->setGroupMembershipInfos(
+            {GDataGroupMembershipInfo::groupMembershipInfoWithHref(groupIDs.front())});
+        annContact->addExtendedProperty(
+            property(kOwn, {{"aID", ann->uniqueId()},
+                            {"dm11111111110310", "2009-03-14 15:09:26 -0700"},
+                            {"asOf", "2009-03-14 15:09:26 -0700"},
+                            {"isCo", "0"},
+                            {"gT", "F"},
+                            {"aF", "Ann"}}));
         annContact->addExtendedProperty(property(kForeign, {{"note", "Smith & Co <b>"}}));
 
         auto foreignOnly = std::make_shared<GDataEntryContact>();
@@ -229,7 +253,8 @@ TEST_F(GoogleRestoreTest, ABackupRestoredIntoAnEmptyAccountArrivesAsItWas)
         const std::optional<Prompt> outcome = restore(*engine, archive);
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->message, "Batch update completed");
-        EXPECT_TRUE(outcome->informativeText.contains("Groups created: 1")) << outcome->informativeText.toStdString();
+        EXPECT_TRUE(outcome->informativeText.contains("Groups created: 1"))
+            << outcome->informativeText.toStdString();
         EXPECT_TRUE(outcome->informativeText.contains("Contacts created: 3"));
         EXPECT_TRUE(outcome->informativeText.contains("Photos restored: 1"));
         EXPECT_TRUE(progressClosed());
@@ -249,10 +274,13 @@ TEST_F(GoogleRestoreTest, ABackupRestoredIntoAnEmptyAccountArrivesAsItWas)
         EXPECT_EQ(membershipsOf("Ann Smith"), QStringList{"Friends"});
         // Other programs' texts as they were, not escaped a second time; the program's own
         // elements without the data mask and asOf, linked to the archived contact.
-        EXPECT_EQ(elementsOf(*restored, kForeign), (std::map<QString, QString>{{"note", "Smith & Co <b>"}}));
-        EXPECT_EQ(elementsOf(*restored, kOwn),
-                  (std::map<QString, QString>{{"aID", ann->uniqueId()}, {"isCo", "0"}, {"gT", "F"},
-                                              {"aF", "Ann"}, {"gID", ids.at(0)}}));
+        EXPECT_EQ(elementsOf(*restored, kForeign),
+                  (std::map<QString, QString>{{"note", "Smith & Co <b>"}}));
+        EXPECT_EQ(elementsOf(*restored, kOwn), (std::map<QString, QString>{{"aID", ann->uniqueId()},
+                                                                           {"isCo", "0"},
+                                                                           {"gT", "F"},
+                                                                           {"aF", "Ann"},
+                                                                           {"gID", ids.at(0)}}));
         const GDataEntryContactPtr foreign = serverContact("Foreign Only");
         ASSERT_TRUE(foreign);
         ASSERT_FALSE(foreign->extendedProperties().empty());
@@ -262,7 +290,8 @@ TEST_F(GoogleRestoreTest, ABackupRestoredIntoAnEmptyAccountArrivesAsItWas)
         EXPECT_TRUE(foreignKept);
         bool photo = false;
         for (const GDataEntryContactPtr &contact : serverContacts())
-            photo |= !contact->title().value_or(QString()).size() && tolvane::tolvaneHasImage(*contact);
+            photo |=
+                !contact->title().value_or(QString()).size() && tolvane::tolvaneHasImage(*contact);
         EXPECT_TRUE(photo);
 
         // The address book records named by aID are linked to the new entries, and saved.
@@ -315,7 +344,8 @@ TEST_F(GoogleRestoreTest, RestoringIntoTheAccountItCameFromCreatesNothingAndRepl
     auto pictured = std::make_shared<GDataEntryContact>();
     pictured->setTitle(QStringLiteral("Pictured"));
     const QStringList ids = server.seedContacts(kUser, {plain, foreignOnly, pictured});
-    const QString etag = server.setPhoto(kUser, ids.at(2), testpicture::encoded(Qt::red, "PNG"), "image/png");
+    const QString etag =
+        server.setPhoto(kUser, ids.at(2), testpicture::encoded(Qt::red, "PNG"), "image/png");
     engine->fetchAllGroupsWithUIRefresh(true, true);
     ASSERT_TRUE(runUntil([&] { return engine->contactArray().size() == 3; }));
     const QString archive = backUp(*engine);
@@ -343,10 +373,22 @@ TEST_F(GoogleRestoreTest, AnInterruptedRestoreRunAgainLeavesEachContactOnce)
         std::function<void(GDataTestServer &)> inject;
     };
     const Fault faults[] = {
-        {"500", [](GDataTestServer &s) { s.injectFault("/batch", 500, 4, 0, false, "POST"); }},
-        {"503", [](GDataTestServer &s) { s.injectFault("/batch", 503, 4, 0, false, "POST"); }},
-        {"drop", [](GDataTestServer &s) { s.injectFault("/batch", 0, 6, 0, true, "POST"); }},
-        {"apply then drop", [](GDataTestServer &s) { s.injectApplyThenDrop("/batch", 1, "POST"); }},
+        {"500",
+         [](GDataTestServer &s) {
+             s.injectFault("/batch", 500, 4, 0, false, "POST");
+         }},
+        {"503",
+         [](GDataTestServer &s) {
+             s.injectFault("/batch", 503, 4, 0, false, "POST");
+         }},
+        {"drop",
+         [](GDataTestServer &s) {
+             s.injectFault("/batch", 0, 6, 0, true, "POST");
+         }},
+        {"apply then drop",
+         [](GDataTestServer &s) {
+             s.injectApplyThenDrop("/batch", 1, "POST");
+         }},
     };
     QString archive;
     {
@@ -369,7 +411,8 @@ TEST_F(GoogleRestoreTest, AnInterruptedRestoreRunAgainLeavesEachContactOnce)
         server.clearFaults();
         const std::optional<Prompt> second = restore(*target, archive);
         ASSERT_TRUE(second);
-        EXPECT_EQ(second->message, "Batch update completed") << second->informativeText.toStdString();
+        EXPECT_EQ(second->message, "Batch update completed")
+            << second->informativeText.toStdString();
         EXPECT_TRUE(progressClosed());
         const std::vector<GDataEntryContactPtr> live = liveContacts(account);
         QSet<QString> links;
@@ -387,7 +430,8 @@ TEST_F(GoogleRestoreTest, ACopyMadeDuringTheRunIsRemovedAndNamed)
     const QString archived = QStringLiteral("http://elsewhere/m8/feeds/contacts/x/base/7");
     const QVariantList records{
         QVariantMap{{"identifier", archived}, {"name", "Ann"}},
-        QVariantMap{{"identifier", "http://elsewhere/m8/feeds/contacts/x/base/8"}, {"name", "Ben"}}};
+        QVariantMap{{"identifier", "http://elsewhere/m8/feeds/contacts/x/base/8"},
+                    {"name", "Ben"}}};
     const QString archive =
         archiveOf({{"googleArchive_20090301_142205_1.contacts", plist(records)}});
     // The batch's answer comes late, so a copy can arrive before the contacts are read again.
@@ -443,11 +487,11 @@ TEST_F(GoogleRestoreTest, GroupsGoInBatchesOfAHundredLeavingOutThoseOnGoogle)
     const QString archive = archiveOf(
         {{"googleArchive_20090301_142205_1.groups", plist(groups)},
          {"googleArchive_20090301_142205_2.contacts",
-          plist(QVariantList{QVariantMap{{"identifier", "http://elsewhere/base/c1"},
-                                         {"name", "Member"},
-                                         {"memberships", QVariantList{QVariantMap{
-                                                             {"hRef", "http://elsewhere/base/g3"},
-                                                             {"name", "Group 3"}}}}}})}});
+          plist(QVariantList{QVariantMap{
+              {"identifier", "http://elsewhere/base/c1"},
+              {"name", "Member"},
+              {"memberships", QVariantList{QVariantMap{{"hRef", "http://elsewhere/base/g3"},
+                                                       {"name", "Group 3"}}}}}})}});
     server.clearRequestLog();
     const std::optional<Prompt> outcome = restore(*engine, archive);
     ASSERT_TRUE(outcome);
@@ -463,11 +507,13 @@ TEST_F(GoogleRestoreTest, GroupsGoInBatchesOfAHundredLeavingOutThoseOnGoogle)
 
 TEST_F(GoogleRestoreTest, EveryFailingPathEndsWithItsOutcomeAndTheProgressClosed)
 {
-    const QString archive = archiveOf(
-        {{"googleArchive_20090301_142205_1.groups",
-          plist(QVariantList{QVariantMap{{"identifier", "http://elsewhere/base/g1"}, {"title", "New"}}})},
-         {"googleArchive_20090301_142205_2.contacts",
-          plist(QVariantList{QVariantMap{{"identifier", "http://elsewhere/base/c1"}, {"name", "Ann"}}})}});
+    const QString archive =
+        archiveOf({{"googleArchive_20090301_142205_1.groups",
+                    plist(QVariantList{QVariantMap{{"identifier", "http://elsewhere/base/g1"},
+                                                   {"title", "New"}}})},
+                   {"googleArchive_20090301_142205_2.contacts",
+                    plist(QVariantList{QVariantMap{{"identifier", "http://elsewhere/base/c1"},
+                                                   {"name", "Ann"}}})}});
     {
         SCOPED_TRACE("a failing group batch");
         server.injectFault("/groups/", 500, 4, 0, false, "POST");
@@ -525,7 +571,8 @@ TEST_F(GoogleRestoreTest, APhotoGoesOnlyToTheContactOfItsRecord)
                                        {"Tess_1.tiff", tiff}});
     const std::optional<Prompt> outcome = restore(*engine, archive);
     ASSERT_TRUE(outcome);
-    EXPECT_TRUE(outcome->informativeText.contains("Photos restored: 1")) << outcome->informativeText.toStdString();
+    EXPECT_TRUE(outcome->informativeText.contains("Photos restored: 1"))
+        << outcome->informativeText.toStdString();
     EXPECT_TRUE(outcome->informativeText.contains("Photos not restored: Sam.tiff"));
     QStringList pictured;
     for (const GDataEntryContactPtr &contact : serverContacts()) {
@@ -593,8 +640,8 @@ TEST_F(GoogleRestoreTest, AContactWithoutRoomForItsLinkIsNamed)
 TEST_F(GoogleRestoreTest, OfTwoListsOfOneKindTheLastReadIsRestored)
 {
     const auto list = [](const QString &name) {
-        return plist(QVariantList{QVariantMap{{"identifier", "http://elsewhere/base/" + name},
-                                              {"name", name}}});
+        return plist(QVariantList{
+            QVariantMap{{"identifier", "http://elsewhere/base/" + name}, {"name", name}}});
     };
     const std::optional<Prompt> outcome =
         restore(*engine, archiveOf({{"googleArchive_20090301_142205_1.contacts", list("Older")},
@@ -634,16 +681,38 @@ TEST_F(GoogleRestoreTest, AHostileOrBrokenArchiveIsRefusedBeforeAnythingIsSent)
         return archive;
     };
     const Case cases[] = {
-        {"a ../ entry", [&] { return hostile("Archive/../../escaped", false); }},
-        {"an absolute entry", [&] { return hostile(folders.filePath("escaped-absolute"), false); }},
-        {"a symbolic link", [&] { return hostile("Archive/link", true); }},
-        {"a list that does not parse", [&] { return archiveOf({{contacts, "<plist><array><dict>"}}); }},
-        {"a list of texts", [&] { return archiveOf({{contacts, plist(QVariantList{"a", "b"})}}); }},
+        {"a ../ entry",
+         [&] {
+             return hostile("Archive/../../escaped", false);
+         }},
+        {"an absolute entry",
+         [&] {
+             return hostile(folders.filePath("escaped-absolute"), false);
+         }},
+        {"a symbolic link",
+         [&] {
+             return hostile("Archive/link", true);
+         }},
+        {"a list that does not parse",
+         [&] {
+             return archiveOf({{contacts, "<plist><array><dict>"}});
+         }},
+        {"a list of texts",
+         [&] {
+             return archiveOf({{contacts, plist(QVariantList{"a", "b"})}});
+         }},
         {"a record without identifier",
-         [&] { return archiveOf({{contacts, plist(QVariantList{QVariantMap{{"name", "Ann"}}})}}); }},
+         [&] {
+             return archiveOf({{contacts, plist(QVariantList{QVariantMap{{"name", "Ann"}}})}});
+         }},
         {"a dictionary, not an array",
-         [&] { return archiveOf({{contacts, plist(QVariantMap{{"identifier", "x"}})}}); }},
-        {"a zip without lists", [&] { return archiveOf({{"notes.txt", "hello"}}); }},
+         [&] {
+             return archiveOf({{contacts, plist(QVariantMap{{"identifier", "x"}})}});
+         }},
+        {"a zip without lists",
+         [&] {
+             return archiveOf({{"notes.txt", "hello"}});
+         }},
         {"a photo larger than a backup writes one",
          [&] {
              return archiveOf({{contacts, plist(good)},
@@ -667,7 +736,8 @@ TEST_F(GoogleRestoreTest, AHostileOrBrokenArchiveIsRefusedBeforeAnythingIsSent)
              zip.close();
              return archive;
          }},
-        {"no zip at all", [&] {
+        {"no zip at all",
+         [&] {
              const QString path = folders.filePath("plain.zip");
              QFile file(path);
              file.open(QIODevice::WriteOnly);
@@ -682,8 +752,9 @@ TEST_F(GoogleRestoreTest, AHostileOrBrokenArchiveIsRefusedBeforeAnythingIsSent)
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->message, "Google Restore Failed");
         // What was wrong, in the archive tool's or the list reader's own words.
-        const QRegularExpression why("^The (archive cannot be restored|list \\S+ cannot be restored): .+|"
-                                     "^The archive holds no lists");
+        const QRegularExpression why(
+            "^The (archive cannot be restored|list \\S+ cannot be restored): .+|"
+            "^The archive holds no lists");
         EXPECT_TRUE(why.match(outcome->informativeText).hasMatch())
             << outcome->informativeText.toStdString();
         EXPECT_TRUE(requestsTo("/batch").isEmpty());
@@ -691,8 +762,37 @@ TEST_F(GoogleRestoreTest, AHostileOrBrokenArchiveIsRefusedBeforeAnythingIsSent)
         EXPECT_TRUE(engine->restoreGoogleContactArray().isEmpty());
         EXPECT_FALSE(QFile::exists(folders.filePath("escaped")));
         EXPECT_FALSE(QFile::exists(folders.filePath("escaped-absolute")));
+        // Nothing of the refused archive stays in the staging folder.
+        EXPECT_EQ(staged(), QStringList());
     }
     EXPECT_TRUE(serverContacts().empty());
 }
 
+// A small archive of photos of zeros unpacks to many times its size: it is weighed against the
+// disk before a byte is written, and the staging folder is left empty.
+TEST_F(GoogleRestoreTest, AnArchiveThatUnpacksToMoreThanTheDiskHasFreeIsRefusedWithNothingWritten)
+{
+    NearlyFullFolder disk(256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << qPrintable(disk.skipReason());
+    const QString staging = QDir(disk.path()).filePath("tmp");
+    UserDefaults::standard().setString(staging, googlekeys::tmpFolderPath);
+    std::vector<std::pair<QString, QByteArray>> files{
+        {"googleArchive_20090301_142205_1.contacts",
+         plist(QVariantList{QVariantMap{{"identifier", "http://x/base/1"}, {"name", "Ann"}}})}};
+    for (int i = 0; i < 60; ++i)
+        files.emplace_back(QStringLiteral("photo%1.tiff").arg(i), QByteArray(100 * 1024, '\0'));
+    const QString archive = archiveOf(files);
+    ASSERT_LT(QFileInfo(archive).size(), disk.freeBytes());
+    server.clearRequestLog();
+
+    const std::optional<Prompt> outcome = restore(*engine, archive);
+
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->message, "Google Restore Failed");
+    EXPECT_TRUE(outcome->informativeText.contains("free on the disk"))
+        << outcome->informativeText.toStdString();
+    EXPECT_EQ(QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(requestsTo("/batch").isEmpty());
+}
 } // namespace

@@ -42,8 +42,9 @@ TEST(RestoredPropertiesTest, OwnElementsComeBackWithoutMaskAndAsOfAndOthersAsArc
     ASSERT_EQ(restored.size(), 3u);
     EXPECT_TRUE(kept);
     EXPECT_EQ(restored[0].name(), kOwn);
-    EXPECT_EQ(elements(restored[0]), (std::map<QString, QString>{
-                                         {"aID", "X:ABPerson"}, {"gT", "M"}, {"gID", "archived-id"}}));
+    EXPECT_EQ(
+        elements(restored[0]),
+        (std::map<QString, QString>{{"aID", "X:ABPerson"}, {"gT", "M"}, {"gID", "archived-id"}}));
     EXPECT_EQ(restored[1].name(), "otherProgram");
     // Held unescaped, as the archive has it: the writer escapes once.
     EXPECT_EQ(elements(restored[1]), (std::map<QString, QString>{{"note", "Smith &amp; Co <b>"}}));
@@ -75,11 +76,13 @@ TEST(RestoredPropertiesTest, TheLinkNeedsRoomBesideTheOtherProperties)
         if (c.withOwn)
             archived << archivedProperty(kOwn, {{"aID", "Y:ABPerson"}});
         bool kept = false;
-        const auto restored = restorerecords::restoredProperties(archived, kOwn, QStringLiteral("id"), &kept);
+        const auto restored =
+            restorerecords::restoredProperties(archived, kOwn, QStringLiteral("id"), &kept);
         EXPECT_EQ(restored.size(), c.expectedCount);
         EXPECT_EQ(kept, c.expectedOwnKept);
-        const bool hasOwn = std::any_of(restored.begin(), restored.end(),
-                                        [](const GDataExtendedProperty &p) { return p.name() == kOwn; });
+        const bool hasOwn =
+            std::any_of(restored.begin(), restored.end(),
+                        [](const GDataExtendedProperty &p) { return p.name() == kOwn; });
         EXPECT_EQ(hasOwn, c.expectedOwnKept);
     }
 }
@@ -98,7 +101,8 @@ TEST(RestoreRecordsTest, BatchIdentifierPrefersTheRecordIdentifier)
         {"", "opaque-identifier", "opaque-identifier"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(restorerecords::batchIDFor(c.aID, c.identifier), c.expected) << c.identifier.toStdString();
+        EXPECT_EQ(restorerecords::batchIDFor(c.aID, c.identifier), c.expected)
+            << c.identifier.toStdString();
 }
 
 TEST(RestoreRecordsTest, AContactListIsTakenOnlyWhenEveryRecordCarriesItsTexts)
@@ -110,24 +114,62 @@ TEST(RestoreRecordsTest, AContactListIsTakenOnlyWhenEveryRecordCarriesItsTexts)
         bool taken;
     };
     const Case cases[] = {
-        {"records with identifier and name", QVariantList{QVariantMap{{"identifier", "a"}, {"name", ""}}}, true},
+        {"records with identifier and name",
+         QVariantList{QVariantMap{{"identifier", "a"}, {"name", ""}}}, true},
         {"an empty list", QVariantList{}, true},
         {"a record without name", QVariantList{QVariantMap{{"identifier", "a"}}}, false},
-        {"a name that is a number", QVariantList{QVariantMap{{"identifier", "a"}, {"name", 3}}}, false},
-        {"an empty identifier", QVariantList{QVariantMap{{"identifier", ""}, {"name", "n"}}}, false},
-        {"a text among records", QVariantList{QVariantMap{{"identifier", "a"}, {"name", "n"}}, "x"}, false},
+        {"a name that is a number", QVariantList{QVariantMap{{"identifier", "a"}, {"name", 3}}},
+         false},
+        {"an empty identifier", QVariantList{QVariantMap{{"identifier", ""}, {"name", "n"}}},
+         false},
+        {"a text among records", QVariantList{QVariantMap{{"identifier", "a"}, {"name", "n"}}, "x"},
+         false},
         {"a dictionary", QVariantMap{{"identifier", "a"}, {"name", "n"}}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        const auto list = restorerecords::readContactList(*propertylist::xmlData(c.list, nullptr), &error);
+        const auto list =
+            restorerecords::readContactList(*propertylist::xmlData(c.list, nullptr), &error);
         EXPECT_EQ(list.has_value(), c.taken);
         EXPECT_EQ(error.isEmpty(), c.taken);
     }
     QString error;
     EXPECT_FALSE(restorerecords::readGroupList("not a list", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A list is bounded by its size; what it takes once read is bounded by how many values it makes,
+// and a list packed with empty values is refused before they are made.
+TEST(RestoreRecordsTest, AListPackedWithEmptyValuesIsRefusedAndABackupsListOfTheSameSizeIsTaken)
+{
+    const auto contact = [](int i) {
+        return QVariantMap{
+            {"identifier", QStringLiteral("http://www.google.com/m8/feeds/contacts/"
+                                          "ann%40example.org/base/%1")
+                               .arg(i, 0, 16)},
+            {"name", QStringLiteral("Person %1").arg(i)},
+            {"emails", QVariantList{QVariantMap{
+                           {"address", ""}, {"isPrimary", "NO"}, {"label", ""}, {"rel", ""}}}}};
+    };
+    QVariantList honest;
+    for (int i = 0; i < 2000; ++i)
+        honest << contact(i);
+    const QByteArray honestData = *propertylist::xmlData(honest, nullptr);
+    // One sound record, then flags, seven bytes each, until the list is as large as the other.
+    QVariantMap packed = contact(0);
+    const qsizetype flags = honestData.size() / 8;
+    packed.insert("flags", QVariantList(flags, QVariant(true)));
+    QByteArray packedData = *propertylist::xmlData(QVariantList{packed}, nullptr);
+    packedData.replace("\t", "").replace("\n", "");
+    ASSERT_LE(packedData.size(), honestData.size());
+
+    QString error;
+    const auto honestList = restorerecords::readContactList(honestData, &error);
+    ASSERT_TRUE(honestList) << error.toStdString();
+    EXPECT_EQ(*honestList, honest);
+    EXPECT_FALSE(restorerecords::readContactList(packedData, &error));
+    EXPECT_TRUE(error.contains("values")) << error.toStdString();
 }
 
 } // namespace

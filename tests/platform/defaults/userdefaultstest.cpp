@@ -1,6 +1,8 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/defaults/preferenceconversion.h"
 #include "platform/defaults/preferencereadscope.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/nearlyfullfolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -213,15 +217,18 @@ TEST(UserDefaults, DictionaryRepresentation_AskedAgain_HasEveryChangeSinceTheLas
         std::function<void()> change;
         QVariant expected;
     } steps[] = {
-        {"registered", [&] { reader.registerDefaults({{key, "registered"}}); }, "registered"},
+        {"registered",
+         [&] {
+             reader.registerDefaults({{key, "registered"}});
+         },
+         "registered"},
         {"suite added", [&] { reader.addSuiteNamed(kMain); }, "registered"},
         {"written to the suite", [&] { UserDefaults(kMain).setString("suite", key); }, "suite"},
         {"written by another process", [&] { writeInAnotherProcess("agent", key); }, "agent"},
         {"suite removed", [&] { reader.removeSuiteNamed(kMain); }, "registered"},
         {"written by this instance", [&] { reader.setString("own", key); }, "own"},
         {"folder moved",
-         [&] { qputenv("XDG_CONFIG_HOME", qgetenv("HOME") + "/dictionary-folder"); },
-         "registered"},
+         [&] { qputenv("XDG_CONFIG_HOME", qgetenv("HOME") + "/dictionary-folder"); }, "registered"},
         {"folder back", [&] { qputenv("XDG_CONFIG_HOME", savedConfigHome); }, "own"},
         {"removed", [&] { reader.removeObjectForKey(key); }, "registered"},
         {"registration forgotten", [&] { reader.forgetRegistrationAndSuites(); }, QVariant()},
@@ -440,4 +447,37 @@ TEST(PreferenceConversion, TextsAndNumbersReadLikeTheOldPlatform)
     }
 }
 
+// The program that wrote a few counts on a full disk emptied its own preference file and went on
+// as if it held no data: a write that fails leaves every value as it was, and says why.
+TEST(UserDefaults, AWriteOnANearlyFullDiskKeepsEveryValueAndLogsWhy)
+{
+    NearlyFullFolder disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << qPrintable(disk.skipReason());
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    QVariantMap before;
+    for (int i = 0; i < 120; ++i)
+        before.insert(QStringLiteral("preference %1").arg(i), QString(40, u'v'));
+    {
+        UserDefaults writer(kMain);
+        writer.setObjects(before);
+    }
+    ASSERT_TRUE(disk.fillUntilFree(4096));
+    QStringList logged;
+    {
+        LogCapture log;
+        UserDefaults writer(kMain);
+        writer.setObjects({{"googleContactCount", 0}, {"googleGroupCount", 0}});
+        logged = log.lines();
+    }
+    UserDefaults reader(kMain);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(reader.objectForKey(it.key()), it.value()) << qPrintable(it.key());
+    EXPECT_FALSE(reader.objectForKey("googleContactCount").isValid());
+    EXPECT_TRUE(logged.join(u'\n').contains(QStringLiteral("could not write")) &&
+                logged.join(u'\n').contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << qPrintable(logged.join(u'\n'));
+    qputenv("XDG_CONFIG_HOME", savedConfigHome);
+}
 } // namespace
