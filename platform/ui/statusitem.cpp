@@ -24,7 +24,8 @@ constexpr int kIconSide = 32;
 
 StatusItem::StatusItem(const QIcon &icon, const QString &toolTip, const QString &windowTitle,
                        QMenu *menu, QObject *parent)
-    : QObject(parent), m_menu(menu)
+    : QObject(parent)
+    , m_menu(menu)
 {
     m_form = isTrayAvailable() ? Form::Tray : Form::Window;
     if (m_form == Form::Tray) {
@@ -71,6 +72,13 @@ void StatusItem::makeWindow(const QIcon &icon, const QString &title)
     m_statusLabel = new QLabel(m_window.get());
     m_lastActionLabel = new QLabel(m_window.get());
     m_lastActionLabel->setForegroundRole(QPalette::PlaceholderText);
+    // A long line (a failure's reason, a contact's name in a progress step) wraps within the
+    // window's width, and the window grows in height for it, instead of widening past the screen
+    // and cutting the line at its edge.
+    for (QLabel *line : {m_statusLabel, m_lastActionLabel}) {
+        line->setWordWrap(true);
+        line->setTextFormat(Qt::PlainText);
+    }
     m_menuButton = new QPushButton(QObject::tr("Menu"), m_window.get());
     m_menuButton->setMenu(m_menu);
 
