@@ -116,6 +116,18 @@ TEST_F(AgentTest, PushModeOne_AnotherProgramsNewPersonReachesGoogleOnce)
     EXPECT_EQ(countLines(QStringLiteral("AB CHANGED Externally ABSenderProcessName")), 1);
 }
 
+TEST_F(AgentTest, APushThatEnded_SaysSoInPlaceOfItsLastStep)
+{
+    ASSERT_TRUE(startAndLogIn());
+    addPersonElsewhere(QStringLiteral("Ended"), QStringLiteral("Push"));
+    ASSERT_TRUE(runUntil([this] {
+        AddressBook::shared()->checkForExternalChanges();
+        return serverContactTitles().contains(QStringLiteral("Ended Push"));
+    }));
+    ASSERT_TRUE(runUntil([this] { return !delegate->sharedABUpdateTool()->isPushing(); }));
+    EXPECT_EQ(delegate->lastAction(), agenttexts::pushEnded);
+}
+
 TEST_F(AgentTest, Paused_AnExternalChangeIsLoggedAndNotPushed)
 {
     ASSERT_TRUE(startAndLogIn());
