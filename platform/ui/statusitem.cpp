@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -132,6 +133,7 @@ void StatusItem::setStatusLine(const QString &text)
     m_statusLine = text;
     if (m_statusLabel)
         m_statusLabel->setText(text);
+    fitWindowToLines();
 }
 
 void StatusItem::setLastActionLine(const QString &text)
@@ -139,6 +141,21 @@ void StatusItem::setLastActionLine(const QString &text)
     m_lastActionLine = text;
     if (m_lastActionLabel)
         m_lastActionLabel->setText(text);
+    fitWindowToLines();
+}
+
+void StatusItem::fitWindowToLines()
+{
+    // A window's layout gives it the height of its contents at its least width only: lines that
+    // wrap more or less at the window's own width are made room for here.
+    if (!m_window)
+        return;
+    // Once the layout has taken the new lines in, which it does on the event loop.
+    QTimer::singleShot(0, m_window.get(), [window = m_window.get()] {
+        const int height = window->heightForWidth(window->width());
+        if (height > 0 && height != window->height())
+            window->resize(window->width(), height);
+    });
 }
 
 void StatusItem::remove()

@@ -88,6 +88,9 @@ TEST(WheelGuard, AControlWithoutTheFocusLeavesItsValueAndThePaneScrolls)
         pane.scroll.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane.scroll));
         QWidget *const control = c.control(pane);
+        // The first control of a window takes the focus as it opens.
+        control->clearFocus();
+        ASSERT_FALSE(control->hasFocus());
         const int before = c.value(pane);
         const int scrolled = pane.scroll.verticalScrollBar()->value();
         turnWheelOver(control);
