@@ -50,7 +50,8 @@ TEST(WindowFrame, KeepsSizeAndPlaceAcrossWindows_BackOnScreen)
     EXPECT_EQ(second.geometry(), QRect(screen.x() + 40, screen.y() + 30, 300, 200));
 
     // The screen shrank, or the window was left on another one.
-    UserDefaults::standard().setString(QStringLiteral("5000 4000 300 200"), windowframe::key(name));
+    UserDefaults::standard().setString(QStringLiteral("5000 4000 300 200"),
+                                       windowframe::key(name));
     QWidget third;
     ASSERT_TRUE(windowframe::restore(third, name));
     EXPECT_TRUE(screen.contains(third.geometry())) << "restored off screen";
