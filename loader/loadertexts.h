@@ -112,7 +112,7 @@ inline const QString rewrittenLine = QStringLiteral("%1 - %2");
 inline const QString emailAddressOnly = QStringLiteral("Email Address Only");
 inline const QString simpleDownload = QStringLiteral("Simple Address Book Update");
 inline const QString advancedDownload = QStringLiteral("Advanced Address Book Update");
-// The status line once a download has ended: the pass and what it did to the book's records.
+// The status line once a download has ended: the pass and what it did to the book's contacts.
 inline const QString downloadOutcome =
     QStringLiteral("%1 done: %2 added, %3 changed, %4 deleted in the Address Book.");
 inline const QString incompleteLists = QStringLiteral(

@@ -1,5 +1,6 @@
-// What this program's saves did to the address book while the tally lives: the records added,
-// changed and deleted, each counted once however many saves touched it.
+// What this program's saves did to the address book's people while the tally lives: those added,
+// changed and deleted, each counted once however many saves touched it. Groups are left out: a
+// pass stamps every group it reads with the time, which is no change to the user.
 #pragma once
 
 #include <QMetaObject>

@@ -406,10 +406,10 @@ void DataMoverWindowController::applyDownload()
     closeUserInfo();
     // The pass ran on the lists of its own fetch and changed nothing on Google: it ends here,
     // with no result sheet and no fetch after it, and the status line says what it did.
-    const QString outcome = loadertexts::downloadOutcome.arg(m_process.name)
-                                .arg(tally.added())
-                                .arg(tally.changed())
-                                .arg(tally.deleted());
+    const QString outcome = loadertexts::downloadOutcome.arg(
+        m_process.name,
+        loadertexts::counted(tally.added(), loadertexts::oneContact, loadertexts::contactsCount),
+        QString::number(tally.changed()), QString::number(tally.deleted()));
     endProcess({m_process.name, QString(), std::nullopt, false, false, false, false});
     setProgressMessage(outcome);
     m_statusField->show();

@@ -227,15 +227,16 @@ TEST_F(DownloadTest, TheStatusLineSaysWhatThePassAddedChangedAndDeleted)
         QStringLiteral("Simple Address Book Update done: %1 added, %2 changed, %3 deleted in the "
                        "Address Book.");
     ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
-    EXPECT_EQ(said(), line.arg(contactIDs.size() + seed::groupTitles().size()).arg(0).arg(0));
+    EXPECT_EQ(said(), line.arg(QStringLiteral("%1 contacts").arg(contactIDs.size())).arg(0).arg(0));
 
     ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
-    EXPECT_EQ(said(), line.arg(0).arg(0).arg(0));
+    EXPECT_EQ(said(), line.arg(QStringLiteral("0 contacts")).arg(0).arg(0));
 
     deleteOnServer(contactIDs.at(2));
     prompter.answer(kAlertSecondButtonReturn); // the counts
     ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
-    EXPECT_TRUE(said().startsWith(QStringLiteral("Simple Address Book Update done: 0 added, ")))
+    EXPECT_TRUE(
+        said().startsWith(QStringLiteral("Simple Address Book Update done: 0 contacts added, ")))
         << said().toStdString();
     EXPECT_TRUE(said().endsWith(QStringLiteral(", 1 deleted in the Address Book.")))
         << said().toStdString();
