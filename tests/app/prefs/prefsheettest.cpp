@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -40,6 +41,7 @@
 #include <QStringListModel>
 #include <QTest>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -298,6 +300,28 @@ TEST_F(PrefSheetTest, TickingThePushSwitchSetsAnAgentThatPushesNothingToPushEver
         EXPECT_EQ(agent.integerForKey(pushkeys::autoABPushMode), c.modeAfter);
     }
     agent.removeObjectForKey(pushkeys::autoABPushMode);
+}
+
+// Scrolling a pane with the wheel passes over its pop-ups: none of them changes its setting
+// unless the user gave it the focus.
+TEST_F(PrefSheetTest, TheWheelOverAPopUpWithoutTheFocusChangesNoSetting)
+{
+    ASSERT_TRUE(startProgram());
+    delegate->showPreferencePanel();
+    for (const QString &tab : sheet()->tabs()) {
+        for (QComboBox *popUp : sheet()->page(tab)->findChildren<QComboBox *>()) {
+            if (popUp->count() < 2)
+                continue;
+            SCOPED_TRACE((tab + u' ' + popUp->objectName()).toStdString());
+            popUp->clearFocus();
+            popUp->setCurrentIndex(0);
+            const QPointF middle(popUp->width() / 2.0, popUp->height() / 2.0);
+            QWheelEvent turn(middle, popUp->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(popUp, &turn);
+            EXPECT_EQ(popUp->currentIndex(), 0);
+        }
+    }
 }
 
 // The options of a selection (new groups, nested groups, strict memberships) can be switched on
