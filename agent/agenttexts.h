@@ -14,7 +14,8 @@ inline const QString cannotRun = QStringLiteral("Agent Tolvane app is unable to 
 inline const QString noApplicationSupport =
     QStringLiteral("The User Domain - Application Support is not configured properly on this "
                    "machine!");
-inline const QString noMeRecord = QStringLiteral("There is no 'Me' record established in AddressBook");
+inline const QString noMeRecord =
+    QStringLiteral("There is no 'Me' record established in AddressBook");
 inline const QString fatal1103 = QStringLiteral("Agent Tolvane has encountered fatal error: 1103.");
 inline const QString fatal1103Small = QStringLiteral("Please contact Tolvane customer support.");
 inline const QString noCredentials =
@@ -58,6 +59,7 @@ inline const QString anotherAgentRuns =
 inline const QString keyringUnavailable =
     QStringLiteral("The keyring cannot be read (locked, or no Secret Service yet): %1");
 inline const QString loginFetchFailed = QStringLiteral("The login fetch failed: %1");
+inline const QString pushEnded = QStringLiteral("Push ended");
 inline const QString pushFailed =
     QStringLiteral("The push did not reach Google (%1): its changes wait for the next login");
 inline const QString caughtStoreError = QStringLiteral("%1 - Caught %2: %3  info = %4");
@@ -72,11 +74,13 @@ inline const QString restoreSeen = QStringLiteral(
 inline const QString noGroupChanges = QStringLiteral("No Group changes");
 inline const QString noContactChanges = QStringLiteral("No Contact changes");
 
-inline const QString changedInternally = QStringLiteral("AB CHANGED Internally ABSenderProcessName %1");
+inline const QString changedInternally =
+    QStringLiteral("AB CHANGED Internally ABSenderProcessName %1");
 inline const QString insertedInternally = QStringLiteral("AB CHANGED Internally  Inserted %1");
 inline const QString updatedInternally = QStringLiteral("AB CHANGED Internally updated %1");
 inline const QString deletedInternally = QStringLiteral("AB CHANGED Internally Deleted %1");
-inline const QString changedExternally = QStringLiteral("AB CHANGED Externally ABSenderProcessName %1");
+inline const QString changedExternally =
+    QStringLiteral("AB CHANGED Externally ABSenderProcessName %1");
 inline const QString insertedExternally = QStringLiteral("AB CHANGED Externally  Inserted %1");
 inline const QString updatedExternally = QStringLiteral("AB CHANGED Externally updated %1");
 inline const QString deletedExternally = QStringLiteral("AB CHANGED Externally Deleted %1");

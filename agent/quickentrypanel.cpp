@@ -3,6 +3,7 @@
 #include "agent/quickentrycontroller.h"
 #include "foundation/views/notelinks.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/ui/wheelguard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,13 +23,14 @@
 namespace {
 
 // The IM services in the order of their codes.
-const char *const kIMServices[] = {"AIM", "Google Talk", "ICQ", "Jabber",
+const char *const kIMServices[] = {"AIM", "Google Talk", "ICQ",   "Jabber",
                                    "MSN", "QQ",          "Skype", "Yahoo"};
 
 } // namespace
 
 QuickEntryPanel::QuickEntryPanel(QuickEntryController *controller)
-    : QWidget(nullptr, Qt::Tool), m_controller(controller)
+    : QWidget(nullptr, Qt::Tool)
+    , m_controller(controller)
 {
     setWindowTitle(tr("New Contact"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -44,14 +46,17 @@ QuickEntryPanel::QuickEntryPanel(QuickEntryController *controller)
     layout->addWidget(m_cardzapField);
 
     auto *names = new QGridLayout;
-    names->addWidget(addField(this, QStringLiteral("nameDict.first"), QuickEntryController::FirstNameTag,
-                              tr("First")), 0, 0);
-    names->addWidget(addField(this, QStringLiteral("nameDict.last"), QuickEntryController::LastNameTag,
-                              tr("Last")), 0, 1);
+    names->addWidget(addField(this, QStringLiteral("nameDict.first"),
+                              QuickEntryController::FirstNameTag, tr("First")),
+                     0, 0);
+    names->addWidget(addField(this, QStringLiteral("nameDict.last"),
+                              QuickEntryController::LastNameTag, tr("Last")),
+                     0, 1);
     names->addWidget(addField(this, QStringLiteral("org"), 83, tr("Company")), 1, 0);
     names->addWidget(addField(this, QStringLiteral("job"), 84, tr("Job title")), 1, 1);
-    names->addWidget(addField(this, QStringLiteral("mobilePhone"), QuickEntryController::MobilePhoneTag,
-                              tr("Mobile phone")), 2, 0);
+    names->addWidget(addField(this, QStringLiteral("mobilePhone"),
+                              QuickEntryController::MobilePhoneTag, tr("Mobile phone")),
+                     2, 0);
     names->addWidget(addField(this, QStringLiteral("faxPhone"), 85, tr("Fax")), 2, 1);
     layout->addLayout(names);
 
@@ -69,9 +74,12 @@ QuickEntryPanel::QuickEntryPanel(QuickEntryController *controller)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, m_controller,
             &QuickEntryController::saveNewGoogleContact);
-    connect(buttons, &QDialogButtonBox::rejected, m_controller, &QuickEntryController::closeCardzap);
+    connect(buttons, &QDialogButtonBox::rejected, m_controller,
+            &QuickEntryController::closeCardzap);
     layout->addWidget(buttons);
     connect(m_controller, &QuickEntryController::contactChanged, this, &QuickEntryPanel::refresh);
+    // Scrolling the panel must change none of its choices on the way.
+    wheelguard::guard(this);
     resize(460, 640);
 }
 
@@ -122,10 +130,11 @@ QWidget *QuickEntryPanel::makeAddressTab(const QString &type)
     auto *country = new QComboBox(tab);
     country->setEditable(true);
     const QString countryPath = address + QStringLiteral("country");
-    connect(country, &QComboBox::currentTextChanged, this, [this, countryPath](const QString &text) {
-        if (!m_refreshing)
-            m_controller->setValue(countryPath, text);
-    });
+    connect(country, &QComboBox::currentTextChanged, this,
+            [this, countryPath](const QString &text) {
+                if (!m_refreshing)
+                    m_controller->setValue(countryPath, text);
+            });
     m_countryChoices << qMakePair(country, countryPath);
     form->addRow(tr("Country"), country);
     return tab;
@@ -145,7 +154,8 @@ QWidget *QuickEntryPanel::makeNoteTab()
     });
     layout->addWidget(m_notesField, 1);
     auto *createDate = new QPushButton(tr("Creation Date"), tab);
-    connect(createDate, &QPushButton::clicked, m_controller, &QuickEntryController::toggleCreateDate);
+    connect(createDate, &QPushButton::clicked, m_controller,
+            &QuickEntryController::toggleCreateDate);
     layout->addWidget(createDate, 0, Qt::AlignLeft);
     return tab;
 }
@@ -156,8 +166,10 @@ QWidget *QuickEntryPanel::makeTargets()
     auto *grid = new QGridLayout(box);
     m_addressBook = new QCheckBox(tr("Address Book"), box);
     m_google = new QCheckBox(tr("Google Contacts"), box);
-    connect(m_addressBook, &QCheckBox::toggled, m_controller, &QuickEntryController::setAddToAddressBook);
-    connect(m_google, &QCheckBox::toggled, m_controller, &QuickEntryController::setAddToGoogleContacts);
+    connect(m_addressBook, &QCheckBox::toggled, m_controller,
+            &QuickEntryController::setAddToAddressBook);
+    connect(m_google, &QCheckBox::toggled, m_controller,
+            &QuickEntryController::setAddToGoogleContacts);
     grid->addWidget(m_addressBook, 0, 0);
     grid->addWidget(m_google, 0, 1);
     int row = 1;

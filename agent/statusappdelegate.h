@@ -191,6 +191,9 @@ private:
     void retryPushLater();
     void retryPush();
     void pushSettled();
+    // The engine's progress, shown as the last action until something else is.
+    void showProgress(const QString &message);
+    void pushEnded();
     void loginEnded();
     void placeUnderStatusItem(QWidget *panel);
     QStringList computeMonitoredContactIDs() const;
@@ -219,6 +222,9 @@ private:
     double m_pollInterval = 5.0;
     QString m_lastAction;
     QString m_lastActionDateTime;
+    // The last action shown is a step of a job under way (the engine's progress), which the end of
+    // the push replaces.
+    bool m_lastActionIsProgress = false;
     QString m_statusMessage;
     QString m_pauseMenu;
     QTimer m_blinker;

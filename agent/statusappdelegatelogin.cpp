@@ -36,7 +36,8 @@ const QString kFullProjection = QStringLiteral("full");
 
 bool StatusAppDelegate::hasInternetConnection()
 {
-    QUrl base = m_appGoogleContactTool ? m_appGoogleContactTool->contactService()->baseUrl() : QUrl();
+    QUrl base =
+        m_appGoogleContactTool ? m_appGoogleContactTool->contactService()->baseUrl() : QUrl();
     if (!base.isValid() || base.host().isEmpty())
         base = QUrl(QStringLiteral("https://www.google.com"));
     const int port = base.port(base.scheme() == QStringLiteral("http") ? 80 : 443);
@@ -146,7 +147,8 @@ void StatusAppDelegate::watchLogin()
         m_loginWatch.stop();
         return;
     }
-    const auto error = tool->groupFetchError() ? tool->groupFetchError() : tool->contactFetchError();
+    const auto error =
+        tool->groupFetchError() ? tool->groupFetchError() : tool->contactFetchError();
     if (error)
         loginFailed(*error);
 }
@@ -191,6 +193,7 @@ void StatusAppDelegate::pushFailed(const QString &reason)
     // The changes wait in the pending files; only a login flushes them, so the agent logs in
     // again once Google answers, as after a failed login.
     tlog::write(agenttexts::pushFailed.arg(reason));
+    setLastAction(agenttexts::pushFailed.arg(reason));
     if (m_signInRefused)
         return;
     // A wait under way is left to run: restarting it at each change could put the login off for

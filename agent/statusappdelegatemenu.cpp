@@ -85,6 +85,7 @@ void StatusAppDelegate::setStatusMessage(const QString &message)
 
 void StatusAppDelegate::setLastAction(const QString &action)
 {
+    m_lastActionIsProgress = false;
     m_lastAction = action;
     m_lastActionDateTime =
         QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MMM d, hh:mm:ss AP"));
@@ -172,8 +173,8 @@ void StatusAppDelegate::placeUnderStatusItem(QWidget *panel)
     // known (after the panel was first shown).
     const QSize size = panel->size().expandedTo(panel->minimumSizeHint());
     const QSize decoration = panel->frameGeometry().size() - panel->size();
-    const QRect frame = panelplacement::underItem(item, size + decoration, leftOffset,
-                                                  screen->availableGeometry());
+    const QRect frame =
+        panelplacement::underItem(item, size + decoration, leftOffset, screen->availableGeometry());
     panel->resize(frame.size() - decoration);
     panel->move(frame.topLeft());
 }
@@ -188,14 +189,28 @@ void StatusAppDelegate::setLoggingLevel(int level)
     UserDefaults::standard().setInteger(level, agentkeys::appLogLevel);
 }
 
-void StatusAppDelegate::openUserInfoWithMessage(const QString &message, int)
+void StatusAppDelegate::showProgress(const QString &message)
 {
     setLastAction(message);
+    m_lastActionIsProgress = true;
+}
+
+void StatusAppDelegate::pushEnded()
+{
+    // A step of the push would otherwise read as still under way; a refusal or a failure the push
+    // reported stays.
+    if (m_lastActionIsProgress)
+        setLastAction(agenttexts::pushEnded);
+}
+
+void StatusAppDelegate::openUserInfoWithMessage(const QString &message, int)
+{
+    showProgress(message);
 }
 
 void StatusAppDelegate::updateUserInfoWithMessage(const QString &message)
 {
-    setLastAction(message);
+    showProgress(message);
 }
 
 void StatusAppDelegate::closeUserInfo() {}
@@ -203,7 +218,7 @@ void StatusAppDelegate::closeUserInfo() {}
 void StatusAppDelegate::setProgressMessage(const QString &message)
 {
     if (!message.isEmpty())
-        setLastAction(message);
+        showProgress(message);
 }
 
 void StatusAppDelegate::setProgressMaxValue(double) {}

@@ -80,8 +80,8 @@ void StatusAppDelegate::connectHandlers()
         m_changedConnection =
             connect(book, &AddressBook::databaseChanged, this, &StatusAppDelegate::abChanged);
     if (!m_changedExternallyConnection)
-        m_changedExternallyConnection = connect(book, &AddressBook::databaseChangedExternally,
-                                                this, &StatusAppDelegate::abChangedExternally);
+        m_changedExternallyConnection = connect(book, &AddressBook::databaseChangedExternally, this,
+                                                &StatusAppDelegate::abChangedExternally);
 }
 
 void StatusAppDelegate::disconnectHandlers()
@@ -121,8 +121,8 @@ void StatusAppDelegate::setABNotifications(bool on)
 bool StatusAppDelegate::isRestoreNotice(const QVariantMap &info)
 {
     // A restore replaces the whole book and is journalled without any record.
-    return listOf(info, kABInsertedRecords).isEmpty() && listOf(info, kABUpdatedRecords).isEmpty() &&
-           listOf(info, kABDeletedRecords).isEmpty();
+    return listOf(info, kABInsertedRecords).isEmpty() &&
+           listOf(info, kABUpdatedRecords).isEmpty() && listOf(info, kABDeletedRecords).isEmpty();
 }
 
 void StatusAppDelegate::abChanged(const QVariantMap &info)
@@ -142,6 +142,9 @@ void StatusAppDelegate::abChangedExternally(const QVariantMap &info)
     tlog::write(agenttexts::insertedExternally.arg(described(info, kABInsertedRecords)));
     tlog::write(agenttexts::updatedExternally.arg(described(info, kABUpdatedRecords)));
     tlog::write(agenttexts::deletedExternally.arg(described(info, kABDeletedRecords)));
+    // The main program sets the mode when its push switch is ticked: the push follows the
+    // preferences as they are when a change comes, not as they were at the start.
+    readPushOptions();
     if (m_isPaused || m_pushMode == 0)
         return;
     if (isRestoreNotice(info)) {
@@ -258,6 +261,8 @@ GoogleABAutoUpdate *StatusAppDelegate::sharedABUpdateTool()
         m_googleABAutoUpdate->setDelegate(this);
         connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pushFailed, this,
                 &StatusAppDelegate::pushFailed);
+        connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pushEnded, this,
+                &StatusAppDelegate::pushEnded);
         // Queued: a push that failed has armed its retry by then.
         connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pushEnded, this,
                 &StatusAppDelegate::pushSettled, Qt::QueuedConnection);

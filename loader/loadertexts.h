@@ -20,8 +20,8 @@ inline const QString selectAllGroups = QStringLiteral("Select All Groups");
 inline const QString deselectAllGroups = QStringLiteral("Deselect All Groups");
 
 // Confirmation of the uploads.
-inline const QString simpleUploadTitle =
-    QStringLiteral("Proceed with making your Google Contacts & Groups identical to your Address Book?");
+inline const QString simpleUploadTitle = QStringLiteral(
+    "Proceed with making your Google Contacts & Groups identical to your Address Book?");
 inline const QString advancedUploadTitle =
     QStringLiteral("Proceed with copying your specified Address Book data to Google Contacts?");
 inline const QString simpleUploadCheck = QStringLiteral(
@@ -53,7 +53,8 @@ inline const QString advancedNoDataBackupAsk = QStringLiteral(
     "no current Google data, no backup can occur.");
 inline const QString simpleNoDataBackupNever =
     QStringLiteral("\r\rCurrently there is no  Google Contact data.");
-inline const QString advancedNoDataBackupNever = QStringLiteral("\r\rThere is no current Google data.");
+inline const QString advancedNoDataBackupNever =
+    QStringLiteral("\r\rThere is no current Google data.");
 
 // Confirmation of the downloads.
 inline const QString simpleDownloadTitle = QStringLiteral(
@@ -115,6 +116,9 @@ inline const QString leftAloneText = QStringLiteral(
 inline const QString emailAddressOnly = QStringLiteral("Email Address Only");
 inline const QString simpleDownload = QStringLiteral("Simple Address Book Update");
 inline const QString advancedDownload = QStringLiteral("Advanced Address Book Update");
+// The status line once a download has ended: the pass and what it did to the book's contacts.
+inline const QString downloadOutcome =
+    QStringLiteral("%1 done: %2 added, %3 changed, %4 deleted in the Address Book.");
 inline const QString incompleteLists = QStringLiteral(
     "Google did not deliver all groups and contacts; nothing was changed on either side.");
 
@@ -125,6 +129,11 @@ inline const QString oneContact = QStringLiteral("1 contact");
 inline const QString contactsCount = QStringLiteral("%1 contacts");
 inline const QString oneGroup = QStringLiteral("1 group");
 inline const QString groupsCount = QStringLiteral("%1 groups");
+// The count with the noun of one where it is one, else with the noun of several.
+inline QString counted(int count, const QString &one, const QString &several)
+{
+    return count == 1 ? one : several.arg(count);
+}
 inline const QString googleSide = QStringLiteral("Google");
 inline const QString addressBookSide = QStringLiteral("Address Book");
 inline const QString heavyDeletionTitle =
@@ -165,7 +174,8 @@ inline const QString compatibleText =
     QStringLiteral("You may proceed with sending data to Google Contacts.");
 
 // Matching log lines.
-inline const QString nonUniqueGroupID = QStringLiteral("Unexpected Error: non-unique Google GroupID");
+inline const QString nonUniqueGroupID =
+    QStringLiteral("Unexpected Error: non-unique Google GroupID");
 inline const QString nonUniqueGroupTitle =
     QStringLiteral("Unexpected Error: non-unique Google GroupTitle");
 inline const QString nonUniqueContactID =
@@ -198,8 +208,13 @@ inline const QString includeSmartGroups = QStringLiteral("Include smart groups")
 inline const QString uploadNoGroup = QStringLiteral("Also records in no group");
 inline const QString downloadNoGroup = QStringLiteral("Also contacts in no group");
 inline const QString reLoginButton = QStringLiteral("Login...");
-inline const QString countsLine = QStringLiteral("%1 groups, %2 people, %3 companies, %4 in no group");
-inline const QString googleCountsLine = QStringLiteral("%1 groups, %2 contacts, %3 in no group");
+// The counts under each side's groups, each number with its noun: "1 group, 2 people, ...".
+inline const QString countsLine = QStringLiteral("%1, %2, %3, %4 in no group");
+inline const QString googleCountsLine = QStringLiteral("%1, %2, %3 in no group");
+inline const QString onePerson = QStringLiteral("1 person");
+inline const QString peopleCount = QStringLiteral("%1 people");
+inline const QString oneCompany = QStringLiteral("1 company");
+inline const QString companiesCount = QStringLiteral("%1 companies");
 inline const QString groupColumn = QStringLiteral("Group");
 inline const QString countColumn = QStringLiteral("Members");
 

@@ -6,6 +6,18 @@
 
 #include <QTimer>
 
+namespace {
+
+// Shown, raised and activated is not enough for a minimised window: it stays iconic. It comes
+// back as it was before (maximised or not).
+void unminimise(QWidget *window)
+{
+    if (window && window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+}
+
+} // namespace
+
 bool AppDelegate::hasOpenWindow() const
 {
     return m_dataMoverWindowController || m_googleBrowserWindowController ||
@@ -36,6 +48,7 @@ void AppDelegate::comeToFront()
             controller = candidate;
     }
     if (controller) {
+        unminimise(controller->window());
         controller->showWindow();
         return;
     }
@@ -44,6 +57,7 @@ void AppDelegate::comeToFront()
                                 : m_welcomePanel.data();
     if (!window)
         return;
+    unminimise(window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -6,6 +6,7 @@
 #include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsaving.h"
 #include "app/apptexts.h"
+#include "app/prefs/agentpushmode.h"
 #include "app/sheets/contactsheet.h"
 #include "app/sheets/groupsheet.h"
 #include "app/sheets/sheetkeys.h"
@@ -19,7 +20,6 @@
 #include "google/entries/entryedits.h"
 #include "google/lookups/contactlookups.h"
 #include "google/lookups/grouplookups.h"
-#include "google/push/pushkeys.h"
 #include "google/push/singleentryedits.h"
 #include "google/upload/googleelementkeys.h"
 #include "model/refdata/country.h"
@@ -383,9 +383,8 @@ void AppDelegate::saveNewGoogleContact()
         saveNewContactToAddressBook();
     if (!m_addToGoogleContacts)
         return;
-    // The agent's push sends a new record of the address book to Google itself.
-    if (m_addToAddressBook &&
-        UserDefaults::standard().integerForKey(pushkeys::autoPushABChanges) == 1)
+    // The agent's push sends a new record of the address book to Google itself, when it pushes.
+    if (m_addToAddressBook && agentpushmode::pushSendsBookChanges())
         return;
     if (GoogleContactTool *const tool = sheetEngine())
         saveNewContactToGoogle(*tool);

@@ -1,5 +1,6 @@
 #include "app/prefs/prefsheet.h"
 
+#include "platform/ui/wheelguard.h"
 #include "platform/ui/windowframe.h"
 
 #include <QAction>
@@ -42,6 +43,8 @@ void PrefSheet::setToolbar(QToolBar *toolbar)
 void PrefSheet::addPage(const QString &tab, QWidget *page)
 {
     page->setObjectName(tab);
+    // Scrolling a page must change none of its settings on the way.
+    wheelguard::guard(page);
     m_stack->addWidget(page);
     m_tabs << tab;
     m_pages.insert(tab, page);

@@ -6,6 +6,7 @@
 #include "foundation/views/notelinks.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/ui/keypath.h"
+#include "platform/ui/wheelguard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +85,8 @@ ContactSheet::ContactSheet(Mode mode, QWidget *parent)
     const int height = qMax(isNew ? 570 : 480, sizeHint().height());
     setMinimumSize(isNew ? 260 : 264, height);
     setMaximumSize(400, height);
+    // Scrolling the sheet must change none of its choices on the way.
+    wheelguard::guard(this);
 }
 
 ContactSheet::~ContactSheet()

@@ -39,6 +39,8 @@ void GoogleContactLists::setGroups(std::vector<GDataEntryContactGroupPtr> groups
 {
     m_groups = sortedByTitle(std::move(groups));
     m_groupIndex.invalidate();
+    if (m_changed)
+        m_changed();
 }
 
 void GoogleContactLists::setContacts(std::vector<GDataEntryContactPtr> contacts)
@@ -51,6 +53,8 @@ void GoogleContactLists::setContacts(std::vector<GDataEntryContactPtr> contacts)
         held.insert(contact.get());
     for (auto kept = m_keptRows.begin(); kept != m_keptRows.end();)
         kept = held.contains(kept.key()) ? std::next(kept) : m_keptRows.erase(kept);
+    if (m_changed)
+        m_changed();
 }
 
 void GoogleContactLists::entriesChanged() const
@@ -58,6 +62,8 @@ void GoogleContactLists::entriesChanged() const
     m_contactIndex.invalidate();
     m_groupIndex.invalidate();
     m_keptRows.clear();
+    if (m_changed)
+        m_changed();
 }
 
 void GoogleContactLists::setGAllIDs()

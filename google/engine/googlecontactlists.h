@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     void setContactListComplete(bool complete) { m_contactListComplete = complete; }
     bool isGroupListComplete() const { return m_groupListComplete; }
     void setGroupListComplete(bool complete) { m_groupListComplete = complete; }
+
+    // Runs whenever the groups or the contacts are replaced or changed in place.
+    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
     // An operation that changes entries of these lists in place says so here, so that no lookup
     // answers from keys the entries no longer carry or misses keys they now carry, and no kept
@@ -96,4 +100,5 @@ private:
     bool m_groupListComplete = false;
     mutable ContactIndex m_contactIndex;
     mutable GroupIndex m_groupIndex;
+    std::function<void()> m_changed;
 };

@@ -53,6 +53,7 @@ GoogleContactTool::GoogleContactTool(Role role, QObject *parent)
     , m_groupFeedWait(googletexts::groupFeedTimedOut)
     , m_imageWait(phototexts::imageDataForURLFailed)
 {
+    m_lists.setChangeHandler([this] { emit listsChanged(); });
     UserDefaults &ud = UserDefaults::standard();
     m_gMailSuffix = ud.stringForKey(googlekeys::gMailSuffix);
     m_keychainItemName = ud.stringForKey(googlekeys::keychainItemName);

@@ -280,6 +280,11 @@ public:
     BatchActionQueue buildBatchArrayForABGroupArray(const QList<GroupPtr> &groups);
     BatchActionQueue buildBatchArrayForABContactArray(const QList<PersonPtr> &people);
 
+signals:
+    // The groups or the contacts of lists() were replaced or changed in place: every window that
+    // shows what the account holds, not only the UI delegate's, follows.
+    void listsChanged();
+
 private:
     bool waitOn(RunLoopWait &wait, const QString &op);
     // Sign-in of the service: its protocol and OAuth client from the preferences, and a renewed

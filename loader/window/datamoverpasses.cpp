@@ -2,6 +2,8 @@
 // on, the hand-over to the engine, and the one end of every process.
 #include "loader/window/datamoverwindowcontroller.h"
 
+#include "loader/window/bookchangetally.h"
+
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/records/emaillookup.h"
 #include "addressbook/records/recordcounts.h"
@@ -16,6 +18,7 @@
 #include "loader/loadertexts.h"
 #include "loader/matching/recordmatching.h"
 #include "loader/window/agentclient.h"
+#include "loader/window/bookchangetally.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/defaults/preferencereadscope.h"
 #include "platform/defaults/userdefaults.h"
@@ -80,19 +83,22 @@ void DataMoverWindowController::beginUploadSheet(Pass pass)
     QString message = simple ? loadertexts::simpleUploadCheck : loadertexts::advancedUploadCheck;
     QStringList buttons{loadertexts::stop, loadertexts::proceed};
     if (hasData && mode == 2)
-        message += simple ? loadertexts::simpleDataBackupAlways : loadertexts::advancedDataBackupAlways;
+        message +=
+            simple ? loadertexts::simpleDataBackupAlways : loadertexts::advancedDataBackupAlways;
     else if (hasData && mode == 1)
         buttons = {loadertexts::stop, loadertexts::backupThenProceed, loadertexts::skipBackup};
     else if (hasData)
-        message += simple ? loadertexts::simpleDataBackupNever : loadertexts::advancedDataBackupNever;
+        message +=
+            simple ? loadertexts::simpleDataBackupNever : loadertexts::advancedDataBackupNever;
     else if (mode == 2)
         message += simple ? loadertexts::simpleNoDataBackupAlways
                           : loadertexts::advancedNoDataBackupAlways;
     else if (mode == 1)
-        message += simple ? loadertexts::simpleNoDataBackupAsk : loadertexts::advancedNoDataBackupAsk;
+        message +=
+            simple ? loadertexts::simpleNoDataBackupAsk : loadertexts::advancedNoDataBackupAsk;
     else
-        message += simple ? loadertexts::simpleNoDataBackupNever
-                          : loadertexts::advancedNoDataBackupNever;
+        message +=
+            simple ? loadertexts::simpleNoDataBackupNever : loadertexts::advancedNoDataBackupNever;
     Prompter::current().beginSheet(
         Prompt{simple ? loadertexts::simpleUploadTitle : loadertexts::advancedUploadTitle, message,
                buttons},
@@ -127,8 +133,7 @@ void DataMoverWindowController::beginDownloadSheet(Pass pass)
     Prompter::current().beginSheet(
         Prompt{simple ? loadertexts::simpleDownloadTitle : loadertexts::advancedDownloadTitle,
                message, buttons},
-        QApplication::activeWindow(),
-        [this, pass, hasData, mode](int code) {
+        QApplication::activeWindow(), [this, pass, hasData, mode](int code) {
             if (code == kAlertSecondButtonReturn && hasData && mode == 1) {
                 // The backup takes the place of the update, which the user starts again after.
                 AppDelegate::shared()->backupAddressBook();
@@ -161,7 +166,8 @@ void DataMoverWindowController::proceedUpload(Pass pass, int returnCode)
     const int mode = ud.integerForKey(loaderkeys::gmUpdateBackupMode);
     const bool backup = ud.boolForKey(googlekeys::googleHasData) &&
                         (mode == 2 || (mode == 1 && returnCode == kAlertSecondButtonReturn));
-    startProcess(pass, simple ? loadertexts::simpleGoogleUpdate : loadertexts::advancedGoogleUpdate);
+    startProcess(pass,
+                 simple ? loadertexts::simpleGoogleUpdate : loadertexts::advancedGoogleUpdate);
     m_process.backup = backup;
     if (!simple) {
         quitAB();
@@ -323,7 +329,8 @@ void DataMoverWindowController::handOver(const uploadplanner::Plan &plan)
     m_batchActionContactArray = plan.contactActions;
     if (m_batchActionGroupArray.empty() && m_batchActionContactArray.empty()) {
         tlog::message(kClass, op,
-                      simple ? loadertexts::noSimpleGroupActions : loadertexts::noAdvancedGroupActions);
+                      simple ? loadertexts::noSimpleGroupActions
+                             : loadertexts::noAdvancedGroupActions);
         tlog::message(kClass, op,
                       simple ? loadertexts::noSimpleContactActions
                              : loadertexts::noAdvancedContactActions);
@@ -344,7 +351,8 @@ void DataMoverWindowController::handOver(const uploadplanner::Plan &plan)
         m_tool->initContactResultsArrayWithCapacity(int(m_batchActionContactArray.size()));
         if (simple) {
             m_tool->setCurrentContactImagesArray({});
-            started = m_tool->processContactBatchArray(m_batchActionContactArray, tickettypes::simple);
+            started =
+                m_tool->processContactBatchArray(m_batchActionContactArray, tickettypes::simple);
         } else {
             m_tool->batchAdvancedABContactActions(m_batchActionContactArray);
         }
@@ -379,6 +387,7 @@ void DataMoverWindowController::applyDownload()
 {
     const bool simple = m_process.pass == Pass::SimpleDownload;
     emit passStarting();
+    const BookChangeTally tally;
     const downloadpass::Progress progress{
         [this](const QString &message, int maximum) { openUserInfoWithMessage(message, maximum); },
         [this](const QString &message) { updateUserInfoWithMessage(message); }};
@@ -398,8 +407,14 @@ void DataMoverWindowController::applyDownload()
     setABBackingData();
     closeUserInfo();
     // The pass ran on the lists of its own fetch and changed nothing on Google: it ends here,
-    // with no result sheet and no fetch after it.
+    // with no result sheet and no fetch after it, and the status line says what it did.
+    const QString done = loadertexts::downloadOutcome.arg(
+        m_process.name,
+        loadertexts::counted(tally.added(), loadertexts::oneContact, loadertexts::contactsCount),
+        QString::number(tally.changed()), QString::number(tally.deleted()));
     endProcess({m_process.name, QString(), std::nullopt, false, false, false, false});
+    setProgressMessage(done);
+    m_statusField->show();
 }
 
 void DataMoverWindowController::tellLeftAlone(const QStringList &names)
@@ -457,14 +472,16 @@ void DataMoverWindowController::listenForNotifications()
 BatchActionQueue DataMoverWindowController::batchActionContactArray()
 {
     m_process.contactQueueAsked = true;
-    m_process.contactsHandedOver = m_process.contactsHandedOver || !m_batchActionContactArray.empty();
+    m_process.contactsHandedOver =
+        m_process.contactsHandedOver || !m_batchActionContactArray.empty();
     return m_batchActionContactArray;
 }
 
 void DataMoverWindowController::refreshGroupData()
 {
     if (m_process.running && m_process.groupsHandedOver && !m_process.contactQueueAsked)
-        QMetaObject::invokeMethod(this, [this] { afterGroupRefetch(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { afterGroupRefetch(); }, Qt::QueuedConnection);
 }
 
 void DataMoverWindowController::afterGroupRefetch()
@@ -488,7 +505,9 @@ void DataMoverWindowController::endProcess(const ProcessEnd &end)
     closeUserInfo();
     UserDefaults &ud = UserDefaults::standard();
     ud.setBool(false, googlekeys::waitingOnGoogle);
-    const std::function<void(int)> thenSafari = [this](int) { manageSafari(); };
+    const std::function<void(int)> thenSafari = [this](int) {
+        manageSafari();
+    };
     if (end.failed && !end.sheetShown) {
         QString text = end.subtitle;
         if (text.isEmpty() && end.error)

@@ -27,7 +27,6 @@
 #include "platform/ui/windowframe.h"
 
 #include <QAbstractItemView>
-#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -40,6 +39,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +92,12 @@ DataMoverWindowController::DataMoverWindowController()
     m_stepPending.setSingleShot(true);
     m_stepPending.setInterval(0);
     connect(&m_stepPending, &QTimer::timeout, this, &DataMoverWindowController::showStep);
+    m_googleCountsPending.setSingleShot(true);
+    m_googleCountsPending.setInterval(0);
+    connect(&m_googleCountsPending, &QTimer::timeout, this, [this] {
+        countGoogleLists();
+        showCounts();
+    });
     GoogleContactToolUIDelegate::registerSelector(QStringLiteral("dataLoaderPassFetched"),
                                                   [this] { passFetched(); });
     GoogleContactToolUIDelegate::registerSelector(QStringLiteral("confirmedActionFetched"),
@@ -191,7 +197,7 @@ void DataMoverWindowController::buildWindow()
 }
 
 QTableView *DataMoverWindowController::buildGroupTable(GroupRowsModel *model, const QString &name,
-                                                      int tag)
+                                                       int tag)
 {
     auto *table = new QTableView;
     table->setObjectName(name);
@@ -252,6 +258,7 @@ QWidget *DataMoverWindowController::buildUploadTab()
     addOptionsRow(layout, options);
 
     m_abCounts = new QLabel;
+    m_abCounts->setObjectName(QStringLiteral("abCounts"));
     layout->addWidget(m_abCounts);
     auto *actions = new QHBoxLayout;
     m_simpleUpload = new QPushButton(loadertexts::simpleUploadButton);
@@ -291,6 +298,7 @@ QWidget *DataMoverWindowController::buildDownloadTab()
     addOptionsRow(layout, options);
 
     m_googleCounts = new QLabel;
+    m_googleCounts->setObjectName(QStringLiteral("googleCounts"));
     layout->addWidget(m_googleCounts);
     auto *actions = new QHBoxLayout;
     m_simpleDownload = new QPushButton(loadertexts::simpleDownloadButton);
@@ -314,7 +322,12 @@ QWidget *DataMoverWindowController::buildDownloadTab()
 
 void DataMoverWindowController::setGoogleTool(GoogleContactTool *tool)
 {
+    if (m_tool)
+        disconnect(m_tool, &GoogleContactTool::listsChanged, &m_googleCountsPending, nullptr);
     m_tool = tool;
+    if (m_tool)
+        connect(m_tool, &GoogleContactTool::listsChanged, &m_googleCountsPending,
+                qOverload<>(&QTimer::start));
 }
 
 void DataMoverWindowController::showWindow()
@@ -452,15 +465,18 @@ void DataMoverWindowController::setTotals(const AddressBookTool::BookTotals &tot
 
 void DataMoverWindowController::showCounts()
 {
+    using loadertexts::counted;
     if (m_abCounts)
-        m_abCounts->setText(loadertexts::countsLine.arg(m_totalABGroups)
-                                .arg(m_totalABPeople)
-                                .arg(m_totalABCompanies)
-                                .arg(m_totalABNoGroups));
+        m_abCounts->setText(loadertexts::countsLine.arg(
+            counted(m_totalABGroups, loadertexts::oneGroup, loadertexts::groupsCount),
+            counted(m_totalABPeople, loadertexts::onePerson, loadertexts::peopleCount),
+            counted(m_totalABCompanies, loadertexts::oneCompany, loadertexts::companiesCount),
+            QString::number(m_totalABNoGroups)));
     if (m_googleCounts)
-        m_googleCounts->setText(loadertexts::googleCountsLine.arg(m_totalGoogleGroups)
-                                    .arg(m_totalGoogleContacts)
-                                    .arg(m_totalGoogleNoGroups));
+        m_googleCounts->setText(loadertexts::googleCountsLine.arg(
+            counted(m_totalGoogleGroups, loadertexts::oneGroup, loadertexts::groupsCount),
+            counted(m_totalGoogleContacts, loadertexts::oneContact, loadertexts::contactsCount),
+            QString::number(m_totalGoogleNoGroups)));
     if (QAbstractButton *button = controlWithTag(25))
         button->setText(m_buttonLabel);
     if (QAbstractButton *button = controlWithTag(50))
@@ -568,8 +584,8 @@ void DataMoverWindowController::updateUI(QObject *sender)
         !qobject_cast<QAbstractButton *>(sender))
         return;
     const int tag = sender->property(kTagProperty.toUtf8().constData()).toInt();
-    tlog::value(kClass, QStringLiteral("updateUI:"), QString::fromLatin1(sender->metaObject()->className()),
-                tag);
+    tlog::value(kClass, QStringLiteral("updateUI:"),
+                QString::fromLatin1(sender->metaObject()->className()), tag);
     switch (tag) {
     case 25:
     case 50: {
@@ -674,16 +690,6 @@ void DataMoverWindowController::determineGoogleGroupCounts()
         return;
     const GoogleContactLists &lists = m_tool->lists();
     const QList<GDataEntryContactGroupPtr> groups = pseudogroups::nonSystemGroupsArray(lists);
-    int inGroups = 0;
-    for (const GDataEntryContactPtr &contact : lists.contacts()) {
-        if (!contact->groupMembershipInfos().empty())
-            ++inGroups;
-    }
-    const int noGroups = lists.contactCount() - inGroups;
-    if (noGroups != m_totalGoogleNoGroups || !UserDefaults::standard().objectForKey(loaderkeys::googleNoGroupCount).isValid()) {
-        m_totalGoogleNoGroups = noGroups;
-        UserDefaults::standard().setInteger(noGroups, loaderkeys::googleNoGroupCount);
-    }
     QList<QVariantMap> rows;
     for (const GDataEntryContactGroupPtr &group : groups) {
         const QString abid = tolvane::tolvaneABID(*group);
@@ -699,11 +705,36 @@ void DataMoverWindowController::determineGoogleGroupCounts()
     m_googleModel->setRows(rows);
     m_googleButtonLabel = loadertexts::selectAllGroups;
     setIsAGoogleGroupSelected(0);
+    countGoogleLists();
+    showCounts();
+}
+
+void DataMoverWindowController::countGoogleLists()
+{
+    if (!m_tool)
+        return;
+    const GoogleContactLists &lists = m_tool->lists();
+    int inGroups = 0;
+    for (const GDataEntryContactPtr &contact : lists.contacts()) {
+        if (!contact->groupMembershipInfos().empty())
+            ++inGroups;
+    }
+    m_totalGoogleNoGroups = lists.contactCount() - inGroups;
     m_totalGoogleGroups = lists.groupCount();
     m_totalGoogleContacts = lists.contactCount();
-    UserDefaults::standard().setInteger(m_totalGoogleGroups, loaderkeys::totalGoogleGroups);
-    UserDefaults::standard().setInteger(m_totalGoogleContacts, loaderkeys::totalGoogleContacts);
-    showCounts();
+    // Written only when they change: the lists change at every fetch, and every write makes the
+    // other programs read the preferences again.
+    UserDefaults &ud = UserDefaults::standard();
+    QVariantMap changed;
+    for (const auto &[key, value] :
+         {std::pair{&loaderkeys::googleNoGroupCount, m_totalGoogleNoGroups},
+          std::pair{&loaderkeys::totalGoogleGroups, m_totalGoogleGroups},
+          std::pair{&loaderkeys::totalGoogleContacts, m_totalGoogleContacts}}) {
+        if (!ud.objectForKey(*key).isValid() || ud.integerForKey(*key) != value)
+            changed.insert(*key, value);
+    }
+    if (!changed.isEmpty())
+        ud.setObjects(changed);
 }
 
 // Progress.
@@ -765,7 +796,8 @@ void DataMoverWindowController::setStatusMessage(const QString &message)
     m_statusField->setText(message);
     // A failed fetch reports itself here first.
     if (m_process.fetchPending)
-        QMetaObject::invokeMethod(this, [this] { checkPassFetch(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { checkPassFetch(); }, Qt::QueuedConnection);
 }
 
 void DataMoverWindowController::setProgressMessage(const QString &message)
@@ -802,7 +834,8 @@ void DataMoverWindowController::setGoogleDataMask()
 void DataMoverWindowController::setContactArray(const QList<QVariantMap> &)
 {
     if (m_process.fetchPending)
-        QMetaObject::invokeMethod(this, [this] { checkPassFetch(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { checkPassFetch(); }, Qt::QueuedConnection);
 }
 
 bool DataMoverWindowController::showsContactBrowserRows() const

@@ -21,8 +21,8 @@
 #include <QSet>
 #include <QString>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTableView>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
@@ -36,7 +36,7 @@ class QVBoxLayout;
 namespace AddressBookTool {
 class BookCensus;
 struct BookTotals;
-}
+} // namespace AddressBookTool
 
 // The data loader window: the address book and Google group tables with their counts, the full
 // updates in both directions, Simple and Advanced, and their progress and results. While one of
@@ -319,6 +319,8 @@ private:
     void rowsTicked(GroupRowsModel *model, bool google);
     void setLocalABGroupArray(const QList<QVariantMap> &rows);
     void showCounts();
+    // The Google side's totals from the engine's lists, also written to the preferences.
+    void countGoogleLists();
     void tabSelected(int index);
     // The tab the window opens on, before a stored gsType chooses one: the one the user last
     // chose, else the one a book of this size wants.
@@ -368,6 +370,9 @@ private:
     // When a step was last shown, and the step passed over since, shown once the event loop runs.
     QElapsedTimer m_stepShown;
     QTimer m_stepPending;
+    // The engine's lists changed (a browser's edit, a fetch): the counts follow once the event
+    // loop runs, once however many changes came together.
+    QTimer m_googleCountsPending;
     bool m_canLogin = false;
 
     QPointer<QTabWidget> m_tabs;

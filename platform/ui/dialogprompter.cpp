@@ -22,9 +22,9 @@ QMessageBox::Icon iconOf(Prompt::Style style)
     return QMessageBox::Warning;
 }
 
-// Buttons keep the order they were given in (every one has the same role), and with more than one
-// button there is no escape button, so the box closes only through a button, as the old alerts
-// did.
+// Buttons keep the order they were given in (every one has the same role); Escape and the close
+// box press the prompt's escape button, so a box with several buttons can be left as a user
+// expects without changing anything.
 QList<QAbstractButton *> fill(QMessageBox &box, const Prompt &prompt)
 {
     box.setText(prompt.message);
@@ -34,15 +34,19 @@ QList<QAbstractButton *> fill(QMessageBox &box, const Prompt &prompt)
     QList<QAbstractButton *> buttons;
     for (const QString &title : prompt.buttons)
         buttons.append(box.addButton(title, QMessageBox::ActionRole));
-    if (!buttons.isEmpty())
+    if (!buttons.isEmpty()) {
         box.setDefaultButton(
             qobject_cast<QPushButton *>(buttons.value(prompt.defaultButton, buttons.first())));
+        box.setEscapeButton(buttons.value(prompt.escapeButton(), buttons.first()));
+    }
     return buttons;
 }
 
+// A box closed by its close box finishes before it notes the escape button as the one clicked.
 int response(const QMessageBox &box, const QList<QAbstractButton *> &buttons)
 {
-    const qsizetype index = buttons.indexOf(box.clickedButton());
+    QAbstractButton *chosen = box.clickedButton() ? box.clickedButton() : box.escapeButton();
+    const qsizetype index = buttons.indexOf(chosen);
     return kAlertFirstButtonReturn + int(qMax<qsizetype>(index, 0));
 }
 

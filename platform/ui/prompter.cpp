@@ -6,7 +6,20 @@ namespace {
 
 Prompter *s_installed = nullptr;
 
+// The titles of the buttons that leave everything as it was.
+constexpr QStringView kRefusalTitles[] = {u"Cancel", u"Stop"};
+
 } // namespace
+
+int Prompt::escapeButton() const
+{
+    for (QStringView refusal : kRefusalTitles) {
+        const qsizetype index = buttons.indexOf(refusal);
+        if (index >= 0)
+            return int(index);
+    }
+    return defaultButton;
+}
 
 Prompter::~Prompter() = default;
 

@@ -27,6 +27,10 @@ struct Prompt
     // one is the default, whatever the order.
     int defaultButton = 0;
 
+    // The index of the button that Escape and the window's close box answer: the one titled
+    // Cancel or Stop, else the default button, which is the safe one.
+    int escapeButton() const;
+
     bool operator==(const Prompt &) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -24,7 +25,8 @@ constexpr int kIconSide = 32;
 
 StatusItem::StatusItem(const QIcon &icon, const QString &toolTip, const QString &windowTitle,
                        QMenu *menu, QObject *parent)
-    : QObject(parent), m_menu(menu)
+    : QObject(parent)
+    , m_menu(menu)
 {
     m_form = isTrayAvailable() ? Form::Tray : Form::Window;
     if (m_form == Form::Tray) {
@@ -71,6 +73,13 @@ void StatusItem::makeWindow(const QIcon &icon, const QString &title)
     m_statusLabel = new QLabel(m_window.get());
     m_lastActionLabel = new QLabel(m_window.get());
     m_lastActionLabel->setForegroundRole(QPalette::PlaceholderText);
+    // A long line (a failure's reason, a contact's name in a progress step) wraps within the
+    // window's width, and the window grows in height for it, instead of widening past the screen
+    // and cutting the line at its edge.
+    for (QLabel *line : {m_statusLabel, m_lastActionLabel}) {
+        line->setWordWrap(true);
+        line->setTextFormat(Qt::PlainText);
+    }
     m_menuButton = new QPushButton(QObject::tr("Menu"), m_window.get());
     m_menuButton->setMenu(m_menu);
 
@@ -124,6 +133,7 @@ void StatusItem::setStatusLine(const QString &text)
     m_statusLine = text;
     if (m_statusLabel)
         m_statusLabel->setText(text);
+    fitWindowToLines();
 }
 
 void StatusItem::setLastActionLine(const QString &text)
@@ -131,6 +141,21 @@ void StatusItem::setLastActionLine(const QString &text)
     m_lastActionLine = text;
     if (m_lastActionLabel)
         m_lastActionLabel->setText(text);
+    fitWindowToLines();
+}
+
+void StatusItem::fitWindowToLines()
+{
+    // A window's layout gives it the height of its contents at its least width only: lines that
+    // wrap more or less at the window's own width are made room for here.
+    if (!m_window)
+        return;
+    // Once the layout has taken the new lines in, which it does on the event loop.
+    QTimer::singleShot(0, m_window.get(), [window = m_window.get()] {
+        const int height = window->heightForWidth(window->width());
+        if (height > 0 && height != window->height())
+            window->resize(window->width(), height);
+    });
 }
 
 void StatusItem::remove()

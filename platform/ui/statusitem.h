@@ -58,6 +58,7 @@ public:
 
 private:
     void makeWindow(const QIcon &icon, const QString &title);
+    void fitWindowToLines();
 
     Form m_form = Form::Window;
     QMenu *m_menu = nullptr;

@@ -17,11 +17,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 
@@ -113,6 +114,18 @@ TEST_F(AgentTest, PushModeOne_AnotherProgramsNewPersonReachesGoogleOnce)
     const int contacts = int(serverContactTitles().count(QStringLiteral("Ada Lovelace")));
     EXPECT_EQ(contacts, 1);
     EXPECT_EQ(countLines(QStringLiteral("AB CHANGED Externally ABSenderProcessName")), 1);
+}
+
+TEST_F(AgentTest, APushThatEnded_SaysSoInPlaceOfItsLastStep)
+{
+    ASSERT_TRUE(startAndLogIn());
+    addPersonElsewhere(QStringLiteral("Ended"), QStringLiteral("Push"));
+    ASSERT_TRUE(runUntil([this] {
+        AddressBook::shared()->checkForExternalChanges();
+        return serverContactTitles().contains(QStringLiteral("Ended Push"));
+    }));
+    ASSERT_TRUE(runUntil([this] { return !delegate->sharedABUpdateTool()->isPushing(); }));
+    EXPECT_EQ(delegate->lastAction(), agenttexts::pushEnded);
 }
 
 TEST_F(AgentTest, Paused_AnExternalChangeIsLoggedAndNotPushed)
@@ -211,10 +224,12 @@ TEST_F(AgentTest, GroupBatchRefused_KeepsThePushInThePendingFiles)
     ASSERT_TRUE(startAndLogIn());
     server.injectFault(QStringLiteral("/batch"), 503, 10);
     const QString uid = addPersonElsewhere(QStringLiteral("Failed"), QStringLiteral("Batch"));
-    ASSERT_TRUE(runUntil([&] {
-        AddressBook::shared()->checkForExternalChanges();
-        return readFile(QDir(pendingFolder()).filePath("New")).contains(uid);
-    }, 30000));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            AddressBook::shared()->checkForExternalChanges();
+            return readFile(QDir(pendingFolder()).filePath("New")).contains(uid);
+        },
+        30000));
     EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("Failed Batch")));
 }
 
@@ -229,7 +244,8 @@ TEST_F(AgentTest, Quit_StoresTheSnapshotAndRemovesTheRunKeys)
     const QSettings file(UserDefaults::domainPath(defaults.domain()), QSettings::IniFormat);
     EXPECT_FALSE(file.contains(QStringLiteral("googleHasData")));
     EXPECT_FALSE(file.contains(QStringLiteral("dynUpdateSmartGroups")));
-    ABPushStatus *status = ABPushStatus::sharedABPushStatusInContext(*delegate->managedObjectContext());
+    ABPushStatus *status =
+        ABPushStatus::sharedABPushStatusInContext(*delegate->managedObjectContext());
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->abContactCount().toLongLong(),
               AddressBookTool::personCount() + AddressBookTool::companyCount());
@@ -254,7 +270,8 @@ TEST_F(AgentTest, ChangesWhileNotRunning_ArePushedAfterTheNextLogin)
     delegate.reset();
     addPersonElsewhere(QStringLiteral("While"), QStringLiteral("Away"));
     ASSERT_TRUE(startAndLogIn());
-    EXPECT_TRUE(runUntil([this] { return serverContactTitles().contains(QStringLiteral("While Away")); }));
+    EXPECT_TRUE(
+        runUntil([this] { return serverContactTitles().contains(QStringLiteral("While Away")); }));
 }
 
 TEST_F(AgentTest, ModeZero_PushesNothingEvenAfterTheLogin)
@@ -268,6 +285,26 @@ TEST_F(AgentTest, ModeZero_PushesNothingEvenAfterTheLogin)
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("Mode Zero")));
+}
+
+TEST_F(AgentTest, ModeSetWhileRunning_TheNextChangeIsPushedAndTheConfigurePanelShowsIt)
+{
+    setMainPreference(pushkeys::autoABPushMode, 0);
+    ASSERT_TRUE(startAndLogIn());
+    // The main program's push switch, ticked while the agent runs, sets the mode behind it.
+    setMainPreference(pushkeys::autoABPushMode, 1);
+    addPersonElsewhere(QStringLiteral("Mode"), QStringLiteral("Set"));
+    EXPECT_TRUE(runUntil([this] {
+        AddressBook::shared()->checkForExternalChanges();
+        return serverContactTitles().contains(QStringLiteral("Mode Set"));
+    }));
+    delegate->configure();
+    ConfigurationPanel *const panel = delegate->configurationPanel();
+    ASSERT_NE(panel, nullptr);
+    QList<QRadioButton *> modes = panel->findChildren<QRadioButton *>();
+    ASSERT_EQ(modes.size(), 3);
+    EXPECT_FALSE(modes.at(0)->isChecked());
+    EXPECT_TRUE(modes.at(1)->isChecked());
 }
 
 TEST_F(AgentTest, RestoreOfTheBook_DeletesNothingOnGoogleAndShowsTheAlert)
@@ -376,9 +413,12 @@ TEST_F(AgentTest, LoginFetchRefused_WaitsAndLogsInOnceTheServerAnswers)
     storePassword();
     server.injectFault(QStringLiteral("/groups/"), 503, 6);
     ASSERT_TRUE(startAgent());
-    ASSERT_TRUE(runUntil([this] {
-        return delegate->statusMessage() == QStringLiteral("Status: Waiting for Internet Access");
-    }, 30000));
+    ASSERT_TRUE(runUntil(
+        [this] {
+            return delegate->statusMessage() ==
+                   QStringLiteral("Status: Waiting for Internet Access");
+        },
+        30000));
     EXPECT_TRUE(delegate->isPolling());
     EXPECT_TRUE(runUntil([this] { return delegate->appGoogleContactTool()->isLoggedIn(); }, 60000));
     EXPECT_EQ(delegate->statusMessage(), QStringLiteral("Status: Listening"));
@@ -771,8 +811,8 @@ TEST_F(AgentTest, ExistingPersonJoinsExistingGroup_TheMembershipGoesOnlyWithStri
     }));
     ASSERT_TRUE(runUntil([this] { return !delegate->sharedABUpdateTool()->isPushing(); }));
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/batch")).isEmpty());
-    EXPECT_FALSE(serverMembership(server, kAccount, QStringLiteral("Club Member"),
-                                  QStringLiteral("Club")));
+    EXPECT_FALSE(
+        serverMembership(server, kAccount, QStringLiteral("Club Member"), QStringLiteral("Club")));
 
     // With strict memberships the next push repairs it. With no group ticked the agent clears
     // the option in its own domain at start, so it is switched on there.

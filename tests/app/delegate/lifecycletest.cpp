@@ -31,6 +31,30 @@ protected:
         StatusItem::setTrayAvailableForTesting(std::nullopt);
         MainProgramTest::TearDown();
     }
+    // Starts the program a second time for the same home and waits for it to end; false, with the
+    // reason, when it ran on.
+    static ::testing::AssertionResult startASecondCopy()
+    {
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(TOLVANE_PROGRAM), {});
+        if (!second.waitForStarted())
+            return ::testing::AssertionFailure() << "the second start did not start";
+        const bool ended = runUntil([&] { return second.state() == QProcess::NotRunning; }, 30000);
+        if (!ended) {
+            second.kill();
+            second.waitForFinished();
+            return ::testing::AssertionFailure() << "the second start ran on";
+        }
+        if (second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
+            return ::testing::AssertionFailure()
+                   << "the second start ended with " << second.exitCode() << ": "
+                   << second.readAllStandardError().toStdString();
+        return ::testing::AssertionSuccess();
+    }
 };
 
 struct LastWindowCase
@@ -100,23 +124,27 @@ TEST_F(LifeCycleTest, ASecondStartBringsTheRunningProgramToTheFrontAndEnds)
         delegate->comeToFront();
     });
 
-    QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    second.setProcessEnvironment(environment);
-    second.start(QStringLiteral(TOLVANE_PROGRAM), {});
-    ASSERT_TRUE(second.waitForStarted());
-    const bool ended = runUntil([&] { return second.state() == QProcess::NotRunning; }, 30000);
-    if (!ended) {
-        second.kill();
-        second.waitForFinished();
-    }
-    ASSERT_TRUE(ended) << "the second start ran on";
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(startASecondCopy());
     EXPECT_EQ(activations, 1);
     EXPECT_TRUE(delegate->dataMoverWindowController()->window()->isVisible());
+}
+
+// A window the user minimised comes back: shown as it was, raised and active.
+TEST_F(LifeCycleTest, ASecondStartBringsBackAMinimisedWindow)
+{
+    ASSERT_TRUE(startAndLogIn());
+    BusApplication bus(bundleinfo::kBundleIdentifier);
+    ASSERT_TRUE(bus.isRegistered());
+    bus.setActivateHandler([this] { delegate->comeToFront(); });
+    QWidget *const window = delegate->dataMoverWindowController()->window();
+    ASSERT_NE(window, nullptr);
+    window->showMinimized();
+    ASSERT_TRUE(runUntil([window] { return window->isMinimized(); }));
+
+    EXPECT_TRUE(startASecondCopy());
+    EXPECT_TRUE(runUntil([window] { return !window->isMinimized() && window->isActiveWindow(); }))
+        << "minimised " << window->isMinimized() << ", active " << window->isActiveWindow();
+    EXPECT_TRUE(window->isVisible());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/vcards/vcardexportoptions.h"
 #include "app/appkeys.h"
+#include "app/bundleinfo.h"
 #include "app/delegate/modetexts.h"
 #include "app/menus/commandkeys.h"
 #include "app/prefs/prefkeys.h"
@@ -26,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -35,9 +37,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QTest>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -254,6 +258,70 @@ TEST_F(PrefSheetTest, ClosingStoresThePushSelectionTickedInThePane)
     groups->setData(groups->index(work, PushGroupsModel::Tick), Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_FALSE(delegate->hasSelectedGroups());
     EXPECT_FALSE(sheet()->findChild<QCheckBox *>(pushkeys::autoABStrict)->isChecked());
+}
+
+// The agent pushes by its own mode, which its Configure panel writes into its own domain, in front
+// of the main program's: ticking the push switch must leave the agent pushing.
+TEST_F(PrefSheetTest, TickingThePushSwitchSetsAnAgentThatPushesNothingToPushEveryChange)
+{
+    const QVariant none;
+    const struct
+    {
+        QVariant agentMode;
+        QVariant mainMode;
+        bool ticked;
+        int modeAfter;
+    } cases[] = {
+        {none, none, true, 1}, {0, none, true, 1},  {none, 0, true, 1},
+        {0, 2, true, 1},       {2, none, true, 2},  {none, 2, true, 2},
+        {1, 0, true, 1},       {0, none, false, 0}, {none, none, false, 0},
+    };
+    ASSERT_TRUE(startProgram());
+    delegate->showPreferencePanel();
+    auto *const push = control<QCheckBox>(pushkeys::autoPushABChanges);
+    ASSERT_NE(push, nullptr);
+    UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
+    agent.addSuiteNamed(defaults().domain());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("agent %1, main %2, ticked %3")
+                         .arg(c.agentMode.toString(), c.mainMode.toString())
+                         .arg(c.ticked)
+                         .toStdString());
+        {
+            const QSignalBlocker quiet(push);
+            push->setChecked(!c.ticked);
+        }
+        defaults().setBool(!c.ticked, pushkeys::autoPushABChanges);
+        agent.setObject(c.agentMode, pushkeys::autoABPushMode);
+        defaults().setObject(c.mainMode, pushkeys::autoABPushMode);
+        push->click();
+        EXPECT_EQ(push->isChecked(), c.ticked);
+        EXPECT_EQ(defaults().boolForKey(pushkeys::autoPushABChanges), c.ticked);
+        EXPECT_EQ(agent.integerForKey(pushkeys::autoABPushMode), c.modeAfter);
+    }
+    agent.removeObjectForKey(pushkeys::autoABPushMode);
+}
+
+// Scrolling a pane with the wheel passes over its pop-ups: none of them changes its setting
+// unless the user gave it the focus.
+TEST_F(PrefSheetTest, TheWheelOverAPopUpWithoutTheFocusChangesNoSetting)
+{
+    ASSERT_TRUE(startProgram());
+    delegate->showPreferencePanel();
+    for (const QString &tab : sheet()->tabs()) {
+        for (QComboBox *popUp : sheet()->page(tab)->findChildren<QComboBox *>()) {
+            if (popUp->count() < 2)
+                continue;
+            SCOPED_TRACE((tab + u' ' + popUp->objectName()).toStdString());
+            popUp->clearFocus();
+            popUp->setCurrentIndex(0);
+            const QPointF middle(popUp->width() / 2.0, popUp->height() / 2.0);
+            QWheelEvent turn(middle, popUp->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(popUp, &turn);
+            EXPECT_EQ(popUp->currentIndex(), 0);
+        }
+    }
 }
 
 // The options of a selection (new groups, nested groups, strict memberships) can be switched on

@@ -1,4 +1,5 @@
 #include "addressbook/addressbookkeys.h"
+#include "app/bundleinfo.h"
 #include "app/sheets/contactsheet.h"
 #include "app/sheets/groupsheet.h"
 #include "app/sheets/sheettexts.h"
@@ -291,9 +292,28 @@ TEST_F(EditorSheetsTest, NewAddressBookContact_TakesEveryFieldWithItsLabelAndThr
 TEST_F(EditorSheetsTest, NewContactForBothSides_GoesToGoogleUnlessTheAgentPushesIt)
 {
     startWith();
-    for (const int push : {0, 1}) {
+    // The agent's mode lives in its own domain; with none there, the main program's applies, and
+    // with none at all the agent pushes nothing.
+    UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
+    const QVariant none;
+    const struct
+    {
+        int push;
+        QVariant agentMode;
+        bool sentBySheet;
+    } cases[] = {
+        {0, none, true}, {0, 1, true}, {1, none, true}, {1, 0, true}, {1, 1, false}, {1, 2, false},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        const int push = c.push;
+        SCOPED_TRACE(QStringLiteral("push %1, agent %2")
+                         .arg(push)
+                         .arg(c.agentMode.toString())
+                         .toStdString());
         UserDefaults::standard().setInteger(push, pushkeys::autoPushABChanges);
-        const QString first = QStringLiteral("Both%1").arg(push);
+        agent.setObject(c.agentMode, pushkeys::autoABPushMode);
+        const QString first = QStringLiteral("Both%1").arg(round++);
         ContactSheet *const sheet = openNew();
         sheet->addressBookTarget()->setChecked(true);
         sheet->googleTarget()->setChecked(true);
@@ -303,8 +323,9 @@ TEST_F(EditorSheetsTest, NewContactForBothSides_GoesToGoogleUnlessTheAgentPushes
         ASSERT_NE(person, nullptr) << push;
         // Every group choice left at "- No Group -": the record joins none.
         EXPECT_TRUE(person->parentGroups().isEmpty()) << push;
-        EXPECT_EQ(serverContact(first + " Contact") != nullptr, push == 0) << push;
+        EXPECT_EQ(serverContact(first + " Contact") != nullptr, c.sentBySheet) << push;
     }
+    agent.removeObjectForKey(pushkeys::autoABPushMode);
 }
 
 TEST_F(EditorSheetsTest, ASaveWithAnotherWindowInFront_GoesThroughTheSheetsBrowser)

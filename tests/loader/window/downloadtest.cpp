@@ -22,6 +22,7 @@
 #include "tests/support/logcapture.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -61,7 +62,8 @@ protected:
     {
         QHash<QString, PersonPtr> people;
         for (const PersonPtr &person : AddressBook::shared()->people()) {
-            const QString id = person->valueForProperty(AddressBookTool::contactIDPropertyName()).toString();
+            const QString id =
+                person->valueForProperty(AddressBookTool::contactIDPropertyName()).toString();
             if (!id.isEmpty())
                 people.insert(id, person);
         }
@@ -82,8 +84,9 @@ protected:
             if (contact->identifier() != identifier)
                 continue;
             bool done = false;
-            tool()->contactService()->deleteEntry(*contact, tool(), [&](const auto &, const auto &) { done = true; },
-                                                  [&](const auto &, const auto &) { done = true; });
+            tool()->contactService()->deleteEntry(
+                *contact, tool(), [&](const auto &, const auto &) { done = true; },
+                [&](const auto &, const auto &) { done = true; });
             ASSERT_TRUE(runUntil([&] { return done; }));
         }
     }
@@ -211,6 +214,34 @@ TEST_F(DownloadTest, EndsWithNoResultSheetAndNoFetchAfterIt)
     }
 }
 
+// A download shows no sheet at its end; the status line stays and says what the pass did to the
+// book's records.
+TEST_F(DownloadTest, TheStatusLineSaysWhatThePassAddedChangedAndDeleted)
+{
+    ASSERT_TRUE(openLoader());
+    const auto said = [this] {
+        return loader->statusTextField()->isVisible() ? loader->statusTextField()->text()
+                                                      : QStringLiteral("(hidden)");
+    };
+    const QString line =
+        QStringLiteral("Simple Address Book Update done: %1 added, %2 changed, %3 deleted in the "
+                       "Address Book.");
+    ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
+    EXPECT_EQ(said(), line.arg(QStringLiteral("%1 contacts").arg(contactIDs.size())).arg(0).arg(0));
+
+    ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
+    EXPECT_EQ(said(), line.arg(QStringLiteral("0 contacts")).arg(0).arg(0));
+
+    deleteOnServer(contactIDs.at(2));
+    prompter.answer(kAlertSecondButtonReturn); // the counts
+    ASSERT_TRUE(runPass(loader->simpleDownloadButton()));
+    EXPECT_TRUE(
+        said().startsWith(QStringLiteral("Simple Address Book Update done: 0 contacts added, ")))
+        << said().toStdString();
+    EXPECT_TRUE(said().endsWith(QStringLiteral(", 1 deleted in the Address Book.")))
+        << said().toStdString();
+}
+
 TEST_F(DownloadTest, RemovesThePersonOfADeletedContactButNeverTheMeRecord)
 {
     ASSERT_TRUE(openLoader());
@@ -253,8 +284,8 @@ TEST_F(DownloadTest, AdvancedTakesTheTicksConfirmedAndDeletesNothingForEmptyGrou
     GroupRowsModel *model = loader->googleGroupModel();
     ASSERT_GT(model->rowCount(), 0);
     // A group of no members, ticked, with both removals asked for: nothing may go.
-    server.seedGroups(kAccount,
-                      {GDataEntryContactGroup::contactGroupEntryWithTitle(QStringLiteral("Empty"))});
+    server.seedGroups(
+        kAccount, {GDataEntryContactGroup::contactGroupEntryWithTitle(QStringLiteral("Empty"))});
     tool()->fetchAllGroupsWithUIRefresh(true, true);
     ASSERT_TRUE(runUntil([&] {
         for (const QVariantMap &row : model->rows())

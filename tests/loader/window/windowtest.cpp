@@ -1,6 +1,7 @@
 #include "tests/loader/window/dataloadertest.h"
 
 #include "addressbook/addressbookkeys.h"
+#include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsaving.h"
 #include "google/batch/batchkeys.h"
 #include "google/engine/googlecontacttool.h"
@@ -14,6 +15,7 @@
 #include "platform/addressbook/person.h"
 #include "platform/addressbook/searchelement.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/gdata/entries/gdataentrycontact.h"
 #include "tests/support/addressbook/testpersons.h"
 #include "tests/support/app/urlrecorder.h"
 
@@ -130,12 +132,32 @@ TEST_F(LoaderWindowTest, SelectAllTitlesAndTheTableTagsFollowTheTicks)
         model->setData(model->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     };
     const std::vector<std::pair<SelectStep, std::function<void()>>> steps = {
-        {{"select all", loadertexts::deselectAllGroups, 1}, [&] { selectAll->click(); }},
-        {{"deselect all", loadertexts::selectAllGroups, 0}, [&] { selectAll->click(); }},
-        {{"tick one", loadertexts::selectAllGroups, 1}, [&] { tick(0, true); }},
-        {{"tick the rest", loadertexts::deselectAllGroups, 1}, [&] { tick(1, true); tick(2, true); }},
-        {{"clear one", loadertexts::selectAllGroups, 1}, [&] { tick(1, false); }},
-        {{"clear all", loadertexts::selectAllGroups, 0}, [&] { tick(0, false); tick(2, false); }},
+        {{"select all", loadertexts::deselectAllGroups, 1},
+         [&] {
+             selectAll->click();
+         }},
+        {{"deselect all", loadertexts::selectAllGroups, 0},
+         [&] {
+             selectAll->click();
+         }},
+        {{"tick one", loadertexts::selectAllGroups, 1},
+         [&] {
+             tick(0, true);
+         }},
+        {{"tick the rest", loadertexts::deselectAllGroups, 1},
+         [&] {
+             tick(1, true);
+             tick(2, true);
+         }},
+        {{"clear one", loadertexts::selectAllGroups, 1},
+         [&] {
+             tick(1, false);
+         }},
+        {{"clear all", loadertexts::selectAllGroups, 0},
+         [&] {
+             tick(0, false);
+             tick(2, false);
+         }},
     };
     for (const auto &[expected, act] : steps) {
         act();
@@ -156,7 +178,7 @@ TEST_F(LoaderWindowTest, SelectAllTitlesAndTheTableTagsFollowTheTicks)
 struct CountCase
 {
     const char *name;
-    int people;    // besides the Me record
+    int people; // besides the Me record
     int companies;
     int canDeletePeople;
     int canDeleteContacts;
@@ -165,9 +187,8 @@ struct CountCase
 TEST_F(LoaderWindowTest, CountersAndDeletionFlagsLeaveTheMeRecordOut)
 {
     ASSERT_TRUE(openLoader());
-    const CountCase cases[] = {{"OnlyMe", 0, 0, 0, 0},
-                               {"MeAndCompanies", 0, 2, 0, 2},
-                               {"MeAndOthers", 2, 1, 1, 4}};
+    const CountCase cases[] = {
+        {"OnlyMe", 0, 0, 0, 0}, {"MeAndCompanies", 0, 2, 0, 2}, {"MeAndOthers", 2, 1, 1, 4}};
     QList<PersonPtr> added;
     for (const CountCase &c : cases) {
         for (const PersonPtr &person : added)
@@ -200,8 +221,9 @@ TEST_F(LoaderWindowTest, ResultSheetsFollowShowGoogleAlerts)
     ud.setBool(true, batchkeys::showGoogleAlerts);
     loader->cleanupGUIforProcess(QString(), QString(), std::nullopt);
     ASSERT_TRUE(settle());
-    loader->cleanupGUIforProcess(QStringLiteral("Test"), QString(),
-                                 GDataError{500, QStringLiteral("x"), QStringLiteral("Broken"), {}});
+    loader->cleanupGUIforProcess(
+        QStringLiteral("Test"), QString(),
+        GDataError{500, QStringLiteral("x"), QStringLiteral("Broken"), {}});
     ASSERT_TRUE(settle());
     EXPECT_EQ(sheetTitles(), (QStringList{loadertexts::aProcessSucceeded,
                                           loadertexts::processFailed.arg(QStringLiteral("Test"))}));
@@ -222,6 +244,79 @@ TEST_F(LoaderWindowTest, ProgressShowsTheMessagesAndCloses)
     EXPECT_EQ(loader->updateCount(), 2);
     loader->closeUserInfo();
     EXPECT_FALSE(loader->statusProgressBar()->isVisible());
+}
+
+QString countsShown(DataMoverWindowController *loader, const char *side)
+{
+    const auto *const label = loader->window()->findChild<QLabel *>(QString::fromLatin1(side));
+    return label ? label->text() : QStringLiteral("no label %1").arg(QString::fromLatin1(side));
+}
+
+// The counters read as English: the noun of one for one, of several for anything else.
+TEST_F(LoaderWindowTest, TheCountersNameOneThingInTheSingular)
+{
+    ASSERT_TRUE(openLoader());
+    const PersonPtr me = AddressBookTool::meAB();
+    ASSERT_NE(me, nullptr);
+    struct Case
+    {
+        const char *name;
+        int groups;
+        int people; // besides the Me record
+        int companies;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"one of each", 1, 0, 1, "1 group, 1 person, 1 company, 2 in no group"},
+        {"none and several", 0, 2, 0, "0 groups, 3 people, 0 companies, 3 in no group"},
+        {"several", 2, 1, 2, "2 groups, 2 people, 2 companies, 4 in no group"},
+    };
+    QList<GroupPtr> groups;
+    QList<PersonPtr> added;
+    for (const Case &c : cases) {
+        for (const PersonPtr &person : std::as_const(added))
+            AddressBookTool::deleteRecord(person);
+        for (const GroupPtr &group : std::as_const(groups))
+            AddressBookTool::deleteRecord(group);
+        added.clear();
+        groups.clear();
+        for (int i = 0; i < c.groups; ++i)
+            groups << addGroup(QStringLiteral("G%1").arg(i));
+        for (int i = 0; i < c.people; ++i)
+            added << addPerson(QStringLiteral("P%1").arg(i), QStringLiteral("Person"));
+        for (int i = 0; i < c.companies; ++i)
+            added << addPerson(QString(), QStringLiteral("Co%1").arg(i), true);
+        ASSERT_TRUE(AddressBook::shared()->save());
+        loader->setABBackingData();
+        EXPECT_EQ(countsShown(loader, "abCounts"), c.shown) << c.name;
+    }
+}
+
+// A contact made or deleted by another window (the browser) changes the engine's lists; the
+// loader's Google counters follow without a pass.
+TEST_F(LoaderWindowTest, TheGoogleCountersFollowTheEnginesListsAndNameOneContactInTheSingular)
+{
+    std::vector<GDataEntryPtr> seeded;
+    for (const char *title : {"Ann Ash", "Bob Birch"}) {
+        auto contact = std::make_shared<GDataEntryContact>();
+        contact->setTitle(QString::fromLatin1(title));
+        seeded.push_back(contact);
+    }
+    server.seedContacts(kAccount, seeded);
+    ASSERT_TRUE(openLoader());
+    const int groups =
+        int(server.entries(kAccount, GDataEntryBase::Kind::ContactGroup)->entries().size());
+    ASSERT_GT(groups, 1);
+    EXPECT_EQ(countsShown(loader, "googleCounts"),
+              QStringLiteral("%1 groups, 2 contacts, 2 in no group").arg(groups));
+    // What a fetch after a deletion leaves in the lists.
+    std::vector<GDataEntryContactPtr> contacts = tool()->lists().contacts();
+    ASSERT_EQ(contacts.size(), 2u);
+    contacts.pop_back();
+    tool()->lists().setContacts(contacts);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(countsShown(loader, "googleCounts"),
+              QStringLiteral("%1 groups, 1 contact, 1 in no group").arg(groups));
 }
 
 // A group row counts the group's members of the kinds the upload takes, with the members of its
@@ -390,7 +485,8 @@ TEST_F(LoaderWindowTest, TheLoginSheetHandsTheTypedPasswordToTheEngineInBothKeyc
 TEST_F(LoaderWindowTest, DoAppleScriptLogsAndAnswersTheScriptsError)
 {
     ASSERT_TRUE(openLoader());
-    const QString answer = loader->doAppleScript(QStringLiteral("tell application \"Finder\" to quit"));
+    const QString answer =
+        loader->doAppleScript(QStringLiteral("tell application \"Finder\" to quit"));
     EXPECT_NE(answer, QStringLiteral("Success"));
     EXPECT_FALSE(answer.isEmpty());
 }
@@ -426,14 +522,17 @@ TEST_F(LoaderWindowTest, TheSimpleLayoutHidesTheTablesAndKeepsTheTopLeftCorner)
     QAbstractButton *layout = loader->controlWithTag(30);
     ASSERT_TRUE(layout);
     layout->click();
-    EXPECT_EQ(UserDefaults::standard().stringForKey(loaderkeys::gsTabViewIdentifier), QStringLiteral("Simple"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(loaderkeys::gsTabViewIdentifier),
+              QStringLiteral("Simple"));
     EXPECT_FALSE(abTable->isVisible());
-    EXPECT_TRUE(loader->simpleUploadButton()->isVisible() || loader->simpleDownloadButton()->isVisible());
+    EXPECT_TRUE(loader->simpleUploadButton()->isVisible() ||
+                loader->simpleDownloadButton()->isVisible());
     EXPECT_LE(window->height(), full.height());
     EXPECT_EQ(window->geometry().topLeft(), full.topLeft());
     grab(QStringLiteral("dataloader-simple"), window);
     layout->click();
-    EXPECT_NE(UserDefaults::standard().stringForKey(loaderkeys::gsTabViewIdentifier), QStringLiteral("Simple"));
+    EXPECT_NE(UserDefaults::standard().stringForKey(loaderkeys::gsTabViewIdentifier),
+              QStringLiteral("Simple"));
     EXPECT_EQ(window->size(), full.size());
 
     loader->openLoginPanel();

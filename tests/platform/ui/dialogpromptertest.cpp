@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -129,6 +130,79 @@ TEST(DialogPrompter, TheBoxShowsTheIconOfTheStyleAndTheGivenDefaultButton)
         box->defaultButton()->click();
         QCoreApplication::processEvents();
         EXPECT_EQ(answer, kAlertFirstButtonReturn + c.prompt.defaultButton);
+    }
+}
+
+// What a user leaving the box without choosing gets: the button that changes nothing.
+struct LeftCase
+{
+    Prompt prompt;
+    int expected;
+};
+
+const LeftCase kLeftCases[] = {
+    {{"Notice", "", {"OK"}}, kAlertFirstButtonReturn},
+    {{"Delete it?", "", {"Delete", "Cancel"}, Prompt::Style::Warning, 1}, kAlertSecondButtonReturn},
+    // The refusal answers even where the caller made the other button the default.
+    {{"Restore?", "", {"Restore", "Cancel"}}, kAlertSecondButtonReturn},
+    {{"Proceed?", "", {"Stop", "Proceed"}, Prompt::Style::Warning, 1}, kAlertFirstButtonReturn},
+    {{"Upload?", "", {"Cancel", "Groups", "All"}, Prompt::Style::Warning, 2},
+     kAlertFirstButtonReturn},
+    // Neither Cancel nor Stop: the default, which is the safe button.
+    {{"Restart?", "", {"Later", "Restart now"}}, kAlertFirstButtonReturn},
+    {{"Sign in?", "", {"Quit", "Submit"}, Prompt::Style::Warning, 1}, kAlertSecondButtonReturn},
+};
+
+// Leaves the open box by Escape or by its close box, as a user does.
+void leave(QMessageBox *box, bool byEscape)
+{
+    if (byEscape)
+        QTest::keyClick(box, Qt::Key_Escape);
+    else
+        box->close();
+}
+
+TEST(DialogPrompter, EscapeAndTheCloseBoxAnswerCancelOrStopElseTheDefault)
+{
+    for (bool byEscape : {true, false}) {
+        for (const LeftCase &c : kLeftCases) {
+            SCOPED_TRACE(
+                (c.prompt.message + (byEscape ? " by Escape" : " by the close box")).toStdString());
+            QWidget window;
+            window.show();
+            int answer = 0;
+            DialogPrompter().beginSheet(c.prompt, &window,
+                                        [&answer](int response) { answer = response; });
+            QMessageBox *box = openBox();
+            ASSERT_NE(box, nullptr);
+            leave(box, byEscape);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(answer, c.expected);
+            EXPECT_EQ(openBox(), nullptr);
+        }
+    }
+}
+
+TEST(DialogPrompter, RunModal_EscapeAndTheCloseBoxEndTheAlert)
+{
+    for (bool byEscape : {true, false}) {
+        for (const LeftCase &c : kLeftCases) {
+            SCOPED_TRACE(
+                (c.prompt.message + (byEscape ? " by Escape" : " by the close box")).toStdString());
+            bool stayedOpen = false;
+            QTimer::singleShot(0, [byEscape, &stayedOpen] {
+                QMessageBox *box = openBox();
+                if (!box)
+                    return;
+                leave(box, byEscape);
+                // A box that ignored the user is ended here, so that the test fails, not hangs.
+                stayedOpen = box->isVisible();
+                if (stayedOpen)
+                    box->done(0);
+            });
+            EXPECT_EQ(DialogPrompter().runModal(c.prompt), c.expected);
+            EXPECT_FALSE(stayedOpen);
+        }
     }
 }
 

@@ -1,0 +1,22 @@
+// The agent's push mode as the main program sees it. The agent reads autoABPushMode from its own
+// domain (where its Configure panel writes it) and from the main program's behind it, so the main
+// program reads and writes it the same way; the ABPush pane's switch and the agent's mode must
+// agree, or a book change is pushed by no one.
+#pragma once
+
+namespace agentpushmode {
+
+// autoABPushMode's values.
+inline constexpr int kNoPush = 0;
+inline constexpr int kEveryChange = 1;
+
+// The mode the agent runs with.
+int current();
+// Called when the user ticked "Push Address Book changes to Google": an agent set to push nothing
+// is set to push every change.
+void followPushSwitch();
+// Whether a record the main program adds to the book reaches Google through the agent's push:
+// the push switched on, and the agent set to push.
+bool pushSendsBookChanges();
+
+} // namespace agentpushmode
