@@ -17,19 +17,14 @@ bool isHeavy(const SideCounts &side)
     return side.contactsDeleted > 0 && 2 * side.contactsDeleted > side.contacts;
 }
 
-QString counted(int count, const QString &one, const QString &several)
-{
-    return count == 1 ? one : several.arg(count);
-}
-
 QString contacts(int count)
 {
-    return counted(count, loadertexts::oneContact, loadertexts::contactsCount);
+    return loadertexts::counted(count, loadertexts::oneContact, loadertexts::contactsCount);
 }
 
 QString groups(int count)
 {
-    return counted(count, loadertexts::oneGroup, loadertexts::groupsCount);
+    return loadertexts::counted(count, loadertexts::oneGroup, loadertexts::groupsCount);
 }
 
 void count(const BatchActionQueue &actions, int &deleted, int &added)
@@ -88,7 +83,7 @@ std::optional<HeavyDeletion> heavyDeletion(const PassCounts &counts)
                         const QString &several) {
         return HeavyDeletion{
             loadertexts::heavyDeletionTitle.arg(side.contactsDeleted).arg(side.contacts).arg(name),
-            counted(side.contactsDeleted, one, several)};
+            loadertexts::counted(side.contactsDeleted, one, several)};
     };
     // Google first: it is the side a wrong first run empties.
     if (isHeavy(counts.google))
