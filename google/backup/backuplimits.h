@@ -1,5 +1,7 @@
 #pragma once
 
+#include "addressbook/vcards/vcardfile.h"
+
 #include <QtGlobal>
 
 // What one backup archive can hold at most, from the account's own cap: Google keeps at most
@@ -8,7 +10,7 @@
 // holds more did not come from a backup, and is refused before anything of it is written.
 namespace backuplimits {
 
-inline constexpr qint64 kAccountContactCap = 25000;
+inline constexpr qint64 kAccountContactCap = AddressBookTool::kAccountContactCap;
 inline constexpr qint64 kMaxEntries = 3 + kAccountContactCap;
 
 // A list of the whole account: a record rarely passes a few kilobytes, and each of the cap's

@@ -1,9 +1,10 @@
 #include "google/push/picturefingerprints.h"
 
+#include "platform/defaults/durablefile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -42,15 +43,8 @@ bool write(const QString &folder, const QHash<QString, QString> &fingerprints)
     for (const QString &identifier : std::as_const(identifiers))
         text += (identifier + u'\t' + fingerprints.value(identifier) + u'\n').toUtf8();
     // The identifiers name the user's contacts: the file is the user's alone, whatever the umask.
-    QSaveFile file(QDir(folder).filePath(kFileName));
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    if (file.write(text) != text.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return DurableFile::replace(QDir(folder).filePath(kFileName), text,
+                                DurableFile::Mode::Private, nullptr);
 }
 
 } // namespace picturefingerprints
