@@ -1,6 +1,7 @@
 // The data loader's confirmed batch actions: deleting address book groups or records, and
 // downloading Google groups and contacts into the address book, each behind its sheet; and the
 // Google-side actions, which the engine confirms itself.
+#include "addressbook/addressbookkeys.h"
 #include "addressbook/fields/personemail.h"
 #include "addressbook/fields/personnames.h"
 #include "addressbook/fields/persontitle.h"
@@ -12,6 +13,9 @@
 #include "addressbook/records/recordlists.h"
 #include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsaving.h"
+#include "app/confirm/confirmtexts.h"
+#include "app/confirm/passcounts.h"
+#include "app/prefs/preftitles.h"
 #include "google/browser/pseudogroups.h"
 #include "google/download/downloadkeys.h"
 #include "google/download/personlinks.h"
@@ -22,14 +26,13 @@
 #include "google/lookups/grouplookups.h"
 #include "loader/actions/confirmationkey.h"
 #include "loader/actions/confirmedactiontexts.h"
-#include "loader/passes/passcounts.h"
-#include "platform/scripting/quitsignals.h"
 #include "loader/window/agentclient.h"
 #include "loader/window/datamoverwindowcontroller.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/scripting/quitsignals.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
@@ -97,6 +100,48 @@ QList<RecordPtr> deletable(const QList<RecordPtr> &records)
         allowed << record;
     }
     return allowed;
+}
+
+// What the "never remove" preferences keep of the records, each preference's line with its
+// count, in the order the preferences list them; empty when they keep nothing. The Me record is
+// left out: the sheet already says it stays.
+QStringList keptByPreferences(const QList<RecordPtr> &records, int *kept)
+{
+    struct Rule
+    {
+        const QString &key;
+        const QString &title;
+        bool groups;
+    };
+    const Rule rules[] = {
+        {abkeys::abUpdateNeverRemoveSmartGroups, preftitles::neverRemoveSmartGroups, true},
+        {abkeys::abUpdateNeverRemoveManualGroups, preftitles::neverRemoveManualGroups, true},
+        {abkeys::abUpdateNeverRemoveCompanies, preftitles::neverRemoveCompanies, false},
+        {abkeys::abUpdateNeverRemovePeople, preftitles::neverRemovePeople, false},
+    };
+    QHash<QString, int> counts;
+    QSet<QString> seen;
+    const QString me = AddressBookTool::myABID();
+    for (const RecordPtr &record : records) {
+        if (!record || record->uniqueId() == me || seen.contains(record->uniqueId()) ||
+            AddressBookTool::canDeleteRecord(record))
+            continue;
+        seen.insert(record->uniqueId());
+        ++counts[AddressBookTool::neverRemoveKey(record)];
+    }
+    QStringList lines;
+    *kept = int(seen.size());
+    for (const Rule &rule : rules) {
+        const int count = counts.value(rule.key);
+        if (count == 0)
+            continue;
+        const QString what =
+            rule.groups
+                ? (count == 1 ? confirmtexts::oneGroup : confirmtexts::groupsCount.arg(count))
+                : (count == 1 ? confirmtexts::oneContact : confirmtexts::contactsCount.arg(count));
+        lines << confirmedtexts::keptLine.arg(rule.title, preftitles::neverRemoveHeading, what);
+    }
+    return lines;
 }
 
 template <class T>
@@ -370,15 +415,38 @@ void DataMoverWindowController::deleteAfterCounts(const QList<RecordPtr> &record
     counts.addressBook.contacts = int(AddressBookTool::allRecords().size());
     (groups ? counts.addressBook.groupsDeleted : counts.addressBook.contactsDeleted) =
         int(allowed.size());
-    confirmChanges(
-        counts,
-        [this, allowed] {
-            const AgentSilence silence;
-            for (const RecordPtr &record : allowed)
-                AddressBookTool::deleteRecord(record);
-            abChangeManager();
-        },
-        [] {});
+    const QPointer<DataMoverWindowController> self(this);
+    const auto deleteAllowed = [self, counts, allowed] {
+        if (!self)
+            return;
+        self->confirmChanges(
+            counts,
+            [self, allowed] {
+                const AgentSilence silence;
+                for (const RecordPtr &record : allowed)
+                    AddressBookTool::deleteRecord(record);
+                self->abChangeManager();
+            },
+            [] {});
+    };
+    int kept = 0;
+    const QStringList keptLines = keptByPreferences(records, &kept);
+    if (keptLines.isEmpty()) {
+        deleteAllowed();
+        return;
+    }
+    // A preference that keeps records says so, and where it is set, before the rest goes; when
+    // it keeps them all, that is the last word.
+    Prompter::current().beginSheet(
+        Prompt{confirmedtexts::keptTitle.arg(kept).arg(kept + allowed.size()),
+               keptLines.join(QStringLiteral("\r")) + QStringLiteral("\r\r") +
+                   confirmedtexts::keptWhere.arg(preftitles::neverRemoveHeading),
+               {confirmedtexts::ok},
+               Prompt::Style::Informational},
+        QApplication::activeWindow(), [deleteAllowed, allowed](int) {
+            if (!allowed.isEmpty())
+                deleteAllowed();
+        });
 }
 
 // Downloads from Google into the address book.

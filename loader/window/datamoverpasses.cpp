@@ -6,6 +6,7 @@
 #include "addressbook/records/emaillookup.h"
 #include "addressbook/records/recordcounts.h"
 #include "addressbook/records/recordsaving.h"
+#include "app/confirm/changeconfirmation.h"
 #include "app/delegate/appdelegate.h"
 #include "foundation/log.h"
 #include "google/batch/batchkeys.h"
@@ -158,9 +159,10 @@ void DataMoverWindowController::proceedUpload(Pass pass, int returnCode)
     UserDefaults &ud = UserDefaults::standard();
     const bool simple = pass == Pass::SimpleUpload;
     ud.setBool(true, googlekeys::waitingOnGoogle);
-    const int mode = ud.integerForKey(loaderkeys::gmUpdateBackupMode);
-    const bool backup = ud.boolForKey(googlekeys::googleHasData) &&
-                        (mode == 2 || (mode == 1 && returnCode == kAlertSecondButtonReturn));
+    const changeconfirmation::GoogleBackup backupMode = changeconfirmation::googleBackup();
+    const bool backup = backupMode == changeconfirmation::GoogleBackup::Always ||
+                        (backupMode == changeconfirmation::GoogleBackup::Ask &&
+                         returnCode == kAlertSecondButtonReturn);
     startProcess(pass, simple ? loadertexts::simpleGoogleUpdate : loadertexts::advancedGoogleUpdate);
     m_process.backup = backup;
     if (!simple) {
