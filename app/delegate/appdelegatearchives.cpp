@@ -9,6 +9,7 @@
 #include "google/engine/googlecontacttool.h"
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/addressbook/archiverecords.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
@@ -130,12 +131,13 @@ void AppDelegate::confirmRestore(const QString &path, QWidget *window)
     // The archive is read whole first: one the restore would refuse is refused now, before the
     // user is asked, and the counts are those of what the restore brings.
     AddressBook *const book = AddressBook::shared();
-    const std::optional<QHash<QString, RecordClass>> restored = book->archiveRecords(path);
+    QString error;
+    const std::optional<QHash<QString, RecordClass>> restored =
+        archiverecords::read(book->path(), path, &error);
     if (!restored) {
         tlog::labelled(kClass, QStringLiteral("restoreAddressBook:"), QStringLiteral("ERROR:"),
-                       book->errorString());
-        showFailure(window, archivetexts::restoreFailed,
-                    archivetexts::restoreUnchanged.arg(book->errorString()));
+                       error);
+        showFailure(window, archivetexts::restoreFailed, archivetexts::restoreUnchanged.arg(error));
         return;
     }
     passcounts::SideCounts counts;

@@ -781,16 +781,6 @@ bool AddressBook::restoreArchive(const QString &archivePath)
     return true;
 }
 
-std::optional<QHash<QString, RecordClass>> AddressBook::archiveRecords(const QString &archivePath)
-{
-    if (!m_db)
-        return std::nullopt;
-    std::optional<QHash<QString, RecordClass>> records = m_db->archiveRecords(archivePath);
-    if (!records)
-        m_error = m_db->errorString();
-    return records;
-}
-
 void AddressBook::checkForExternalChanges()
 {
     if (!m_db)

@@ -122,10 +122,6 @@ public:
     // schema, changing nothing; errorString() then says why.
     bool exportArchive(const QString &archivePath);
     bool restoreArchive(const QString &archivePath);
-    // The records a restore of the archive would bring, by identifier with their class, read
-    // without changing the book or the archive; nullopt for an archive the restore would refuse,
-    // errorString() then saying why.
-    std::optional<QHash<QString, RecordClass>> archiveRecords(const QString &archivePath);
 
     // Reads the journal for changes saved by other programs and applies them. Runs by itself
     // when the database file changes.

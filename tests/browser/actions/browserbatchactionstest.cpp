@@ -8,6 +8,7 @@
 #include "browser/models/grouparraycontroller.h"
 #include "browser/selection/groupsetcontroller.h"
 #include "browser/tables/contacttableview.h"
+#include "browser/tables/grouptableview.h"
 #include "browser/window/browserwindowcontroller.h"
 #include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
