@@ -258,9 +258,9 @@ TEST_F(ArchivesTest, ARefusedRestoreIsShownAndChangesNothing)
         SCOPED_TRACE(c.label);
         agentCalls.clear();
         QSignalSpy external(&other, &AddressBook::databaseChangedExternally);
-        const qsizetype before = prompter.shown().size();
+        const qsizetype shownBefore = prompter.shown().size();
         restoreFrom(c.file);
-        ASSERT_EQ(prompter.shown().size(), before + 1);
+        ASSERT_EQ(prompter.shown().size(), shownBefore + 1);
         const Prompt shown = prompter.shown().back().prompt;
         EXPECT_EQ(shown.message, archivetexts::restoreFailed);
         EXPECT_TRUE(shown.informativeText.contains(c.reason))

@@ -455,9 +455,13 @@ TEST_F(ConfirmedActionsTest, AnOptionThatKeepsRecordsIsNamedWithWhereItIsSet)
         for (const QString &option : c.options)
             ud.setBool(true, option);
         const qsizetype shown = prompter.shown().size();
-        prompter.answer(kAlertFirstButtonReturn);  // OK
-        prompter.answer(kAlertSecondButtonReturn); // the counts, where any are left
-        ASSERT_TRUE(run(c.action, kAlertSecondButtonReturn, false));
+        // The deletion, then OK, then the counts where any records are left to delete.
+        prompter.answer(kAlertSecondButtonReturn);
+        if (!c.removed.isEmpty())
+            prompter.answer(kAlertFirstButtonReturn);
+        ASSERT_TRUE(run(c.action,
+                        c.removed.isEmpty() ? kAlertFirstButtonReturn : kAlertSecondButtonReturn,
+                        false));
         ASSERT_GT(prompter.shown().size(), shown + 1);
         const Prompt kept = sheetAt(shown + 1);
         EXPECT_EQ(kept.message, c.title);
