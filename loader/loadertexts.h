@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/confirm/confirmtexts.h"
 #include "app/prefs/preftitles.h"
 
 #include <QString>
@@ -10,10 +11,10 @@ namespace loadertexts {
 inline const QString windowClass = QStringLiteral("DataMoverWindowController");
 
 // Buttons.
-inline const QString stop = QStringLiteral("Stop");
-inline const QString proceed = QStringLiteral("Proceed");
-inline const QString backupThenProceed = QStringLiteral("Backup, then Proceed");
-inline const QString skipBackup = QStringLiteral("Skip the backup, just Proceed");
+inline const QString &stop = confirmtexts::stop;
+inline const QString &proceed = confirmtexts::proceed;
+inline const QString &backupThenProceed = confirmtexts::backupThenProceed;
+inline const QString &skipBackup = confirmtexts::skipBackup;
 inline const QString backupAddressBook = QStringLiteral("Backup Address Book");
 inline const QString ok = QStringLiteral("OK");
 inline const QString selectAllGroups = QStringLiteral("Select All Groups");
@@ -123,27 +124,21 @@ inline const QString incompleteLists = QStringLiteral(
     "Google did not deliver all groups and contacts; nothing was changed on either side.");
 
 // What a confirmed pass is about to do, before it changes anything.
-inline const QString changesTitle = QStringLiteral("This update is about to make these changes:");
-inline const QString changesLine = QStringLiteral("%1: delete %2 and %3, add %4 and %5.");
-inline const QString oneContact = QStringLiteral("1 contact");
-inline const QString contactsCount = QStringLiteral("%1 contacts");
-inline const QString oneGroup = QStringLiteral("1 group");
-inline const QString groupsCount = QStringLiteral("%1 groups");
-// The count with the noun of one where it is one, else with the noun of several.
-inline QString counted(int count, const QString &one, const QString &several)
-{
-    return count == 1 ? one : several.arg(count);
-}
-inline const QString googleSide = QStringLiteral("Google");
-inline const QString addressBookSide = QStringLiteral("Address Book");
-inline const QString heavyDeletionTitle =
-    QStringLiteral("This update deletes %1 of the %2 contacts in %3.");
-inline const QString heavyDeletionText = QStringLiteral(
-    "Deleted contacts are gone unless a backup holds them. \"Stop\" keeps every contact.");
-inline const QString deleteGoogleContacts = QStringLiteral("Delete %1 Google contacts");
-inline const QString deleteOneGoogleContact = QStringLiteral("Delete 1 Google contact");
-inline const QString deleteAddressBookContacts = QStringLiteral("Delete %1 Address Book contacts");
-inline const QString deleteOneAddressBookContact = QStringLiteral("Delete 1 Address Book contact");
+inline const QString &changesTitle = confirmtexts::changesTitle;
+inline const QString &changesLine = confirmtexts::changesLine;
+inline const QString &oneContact = confirmtexts::oneContact;
+inline const QString &contactsCount = confirmtexts::contactsCount;
+inline const QString &oneGroup = confirmtexts::oneGroup;
+inline const QString &groupsCount = confirmtexts::groupsCount;
+inline const QString &googleSide = confirmtexts::googleSide;
+inline const QString &addressBookSide = confirmtexts::addressBookSide;
+inline const QString &heavyDeletionTitle = confirmtexts::heavyDeletionTitle;
+inline const QString &heavyDeletionText = confirmtexts::heavyDeletionText;
+inline const QString &deleteGoogleContacts = confirmtexts::deleteGoogleContacts;
+inline const QString &deleteOneGoogleContact = confirmtexts::deleteOneGoogleContact;
+inline const QString &deleteAddressBookContacts = confirmtexts::deleteAddressBookContacts;
+inline const QString &deleteOneAddressBookContact = confirmtexts::deleteOneAddressBookContact;
+using confirmtexts::counted;
 
 // A pass whose preferences switch every part of it off.
 inline const QString nothingSwitchedOnTitle =

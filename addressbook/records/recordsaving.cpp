@@ -14,7 +14,9 @@ namespace {
 
 const QString kClass = QStringLiteral("AddressBookTool");
 
-QString protectingKey(const RecordPtr &record)
+} // namespace
+
+QString neverRemoveKey(const RecordPtr &record)
 {
     const QString abid = record->uniqueId();
     if (record->recordClass() == RecordClass::Group)
@@ -24,15 +26,13 @@ QString protectingKey(const RecordPtr &record)
                                : abkeys::abUpdateNeverRemovePeople;
 }
 
-} // namespace
-
 bool canDeleteRecord(const RecordPtr &record)
 {
     if (!record)
         return false;
     if (record->recordClass() == RecordClass::Person && record->uniqueId() == myABID())
         return false;
-    return !UserDefaults::standard().boolForKey(protectingKey(record));
+    return !UserDefaults::standard().boolForKey(neverRemoveKey(record));
 }
 
 bool deleteRecord(const RecordPtr &record)

@@ -9,6 +9,9 @@ namespace AddressBookTool {
 
 // Whether the preferences let an update from Google remove the record. The Me record never.
 bool canDeleteRecord(const RecordPtr &record);
+// The "never remove" preference that decides for the record's kind: smart or manual groups,
+// companies or people.
+QString neverRemoveKey(const RecordPtr &record);
 // Removes the record without asking canDeleteRecord and without saving.
 bool deleteRecord(const RecordPtr &record);
 // The same for the person with that identifier; false for a group's identifier.

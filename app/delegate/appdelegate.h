@@ -620,7 +620,12 @@ public:
 
 private:
     GoogleContactTool *archiveEngine() const;
+    // What the restore removes from the book and adds to it, before the user confirms it.
+    void confirmRestore(const QString &path, QWidget *window);
     void restoreAddressBookFrom(const QString &path);
+    // The book as it is, copied into the backups folder before a restore replaces it; the copy's
+    // path, or empty after a sheet that says why it could not be made.
+    QString backupBeforeRestore();
     void addressBookWasRestored();
     static AgentListener &agentListener();
 

@@ -2,18 +2,25 @@
 // as one file of the whole book.
 #include "app/delegate/appdelegate.h"
 
+#include "app/confirm/confirmtexts.h"
+#include "app/confirm/passcounts.h"
 #include "app/delegate/archivetexts.h"
 #include "foundation/log.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/addressbook/archiverecords.h"
+#include "platform/addressbook/group.h"
+#include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/ui/filechooser.h"
 #include "platform/ui/prompter.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -114,21 +121,81 @@ void AppDelegate::restoreAddressBook()
     QPointer<QWidget> window = keyWindow();
     QPointer<AppDelegate> self(this);
     FileChooser::current().choose(choice, window, [self, window](const QString &path) {
-        if (path.isEmpty() || !self)
-            return;
-        Prompter::current().beginSheet(
-            Prompt{archivetexts::restoreConfirm,
-                   archivetexts::restoreConfirmDetail.arg(QFileInfo(path).fileName()),
-                   {archivetexts::restoreButton, archivetexts::cancelButton}},
-            window, [self, path](int answer) {
-                if (self && answer == kAlertFirstButtonReturn)
-                    self->restoreAddressBookFrom(path);
-            });
+        if (!path.isEmpty() && self)
+            self->confirmRestore(path, window);
     });
+}
+
+void AppDelegate::confirmRestore(const QString &path, QWidget *window)
+{
+    // The archive is read whole first: one the restore would refuse is refused now, before the
+    // user is asked, and the counts are those of what the restore brings.
+    AddressBook *const book = AddressBook::shared();
+    QString error;
+    const std::optional<QHash<QString, RecordClass>> restored =
+        archiverecords::read(book->path(), path, &error);
+    if (!restored) {
+        tlog::labelled(kClass, QStringLiteral("restoreAddressBook:"), QStringLiteral("ERROR:"),
+                       error);
+        showFailure(window, archivetexts::restoreFailed, archivetexts::restoreUnchanged.arg(error));
+        return;
+    }
+    passcounts::SideCounts counts;
+    QSet<QString> kept;
+    const auto count = [&](const QString &uniqueId, RecordClass recordClass) {
+        const auto found = restored->constFind(uniqueId);
+        if (found != restored->cend() && *found == recordClass)
+            kept.insert(uniqueId);
+        else
+            ++(recordClass == RecordClass::Person ? counts.contactsDeleted : counts.groupsDeleted);
+    };
+    for (const PersonPtr &person : book->people())
+        count(person->uniqueId(), RecordClass::Person);
+    for (const GroupPtr &group : book->groups())
+        count(group->uniqueId(), RecordClass::Group);
+    for (auto it = restored->cbegin(); it != restored->cend(); ++it) {
+        if (!kept.contains(it.key()))
+            ++(*it == RecordClass::Person ? counts.contactsAdded : counts.groupsAdded);
+    }
+    counts.contacts = int(book->people().size());
+    // Cancel is the default: a Return meant for something else replaces nothing.
+    const Prompt prompt{archivetexts::restoreConfirm,
+                        archivetexts::restoreCounts.arg(
+                            archivetexts::restoreConfirmDetail.arg(QFileInfo(path).fileName()),
+                            passcounts::sideLine(confirmtexts::addressBookSide, counts),
+                            addressBookBackupFolderPath()),
+                        {archivetexts::restoreButton, archivetexts::cancelButton},
+                        Prompt::Style::Warning,
+                        1};
+    QPointer<AppDelegate> self(this);
+    Prompter::current().beginSheet(prompt, window, [self, path](int answer) {
+        if (self && answer == kAlertFirstButtonReturn)
+            self->restoreAddressBookFrom(path);
+    });
+}
+
+QString AppDelegate::backupBeforeRestore()
+{
+    AddressBook *const book = AddressBook::shared();
+    const QString folder = addressBookBackupFolderPath();
+    const QString backup = QDir(folder).filePath(archivetexts::beforeRestoreName.arg(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))));
+    // What the user sees goes into the copy, the changes not yet saved with it.
+    if ((book->hasUnsavedChanges() && !book->save()) || !QDir().mkpath(folder) ||
+        !book->exportArchive(backup)) {
+        tlog::labelled(kClass, QStringLiteral("restoreAddressBook:"), QStringLiteral("ERROR:"),
+                       backup);
+        showFailure(keyWindow(), archivetexts::restoreFailed, archivetexts::beforeRestoreFailed);
+        return QString();
+    }
+    return backup;
 }
 
 void AppDelegate::restoreAddressBookFrom(const QString &path)
 {
+    const QString backup = backupBeforeRestore();
+    if (backup.isEmpty())
+        return;
     // A listening agent would take the restored book for the user's changes and push them, its
     // deletions included.
     const AgentListener &agent = agentListener();
@@ -147,6 +214,12 @@ void AppDelegate::restoreAddressBookFrom(const QString &path)
         return;
     }
     addressBookWasRestored();
+    Prompter::current().beginSheet(
+        Prompt{archivetexts::restoreDone,
+               archivetexts::restoreDoneDetail.arg(QFileInfo(path).fileName(), backup),
+               {archivetexts::okButton},
+               Prompt::Style::Informational},
+        keyWindow(), [](int) {});
 }
 
 void AppDelegate::addressBookWasRestored()

@@ -316,6 +316,10 @@ std::optional<bool> AppDelegate::commandIsEnabled(const QString &command) const
         const GoogleContactTool *const tool = archiveEngine();
         return tool && tool->isLoggedIn();
     }
+    // The data loader alone answers the commands passed on to it: without it they would do
+    // nothing, and say nothing.
+    if (forwardedcommands::lookup(command))
+        return m_dataMoverWindowController != nullptr;
     if (command == QLatin1String("toggleSetOperator:"))
         return m_googleBrowserWindowController != nullptr;
     if (command == QLatin1String("showAllAction:"))

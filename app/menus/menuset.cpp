@@ -119,6 +119,8 @@ void MenuSet::rebuildGroupMenu(const GroupMenu &groupMenu)
         QAction *const item = menu.addAction(name);
         const QString command = groupMenu.command;
         item->setProperty(kCommandProperty, command);
+        if (m_validator)
+            item->setEnabled(m_validator(*item));
         connect(item, &QAction::triggered, this,
                 [this, item, command] { emit commandTriggered(command, item); });
     }

@@ -1,5 +1,6 @@
 #include "browser/actions/browseractions.h"
 
+#include "app/confirm/changeconfirmation.h"
 #include "app/delegate/appdelegate.h"
 #include "browser/actions/actionkeys.h"
 #include "browser/actions/actiontexts.h"
@@ -143,8 +144,22 @@ void BrowserActions::deleteContacts(const QStringList &gIDs)
     m_window.setInfoMessage(QStringLiteral("%1/%2")
                                 .arg(selectedContactRows().size())
                                 .arg(tool->lists().browserRows().size()));
-    if (!rows.isEmpty())
-        tool->batchDeleteContacts(rows);
+    if (rows.isEmpty())
+        return;
+    // The whole account, or most of it, is asked for again as the data loader asks, the backup
+    // offered first; the contacts are looked up again once the user has answered.
+    passcounts::PassCounts counts;
+    counts.google.contactsDeleted = int(rows.size());
+    counts.google.contacts = int(tool->lists().contacts().size());
+    const QPointer<BrowserActions> self(this);
+    changeconfirmation::confirmGoogleDeletion(
+        *tool, counts, m_window.WindowController::window(), [self, gIDs] {
+            GoogleContactTool *const engine = self ? self->m_window.googleTool() : nullptr;
+            const QList<QVariantMap> confirmed =
+                engine ? self->rowsOfContacts(gIDs) : QList<QVariantMap>();
+            if (!confirmed.isEmpty())
+                engine->batchDeleteContacts(confirmed);
+        });
 }
 
 void BrowserActions::removeContactsFromGroups(const QStringList &gIDs, const QStringList &groupIDs)

@@ -1,6 +1,7 @@
 // The data loader's confirmed batch actions: deleting address book groups or records, and
 // downloading Google groups and contacts into the address book, each behind its sheet; and the
 // Google-side actions, which the engine confirms itself.
+#include "addressbook/addressbookkeys.h"
 #include "addressbook/fields/personemail.h"
 #include "addressbook/fields/personnames.h"
 #include "addressbook/fields/persontitle.h"
@@ -12,6 +13,9 @@
 #include "addressbook/records/recordlists.h"
 #include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsaving.h"
+#include "app/confirm/confirmtexts.h"
+#include "app/confirm/passcounts.h"
+#include "app/prefs/preftitles.h"
 #include "google/browser/pseudogroups.h"
 #include "google/download/downloadkeys.h"
 #include "google/download/personlinks.h"
@@ -22,7 +26,6 @@
 #include "google/lookups/grouplookups.h"
 #include "loader/actions/confirmationkey.h"
 #include "loader/actions/confirmedactiontexts.h"
-#include "loader/passes/passcounts.h"
 #include "loader/window/agentclient.h"
 #include "loader/window/datamoverwindowcontroller.h"
 #include "platform/addressbook/abconstants.h"
@@ -98,6 +101,48 @@ QList<RecordPtr> deletable(const QList<RecordPtr> &records)
         allowed << record;
     }
     return allowed;
+}
+
+// What the "never remove" preferences keep of the records, each preference's line with its
+// count, in the order the preferences list them; empty when they keep nothing. The Me record is
+// left out: the sheet already says it stays.
+QStringList keptByPreferences(const QList<RecordPtr> &records, int *kept)
+{
+    struct Rule
+    {
+        const QString &key;
+        const QString &title;
+        bool groups;
+    };
+    const Rule rules[] = {
+        {abkeys::abUpdateNeverRemoveSmartGroups, preftitles::neverRemoveSmartGroups, true},
+        {abkeys::abUpdateNeverRemoveManualGroups, preftitles::neverRemoveManualGroups, true},
+        {abkeys::abUpdateNeverRemoveCompanies, preftitles::neverRemoveCompanies, false},
+        {abkeys::abUpdateNeverRemovePeople, preftitles::neverRemovePeople, false},
+    };
+    QHash<QString, int> counts;
+    QSet<QString> seen;
+    const QString me = AddressBookTool::myABID();
+    for (const RecordPtr &record : records) {
+        if (!record || record->uniqueId() == me || seen.contains(record->uniqueId()) ||
+            AddressBookTool::canDeleteRecord(record))
+            continue;
+        seen.insert(record->uniqueId());
+        ++counts[AddressBookTool::neverRemoveKey(record)];
+    }
+    QStringList lines;
+    *kept = int(seen.size());
+    for (const Rule &rule : rules) {
+        const int count = counts.value(rule.key);
+        if (count == 0)
+            continue;
+        const QString what =
+            rule.groups
+                ? (count == 1 ? confirmtexts::oneGroup : confirmtexts::groupsCount.arg(count))
+                : (count == 1 ? confirmtexts::oneContact : confirmtexts::contactsCount.arg(count));
+        lines << confirmedtexts::keptLine.arg(rule.title, preftitles::neverRemoveHeading, what);
+    }
+    return lines;
 }
 
 template <class T>
@@ -387,34 +432,58 @@ void DataMoverWindowController::removeContactSheetDidEnd(int returnCode)
 void DataMoverWindowController::deleteAfterCounts(const std::function<QList<RecordPtr>()> &rule,
                                                   bool groups)
 {
-    const QList<RecordPtr> counted = deletable(rule());
+    const QList<RecordPtr> records = rule();
+    const QList<RecordPtr> counted = deletable(records);
     passcounts::PassCounts counts;
     counts.addressBook.contacts = int(AddressBookTool::allRecords().size());
     (groups ? counts.addressBook.groupsDeleted : counts.addressBook.contactsDeleted) =
         int(counted.size());
-    confirmChanges(
-        counts,
-        [this, counted, rule] {
-            QHash<QString, RecordPtr> meeting;
-            for (const RecordPtr &record : rule()) {
-                if (record)
-                    meeting.insert(record->uniqueId(), record);
-            }
-            QStringList leftAlone;
-            {
-                const AgentSilence silence;
-                for (const RecordPtr &record : counted) {
-                    if (const RecordPtr current = meeting.value(record->uniqueId()))
-                        AddressBookTool::deleteRecord(current);
-                    else if (const RecordPtr kept =
-                                 AddressBook::shared()->recordForUniqueId(record->uniqueId()))
-                        leftAlone << nameOf(kept);
+    const QPointer<DataMoverWindowController> self(this);
+    const auto deleteCounted = [self, counts, counted, rule] {
+        if (!self)
+            return;
+        self->confirmChanges(
+            counts,
+            [self, counted, rule] {
+                QHash<QString, RecordPtr> meeting;
+                for (const RecordPtr &record : rule()) {
+                    if (record)
+                        meeting.insert(record->uniqueId(), record);
                 }
-                abChangeManager();
-            }
-            tellLeftAlone(leftAlone);
-        },
-        [] {});
+                QStringList leftAlone;
+                {
+                    const AgentSilence silence;
+                    for (const RecordPtr &record : counted) {
+                        if (const RecordPtr current = meeting.value(record->uniqueId()))
+                            AddressBookTool::deleteRecord(current);
+                        else if (const RecordPtr kept = AddressBook::shared()->recordForUniqueId(
+                                     record->uniqueId()))
+                            leftAlone << nameOf(kept);
+                    }
+                    self->abChangeManager();
+                }
+                self->tellLeftAlone(leftAlone);
+            },
+            [] {});
+    };
+    int kept = 0;
+    const QStringList keptLines = keptByPreferences(records, &kept);
+    if (keptLines.isEmpty()) {
+        deleteCounted();
+        return;
+    }
+    // A preference that keeps records says so, and where it is set, before the rest goes; when
+    // it keeps them all, that is the last word.
+    Prompter::current().beginSheet(
+        Prompt{confirmedtexts::keptTitle.arg(kept).arg(kept + counted.size()),
+               keptLines.join(QStringLiteral("\r")) + QStringLiteral("\r\r") +
+                   confirmedtexts::keptWhere.arg(preftitles::neverRemoveHeading),
+               {confirmedtexts::ok},
+               Prompt::Style::Informational},
+        QApplication::activeWindow(), [deleteCounted, counted](int) {
+            if (!counted.isEmpty())
+                deleteCounted();
+        });
 }
 
 // Downloads from Google into the address book.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/prefs/preftitles.h"
+
 #include <QString>
 
 // The sheets of the data loader's confirmed batch actions, as the user sees them.
@@ -43,6 +45,15 @@ inline const QString emailOnlyButton = QStringLiteral("Delete ALL Google Email-O
 inline const QString noGroupTitle = QStringLiteral(
     "Delete from Address Book ALL Google Contacts who are not a member of any Google Group");
 inline const QString noGroupButton = QStringLiteral("Delete ALL Google No-Group Contacts");
+
+// Records a "never remove" preference keeps: how many of those asked for, each preference with
+// what it keeps, and where they are set.
+inline const QString keptTitle =
+    QStringLiteral("Your preferences keep %1 of the %2 records asked for from being deleted.");
+inline const QString keptLine = QStringLiteral("\"%1\" under '%2' keeps %3.");
+inline const QString keptWhere = QStringLiteral(
+    "These settings are found on the 'AddrBook' pane of the preferences, under '%1'. Untick one "
+    "to let its records be deleted.");
 
 // Downloads.
 inline const QString groupMemberDownloadTitle =

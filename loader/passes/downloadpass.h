@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loader/passes/passcounts.h"
+#include "app/confirm/passcounts.h"
 
 #include <QHash>
 #include <QList>

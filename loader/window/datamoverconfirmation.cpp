@@ -3,9 +3,9 @@
 #include "loader/window/datamoverwindowcontroller.h"
 
 #include "addressbook/addressbookkeys.h"
+#include "app/confirm/changeconfirmation.h"
 #include "loader/loaderkeys.h"
 #include "loader/loadertexts.h"
-#include "loader/passes/passcounts.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/ui/prompter.h"
 
@@ -34,34 +34,16 @@ void DataMoverWindowController::confirmChanges(const passcounts::PassCounts &cou
                                                const std::function<void()> &proceed,
                                                const std::function<void()> &stop)
 {
-    if (!counts.deletesAnything()) {
-        proceed();
-        return;
-    }
     const QPointer<DataMoverWindowController> self(this);
-    const auto confirmed = [self, proceed, stop](int code) {
-        if (!self)
-            return;
-        if (code == kAlertSecondButtonReturn)
-            proceed();
-        else
-            stop();
-    };
-    Prompter::current().beginSheet(
-        Prompt{loadertexts::changesTitle,
-               passcounts::countsMessage(counts),
-               {loadertexts::stop, loadertexts::proceed}},
-        QApplication::activeWindow(), [self, counts, confirmed](int code) {
-            const std::optional<passcounts::HeavyDeletion> heavy =
-                passcounts::heavyDeletion(counts);
-            if (!self || code != kAlertSecondButtonReturn || !heavy) {
-                confirmed(code);
-                return;
-            }
-            Prompter::current().beginSheet(Prompt{heavy->title,
-                                                  loadertexts::heavyDeletionText,
-                                                  {loadertexts::stop, heavy->deleteButton}},
-                                           QApplication::activeWindow(), confirmed);
+    changeconfirmation::confirmCounts(
+        counts, QApplication::activeWindow(),
+        [self, proceed] {
+            if (self)
+                proceed();
+        },
+        [self, stop] {
+            if (self)
+                stop();
         });
 }
 

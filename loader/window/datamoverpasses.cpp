@@ -8,6 +8,7 @@
 #include "addressbook/records/emaillookup.h"
 #include "addressbook/records/recordcounts.h"
 #include "addressbook/records/recordsaving.h"
+#include "app/confirm/changeconfirmation.h"
 #include "app/delegate/appdelegate.h"
 #include "foundation/log.h"
 #include "google/batch/batchkeys.h"
@@ -18,7 +19,6 @@
 #include "loader/loadertexts.h"
 #include "loader/matching/recordmatching.h"
 #include "loader/window/agentclient.h"
-#include "loader/window/bookchangetally.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/defaults/preferencereadscope.h"
 #include "platform/defaults/userdefaults.h"
@@ -163,11 +163,11 @@ void DataMoverWindowController::proceedUpload(Pass pass, int returnCode)
     UserDefaults &ud = UserDefaults::standard();
     const bool simple = pass == Pass::SimpleUpload;
     ud.setBool(true, googlekeys::waitingOnGoogle);
-    const int mode = ud.integerForKey(loaderkeys::gmUpdateBackupMode);
-    const bool backup = ud.boolForKey(googlekeys::googleHasData) &&
-                        (mode == 2 || (mode == 1 && returnCode == kAlertSecondButtonReturn));
-    startProcess(pass,
-                 simple ? loadertexts::simpleGoogleUpdate : loadertexts::advancedGoogleUpdate);
+    const changeconfirmation::GoogleBackup backupMode = changeconfirmation::googleBackup();
+    const bool backup = backupMode == changeconfirmation::GoogleBackup::Always ||
+                        (backupMode == changeconfirmation::GoogleBackup::Ask &&
+                         returnCode == kAlertSecondButtonReturn);
+    startProcess(pass, simple ? loadertexts::simpleGoogleUpdate : loadertexts::advancedGoogleUpdate);
     m_process.backup = backup;
     if (!simple) {
         quitAB();

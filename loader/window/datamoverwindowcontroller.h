@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/confirm/passcounts.h"
 #include "app/windows/loginsheet.h"
 #include "app/windows/windowcontroller.h"
 #include "google/engine/googlecontacttooldatadelegate.h"
 #include "google/engine/googlecontacttooluidelegate.h"
 #include "loader/passes/downloadpass.h"
-#include "loader/passes/passcounts.h"
 #include "loader/passes/uploadplanner.h"
 #include "platform/ui/prompter.h"
 

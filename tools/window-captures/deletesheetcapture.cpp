@@ -6,6 +6,7 @@
 #include "browser/window/browserwindowcontroller.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -23,14 +24,36 @@ QMessageBox *openSheet(BrowserWindowController *browser)
     return nullptr;
 }
 
-void cancel(QMessageBox *box)
+void click(QMessageBox *box, const QString &title)
 {
     for (QAbstractButton *button : box->buttons()) {
-        if (button->text() == tabletexts::cancel) {
+        if (button->text() == title) {
             button->click();
             return;
         }
     }
+}
+
+// Every contact, as Ctrl+A and Delete choose them, with the confirmation answered Delete: what
+// follows, the backup offered or the second question, is pictured as every alert is and answered
+// with its default, Stop, so nothing is deleted.
+void deleteEveryContact(QPointer<BrowserWindowController> browser, int settleMs,
+                        const Capture &capture, const std::function<void()> &done)
+{
+    ContactTableView *const table = browser ? browser->contactTableView() : nullptr;
+    if (!table) {
+        done();
+        return;
+    }
+    table->selectAll();
+    table->deleteContacts();
+    QTimer::singleShot(settleMs, browser, [browser, settleMs, capture, done] {
+        if (QMessageBox *const sheet = browser ? openSheet(browser) : nullptr) {
+            capture(sheet, deleteAllSheet);
+            click(sheet, tabletexts::deleteButton);
+        }
+        QTimer::singleShot(settleMs * 4, qApp, done);
+    });
 }
 
 } // namespace
@@ -53,12 +76,12 @@ void run(BrowserWindowController *browser, int settleMs, const Capture &capture,
     table->selectRow(0);
     table->deleteContacts();
     QPointer<BrowserWindowController> guarded(browser);
-    QTimer::singleShot(settleMs, browser, [guarded, capture, done] {
+    QTimer::singleShot(settleMs, browser, [guarded, settleMs, capture, done] {
         if (QMessageBox *const sheet = guarded ? openSheet(guarded) : nullptr) {
             capture(sheet, deleteSheet);
-            cancel(sheet);
+            click(sheet, tabletexts::cancel);
         }
-        done();
+        deleteEveryContact(guarded, settleMs, capture, done);
     });
 }
 

@@ -87,7 +87,9 @@ WindowCaptures::WindowCaptures(const QString &folder, const QString &account,
 QStringList WindowCaptures::missing() const
 {
     QStringList names;
-    const QStringList deleteSheet{deletesheetcapture::deleteSheet, countssheetcapture::countsSheet};
+    const QStringList deleteSheet{deletesheetcapture::deleteSheet,
+                                  deletesheetcapture::deleteAllSheet,
+                                  countssheetcapture::countsSheet};
     for (const QString &name : kWindows + kBrowserSignInWindows + dataloadercaptures::names() + sheetcaptures::names() +
                                    menucaptures::names() + deleteSheet + archivecaptures::names() +
                                    prefcaptures::names() + modecaptures::names())

@@ -571,6 +571,41 @@ std::optional<qint64> AddressBookDatabase::restoreArchive(const QString &archive
     return sequence;
 }
 
+std::optional<QHash<QString, RecordClass>>
+AddressBookDatabase::archiveRecords(const QString &archivePath)
+{
+    if (!QFileInfo(archivePath).isFile()) {
+        m_error = QStringLiteral("%1 cannot be restored: there is no such file").arg(archivePath);
+        return std::nullopt;
+    }
+    {
+        SqliteStatement attach(m_db, "ATTACH DATABASE ?1 AS archive");
+        attach.bind(1, archivePath);
+        if (!attach.run()) {
+            fail(QStringLiteral("%1 cannot be restored: it is no intact SQLite database; nothing"
+                                " was restored")
+                     .arg(archivePath));
+            return std::nullopt;
+        }
+    }
+    std::optional<QHash<QString, RecordClass>> records;
+    if (archiveIsWhole(archivePath)) {
+        SqliteStatement query(m_db, "SELECT uid, kind FROM archive.records");
+        QHash<QString, RecordClass> read;
+        while (query.next())
+            read.insert(query.text(0), query.integer(1) == StoredRecord::Person
+                                           ? RecordClass::Person
+                                           : RecordClass::Group);
+        if (query.failed())
+            fail(QStringLiteral("%1 cannot be restored: its records cannot be read")
+                     .arg(archivePath));
+        else
+            records = std::move(read);
+    }
+    exec("DETACH DATABASE archive");
+    return records;
+}
+
 bool AddressBookDatabase::copyArchiveTables()
 {
     return exec("DELETE FROM main.records") && exec("DELETE FROM main.images") &&

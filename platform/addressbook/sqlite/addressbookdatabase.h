@@ -127,6 +127,10 @@ public:
     // properties of both, and journals the change. Nothing changes when the archive is not whole
     // (see archiveIsWhole); errorString() then says why.
     std::optional<qint64> restoreArchive(const QString &archivePath, const JournalEntry &entry);
+    // The records a restore of the archive would bring, by identifier with their class, read
+    // without writing anything; nullopt for an archive the restore refuses (errorString() says
+    // why).
+    std::optional<QHash<QString, RecordClass>> archiveRecords(const QString &archivePath);
 
     // Off: a commit is not flushed to the disk by itself. The log is then flushed at each
     // checkpoint (every 4,096 pages) and when flushing is switched on again, which writes the

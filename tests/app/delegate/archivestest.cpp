@@ -100,6 +100,13 @@ protected:
         runUntil([&] { return prompter.shown().size() > before + 1; }, 500);
     }
 
+    // The copies of the book made before a restore.
+    QStringList copiesBeforeRestore() const
+    {
+        return QDir(delegate->addressBookBackupFolderPath())
+            .entryList({"Address Book before Restore *.sqlite"}, QDir::Files);
+    }
+
     ScriptedFileChooser chooser;
     QTemporaryDir folder;
     bool agentListening = true;
@@ -213,13 +220,16 @@ TEST_F(ArchivesTest, ARoundTripBringsBackTheWholeBookAndStopsTheAutomaticPush)
     EXPECT_EQ(agentCalls, (QStringList{"silence:" + QString::number(backedUp.size() - 2),
                                        "on:" + QString::number(backedUp.size())}));
     EXPECT_EQ(UserDefaults::standard().integerForKey(pushkeys::autoPushABChanges), 0);
-    ASSERT_FALSE(prompter.shown().isEmpty());
-    EXPECT_EQ(prompter.shown().back().prompt.message, archivetexts::restoredAlert);
-    EXPECT_EQ(prompter.shown().back().prompt.informativeText, archivetexts::restoredAlertSmall);
+    const QStringList messages = prompter.messages();
+    const qsizetype alert = messages.indexOf(archivetexts::restoredAlert);
+    ASSERT_GE(alert, 0) << messages.join('|').toStdString();
+    EXPECT_EQ(prompter.shown().at(alert).prompt.informativeText, archivetexts::restoredAlertSmall);
+    EXPECT_EQ(messages.back(), "The address book has been restored.");
 }
 
-// A file that is no sound backup is refused with its reason; the book, the push setting and a
-// second program are unchanged, and the agent listens again.
+// A file that is no sound backup is refused with its reason before anything is asked; the book,
+// the push setting and a second program are unchanged, no copy of the book is made and the agent
+// is left alone.
 TEST_F(ArchivesTest, ARefusedRestoreIsShownAndChangesNothing)
 {
     AddressBook &book = *AddressBook::shared();
@@ -248,8 +258,9 @@ TEST_F(ArchivesTest, ARefusedRestoreIsShownAndChangesNothing)
         SCOPED_TRACE(c.label);
         agentCalls.clear();
         QSignalSpy external(&other, &AddressBook::databaseChangedExternally);
+        const qsizetype shownBefore = prompter.shown().size();
         restoreFrom(c.file);
-        ASSERT_GE(prompter.shown().size(), 2);
+        ASSERT_EQ(prompter.shown().size(), shownBefore + 1);
         const Prompt shown = prompter.shown().back().prompt;
         EXPECT_EQ(shown.message, archivetexts::restoreFailed);
         EXPECT_TRUE(shown.informativeText.contains(c.reason))
@@ -258,8 +269,8 @@ TEST_F(ArchivesTest, ARefusedRestoreIsShownAndChangesNothing)
         other.checkForExternalChanges();
         EXPECT_TRUE(external.isEmpty());
         EXPECT_EQ(UserDefaults::standard().integerForKey(pushkeys::autoPushABChanges), 1);
-        EXPECT_EQ(agentCalls.size(), 2);
-        EXPECT_TRUE(agentCalls.last().startsWith("on:"));
+        EXPECT_TRUE(agentCalls.isEmpty());
+        EXPECT_TRUE(copiesBeforeRestore().isEmpty());
     }
 }
 
@@ -292,6 +303,68 @@ TEST_F(ArchivesTest, ACancelledRestoreLeavesTheBook)
     restoreFrom(archive);
     EXPECT_FALSE(names(book).contains("Added"));
     EXPECT_TRUE(agentCalls.isEmpty());
+}
+
+// The restore's question says what it removes and adds, with Cancel as its default, and the
+// book as it is is copied into the backups folder before it is replaced; the end is said.
+TEST_F(ArchivesTest, ARestoreCountsWhatItChangesBacksTheBookUpFirstAndSaysWhenDone)
+{
+    AddressBook &book = *AddressBook::shared();
+    const auto addPerson = [&book](const QString &name) {
+        const PersonPtr person = Person::create();
+        person->setValueForProperty(name, kABFirstNameProperty);
+        book.addRecord(person);
+        return person;
+    };
+    addPerson("Ann");
+    const PersonPtr bob = addPerson("Bob");
+    const GroupPtr friends = Group::create();
+    friends->setValueForProperty(QStringLiteral("Friends"), kABGroupNameProperty);
+    book.addRecord(friends);
+    ASSERT_TRUE(book.save());
+    const QString archive = path("book.sqlite");
+    ASSERT_TRUE(book.exportArchive(archive));
+    const QStringList backedUp = names(book);
+    // Since the backup: Bob gone, Cy and Dee and a group added, Dee not yet saved.
+    book.removeRecord(bob);
+    addPerson("Cy");
+    const GroupPtr added = Group::create();
+    added->setValueForProperty(QStringLiteral("New"), kABGroupNameProperty);
+    book.addRecord(added);
+    ASSERT_TRUE(book.save());
+    addPerson("Dee");
+    const QStringList current = names(book);
+    const qsizetype records = book.people().size() + book.groups().size();
+
+    // Return answers the default: nothing is replaced, and nothing copied.
+    chooser.answer(archive);
+    delegate->restoreAddressBook();
+    runUntil([] { return false; }, 200);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    const Prompt question = prompter.shown().front().prompt;
+    EXPECT_EQ(question.message, "Restore the address book from this backup?");
+    EXPECT_EQ(question.buttons, (QStringList{"Restore", "Cancel"}));
+    EXPECT_EQ(question.defaultButton, 1);
+    EXPECT_TRUE(question.informativeText.contains(
+        "Address Book: delete 2 contacts and 1 group, add 1 contact and 0 groups."))
+        << question.informativeText.toStdString();
+    EXPECT_TRUE(question.informativeText.contains(delegate->addressBookBackupFolderPath()));
+    EXPECT_EQ(names(book), current);
+    EXPECT_TRUE(copiesBeforeRestore().isEmpty());
+
+    restoreFrom(archive);
+    EXPECT_EQ(names(book), backedUp);
+    const QStringList copies = copiesBeforeRestore();
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = QDir(delegate->addressBookBackupFolderPath()).filePath(copies.front());
+    // The copy holds the book as it was, the unsaved Dee too.
+    AddressBook before(copy, 4343, QStringLiteral("reader"));
+    ASSERT_TRUE(before.isOpen());
+    EXPECT_EQ(names(before), current);
+    EXPECT_EQ(before.people().size() + before.groups().size(), records);
+    const Prompt done = prompter.shown().back().prompt;
+    EXPECT_EQ(done.message, "The address book has been restored.");
+    EXPECT_TRUE(done.informativeText.contains(copy)) << done.informativeText.toStdString();
 }
 
 // A backup that cannot be written is shown, and the backup already at that path stays whole.

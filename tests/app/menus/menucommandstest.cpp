@@ -609,6 +609,42 @@ TEST_F(MenuCommandsTest, GoogleBackupsAreOfferedOnlyWithAnAccountSignedIn)
     EXPECT_TRUE(offered(menus(), QStringLiteral("backupAddressBook:")));
 }
 
+// The commands passed on to the data loader do nothing without it: with only the browser open
+// their items, those of the group menus too, are disabled; the menu's other items are not.
+TEST_F(MenuCommandsTest, TheDataLoadersCommandsAreOfferedOnlyWhileItIsOpen)
+{
+    start();
+    addGroup(QStringLiteral("Golf"));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    QStringList items;
+    for (const ForwardCase &forward : kForwardCases) {
+        if (menus().action(QString::fromLatin1(forward.command)))
+            items << QString::fromLatin1(forward.command);
+    }
+    ASSERT_TRUE(items.contains("removeABAllPeople:"));
+    QMenu *const groupMembers = menus().abManualGroupNamesMenu(2);
+    ASSERT_NE(groupMembers, nullptr);
+    const auto groupItemsEnabled = [groupMembers] {
+        emit groupMembers->aboutToShow();
+        QList<bool> enabled;
+        for (const QAction *item : groupMembers->actions())
+            enabled << item->isEnabled();
+        return enabled;
+    };
+    for (const QString &command : items)
+        EXPECT_TRUE(offered(menus(), command)) << command.toStdString();
+    EXPECT_EQ(groupItemsEnabled(), QList<bool>{true});
+
+    loader->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(openBrowser(), nullptr);
+    for (const QString &command : items)
+        EXPECT_FALSE(offered(menus(), command)) << command.toStdString();
+    EXPECT_EQ(groupItemsEnabled(), QList<bool>{false});
+    EXPECT_TRUE(offered(menus(), QStringLiteral("verifyAB:")));
+    EXPECT_TRUE(offered(menus(), QStringLiteral("restoreAddressBook:")));
+}
+
 TEST_F(MenuCommandsTest, OnlyTheAccountsOwnGroupsOpenTheRenameSheet)
 {
     start();

@@ -7,6 +7,8 @@
 #include "browser/models/contactcolumns.h"
 #include "browser/models/grouparraycontroller.h"
 #include "browser/selection/groupsetcontroller.h"
+#include "browser/tables/contacttableview.h"
+#include "browser/tables/grouptableview.h"
 #include "browser/window/browserwindowcontroller.h"
 #include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
@@ -20,10 +22,14 @@
 
 #include "tests/support/app/mainprogramtest.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace {
 
@@ -198,10 +204,146 @@ TEST_F(BrowserBatchActionsTest, DeletesTheRowsButNeverTheAllRow)
     const QStringList named = {gIDOf("Ann Lee"), gIDOf("Cy Acme")};
     browser()->contactsTableView()->sortByColumn(contactcolumns::columnOf(QStringLiteral("name")),
                                                  Qt::DescendingOrder);
+    // Two of the three are most of the account: no backup, and the second question answered.
+    UserDefaults::standard().setInteger(0, QStringLiteral("gmUpdateBackupMode"));
+    prompter.answer(kAlertSecondButtonReturn);
     browser()->actions()->deleteContacts(named);
     ASSERT_TRUE(runUntil([&] { return !serverContact("Ann Lee") && !serverContact("Cy Acme"); }));
     EXPECT_TRUE(serverContact("Bo Karl"));
 }
+
+struct HeavyDeletionCase
+{
+    const char *name;
+    QStringList selected;
+    // The backup preference: never, ask, always.
+    int backupMode;
+    // The answers after the first question's Delete.
+    QList<int> answers;
+    bool offered;
+    // The second question's title and button; empty when it is not asked.
+    QString title;
+    QString button;
+    bool backedUp;
+    bool deleted;
+};
+
+void PrintTo(const HeavyDeletionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const QStringList kAllContacts = {"Ann Lee", "Bo Karl", "Cy Acme"};
+
+const HeavyDeletionCase kHeavyDeletionCases[] = {
+    {"the whole account, deleted",
+     kAllContacts,
+     0,
+     {kAlertSecondButtonReturn},
+     false,
+     "This update deletes 3 of the 3 contacts in Google.",
+     "Delete 3 Google contacts",
+     false,
+     true},
+    {"the whole account, stopped at the number",
+     kAllContacts,
+     0,
+     {},
+     false,
+     "This update deletes 3 of the 3 contacts in Google.",
+     "Delete 3 Google contacts",
+     false,
+     false},
+    {"most of it, backed up first",
+     {"Ann Lee", "Cy Acme"},
+     1,
+     {kAlertSecondButtonReturn, kAlertSecondButtonReturn},
+     true,
+     "This update deletes 2 of the 3 contacts in Google.",
+     "Delete 2 Google contacts",
+     true,
+     true},
+    {"most of it, the backup skipped",
+     {"Ann Lee", "Cy Acme"},
+     1,
+     {kAlertThirdButtonReturn, kAlertSecondButtonReturn},
+     true,
+     "This update deletes 2 of the 3 contacts in Google.",
+     "Delete 2 Google contacts",
+     false,
+     true},
+    {"stopped at the backup",
+     kAllContacts,
+     1,
+     {kAlertFirstButtonReturn},
+     true,
+     "",
+     "",
+     false,
+     false},
+    {"always backed up",
+     kAllContacts,
+     2,
+     {kAlertSecondButtonReturn},
+     false,
+     "This update deletes 3 of the 3 contacts in Google.",
+     "Delete 3 Google contacts",
+     true,
+     true},
+    {"one of three", {"Bo Karl"}, 1, {}, false, "", "", false, true},
+};
+
+class BrowserHeavyDeletionTest : public BrowserBatchActionsTest,
+                                 public testing::WithParamInterface<HeavyDeletionCase>
+{
+};
+
+// Deleting the whole account or most of it from the table, the first question answered Delete:
+// the backup is offered first where the preferences ask for it, then a second question names the
+// number; Stop at either keeps every contact, and a backup asked for is written before anything
+// is sent. A deletion of less than half goes after the first question alone.
+TEST_P(BrowserHeavyDeletionTest, MostOfTheAccountIsAskedForAgainWithTheNumberAfterTheBackup)
+{
+    const HeavyDeletionCase &c = GetParam();
+    ASSERT_TRUE(openBrowser());
+    UserDefaults::standard().setInteger(c.backupMode, QStringLiteral("gmUpdateBackupMode"));
+    const QString backups = browser()->googleTool()->accountBackupFolderPath();
+    selectContacts(c.selected);
+    prompter.answer(kAlertFirstButtonReturn);
+    for (const int answer : c.answers)
+        prompter.answer(answer);
+    const qsizetype before = prompter.shown().size();
+    QTest::keyClick(browser()->contactTableView(), Qt::Key_Delete);
+    runUntil([&] { return c.deleted && !serverContact(c.selected.front()); }, 3000);
+
+    QList<ScriptedPrompter::Shown> shown = prompter.shown().mid(before);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.takeFirst().prompt.buttons, (QStringList{"Delete", "Cancel"}));
+    if (c.offered) {
+        ASSERT_FALSE(shown.isEmpty());
+        const Prompt offer = shown.takeFirst().prompt;
+        EXPECT_EQ(offer.message, "Back up your Google Contacts before they are deleted?");
+        EXPECT_EQ(offer.buttons,
+                  (QStringList{"Stop", "Backup, then Proceed", "Skip the backup, just Proceed"}));
+        EXPECT_EQ(offer.defaultButton, 0);
+    }
+    if (!c.title.isEmpty()) {
+        ASSERT_FALSE(shown.isEmpty());
+        const Prompt again = shown.takeFirst().prompt;
+        EXPECT_EQ(again.message, c.title);
+        EXPECT_EQ(again.buttons, (QStringList{"Stop", c.button}));
+        EXPECT_EQ(again.defaultButton, 0);
+    }
+    for (const ScriptedPrompter::Shown &other : shown)
+        EXPECT_FALSE(other.prompt.message.startsWith("This update deletes"))
+            << other.prompt.message.toStdString();
+    EXPECT_EQ(!QDir(backups).entryList({"*.zip"}, QDir::Files).isEmpty(), c.backedUp);
+    for (const QString &title : kAllContacts)
+        EXPECT_EQ(!serverContact(title), c.deleted && c.selected.contains(title))
+            << title.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowserHeavyDeletionTest, testing::ValuesIn(kHeavyDeletionCases));
 
 TEST_F(BrowserBatchActionsTest, SelectedContactsLeaveTheGroupsOfTheRows)
 {

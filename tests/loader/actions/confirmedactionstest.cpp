@@ -3,13 +3,13 @@
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/google/linkproperties.h"
 #include "addressbook/records/recordlookup.h"
+#include "app/confirm/passcounts.h"
 #include "foundation/propertylist.h"
 #include "foundation/zeltorfiletool.h"
 #include "google/download/downloadkeys.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/upload/deletecommandtexts.h"
 #include "loader/loadertexts.h"
-#include "loader/passes/passcounts.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -400,6 +400,84 @@ TEST_F(ConfirmedActionsTest, ProtectedKindsStay)
     QStringList withoutAcme = all;
     withoutAcme.removeOne("C:Acme");
     EXPECT_EQ(book(), withoutAcme);
+}
+
+// A "never remove" option that keeps records from a confirmed deletion says so: how many of those
+// asked for it keeps, which option keeps which, and the pane and heading where it is set. When it
+// keeps them all nothing more is asked; otherwise the rest goes after its counts.
+TEST_F(ConfirmedActionsTest, AnOptionThatKeepsRecordsIsNamedWithWhereItIsSet)
+{
+    const QString where = "These settings are found on the 'AddrBook' pane of the preferences, "
+                          "under 'Never remove'. Untick one to let its records be deleted.";
+    struct Case
+    {
+        const char *name;
+        QStringList options;
+        Action action;
+        QString title;
+        QStringList lines;
+        QStringList removed;
+    };
+    const Case cases[] = {
+        {"every person kept",
+         {abkeys::abUpdateNeverRemovePeople},
+         [](auto &l) { l.removeABAllPeople(); },
+         "Your preferences keep 4 of the 4 records asked for from being deleted.",
+         {"\"People\" under 'Never remove' keeps 4 contacts."},
+         {}},
+        {"every plain group kept",
+         {abkeys::abUpdateNeverRemoveManualGroups},
+         [](auto &l) { l.removeABAllManualGroups(); },
+         "Your preferences keep 3 of the 3 records asked for from being deleted.",
+         {"\"Manual groups\" under 'Never remove' keeps 3 groups."},
+         {}},
+        {"people and a company kept",
+         {abkeys::abUpdateNeverRemoveCompanies, abkeys::abUpdateNeverRemovePeople},
+         [](auto &l) { l.removeABGroupMembers("Work people"); },
+         "Your preferences keep 3 of the 3 records asked for from being deleted.",
+         {"\"Companies\" under 'Never remove' keeps 1 contact.",
+          "\"People\" under 'Never remove' keeps 2 contacts."},
+         {}},
+        {"the company of a group kept, its people go",
+         {abkeys::abUpdateNeverRemoveCompanies},
+         [](auto &l) { l.removeABGroupMembers("Work people"); },
+         "Your preferences keep 1 of the 3 records asked for from being deleted.",
+         {"\"Companies\" under 'Never remove' keeps 1 contact."},
+         {"P:Ann Lee", "P:Ben Work"}},
+    };
+    // The company is a member of the group too. The last case deletes; the others keep all.
+    for (const PersonPtr &person : AddressBook::shared()->people()) {
+        if (person->valueForProperty(kABOrganizationProperty).toString() == "Acme")
+            AddressBookTool::groupByName("Work people")->addMember(person);
+    }
+    ASSERT_TRUE(AddressBook::shared()->save());
+    const QStringList all = book();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults &ud = UserDefaults::standard();
+        for (const QString &option : c.options)
+            ud.setBool(true, option);
+        const qsizetype shown = prompter.shown().size();
+        // The deletion, then OK, then the counts where any records are left to delete.
+        prompter.answer(kAlertSecondButtonReturn);
+        if (!c.removed.isEmpty())
+            prompter.answer(kAlertFirstButtonReturn);
+        ASSERT_TRUE(run(c.action,
+                        c.removed.isEmpty() ? kAlertFirstButtonReturn : kAlertSecondButtonReturn,
+                        false));
+        ASSERT_GT(prompter.shown().size(), shown + 1);
+        const Prompt kept = sheetAt(shown + 1);
+        EXPECT_EQ(kept.message, c.title);
+        EXPECT_EQ(kept.informativeText, c.lines.join("\r") + "\r\r" + where);
+        EXPECT_EQ(kept.buttons, QStringList{"OK"});
+        EXPECT_EQ(prompter.shown().size(), shown + (c.removed.isEmpty() ? 2 : 3));
+        QStringList expected = all;
+        for (const QString &gone : c.removed)
+            expected.removeOne(gone);
+        EXPECT_EQ(book(), expected);
+        for (const QString &option : c.options)
+            ud.setBool(false, option);
+    }
 }
 
 TEST_F(ConfirmedActionsTest, AnEmptySetShowsItsSheetAndStillWritesTheFlagBack)

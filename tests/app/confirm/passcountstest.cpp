@@ -1,5 +1,5 @@
-#include "loader/passes/passcounts.h"
-#include "loader/loadertexts.h"
+#include "app/confirm/passcounts.h"
+#include "app/confirm/confirmtexts.h"
 
 #include "platform/gdata/entries/gdataentrycontact.h"
 

@@ -1,6 +1,6 @@
-#include "loader/passes/passcounts.h"
+#include "app/confirm/passcounts.h"
 
-#include "loader/loadertexts.h"
+#include "app/confirm/confirmtexts.h"
 
 namespace passcounts {
 
@@ -19,12 +19,12 @@ bool isHeavy(const SideCounts &side)
 
 QString contacts(int count)
 {
-    return loadertexts::counted(count, loadertexts::oneContact, loadertexts::contactsCount);
+    return confirmtexts::counted(count, confirmtexts::oneContact, confirmtexts::contactsCount);
 }
 
 QString groups(int count)
 {
-    return loadertexts::counted(count, loadertexts::oneGroup, loadertexts::groupsCount);
+    return confirmtexts::counted(count, confirmtexts::oneGroup, confirmtexts::groupsCount);
 }
 
 void count(const BatchActionQueue &actions, int &deleted, int &added)
@@ -41,9 +41,9 @@ void count(const BatchActionQueue &actions, int &deleted, int &added)
 
 QString sideLine(const QString &side, const SideCounts &counts)
 {
-    return loadertexts::changesLine.arg(side, contacts(counts.contactsDeleted),
-                                        groups(counts.groupsDeleted),
-                                        contacts(counts.contactsAdded), groups(counts.groupsAdded));
+    return confirmtexts::changesLine.arg(
+        side, contacts(counts.contactsDeleted), groups(counts.groupsDeleted),
+        contacts(counts.contactsAdded), groups(counts.groupsAdded));
 }
 
 bool PassCounts::deletesAnything() const
@@ -73,8 +73,8 @@ PassCounts ofGoogleDeletes(const std::vector<GDataEntryPtr> &doomed, int googleC
 
 QString countsMessage(const PassCounts &counts)
 {
-    return sideLine(loadertexts::googleSide, counts.google) + QStringLiteral("\r") +
-           sideLine(loadertexts::addressBookSide, counts.addressBook);
+    return sideLine(confirmtexts::googleSide, counts.google) + QStringLiteral("\r") +
+           sideLine(confirmtexts::addressBookSide, counts.addressBook);
 }
 
 std::optional<HeavyDeletion> heavyDeletion(const PassCounts &counts)
@@ -82,17 +82,17 @@ std::optional<HeavyDeletion> heavyDeletion(const PassCounts &counts)
     const auto ask = [](const SideCounts &side, const QString &name, const QString &one,
                         const QString &several) {
         return HeavyDeletion{
-            loadertexts::heavyDeletionTitle.arg(side.contactsDeleted).arg(side.contacts).arg(name),
-            loadertexts::counted(side.contactsDeleted, one, several)};
+            confirmtexts::heavyDeletionTitle.arg(side.contactsDeleted).arg(side.contacts).arg(name),
+            confirmtexts::counted(side.contactsDeleted, one, several)};
     };
     // Google first: it is the side a wrong first run empties.
     if (isHeavy(counts.google))
-        return ask(counts.google, loadertexts::googleSide, loadertexts::deleteOneGoogleContact,
-                   loadertexts::deleteGoogleContacts);
+        return ask(counts.google, confirmtexts::googleSide, confirmtexts::deleteOneGoogleContact,
+                   confirmtexts::deleteGoogleContacts);
     if (isHeavy(counts.addressBook))
-        return ask(counts.addressBook, loadertexts::addressBookSide,
-                   loadertexts::deleteOneAddressBookContact,
-                   loadertexts::deleteAddressBookContacts);
+        return ask(counts.addressBook, confirmtexts::addressBookSide,
+                   confirmtexts::deleteOneAddressBookContact,
+                   confirmtexts::deleteAddressBookContacts);
     return std::nullopt;
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+// What the windows that change a side in bulk put to the user before they change it: the counts
+// of what goes and comes, the backup offered first, and the second question before a side loses
+// most of its contacts.
+namespace confirmtexts {
+
+// Buttons.
+inline const QString stop = QStringLiteral("Stop");
+inline const QString proceed = QStringLiteral("Proceed");
+inline const QString backupThenProceed = QStringLiteral("Backup, then Proceed");
+inline const QString skipBackup = QStringLiteral("Skip the backup, just Proceed");
+
+// What a confirmed change is about to do, before it changes anything.
+inline const QString changesTitle = QStringLiteral("This update is about to make these changes:");
+inline const QString changesLine = QStringLiteral("%1: delete %2 and %3, add %4 and %5.");
+inline const QString oneContact = QStringLiteral("1 contact");
+inline const QString contactsCount = QStringLiteral("%1 contacts");
+inline const QString oneGroup = QStringLiteral("1 group");
+inline const QString groupsCount = QStringLiteral("%1 groups");
+// The count with the noun of one where it is one, else with the noun of several.
+inline QString counted(int count, const QString &one, const QString &several)
+{
+    return count == 1 ? one : several.arg(count);
+}
+inline const QString googleSide = QStringLiteral("Google");
+inline const QString addressBookSide = QStringLiteral("Address Book");
+inline const QString heavyDeletionTitle =
+    QStringLiteral("This update deletes %1 of the %2 contacts in %3.");
+inline const QString heavyDeletionText = QStringLiteral(
+    "Deleted contacts are gone unless a backup holds them. \"Stop\" keeps every contact.");
+inline const QString deleteGoogleContacts = QStringLiteral("Delete %1 Google contacts");
+inline const QString deleteOneGoogleContact = QStringLiteral("Delete 1 Google contact");
+inline const QString deleteAddressBookContacts = QStringLiteral("Delete %1 Address Book contacts");
+inline const QString deleteOneAddressBookContact = QStringLiteral("Delete 1 Address Book contact");
+
+// The backup of Google offered before a deletion of most of its contacts, where the preferences
+// ask for one.
+inline const QString googleBackupTitle =
+    QStringLiteral("Back up your Google Contacts before they are deleted?");
+inline const QString googleBackupText = QStringLiteral(
+    "Based on your preferences, Google data is backed up before a deletion this large if you "
+    "choose so.");
+
+} // namespace confirmtexts
