@@ -543,21 +543,8 @@ bool AddressBookDatabase::exportArchive(const QString &archivePath)
 std::optional<qint64> AddressBookDatabase::restoreArchive(const QString &archivePath,
                                                           const JournalEntry &entry)
 {
-    if (!QFileInfo(archivePath).isFile()) {
-        // Nothing was touched: the caller says so, no warning of ours.
-        m_error = QStringLiteral("%1 cannot be restored: there is no such file").arg(archivePath);
+    if (!attachArchive(archivePath))
         return std::nullopt;
-    }
-    {
-        SqliteStatement attach(m_db, "ATTACH DATABASE ?1 AS archive");
-        attach.bind(1, archivePath);
-        if (!attach.run()) {
-            fail(QStringLiteral("%1 cannot be restored: it is no intact SQLite database; nothing"
-                                " was restored")
-                     .arg(archivePath));
-            return std::nullopt;
-        }
-    }
     std::optional<qint64> sequence;
     if (archiveIsWhole(archivePath)) {
         WriteTransaction transaction(*m_statements);
@@ -574,20 +561,8 @@ std::optional<qint64> AddressBookDatabase::restoreArchive(const QString &archive
 std::optional<QHash<QString, RecordClass>>
 AddressBookDatabase::archiveRecords(const QString &archivePath)
 {
-    if (!QFileInfo(archivePath).isFile()) {
-        m_error = QStringLiteral("%1 cannot be restored: there is no such file").arg(archivePath);
+    if (!attachArchive(archivePath))
         return std::nullopt;
-    }
-    {
-        SqliteStatement attach(m_db, "ATTACH DATABASE ?1 AS archive");
-        attach.bind(1, archivePath);
-        if (!attach.run()) {
-            fail(QStringLiteral("%1 cannot be restored: it is no intact SQLite database; nothing"
-                                " was restored")
-                     .arg(archivePath));
-            return std::nullopt;
-        }
-    }
     std::optional<QHash<QString, RecordClass>> records;
     if (archiveIsWhole(archivePath)) {
         SqliteStatement query(m_db, "SELECT uid, kind FROM archive.records");
@@ -604,6 +579,23 @@ AddressBookDatabase::archiveRecords(const QString &archivePath)
     }
     exec("DETACH DATABASE archive");
     return records;
+}
+
+bool AddressBookDatabase::attachArchive(const QString &archivePath)
+{
+    if (!QFileInfo(archivePath).isFile()) {
+        // Nothing was touched: the caller says so, no warning of ours.
+        m_error = QStringLiteral("%1 cannot be restored: there is no such file").arg(archivePath);
+        return false;
+    }
+    SqliteStatement attach(m_db, "ATTACH DATABASE ?1 AS archive");
+    attach.bind(1, archivePath);
+    if (attach.run())
+        return true;
+    fail(QStringLiteral("%1 cannot be restored: it is no intact SQLite database; nothing"
+                        " was restored")
+             .arg(archivePath));
+    return false;
 }
 
 bool AddressBookDatabase::copyArchiveTables()

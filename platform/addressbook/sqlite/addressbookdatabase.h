@@ -164,6 +164,9 @@ private:
     // The attached archive as a whole: intact, an address book of our schema or an older one,
     // every record readable and every picture a record's.
     bool archiveIsWhole(const QString &archivePath);
+    // Attaches the file as "archive"; false, with errorString() saying why, when it is no file or
+    // no SQLite database.
+    bool attachArchive(const QString &archivePath);
     bool archiveRecordsAreReadable(const QString &archivePath);
     bool copyArchiveTables();
 

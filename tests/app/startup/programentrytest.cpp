@@ -2,6 +2,7 @@
 #include "foundation/log.h"
 #include "platform/scripting/busapplication.h"
 #include "platform/scripting/busprograms.h"
+#include "tests/app/startup/programprocess.h"
 #include "tests/support/app/mainprogramtest.h"
 #include "tests/support/privatekeyring.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 namespace {
 
@@ -33,16 +33,6 @@ protected:
                 program->waitForFinished();
             }
         MainProgramTest::TearDown();
-    }
-
-    static void start(QProcess &program)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TOLVANE_PROGRAM), {});
-        ASSERT_TRUE(program.waitForStarted());
     }
 
     static bool ownsItsName()
@@ -74,7 +64,7 @@ TEST_F(ProgramEntryTest, AQuitWhileStartUpWaitsForTheKeyring_EndsTheProgram)
     storePassword(kPassword);
     const privatekeyring::StoppedKeyring keyring;
     ASSERT_TRUE(keyring.isStopped());
-    start(first);
+    startProgramProcess(first);
     ASSERT_TRUE(ownsItsName());
     EXPECT_TRUE(quitOverTheBusEndsIt(first)) << first.readAllStandardError().toStdString();
 }
@@ -90,7 +80,7 @@ TEST_F(ProgramEntryTest, AQuitWithANoticeSheetOpen_EndsTheProgram)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("just a note, no card\n");
     file.close();
-    start(first);
+    startProgramProcess(first);
     ASSERT_TRUE(ownsItsName());
     // Until its first window is up the program holds the files (and answers true); after, a file
     // without cards is answered false, with the notice open on the window.
@@ -121,7 +111,7 @@ TEST_F(ProgramEntryTest, ASecondStartLeavesTheRunningProgramsLogAlone)
         log.write(text);
     }
 
-    start(second);
+    startProgramProcess(second);
     ASSERT_TRUE(runUntil([&] { return second.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     for (const auto &[path, text] : logs) {

@@ -9,13 +9,13 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/scripting/busprograms.h"
+#include "tests/app/startup/programprocess.h"
 #include "tests/support/app/mainprogramtest.h"
 #include "tests/support/google/testpicture.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <csignal>
 
@@ -35,15 +35,7 @@ protected:
         MainProgramTest::TearDown();
     }
 
-    void start()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TOLVANE_PROGRAM), {});
-        ASSERT_TRUE(program.waitForStarted());
-    }
+    void start() { startProgramProcess(program); }
 
     // Sends the signal and answers whether the program ended by itself within two seconds. The
     // sanitizers make the program several times slower, and the suite runs eight programs beside
@@ -97,8 +89,8 @@ TEST_P(QuitSignalTest, UnderTheLoginSheetOfAFirstStart_TheSignalEndsIt)
         QFile log(logPath);
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     };
-    ASSERT_TRUE(runUntil([&] { return logText().contains(apptexts::promptingForCredentials); },
-                         60000))
+    ASSERT_TRUE(
+        runUntil([&] { return logText().contains(apptexts::promptingForCredentials); }, 60000))
         << program.readAllStandardError().toStdString() << logText().toStdString();
     ASSERT_TRUE(endsWithinTwoSeconds(GetParam()));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
