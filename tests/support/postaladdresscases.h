@@ -77,7 +77,8 @@ inline constexpr PostalAddressCase kPostalAddressCases[] = {
      "GPO\nO'Connell Street Lower", "Dublin 1", "", "D01 F5P2", "Ireland", "ie"},
     {"ie without eircode", "12 Patrick Street\nCork\nCounty Cork\nIreland", "12 Patrick Street",
      "Cork", "County Cork", "", "Ireland", "ie"},
-    {"ie own name", "Eyre Square\nGalway\nÉire", "Eyre Square", "Galway", "", "", "Éire", "ie"},
+    {"ie own name", "Eyre Square\nGalway\nH91 E2K3\nÉire", "Eyre Square", "Galway", "", "H91 E2K3",
+     "Éire", "ie"},
     // Germany: "PLZ Ort".
     {"de without country", "Unter den Linden 77\n10117 Berlin", "Unter den Linden 77", "Berlin", "",
      "10117", "", "de"},

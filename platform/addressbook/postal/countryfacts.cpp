@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace postal {
 
 namespace {
@@ -130,7 +132,8 @@ bool isPostcode(const CountryFormat &country, const QString &text)
         return false;
     const QRegularExpressionMatch match = postcodeExpression(country).match(trimmed);
     return match.hasMatch() && match.capturedStart() == 0 &&
-           match.capturedLength() == trimmed.size();
+           match.capturedLength() == trimmed.size() &&
+           std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isDigit(); });
 }
 
 const QStringList &stateNamesOf(const CountryFormat &country)

@@ -13,7 +13,7 @@ struct CountryFormat;
 // A country's postcode anywhere in a text, as a word of its own.
 const QRegularExpression &postcodeExpression(const CountryFormat &country);
 
-// Whether the text is a whole postcode of the country.
+// Whether the text is a whole postcode of the country; every postcode holds a digit.
 bool isPostcode(const CountryFormat &country, const QString &text);
 
 // The names and short forms of the country's states (its counties where it has none), as the

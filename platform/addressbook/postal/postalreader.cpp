@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -49,6 +50,15 @@ Segments segmentsOf(const QString &text)
         }
     }
     return segments;
+}
+
+// The segments as street lines, each joined as it was written.
+QString joined(const Segments &segments)
+{
+    QString text;
+    for (const Segment &segment : segments)
+        text += (text.isEmpty() ? QString() : segment.joinBefore) + segment.text;
+    return text;
 }
 
 bool hasIdeographs(const QString &text)
@@ -116,7 +126,10 @@ std::optional<Postcode> postcodeIn(const CountryFormat &country, const Segments 
         postcodeExpression(country).globalMatch(segments[index].text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        if (match.capturedLength() == 0)
+        // Every postcode holds a digit; a word of letters ("Cork") is none, whatever a pattern
+        // read without case allows.
+        if (!std::any_of(match.capturedView().cbegin(), match.capturedView().cend(),
+                         [](QChar c) { return c.isDigit(); }))
             continue;
         found = Postcode{index, match.capturedStart(), match.capturedLength()};
         if (first)
@@ -160,10 +173,17 @@ public:
             readFromTop(m_lines[i], zip);
         for (qsizetype i = m_lines.size() - 1; i > street; --i)
             readFromBottom(m_lines[i], zip);
-        QString streetText;
-        for (qsizetype i = m_top; i <= m_bottom; ++i)
-            streetText +=
-                (streetText.isEmpty() ? QString() : m_segments[i].joinBefore) + m_segments[i].text;
+        // Without the postcode its country writes, only a state the country knows tells where
+        // the town stands; else every line stays in the street ("Rose Cottage\nThe Green\n
+        // Little Snoring").
+        if (*m_country.zip && !zip && !m_reading.stateKnown) {
+            m_reading.parts = AddressParts{};
+            m_top = 0;
+            m_bottom = m_segments.size() - 1;
+            m_extras.clear();
+        }
+        QString streetText =
+            joined(m_segments.mid(m_top, std::max<qsizetype>(0, m_bottom - m_top + 1)));
         for (const QString &extra : m_extras)
             streetText += (streetText.isEmpty() ? QString() : QStringLiteral("\n")) + extra;
         m_reading.parts.street = streetText;
@@ -299,20 +319,24 @@ private:
         const QList<Field> beforeFields = namedFields(line.fields.mid(0, index));
         const QList<Field> afterFields = namedFields(line.fields.mid(index + 1));
         m_reading.parts.zip = text.mid(zip.start, zip.length);
-        m_reading.placed = after.isEmpty() || !afterFields.isEmpty();
-        if (!after.isEmpty())
-            assign(after, afterFields);
-        if (fromBottom && beforeFields.isEmpty() && line.fields.size() == 1 && !before.isEmpty()) {
-            // "London N1 0PQ": a postcode of a line of its own written after the town (and its
-            // county: "Canterbury, Kent CT1 2AA").
+        if (fromBottom && line.fields.size() == 1 && !(before.isEmpty() && after.isEmpty())) {
+            // A postcode of a line of its own written on the town's line: after the town (and
+            // its county: "Canterbury, Kent CT1 2AA") or before it ("SW1A 2AA London").
+            const QString town = before.isEmpty() || after.isEmpty()
+                                     ? before + after
+                                     : before + QStringLiteral(", ") + after;
             m_segments.removeAt(zip.segment);
             qsizetype at = zip.segment;
-            for (const QString &part : before.split(u',', Qt::SkipEmptyParts)) {
+            for (const QString &part : town.split(u',', Qt::SkipEmptyParts)) {
                 m_segments.insert(at++, {part.trimmed(), QStringLiteral("\n")});
                 ++m_bottom;
             }
+            m_reading.placed = true;
             return;
         }
+        m_reading.placed = after.isEmpty() || !afterFields.isEmpty();
+        if (!after.isEmpty())
+            assign(after, afterFields);
         m_reading.placed = m_reading.placed && (before.isEmpty() || !beforeFields.isEmpty());
         if (!before.isEmpty())
             assign(before, beforeFields);
@@ -347,6 +371,8 @@ private:
         }
         assign(text, named);
         --m_bottom;
+        // "Dover\nDE": a line that held the state alone leaves the town to the line above.
+        takeAbove(named);
     }
 
     void readFromTop(const LayoutLine &line, const std::optional<Postcode> &zip)
@@ -435,9 +461,15 @@ Reading readWithoutCountry(const Segments &segments, const QString &defaultCode)
             bestScore = score;
         }
     }
-    if (!best.fits())
-        return readInCountry(segments, home);
-    return best;
+    if (best.fits())
+        return best;
+    // Without a home country no layout tells the town from a street line ("9 Dock Rd\nOslo").
+    if (!isCountryCode(defaultCode)) {
+        Reading unplaced;
+        unplaced.parts.street = joined(segments);
+        return unplaced;
+    }
+    return readInCountry(segments, home);
 }
 
 } // namespace
@@ -450,9 +482,18 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
     const QString code = countryCodeForNameOrCode(segments.last().text);
     if (!code.isEmpty() && (segments.size() == 1 || isCountryLine(segments, code))) {
         const QString country = segments.takeLast().text;
-        AddressParts parts = segments.isEmpty()
-                                 ? AddressParts{}
-                                 : readInCountry(segments, countryFormat(code)).parts;
+        AddressParts parts;
+        if (!segments.isEmpty()) {
+            // A text written in another country's layout ("Springfield IL 62704\nFR", "SW1A
+            // 2AA London\nUK") is read in the layout it fits; the country stays the one named.
+            Reading reading = readInCountry(segments, countryFormat(code));
+            if (!reading.fits() && *countryFormat(code).zip) {
+                const Reading other = readWithoutCountry(segments, code);
+                if (other.fits())
+                    reading = other;
+            }
+            parts = reading.parts;
+        }
         parts.country = country;
         parts.countryCode = code;
         return parts;
