@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = fuzzText(data, size);
     zeltor::parseCSZ(text);
     zeltor::unpackAddress(text);
-    for (const QString home : {QStringLiteral("us"), QStringLiteral("jp"), QString()}) {
+    for (const QString &home : {QStringLiteral("us"), QStringLiteral("jp"), QString()}) {
         const postal::AddressParts parts = postal::readAddress(text, home);
         postal::readAddress(postal::writeAddress(parts), home);
     }
