@@ -472,6 +472,21 @@ Reading readWithoutCountry(const Segments &segments, const QString &defaultCode)
     return readInCountry(segments, home);
 }
 
+// The line without the country named after its postcode, and that country; up to three words
+// of a name ("75001 Paris France", "10115 DE", "2000 New South Wales Australia").
+std::optional<std::pair<QString, QString>> countryAfterPostcode(const QString &line)
+{
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype count = 1; count <= 3 && count < words.size(); ++count) {
+        const QString name = words.mid(words.size() - count).join(u' ');
+        const QString before = words[words.size() - count - 1];
+        if (std::any_of(before.cbegin(), before.cend(), [](QChar c) { return c.isDigit(); }) &&
+            !countryCodeForNameOrCode(name).isEmpty())
+            return std::pair{words.mid(0, words.size() - count).join(u' '), name};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 AddressParts readAddress(const QString &text, const QString &defaultCode)
@@ -479,26 +494,33 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
     Segments segments = segmentsOf(text);
     if (segments.isEmpty())
         return {};
-    const QString code = countryCodeForNameOrCode(segments.last().text);
-    if (!code.isEmpty() && (segments.size() == 1 || isCountryLine(segments, code))) {
-        const QString country = segments.takeLast().text;
-        AddressParts parts;
-        if (!segments.isEmpty()) {
-            // A text written in another country's layout ("Springfield IL 62704\nFR", "SW1A
-            // 2AA London\nUK") is read in the layout it fits; the country stays the one named.
-            Reading reading = readInCountry(segments, countryFormat(code));
-            if (!reading.fits() && *countryFormat(code).zip) {
-                const Reading other = readWithoutCountry(segments, code);
-                if (other.fits())
-                    reading = other;
-            }
-            parts = reading.parts;
-        }
-        parts.country = country;
-        parts.countryCode = code;
-        return parts;
+    QString country;
+    QString code = countryCodeForNameOrCode(segments.last().text);
+    if (!code.isEmpty() && (segments.size() == 1 || isCountryLine(segments, code)))
+        country = segments.takeLast().text;
+    else if (const auto named = countryAfterPostcode(segments.last().text)) {
+        // "10115 Germany": the country written after the postcode on its line.
+        segments.last().text = named->first;
+        country = named->second;
+        code = countryCodeForNameOrCode(country);
     }
-    return readWithoutCountry(segments, defaultCode).parts;
+    if (country.isEmpty())
+        return readWithoutCountry(segments, defaultCode).parts;
+    AddressParts parts;
+    if (!segments.isEmpty()) {
+        // A text written in another country's layout ("Springfield IL 62704\nFR", "SW1A
+        // 2AA London\nUK") is read in the layout it fits; the country stays the one named.
+        Reading reading = readInCountry(segments, countryFormat(code));
+        if (!reading.fits() && *countryFormat(code).zip) {
+            const Reading other = readWithoutCountry(segments, code);
+            if (other.fits())
+                reading = other;
+        }
+        parts = reading.parts;
+    }
+    parts.country = country;
+    parts.countryCode = code;
+    return parts;
 }
 
 } // namespace postal

@@ -169,6 +169,9 @@ TEST_F(PostalAddressTest, ALastLineIsACountryOnlyWhereItIsNoStateOfTheAddressAbo
         {"Unter den Linden 77\n10117 Berlin\nDE", "us", "", "DE"},
         {"Damrak 1\n1012 LG Amsterdam\nNL", "ca", "", "NL"},
         {"1 Main St\nSpringfield, IL 62704\nUS", "de", "IL", "US"},
+        // A country written after the postcode on its line.
+        {"4 Kirchstrasse\n10115 Germany", "us", "", "Germany"},
+        {"1 Macquarie St\nSydney NSW 2000 Australia", "de", "NSW", "Australia"},
     };
     for (const auto &c : cases) {
         const postal::AddressParts read =
