@@ -17,6 +17,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <array>
@@ -44,9 +45,16 @@ const std::array<Continent, 5> &continents()
     return list;
 }
 
+// The country the locale names, else the country of the system's time zone (from the time zone
+// database's zone table): a locale without a country ("C.UTF-8" of containers and minimal
+// installs) still gives a home country where the machine's clock says where it is.
 QString localeCountryCode()
 {
-    return QLocale::territoryToCode(QLocale().territory());
+    const QLocale::Territory territory = QLocale().territory();
+    if (territory != QLocale::AnyTerritory && territory != QLocale::World)
+        return QLocale::territoryToCode(territory);
+    const QLocale::Territory zone = QTimeZone::systemTimeZone().territory();
+    return zone == QLocale::AnyTerritory ? QString() : QLocale::territoryToCode(zone);
 }
 
 } // namespace

@@ -239,9 +239,13 @@ QString trimmedValue(const QString &value)
     return trimmed;
 }
 
+// A state's short form is written in capitals ("IL", "NSW"); a name written all in capitals
+// stays so, any other is capitalised.
 QString stateSpelling(const QString &state)
 {
-    return state.size() == 2 ? state.toUpper() : capitalizedString(state);
+    if (state.size() == 2 || state == state.toUpper())
+        return state.toUpper();
+    return capitalizedString(state);
 }
 
 QString countryOf(QString written)

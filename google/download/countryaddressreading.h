@@ -1,15 +1,36 @@
 #pragma once
 
 #include "foundation/parsers/addressparser.h"
+#include "platform/gdata/entries/gdatacontactelements.h"
 
 #include <QString>
 
 namespace tolvane {
 
+// A Google postal address in the book's parts, with what the reading found out of its country.
+struct GoogleAddressReading
+{
+    zeltor::GoogleAddress address; // its country as Google holds it, "" where none is named
+    bool countryNamed = false;
+    // Whether the address is in the home country's layout, so that its country may be taken
+    // for the home country.
+    bool inHomeLayout = false;
+};
+
+// Google's parts where it gives them, else its text read in the layout of its country.
+GoogleAddressReading readGoogleAddress(const GDataPostalAddress &address);
+
 // Google's text of a postal address split into its fields in the layout of its country: the
-// country its last line names, else the default country. The layouts are those the upload writes,
-// so an address goes up and comes back with every field where it was. A text that fits no layout
-// keeps all its lines in the street.
+// country its last line names, else the home country where the text fits its layout, else the
+// country whose postcode and states it holds. An address that names no country and is written
+// in the home country's layout gets the home country. A text that fits no layout keeps all its
+// lines in the street.
 zeltor::GoogleAddress readAddressInCountryLayout(const QString &text);
+
+// The same for an address of the People protocol, whose parts come first.
+zeltor::GoogleAddress readAddressInCountryLayout(const GDataPostalAddress &address);
+
+// The book's parts as Google's structured parts: the whole street as its street address.
+GDataAddressParts googlePartsOf(const zeltor::GoogleAddress &address, const QString &countryCode);
 
 } // namespace tolvane

@@ -231,7 +231,7 @@ void googlizeAddressesFor(const PersonPtr &person, const GDataEntryContact &cont
         person, kABAddressProperty, PropertyType::MultiDictionary, contact.postalAddresses(),
         addressLabel, [](const GDataPostalAddress &address) {
             return QVariant(AddressBookTool::abAdddressForGoogleDict(
-                googleAddressDictionary(readAddressInCountryLayout(address.stringValue))));
+                googleAddressDictionary(readAddressInCountryLayout(address))));
         });
 }
 

@@ -6,11 +6,11 @@
 #include "foundation/text/zeltorstring.h"
 #include "google/browser/browserextendedproperty.h"
 #include "google/browser/namedictionary.h"
+#include "google/entries/addresstextedit.h"
 #include "google/entries/contactaccessors.h"
 #include "google/entries/improtocols.h"
 #include "google/entries/postaladdressparsing.h"
 #include "platform/addressbook/abconstants.h"
-#include "platform/addressbook/addressformatter.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/gdataconstants.h"
 
@@ -106,34 +106,6 @@ zeltor::GoogleAddress addressOfDictionary(const QVariantMap &dictionary)
 bool isEmpty(const zeltor::GoogleAddress &address)
 {
     return address == zeltor::GoogleAddress{};
-}
-
-// An address of a country written otherwise than "City, State ZIP" goes up in its country's
-// layout, as the upload writes it, so that it reads back with each part where it was.
-QString addressTextInCountryLayout(const zeltor::GoogleAddress &address)
-{
-    QString street = address.street1;
-    if (!address.street2.isEmpty())
-        street += u'\n' + address.street2;
-    return addressformatter::formattedAddress(
-        {{kABAddressStreetKey, street},
-         {kABAddressCityKey, address.city},
-         {kABAddressStateKey, address.state},
-         {kABAddressZIPKey, address.postal},
-         {kABAddressCountryKey, address.country},
-         {kABAddressCountryCodeKey, layoutCountryCode(address.country)}});
-}
-
-// The street lines, then "city  state  postal" and the country, each on a line of its own.
-QString addressText(const zeltor::GoogleAddress &address)
-{
-    if (!isWrittenCityStateZip(address.country))
-        return addressTextInCountryLayout(address);
-    QString street = address.street1;
-    if (!address.street2.isEmpty())
-        street += u'\r' + address.street2;
-    return QStringLiteral("%1\r%2  %3  %4\r%5")
-        .arg(street, address.city, address.state, address.postal, address.country);
 }
 
 } // namespace
@@ -350,7 +322,8 @@ void updateAddress(GDataEntryContact &contact, const QVariantMap &googleAddress,
     const QString rel = QString::fromLatin1(isHome ? kGDataContactHome : kGDataContactWork);
     std::vector<GDataPostalAddress> addresses = contact.postalAddresses();
     if (isEmpty(current)) {
-        GDataPostalAddress made = GDataPostalAddress::postalAddressWithString(addressText(wanted));
+        GDataPostalAddress made =
+            GDataPostalAddress::postalAddressWithString(newAddressText(wanted));
         made.rel = rel;
         addFollowingPrimaryRule(addresses, made);
     } else {
@@ -361,7 +334,9 @@ void updateAddress(GDataEntryContact &contact, const QVariantMap &googleAddress,
             addresses.erase(addresses.begin() + index);
         } else {
             GDataPostalAddress &address = addresses[size_t(index)];
-            address.stringValue = addressText(wanted);
+            address.stringValue = editedAddressText(address.stringValue, current, wanted);
+            if (address.parts)
+                applyEdit(*address.parts, current, wanted);
             address.rel = rel;
             address.label.reset();
         }

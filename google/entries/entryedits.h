@@ -42,7 +42,8 @@ void updateMobile(GDataEntryContact &contact, const QString &number);
 void updateIMUsingProtocol(GDataEntryContact &contact, const QString &handle, int imType,
                            bool isHome);
 // googleAddress: "street1", "street2", "city", "state", "postal", "country". Changes only the
-// address the home or work reader parses.
+// address the home or work reader parses, and in it only the parts that changed, where they
+// stand in Google's text.
 void updateAddress(GDataEntryContact &contact, const QVariantMap &googleAddress, bool isHome);
 
 } // namespace tolvane

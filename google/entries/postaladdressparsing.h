@@ -12,17 +12,11 @@
 // the review window show.
 namespace tolvane {
 
-// street1, street2, city, state, postal and country; nothing for a text without any line.
+// street1, street2, city, state, postal and country, read as every road reads a Google address
+// (Google's parts where it gives them); nothing for an address without any. A country the
+// address does not name is the home one, where the preferences ask for it and the address is
+// written in the home country's layout.
 std::optional<zeltor::GoogleAddress> tolvaneAddress(const GDataPostalAddress &address);
-
-// The lower-case code of the country whose layout an address is in: the country the text names,
-// else the user's default country, else the locale's.
-QString layoutCountryCode(const QString &countryName);
-
-// Whether addresses of that country are written "City, State ZIP", the layout the line count
-// reading expects. Those of other countries are read, and written by the contact editor, in
-// their country's own layout.
-bool isWrittenCityStateZip(const QString &countryName);
 
 // "gLine1" to "gLine5": the first five lines of the text, "" where it has fewer.
 QMap<QString, QString> tolvaneRawAddress(const GDataPostalAddress &address);

@@ -5,6 +5,7 @@
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressformatter.h"
 #include "platform/addressbook/person.h"
+#include "platform/addressbook/postal/countrynaming.h"
 #include "platform/addressbook/properties/multivalue.h"
 #include "platform/gdata/gdataconstants.h"
 
@@ -65,7 +66,7 @@ std::optional<std::vector<Element>> mappedValues(const MultiValue &values, MakeE
     return elements;
 }
 
-QString postalText(const QVariantMap &address)
+QVariantMap cleanedAddress(const QVariantMap &address)
 {
     QVariantMap copy = address;
     for (const QString *key : kCleanedAddressKeys) {
@@ -77,10 +78,38 @@ QString postalText(const QVariantMap &address)
         else
             copy.insert(*key, cleaned);
     }
+    return copy;
+}
+
+QString postalText(const QVariantMap &copy)
+{
     if (copy.size() == 1 &&
         (copy.contains(kABAddressCountryKey) || copy.contains(kABAddressCountryCodeKey)))
         return QString();
     return zeltor::clean(addressformatter::formattedAddress(copy));
+}
+
+// The parts beside the text, so that Google has nothing to split: the book's street whole, its
+// country's code where the book names a country.
+GDataAddressParts postalParts(const QVariantMap &address)
+{
+    const auto part = [&address](const QString &key) {
+        return address.value(key).toString().trimmed();
+    };
+    QString street = part(kABAddressStreetKey);
+    street.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString country = part(kABAddressCountryKey);
+    QString code = part(kABAddressCountryCodeKey);
+    if (code.isEmpty() && !country.isEmpty())
+        code = postal::countryCodeForNameOrCode(country);
+    return {street,
+            {},
+            {},
+            part(kABAddressCityKey),
+            part(kABAddressStateKey),
+            part(kABAddressZIPKey),
+            country,
+            code.toUpper()};
 }
 
 } // namespace
@@ -131,10 +160,12 @@ void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person)
     const auto postals = mappedValues<GDataPostalAddress>(
         person->multiValueForProperty(kABAddressProperty),
         [](const QVariant &value, const QString &label) -> std::optional<GDataPostalAddress> {
-            const QString text = postalText(value.toMap());
+            const QVariantMap address = cleanedAddress(value.toMap());
+            const QString text = postalText(address);
             if (text.size() < kShortestPostalText)
                 return std::nullopt;
             GDataPostalAddress postal = GDataPostalAddress::postalAddressWithString(text);
+            postal.parts = postalParts(address);
             applyRelOrLabel(postal, labelmapping::googleRelForLabel(label));
             return postal;
         });

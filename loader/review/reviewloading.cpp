@@ -1,7 +1,6 @@
 // Loading the review rows from the engine's contacts.
 #include "addressbook/google/abpersontolvane.h"
 #include "addressbook/records/recordlookup.h"
-#include "app/delegate/appdelegate.h"
 #include "foundation/log.h"
 #include "foundation/parsers/countrynames.h"
 #include "foundation/text/textpieces.h"
@@ -17,12 +16,10 @@
 #include "loader/review/reviewkeys.h"
 #include "loader/review/reviewrowmodels.h"
 #include "loader/review/reviewtexts.h"
-#include "model/refdata/country.h"
 #include "platform/defaults/userdefaults.h"
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QTableView>
 
 #include <algorithm>
@@ -50,28 +47,6 @@ template <typename Row> void sortByTitle(QList<Row> &rows)
 {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row &a, const Row &b) { return a.gTitle < b.gTitle; });
-}
-
-// A name or code of a country of the store, or a way people write one ("USA", "U.K.").
-bool isCountry(const QString &name)
-{
-    if (zeltor::isCountryName(name))
-        return true;
-    const AppDelegate *const delegate = AppDelegate::shared();
-    ManagedObjectContext *const context = delegate ? delegate->managedObjectContext() : nullptr;
-    return context && Country::lookup(name, *context);
-}
-
-// The last line of the text that is not blank: where an address names its country.
-QString lastLine(const QString &text)
-{
-    static const QRegularExpression lineEnds(QStringLiteral("[\r\n]"));
-    const QStringList lines = text.split(lineEnds, Qt::SkipEmptyParts);
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        if (!line->trimmed().isEmpty())
-            return line->trimmed();
-    }
-    return QString();
 }
 
 QImage placeholder()
@@ -235,11 +210,13 @@ GooglePreviewWindowController::addrsForContact(const GDataEntryContact &contact)
 zeltor::GoogleAddress
 GooglePreviewWindowController::parsedAddress(const GDataPostalAddress &address)
 {
-    // An address of a country written otherwise than "City, State ZIP" is read in its country's
-    // layout, as every reader of a Google address reads it.
-    if (!tolvane::isWrittenCityStateZip(lastLine(address.stringValue)))
-        return tolvane::readAddressInCountryLayout(address.stringValue);
-    return zeltor::unpackAddress(address.stringValue, isCountry);
+    // Read as every road reads a Google address; a country written as its code is shown by its
+    // name, as the browser shows it.
+    zeltor::GoogleAddress parts = tolvane::readAddressInCountryLayout(address);
+    const QString name = zeltor::countryNameForCode(parts.country);
+    if (!name.isEmpty())
+        parts.country = name;
+    return parts;
 }
 
 zeltor::GoogleAddress

@@ -1,8 +1,9 @@
 // Address text comes from Google entries (a postal address's free text) and from the extended
-// property (flattened address hints that any client may have written): any text must read without
-// a crash or a hang.
+// property (flattened address hints that any client may have written): any text must read, and
+// take an edit, without a crash or a hang.
 
 #include "fuzz/parserfuzzing.h"
+#include "google/entries/addresstextedit.h"
 #include "google/entries/flatteneddictionary.h"
 #include "google/entries/postaladdressparsing.h"
 
@@ -18,7 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         hints.size())
         __builtin_trap();
     const GDataPostalAddress address = GDataPostalAddress::postalAddressWithString(text);
-    tolvane::tolvaneAddress(address);
+    // A street edited in the editor is written back into any text.
+    if (const std::optional<zeltor::GoogleAddress> shown = tolvane::tolvaneAddress(address)) {
+        zeltor::GoogleAddress wanted = *shown;
+        wanted.street1 = QStringLiteral("1 New Street");
+        wanted.postal += u'0';
+        tolvane::editedAddressText(text, *shown, wanted);
+    }
     tolvane::tolvaneRawAddress(address);
     return 0;
 }

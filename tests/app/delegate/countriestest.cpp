@@ -22,11 +22,33 @@ protected:
         return names;
     }
     static UserDefaults &defaults() { return UserDefaults::standard(); }
+
+    // The system's time zone, as the TZ variable names it, for the test alone.
+    void setTimeZone(const QByteArray &zone)
+    {
+        m_timeZone = qgetenv("TZ");
+        m_hadTimeZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+    }
+
+    void TearDown() override
+    {
+        if (m_hadTimeZone)
+            qputenv("TZ", m_timeZone);
+        else
+            qunsetenv("TZ");
+        MainProgramTest::TearDown();
+    }
+
+private:
+    QByteArray m_timeZone;
+    bool m_hadTimeZone = false;
 };
 
 TEST_F(CountriesTest, ALocaleWithoutACountryChoosesNoneAndSaysSo)
 {
     QLocale::setDefault(QLocale::c());
+    setTimeZone("UTC");
     ASSERT_TRUE(startProgram());
     EXPECT_TRUE(preferredRegions().isEmpty());
     EXPECT_FALSE(defaults().objectForKey(appkeys::defaultRegion).isValid());
@@ -34,6 +56,24 @@ TEST_F(CountriesTest, ALocaleWithoutACountryChoosesNoneAndSaysSo)
     EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [](const QString &line) {
         return line.startsWith("No country of the store for the locale's country code");
     }));
+}
+
+TEST_F(CountriesTest, ALocaleWithoutACountryTakesTheCountryOfTheTimeZone)
+{
+    QLocale::setDefault(QLocale::c());
+    setTimeZone("Europe/Berlin");
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(defaults().stringForKey(zeltor::kDefaultCountryKey), "Germany");
+    EXPECT_EQ(defaults().stringForKey(appkeys::defaultGeoRegion), "Europe");
+    EXPECT_EQ(delegate->defaultCountry(), "Germany");
+}
+
+TEST_F(CountriesTest, ALocalesCountryWinsOverTheTimeZones)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Canada));
+    setTimeZone("Europe/Berlin");
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(defaults().stringForKey(zeltor::kDefaultCountryKey), "Canada");
 }
 
 TEST_F(CountriesTest, AGermanLocaleChoosesGermanyItsRegionAndEurope)

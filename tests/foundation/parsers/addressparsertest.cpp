@@ -71,6 +71,8 @@ TEST_F(AddressParser, ParseCSZ_SplitsCityStateZipAndCountry)
         {"Paris", "Paris", "", "", "United States"},
         {"75001 Paris", "", "", "75001", "Paris"},
         {"Chicago illinois 60601", "Chicago", "Illinois", "60601", "United States"},
+        // a state's short form of three capitals stays as it is written
+        {"Sydney NSW 2000", "Sydney", "NSW", "2000", "United States"},
         {"Springfield. IL 62704", "Springfield", "IL", "62704", "United States"},
         {"Lyon, Rhone 69001 FR", "Lyon", "Rhone", "69001", "France"},
         {"  Austin,   TX   78701  ", "Austin", "TX", "78701", "United States"},

@@ -259,7 +259,7 @@ TEST_F(EntryEditsTest, HomeAddressEdit_LeavesAWorkAddressInTheSameCity)
     updateAddress(*contact, address("2 Elm St", "Springfield", "62703"), true);
     ASSERT_EQ(contact->postalAddresses().size(), 2u);
     EXPECT_EQ(contact->postalAddresses()[0].stringValue,
-              QStringLiteral("2 Elm St\rSpringfield  IL  62703\rUnited States"));
+              QStringLiteral("2 Elm St\nSpringfield  IL  62703\nUnited States"));
     EXPECT_EQ(contact->postalAddresses()[1].stringValue,
               QStringLiteral("9 Mill Rd\nSpringfield  IL  62702\nUnited States"));
     EXPECT_EQ(contact->postalAddresses()[1].rel, kWork);

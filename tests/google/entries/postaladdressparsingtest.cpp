@@ -35,7 +35,9 @@ protected:
     }
 };
 
-TEST_F(PostalAddressParsingTest, PartsFollowTheNumberOfLines)
+// Each part is read where its country's layout puts it; the home country is shown only for an
+// address written in the home country's layout (here Canada's), not for a United States one.
+TEST_F(PostalAddressParsingTest, PartsFollowTheLayoutOfTheAddressCountry)
 {
     const struct
     {
@@ -43,22 +45,23 @@ TEST_F(PostalAddressParsingTest, PartsFollowTheNumberOfLines)
         GoogleAddress expected;
     } cases[] = {
         {"12 Main St", {"12 Main St", "", "", "", "", "Canada"}},
-        {"Springfield IL 62704", {"", "", "Springfield", "IL", "62704", "Canada"}},
-        {"0 Springfield IL 62704", {"", "", "0 Springfield", "IL", "62704", "Canada"}},
-        {"1 Main St\nSpringfield IL 62704",
-         {"1 Main St", "", "Springfield", "IL", "62704", "Canada"}},
+        {"Springfield IL 62704", {"", "", "Springfield", "IL", "62704", ""}},
+        {"0 Springfield IL 62704", {"", "", "0 Springfield", "IL", "62704", ""}},
+        {"1 Main St\nSpringfield IL 62704", {"1 Main St", "", "Springfield", "IL", "62704", ""}},
         {"1 Main St\nSpringfield IL 62704\nFR",
          {"1 Main St", "", "Springfield", "IL", "62704", "France"}},
         {"1 Main St\nSuite 200\nSpringfield IL 62704",
-         {"1 Main St", "Suite 200", "Springfield", "IL", "62704", "Canada"}},
-        {"1 Main St\nSpringfield IL\n62704",
-         {"1 Main St", "", "Springfield", "IL", "62704", "Canada"}},
+         {"1 Main St", "Suite 200", "Springfield", "IL", "62704", ""}},
+        {"1 Main St\nSpringfield IL\n62704", {"1 Main St", "", "Springfield", "IL", "62704", ""}},
         {"1 Main St\nSuite 200\nSpringfield IL 62704\nUnited States",
          {"1 Main St", "Suite 200", "Springfield", "IL", "62704", "United States"}},
         {"1 Main St\nSuite 200\nSpringfield IL\n62704\nUSA",
          {"1 Main St", "Suite 200", "Springfield", "IL", "62704", "USA"}},
+        // Lines below the postal code that name no country stay in the street, not lost.
         {"1 Main St\nSuite 200\nSpringfield IL\n62704\nde\nignored",
-         {"1 Main St", "Suite 200", "Springfield", "IL", "62704", "Germany"}},
+         {"1 Main St", "Suite 200\nde\nignored", "Springfield", "IL", "62704", ""}},
+        {"24 Sussex Dr\nOttawa ON K1M 1M4",
+         {"24 Sussex Dr", "", "Ottawa", "ON", "K1M 1M4", "Canada"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parsed(c.text), c.expected) << c.text;
@@ -66,7 +69,7 @@ TEST_F(PostalAddressParsingTest, PartsFollowTheNumberOfLines)
 
 TEST_F(PostalAddressParsingTest, LineEndsBlankLinesAndWhiteSpace)
 {
-    const GoogleAddress twoLines = {"1 Main St", "", "Springfield", "IL", "62704", "Canada"};
+    const GoogleAddress twoLines = {"1 Main St", "", "Springfield", "IL", "62704", ""};
     const char *const texts[] = {
         "1 Main St\rSpringfield IL 62704",
         "1 Main St\r\nSpringfield IL 62704",

@@ -53,11 +53,14 @@ protected:
 TEST_F(ReviewAddressParseTest, ATownAfterThePostalCodeIsTheCityAndACountryStaysACountry)
 {
     const ParseCase cases[] = {
-        {"8 rue de la Paix\n75002 Paris", "8 rue de la Paix", "Paris", "75002", "Canada"},
+        // The home country (Canada) only for an address in its layout: neither a French one nor
+        // one of the United States.
+        {"8 rue de la Paix\n75002 Paris", "8 rue de la Paix", "Paris", "75002", ""},
         {"12 rue de Rivoli\n75001 Paris\nFrance", "12 rue de Rivoli", "Paris", "75001", "France"},
         {"4 Kirchstrasse\n10115 Germany", "4 Kirchstrasse", "", "10115", "Germany"},
         {"4 Kirchstrasse\n10115 DE", "4 Kirchstrasse", "", "10115", "Germany"},
-        {"1 Main St\nSpringfield, IL 62704", "1 Main St", "Springfield", "62704", "Canada"},
+        {"1 Main St\nSpringfield, IL 62704", "1 Main St", "Springfield", "62704", ""},
+        {"24 Sussex Dr\nOttawa ON K1M 1M4", "24 Sussex Dr", "Ottawa", "K1M 1M4", "Canada"},
         // As the upload writes the addresses of countries with a layout of their own.
         {"10 Downing Street\nLondon\nSW1A 2AA\nUnited Kingdom", "10 Downing Street", "London",
          "SW1A 2AA", "United Kingdom"},

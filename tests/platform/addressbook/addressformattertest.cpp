@@ -1,5 +1,9 @@
 #include "platform/addressbook/addressformatter.h"
 #include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/postal/countrynaming.h"
+#include "platform/defaults/userdefaults.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +58,38 @@ TEST(AddressFormatter, CountryNamesInEnglishOrTheirOwnLanguageGiveTheirCode)
               QStringLiteral("de"));
     EXPECT_EQ(addressformatter::countryCodeForName(QStringLiteral("USA")), QStringLiteral("us"));
     EXPECT_EQ(addressformatter::countryCodeForName(QStringLiteral("Atlantis")), QString());
+}
+
+// An address that names no country is written in the layout of the user's home country (the
+// preference, whatever the locale), not in the layout of a locale whose country has no name.
+TEST(AddressFormatter, AnAddressWithoutACountryTakesTheHomeCountrysLayout)
+{
+    EXPECT_EQ(addressformatter::countryCodeForName(QString()), QString());
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct
+    {
+        const char *home;
+        QVariantMap address;
+        const char *expected;
+    } cases[] = {
+        {"United States",
+         {{kABAddressStreetKey, QStringLiteral("1 Main St")},
+          {kABAddressCityKey, QStringLiteral("Springfield")},
+          {kABAddressStateKey, QStringLiteral("IL")},
+          {kABAddressZIPKey, QStringLiteral("62704")}},
+         "1 Main St\nSpringfield, IL 62704"},
+        {"United Kingdom",
+         {{kABAddressStreetKey, QStringLiteral("10 Downing Street")},
+          {kABAddressCityKey, QStringLiteral("London")},
+          {kABAddressZIPKey, QStringLiteral("SW1A 2AA")}},
+         "10 Downing Street\nLondon\nSW1A 2AA"},
+    };
+    for (const auto &c : cases) {
+        UserDefaults::standard().setString(QString::fromUtf8(c.home), postal::kDefaultCountryKey);
+        EXPECT_EQ(addressformatter::formattedAddress(c.address), QString::fromUtf8(c.expected))
+            << c.home;
+    }
+    UserDefaults::standard().removeObjectForKey(postal::kDefaultCountryKey);
+    QLocale::setDefault(locale);
 }

@@ -1,0 +1,75 @@
+#include "platform/addressbook/postal/addresslayout.h"
+
+#include "platform/addressbook/postal/countrytable.h"
+
+#include <optional>
+
+namespace postal {
+
+namespace {
+
+std::optional<Field> fieldOf(QChar token)
+{
+    switch (token.unicode()) {
+    case 'A':
+        return Field::Street;
+    case 'C':
+        return Field::City;
+    case 'S':
+        return Field::State;
+    case 'Z':
+        return Field::Zip;
+    case 'D':
+        return Field::Locality;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QList<LayoutLine> layoutLines(const QString &fmt)
+{
+    QList<LayoutLine> lines;
+    LayoutLine line;
+    QString text;
+    const auto endLine = [&] {
+        if (!line.fields.isEmpty()) {
+            line.texts.append(text);
+            lines.append(line);
+        }
+        line = LayoutLine();
+        text.clear();
+    };
+    for (qsizetype i = 0; i < fmt.size(); ++i) {
+        if (fmt.at(i) != u'%' || i + 1 == fmt.size()) {
+            text += fmt.at(i);
+            continue;
+        }
+        const QChar token = fmt.at(++i);
+        if (token == u'n') {
+            endLine();
+        } else if (const std::optional<Field> field = fieldOf(token)) {
+            line.texts.append(text);
+            line.fields.append(*field);
+            text.clear();
+        }
+        // The name, the organisation and the sorting code have no part in the address book.
+    }
+    endLine();
+    return lines;
+}
+
+QList<LayoutLine> countryLayout(const CountryFormat &country, bool latin)
+{
+    QString fmt = QString::fromUtf8(latin && *country.lfmt ? country.lfmt : country.fmt);
+    if (fmt.isEmpty())
+        fmt = QString::fromUtf8(countryFormat(QStringLiteral("ZZ")).fmt);
+    for (const char *token : {"%C", "%S", "%Z"}) {
+        if (!fmt.contains(QLatin1StringView(token)))
+            fmt += QStringLiteral("%n") + QLatin1StringView(token);
+    }
+    return layoutLines(fmt);
+}
+
+} // namespace postal

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A country's layout ("fmt") as lines of the parts the address book keeps.
+namespace postal {
+
+enum class Field { Street, City, State, Zip, Locality };
+
+struct LayoutLine
+{
+    QList<Field> fields;
+    // The text written before each field, and after the last: separators ("%C, %S" gives ", ")
+    // and fixed words ("CH-%Z" gives "CH-").
+    QStringList texts;
+
+    bool has(Field field) const { return fields.contains(field); }
+};
+
+// The layout's lines without the name, organisation and sorting code, and without a line that
+// holds none of the other parts.
+QList<LayoutLine> layoutLines(const QString &fmt);
+
+struct CountryFormat;
+
+// The country's layout (in Latin script where it has one of its own and latin is set), else the
+// layout of the rest of the world; a part it has no place for follows on a line of its own, so
+// that every part is written, and read back, once.
+QList<LayoutLine> countryLayout(const CountryFormat &country, bool latin = false);
+
+} // namespace postal

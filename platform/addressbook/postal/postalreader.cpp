@@ -1,0 +1,526 @@
+#include "platform/addressbook/postal/postalreader.h"
+
+#include "platform/addressbook/postal/addresslayout.h"
+#include "platform/addressbook/postal/countryfacts.h"
+#include "platform/addressbook/postal/countrynaming.h"
+#include "platform/addressbook/postal/countrytable.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
+namespace postal {
+
+namespace {
+
+// A line of the text, or a part of a one-line text between commas.
+struct Segment
+{
+    QString text;
+    QString joinBefore; // what joined it to the one before: a line end or ", "
+};
+using Segments = QList<Segment>;
+
+// The states whose codes are also country codes or names: a line holding one alone is no
+// country.
+constexpr const char *kStateCountries[] = {"US", "CA", "AU"};
+
+Segments segmentsOf(const QString &text)
+{
+    QString unified = text;
+    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    unified.replace(u'\r', u'\n');
+    Segments segments;
+    for (const QString &row : unified.split(u'\n')) {
+        const QString simplified = row.simplified();
+        if (!simplified.isEmpty())
+            segments.append({simplified, QStringLiteral("\n")});
+    }
+    // "1 Main St, Springfield, IL 62704": the parts of a one-line text stand between commas.
+    if (segments.size() == 1 && segments[0].text.contains(u',')) {
+        const QString line = segments[0].text;
+        segments.clear();
+        for (const QString &part : line.split(u',')) {
+            if (!part.trimmed().isEmpty())
+                segments.append({part.trimmed(), QStringLiteral(", ")});
+        }
+    }
+    return segments;
+}
+
+// The segments as street lines, each joined as it was written.
+QString joined(const Segments &segments)
+{
+    QString text;
+    for (const Segment &segment : segments)
+        text += (text.isEmpty() ? QString() : segment.joinBefore) + segment.text;
+    return text;
+}
+
+bool hasIdeographs(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x2e80)
+            return true;
+    }
+    return false;
+}
+
+QString trimmedPart(QString text)
+{
+    static const QString separators = QStringLiteral(" ,-–");
+    while (!text.isEmpty() && separators.contains(text.front()))
+        text.remove(0, 1);
+    while (!text.isEmpty() && separators.contains(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// A state's short form in capitals ("IL", "NSW", "RM").
+bool isStateCode(const QString &text)
+{
+    return text.size() <= 3 && text == text.toUpper();
+}
+
+// Where a state's name starts at the end of the text (atEnd), or ends at its start; the longest
+// name the country has wins. Ideographic names need no space beside them.
+std::optional<std::pair<qsizetype, qsizetype>> stateIn(const CountryFormat &country,
+                                                       const QString &text, bool atEnd)
+{
+    std::optional<std::pair<qsizetype, qsizetype>> best;
+    const QString lower = text.toCaseFolded();
+    for (const QString &name : stateNamesOf(country)) {
+        const QString wanted = name.toCaseFolded();
+        if (wanted.isEmpty() || wanted.size() >= lower.size() ||
+            (best && best->second >= wanted.size()))
+            continue;
+        const qsizetype start = atEnd ? lower.size() - wanted.size() : 0;
+        if (QStringView(lower).mid(start, wanted.size()) != wanted)
+            continue;
+        const QChar beside = atEnd ? text.at(start - 1) : text.at(wanted.size());
+        const bool bounded = beside == u' ' || beside == u',' || beside == u'-' ||
+                             (hasIdeographs(name) && hasIdeographs(QString(beside)));
+        if (bounded)
+            best = {start, wanted.size()};
+    }
+    return best;
+}
+
+struct Postcode
+{
+    qsizetype segment = -1;
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+// The last postcode of a segment (the first where it stands first).
+std::optional<Postcode> postcodeIn(const CountryFormat &country, const Segments &segments,
+                                   qsizetype index, bool first)
+{
+    std::optional<Postcode> found;
+    QRegularExpressionMatchIterator matches =
+        postcodeExpression(country).globalMatch(segments[index].text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        // Every postcode holds a digit; a word of letters ("Cork") is none, whatever a pattern
+        // read without case allows.
+        if (!std::any_of(match.capturedView().cbegin(), match.capturedView().cend(),
+                         [](QChar c) { return c.isDigit(); }))
+            continue;
+        found = Postcode{index, match.capturedStart(), match.capturedLength()};
+        if (first)
+            break;
+    }
+    return found;
+}
+
+struct Reading
+{
+    AddressParts parts;
+    bool zipFound = false;
+    bool placed = false;
+    bool stateKnown = false;
+
+    bool fits() const { return zipFound && placed; }
+};
+
+// One reading of the segments in one layout: the lines above the street's read from the top,
+// those below it from the bottom, anchored at the postcode wherever it stands.
+class LayoutReading
+{
+public:
+    LayoutReading(const Segments &segments, const CountryFormat &country,
+                  const QList<LayoutLine> &lines)
+        : m_segments(segments)
+        , m_country(country)
+        , m_lines(lines)
+        , m_bottom(segments.size() - 1)
+    {}
+
+    Reading read()
+    {
+        qsizetype street = 0;
+        while (street < m_lines.size() && !m_lines[street].has(Field::Street))
+            ++street;
+        const std::optional<Postcode> zip = findPostcode(street);
+        m_reading.zipFound = zip.has_value();
+        m_reading.placed = !*m_country.zip;
+        for (qsizetype i = 0; i < street; ++i)
+            readFromTop(m_lines[i], zip);
+        for (qsizetype i = m_lines.size() - 1; i > street; --i)
+            readFromBottom(m_lines[i], zip);
+        // Without the postcode its country writes, only a state the country knows tells where
+        // the town stands; else every line stays in the street ("Rose Cottage\nThe Green\n
+        // Little Snoring").
+        if (*m_country.zip && !zip && !m_reading.stateKnown) {
+            m_reading.parts = AddressParts{};
+            m_top = 0;
+            m_bottom = m_segments.size() - 1;
+            m_extras.clear();
+        }
+        QString streetText =
+            joined(m_segments.mid(m_top, std::max<qsizetype>(0, m_bottom - m_top + 1)));
+        for (const QString &extra : m_extras)
+            streetText += (streetText.isEmpty() ? QString() : QStringLiteral("\n")) + extra;
+        m_reading.parts.street = streetText;
+        return m_reading;
+    }
+
+private:
+    std::optional<Postcode> findPostcode(qsizetype streetLine)
+    {
+        if (!*m_country.zip)
+            return std::nullopt;
+        qsizetype zipLine = 0;
+        while (zipLine < m_lines.size() && !m_lines[zipLine].has(Field::Zip))
+            ++zipLine;
+        const qsizetype count = m_segments.size();
+        // The street's first line may start with a house number that looks like a postcode.
+        if (zipLine < streetLine) {
+            for (qsizetype i = 0; i < std::max<qsizetype>(1, count - 1); ++i) {
+                if (const auto found = postcodeIn(m_country, m_segments, i, true))
+                    return found;
+            }
+        } else {
+            for (qsizetype i = count - 1; i >= (count > 1 ? 1 : 0); --i) {
+                if (const auto found = postcodeIn(m_country, m_segments, i, false))
+                    return found;
+            }
+        }
+        return std::nullopt;
+    }
+
+    static QList<Field> namedFields(const QList<Field> &fields)
+    {
+        QList<Field> named;
+        for (const Field field : fields) {
+            if (field == Field::City || field == Field::State)
+                named.append(field);
+        }
+        return named;
+    }
+
+    void setField(Field field, const QString &value)
+    {
+        const QString text = trimmedPart(value);
+        if (text.isEmpty())
+            return;
+        if (field == Field::City && m_reading.parts.city.isEmpty())
+            m_reading.parts.city = text;
+        if (field == Field::State && m_reading.parts.state.isEmpty()) {
+            m_reading.parts.state = text;
+            m_reading.stateKnown = m_reading.stateKnown || isState(m_country, text);
+        }
+    }
+
+    // A text holding the city and the state: split at a state the country knows, else at a
+    // comma, else it is the city.
+    void assign(const QString &text, const QList<Field> &fields)
+    {
+        const QList<Field> named = namedFields(fields);
+        if (named.size() == 1) {
+            setField(named[0], text);
+            return;
+        }
+        if (named.isEmpty()) {
+            m_extras.append(text);
+            return;
+        }
+        const bool cityFirst = named[0] == Field::City;
+        // "IL 62704" holds a state; "28013 Madrid" a city named as its province.
+        if (isState(m_country, text)) {
+            setField(isStateCode(text) ? Field::State : Field::City, text);
+            return;
+        }
+        if (const auto state = stateIn(m_country, text, cityFirst)) {
+            setField(Field::State, text.mid(state->first, state->second));
+            setField(Field::City,
+                     cityFirst ? text.left(state->first) : text.mid(state->first + state->second));
+            return;
+        }
+        const qsizetype comma = cityFirst ? text.lastIndexOf(u',') : text.indexOf(u',');
+        if (comma > 0) {
+            setField(cityFirst ? Field::City : Field::State, text.left(comma));
+            setField(cityFirst ? Field::State : Field::City, text.mid(comma + 1));
+            return;
+        }
+        setField(Field::City, text);
+    }
+
+    // The fields before the postcode that its line does not hold: the lines above
+    // ("Springfield\nIL\n62704", "Springfield, IL\n62704"); a first line that starts with a
+    // house number stays the street.
+    void takeAbove(const QList<Field> &fields)
+    {
+        QList<Field> wanted;
+        for (const Field field : namedFields(fields)) {
+            if ((field == Field::City && m_reading.parts.city.isEmpty()) ||
+                (field == Field::State && m_reading.parts.state.isEmpty()))
+                wanted.append(field);
+        }
+        const auto available = [this] {
+            return m_bottom > m_top ||
+                   (m_bottom == m_top && !m_segments[m_top].text.front().isDigit());
+        };
+        if (wanted.isEmpty() || !available())
+            return;
+        const QString text = m_segments[m_bottom].text;
+        if (isState(m_country, text) && wanted.contains(Field::State)) {
+            setField(Field::State, text);
+            --m_bottom;
+            if (wanted.contains(Field::City) && available())
+                setField(Field::City, m_segments[m_bottom--].text);
+            return;
+        }
+        if (!wanted.contains(Field::City))
+            return;
+        assign(text, wanted);
+        --m_bottom;
+    }
+
+    // The postcode's own line: what stands before the postcode and after it are the line's
+    // other parts, and the fixed words of the layout ("CH-", "〒") are no part.
+    void readPostcodeLine(const LayoutLine &line, const Postcode &zip, bool fromBottom)
+    {
+        const QString &text = m_segments[zip.segment].text;
+        const qsizetype index = line.fields.indexOf(Field::Zip);
+        QString before = text.left(zip.start).trimmed();
+        const QString fixed = line.texts[index].trimmed();
+        if (!fixed.isEmpty() && before.endsWith(fixed, Qt::CaseInsensitive))
+            before.chop(fixed.size());
+        if (before.endsWith(u'〒'))
+            before.chop(1);
+        before = trimmedPart(before);
+        const QString after = trimmedPart(text.mid(zip.start + zip.length));
+        const QList<Field> beforeFields = namedFields(line.fields.mid(0, index));
+        const QList<Field> afterFields = namedFields(line.fields.mid(index + 1));
+        m_reading.parts.zip = text.mid(zip.start, zip.length);
+        if (fromBottom && line.fields.size() == 1 && !(before.isEmpty() && after.isEmpty())) {
+            // A postcode of a line of its own written on the town's line: after the town (and
+            // its county: "Canterbury, Kent CT1 2AA") or before it ("SW1A 2AA London").
+            const QString town = before.isEmpty() || after.isEmpty()
+                                     ? before + after
+                                     : before + QStringLiteral(", ") + after;
+            m_segments.removeAt(zip.segment);
+            qsizetype at = zip.segment;
+            for (const QString &part : town.split(u',', Qt::SkipEmptyParts)) {
+                m_segments.insert(at++, {part.trimmed(), QStringLiteral("\n")});
+                ++m_bottom;
+            }
+            m_reading.placed = true;
+            return;
+        }
+        m_reading.placed = after.isEmpty() || !afterFields.isEmpty();
+        if (!after.isEmpty())
+            assign(after, afterFields);
+        m_reading.placed = m_reading.placed && (before.isEmpty() || !beforeFields.isEmpty());
+        if (!before.isEmpty())
+            assign(before, beforeFields);
+        takeAbove(line.fields.mid(0, index));
+    }
+
+    void readFromBottom(const LayoutLine &line, const std::optional<Postcode> &zip)
+    {
+        if (line.has(Field::Zip) && zip) {
+            // Lines written below the postcode's that the layout has no place for stay.
+            for (qsizetype i = m_bottom; i > zip->segment; --i)
+                m_extras.prepend(m_segments[i].text);
+            m_bottom = zip->segment - 1;
+            m_zipRead = true;
+            readPostcodeLine(line, *zip, true);
+            return;
+        }
+        const QList<Field> named = namedFields(line.fields);
+        // Keep a line for the street, and the postcode's line for its own.
+        const qsizetype lowest = zip && !m_zipRead ? zip->segment + 1 : m_top + 1;
+        if (named.isEmpty() || m_bottom < lowest)
+            return;
+        const QString &text = m_segments[m_bottom].text;
+        if (named == QList<Field>{Field::State}) {
+            // Below the postcode the state has its own place ("Mumbai 400020\nMaharashtra");
+            // above it, a line is a county only where the country has one of that name.
+            if (isState(m_country, text) || (zip && !m_zipRead)) {
+                setField(Field::State, text);
+                --m_bottom;
+            }
+            return;
+        }
+        assign(text, named);
+        --m_bottom;
+        // "Dover\nDE": a line that held the state alone leaves the town to the line above.
+        takeAbove(named);
+    }
+
+    void readFromTop(const LayoutLine &line, const std::optional<Postcode> &zip)
+    {
+        if (line.has(Field::Zip) && zip) {
+            for (qsizetype i = m_top; i < zip->segment; ++i)
+                m_extras.append(m_segments[i].text);
+            m_top = zip->segment + 1;
+            m_zipRead = true;
+            readPostcodeLine(line, *zip, false);
+            return;
+        }
+        const QList<Field> named = namedFields(line.fields);
+        if (named.isEmpty() || m_top >= m_bottom)
+            return;
+        assign(m_segments[m_top++].text, named);
+    }
+
+    Segments m_segments;
+    const CountryFormat &m_country;
+    const QList<LayoutLine> &m_lines;
+    qsizetype m_top = 0;
+    qsizetype m_bottom;
+    bool m_zipRead = false;
+    QStringList m_extras;
+    Reading m_reading;
+};
+
+// The better of the country's readings: in its own script's layout, and in Latin script.
+Reading readInCountry(const Segments &segments, const CountryFormat &country)
+{
+    const QList<LayoutLine> own = countryLayout(country);
+    Reading reading = LayoutReading(segments, country, own).read();
+    if (*country.lfmt && !reading.fits()) {
+        const QList<LayoutLine> latin = countryLayout(country, true);
+        Reading inLatin = LayoutReading(segments, country, latin).read();
+        if (inLatin.fits())
+            reading = inLatin;
+    }
+    reading.parts.countryCode = QString::fromLatin1(country.key).toLower();
+    return reading;
+}
+
+// Whether a last line that could name a country is rather the state of the address above it:
+// "CA" below "Toronto ON M5V 3L9" is Canada, below "Los Angeles" California.
+bool isCountryLine(const Segments &segments, const QString &code)
+{
+    const QString last = segments.last().text;
+    bool isStateToo = false;
+    for (const char *key : kStateCountries)
+        isStateToo = isStateToo || isState(countryFormat(QString::fromLatin1(key)), last);
+    if (!isStateToo)
+        return true;
+    const Segments above = segments.mid(0, segments.size() - 1);
+    return !above.isEmpty() && readInCountry(above, countryFormat(code)).fits();
+}
+
+auto scoreOf(const Reading &reading, bool isHome, qsizetype rank)
+{
+    return std::make_tuple(reading.fits(), reading.stateKnown, reading.parts.zip.size(), isHome,
+                           -rank);
+}
+
+// The home country's reading where the text fits it plainly, else the reading of the country
+// whose postcode and states the text holds best.
+Reading readWithoutCountry(const Segments &segments, const QString &defaultCode)
+{
+    const CountryFormat &home = countryFormat(defaultCode);
+    Reading best = readInCountry(segments, home);
+    if (best.fits() && (best.stateKnown || !best.parts.city.contains(u' ')))
+        return best;
+    auto bestScore = scoreOf(best, true, 0);
+    QString text;
+    for (const Segment &segment : segments)
+        text += segment.text + u'\n';
+    const QList<const CountryFormat *> &countries = likelyCountries();
+    for (qsizetype rank = 0; rank < countries.size(); ++rank) {
+        const CountryFormat &country = *countries[rank];
+        if (&country == &home || !*country.zip ||
+            !postcodeExpression(country).match(text).hasMatch())
+            continue;
+        const Reading reading = readInCountry(segments, country);
+        const auto score = scoreOf(reading, false, rank);
+        if (score > bestScore) {
+            best = reading;
+            bestScore = score;
+        }
+    }
+    if (best.fits())
+        return best;
+    // Without a home country no layout tells the town from a street line ("9 Dock Rd\nOslo").
+    if (!isCountryCode(defaultCode)) {
+        Reading unplaced;
+        unplaced.parts.street = joined(segments);
+        return unplaced;
+    }
+    return readInCountry(segments, home);
+}
+
+// The line without the country named after its postcode, and that country; up to three words
+// of a name ("75001 Paris France", "10115 DE", "2000 New South Wales Australia").
+std::optional<std::pair<QString, QString>> countryAfterPostcode(const QString &line)
+{
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype count = 1; count <= 3 && count < words.size(); ++count) {
+        const QString name = words.mid(words.size() - count).join(u' ');
+        const QString before = words[words.size() - count - 1];
+        if (std::any_of(before.cbegin(), before.cend(), [](QChar c) { return c.isDigit(); }) &&
+            !countryCodeForNameOrCode(name).isEmpty())
+            return std::pair{words.mid(0, words.size() - count).join(u' '), name};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+AddressParts readAddress(const QString &text, const QString &defaultCode)
+{
+    Segments segments = segmentsOf(text);
+    if (segments.isEmpty())
+        return {};
+    QString country;
+    QString code = countryCodeForNameOrCode(segments.last().text);
+    if (!code.isEmpty() && (segments.size() == 1 || isCountryLine(segments, code)))
+        country = segments.takeLast().text;
+    else if (const auto named = countryAfterPostcode(segments.last().text)) {
+        // "10115 Germany": the country written after the postcode on its line.
+        segments.last().text = named->first;
+        country = named->second;
+        code = countryCodeForNameOrCode(country);
+    }
+    if (country.isEmpty())
+        return readWithoutCountry(segments, defaultCode).parts;
+    AddressParts parts;
+    if (!segments.isEmpty()) {
+        // A text written in another country's layout ("Springfield IL 62704\nFR", "SW1A
+        // 2AA London\nUK") is read in the layout it fits; the country stays the one named.
+        Reading reading = readInCountry(segments, countryFormat(code));
+        if (!reading.fits() && *countryFormat(code).zip) {
+            const Reading other = readWithoutCountry(segments, code);
+            if (other.fits())
+                reading = other;
+        }
+        parts = reading.parts;
+    }
+    parts.country = country;
+    parts.countryCode = code;
+    return parts;
+}
+
+} // namespace postal

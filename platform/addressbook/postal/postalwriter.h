@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/addressbook/postal/addressparts.h"
+
+#include <QString>
+
+namespace postal {
+
+// The address as text in its country's usual layout, lines joined by "\n": the country of
+// countryCode, else of the country named, else the user's home country. Every part is written
+// once (one the layout has no place for on a line of its own), empty parts are left out with
+// their separators, and the country stands on the last line only where the address holds one.
+QString writeAddress(const AddressParts &address);
+
+// The code of the country whose layout the address is written in.
+QString layoutCodeOf(const AddressParts &address);
+
+} // namespace postal

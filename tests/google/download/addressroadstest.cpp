@@ -1,0 +1,300 @@
+// Every road an address takes between the book and Google, for addresses of many countries as
+// people write them, under three home countries: the text sent up, the fields brought down (from
+// Google's text alone, and with Google's parts beside it), the browser's reading, a street edit
+// written back, and the book's address sent up and brought down again.
+
+#include "tests/support/google/abpersontestbook.h"
+#include "tests/support/postaladdresscases.h"
+
+#include "foundation/parsers/parserkeys.h"
+#include "google/browser/browserdictionary.h"
+#include "google/download/multivaluemapping.h"
+#include "google/entries/contactaccessors.h"
+#include "google/entries/entryedits.h"
+#include "google/entries/postaladdressparsing.h"
+#include "google/upload/elementmapping.h"
+#include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/localizedpropertyorlabel.h"
+#include "platform/addressbook/person.h"
+#include "platform/addressbook/postal/postalreader.h"
+#include "platform/addressbook/properties/multivalue.h"
+#include "platform/defaults/userdefaults.h"
+#include "platform/gdata/entries/gdataentrycontact.h"
+#include "platform/gdata/gdataconstants.h"
+
+void PrintTo(const GDataAddressParts &parts, std::ostream *out)
+{
+    *out << "{" << parts.streetAddress.toStdString() << " | " << parts.city.toStdString() << " | "
+         << parts.region.toStdString() << " | " << parts.postalCode.toStdString() << " | "
+         << parts.country.toStdString() << " | " << parts.countryCode.toStdString() << "}";
+}
+
+namespace {
+
+struct HomeCountry
+{
+    const char *code;
+    const char *name;
+};
+
+constexpr HomeCountry kHomeCountries[] = {
+    {"us", "United States"}, {"de", "Germany"}, {"gb", "United Kingdom"}};
+
+// How the browser names a country written as its code.
+constexpr std::pair<const char *, const char *> kCodeNames[] = {
+    {"US", "United States"}, {"CA", "Canada"}, {"GB", "United Kingdom"},
+    {"DE", "Germany"},       {"FR", "France"}, {"AU", "Australia"}};
+
+const QString kNewStreet = QStringLiteral("99 New Street");
+
+QString text(const char *value)
+{
+    return QString::fromUtf8(value);
+}
+
+QString firstLine(const char *street)
+{
+    return text(street).section(u'\n', 0, 0);
+}
+
+QString otherLines(const char *street)
+{
+    return text(street).section(u'\n', 1);
+}
+
+// The book keeps a second street line after a carriage return.
+QString bookStreet(const QString &first, const QString &others)
+{
+    return others.isEmpty() ? first : first + u'\r' + others;
+}
+
+QVariantMap bookAddress(const PostalAddressCase &c, const QString &street, const QString &country)
+{
+    QVariantMap address;
+    const std::pair<const QString &, QString> parts[] = {{kABAddressStreetKey, street},
+                                                         {kABAddressCityKey, text(c.city)},
+                                                         {kABAddressStateKey, text(c.state)},
+                                                         {kABAddressZIPKey, text(c.zip)},
+                                                         {kABAddressCountryKey, country}};
+    for (const auto &[key, value] : parts) {
+        if (!value.isEmpty())
+            address.insert(key, value);
+    }
+    return address;
+}
+
+QVariantMap bookAddress(const PostalAddressCase &c)
+{
+    return bookAddress(c, bookStreet(firstLine(c.street), otherLines(c.street)), text(c.country));
+}
+
+// The download gives an address the country it names, else the home country where the address
+// is in it; one that names none and fits the home country's layout as well ("75001 Paris" under
+// a German home) may take the home country too.
+QVariantMap withDownloadedCountry(QVariantMap downloaded, const PostalAddressCase &c,
+                                  const HomeCountry &home)
+{
+    if (!*c.country && qstrcmp(c.code, home.code) != 0 &&
+        downloaded.value(kABAddressCountryKey) == text(home.name))
+        downloaded.remove(kABAddressCountryKey);
+    return downloaded;
+}
+
+QString downloadedCountry(const PostalAddressCase &c, const HomeCountry &home)
+{
+    if (*c.country)
+        return text(c.country);
+    return qstrcmp(c.code, home.code) == 0 ? text(home.name) : QString();
+}
+
+QString shownCountry(const PostalAddressCase &c)
+{
+    for (const auto &[code, name] : kCodeNames) {
+        if (qstrcmp(c.country, code) == 0)
+            return text(name);
+    }
+    return text(c.country);
+}
+
+GDataAddressParts googleParts(const PostalAddressCase &c)
+{
+    return {text(c.street),
+            {},
+            {},
+            text(c.city),
+            text(c.state),
+            text(c.zip),
+            text(c.country),
+            *c.country ? text(c.code).toUpper() : QString()};
+}
+
+class AddressRoadsTest : public ABPersonTest
+{
+protected:
+    void SetUp() override
+    {
+        ABPersonTest::SetUp();
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.setObject(localizedPropertyOrLabel(kABAddressCityKey), zeltor::kLabel1Key);
+        defaults.setObject(localizedPropertyOrLabel(kABAddressStateKey), zeltor::kLabel2Key);
+        defaults.setObject(localizedPropertyOrLabel(kABAddressZIPKey), zeltor::kLabel3Key);
+    }
+
+    void TearDown() override
+    {
+        UserDefaults::standard().removeObjectForKey(zeltor::kDefaultCountryKey);
+        ABPersonTest::TearDown();
+    }
+
+    static void setHome(const HomeCountry &home)
+    {
+        UserDefaults::standard().setObject(text(home.name), zeltor::kDefaultCountryKey);
+    }
+
+    static GDataPostalAddress uploaded(const QVariantMap &address)
+    {
+        const PersonPtr person = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+        setValues(person, kABAddressProperty, PropertyType::MultiDictionary,
+                  {{kABAddressHomeLabel, address}}, 0);
+        GDataEntryContact contact;
+        elementmapping::abPostalsFor(contact, person);
+        return contact.postalAddresses().size() == 1 ? contact.postalAddresses().front()
+                                                     : GDataPostalAddress{};
+    }
+
+    static QVariantMap downloaded(const GDataPostalAddress &address)
+    {
+        const PersonPtr person = addPerson(QStringLiteral("Bo"), QStringLiteral("Lee"));
+        GDataEntryContact contact;
+        contact.setPostalAddresses({address});
+        tolvane::googlizeAddressesFor(person, contact);
+        const MultiValue values = person->multiValueForProperty(kABAddressProperty);
+        return values.count() == 1 ? values.valueAt(0).toMap() : QVariantMap();
+    }
+
+    // The contact's home address after the editor changed its first street line alone.
+    static GDataPostalAddress streetEdited(const GDataPostalAddress &address)
+    {
+        GDataEntryContact contact;
+        GDataPostalAddress home = address;
+        home.rel = QString::fromLatin1(kGDataContactHome);
+        home.primary = true;
+        contact.setPostalAddresses({home});
+        QVariantMap edited = tolvane::googleAddressDictionary(tolvane::tolvaneHomeAddress(contact));
+        edited.insert(QStringLiteral("street1"), kNewStreet);
+        tolvane::updateAddress(contact, edited, true);
+        return contact.postalAddresses().size() == 1 ? contact.postalAddresses().front()
+                                                     : GDataPostalAddress{};
+    }
+};
+
+TEST_F(AddressRoadsTest, TheBooksAddressGoesUpInItsCountrysLayoutWithItsPartsBesideIt)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        setHome(home);
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            const GDataPostalAddress sent = uploaded(bookAddress(c));
+            const postal::AddressParts read =
+                postal::readAddress(sent.stringValue, text(home.code));
+            EXPECT_EQ(read.street, text(c.street)) << "upload: " << c.what << " in " << home.code;
+            EXPECT_EQ(read.city, text(c.city)) << "upload: " << c.what << " in " << home.code;
+            EXPECT_EQ(read.state, text(c.state)) << "upload: " << c.what << " in " << home.code;
+            EXPECT_EQ(read.zip, text(c.zip)) << "upload: " << c.what << " in " << home.code;
+            EXPECT_EQ(read.country, text(c.country)) << "upload: " << c.what << " in " << home.code;
+            EXPECT_EQ(sent.parts, googleParts(c)) << "upload parts: " << c.what;
+        }
+    }
+}
+
+TEST_F(AddressRoadsTest, GooglesAddressComesDownWithEachPartInItsField)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        setHome(home);
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            const QVariantMap expected =
+                bookAddress(c, bookStreet(firstLine(c.street), otherLines(c.street)),
+                            downloadedCountry(c, home));
+            EXPECT_EQ(
+                withDownloadedCountry(
+                    downloaded(GDataPostalAddress::postalAddressWithString(text(c.text))), c, home),
+                expected)
+                << "download: " << c.what << " in " << home.code;
+            GDataPostalAddress withParts =
+                GDataPostalAddress::postalAddressWithString(text(c.text));
+            withParts.parts = googleParts(c);
+            EXPECT_EQ(withDownloadedCountry(downloaded(withParts), c, home), expected)
+                << "download with parts: " << c.what << " in " << home.code;
+        }
+    }
+}
+
+TEST_F(AddressRoadsTest, TheBrowserReadsGooglesAddressAsTheDownloadDoes)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        setHome(home);
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            const zeltor::GoogleAddress expected{firstLine(c.street), otherLines(c.street),
+                                                 text(c.city),        text(c.state),
+                                                 text(c.zip),         shownCountry(c)};
+            EXPECT_EQ(
+                tolvane::tolvaneAddress(GDataPostalAddress::postalAddressWithString(text(c.text))),
+                expected)
+                << "browser: " << c.what << " in " << home.code;
+        }
+    }
+}
+
+TEST_F(AddressRoadsTest, AStreetEditChangesTheStreetAloneInGooglesText)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        setHome(home);
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            const GDataPostalAddress edited =
+                streetEdited(GDataPostalAddress::postalAddressWithString(text(c.text)));
+            QString expectedText = text(c.text);
+            expectedText.replace(expectedText.indexOf(firstLine(c.street)),
+                                 firstLine(c.street).size(), kNewStreet);
+            EXPECT_EQ(edited.stringValue, expectedText)
+                << "edit: " << c.what << " in " << home.code;
+            EXPECT_EQ(withDownloadedCountry(downloaded(edited), c, home),
+                      bookAddress(c, bookStreet(kNewStreet, otherLines(c.street)),
+                                  downloadedCountry(c, home)))
+                << "edit read again: " << c.what << " in " << home.code;
+
+            GDataPostalAddress withParts =
+                GDataPostalAddress::postalAddressWithString(text(c.text));
+            withParts.parts = googleParts(c);
+            GDataAddressParts expectedParts = googleParts(c);
+            expectedParts.streetAddress = otherLines(c.street).isEmpty()
+                                              ? kNewStreet
+                                              : kNewStreet + u'\n' + otherLines(c.street);
+            EXPECT_EQ(streetEdited(withParts).parts, expectedParts)
+                << "edit parts: " << c.what << " in " << home.code;
+        }
+    }
+}
+
+TEST_F(AddressRoadsTest, TheBooksAddressComesBackFromGoogleAsItWent)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        setHome(home);
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            const QVariantMap sent = bookAddress(c);
+            // A book address without a country may come back with the home country.
+            const auto cameBack = [&](const GDataPostalAddress &address) {
+                QVariantMap back = downloaded(address);
+                if (!*c.country && back.value(kABAddressCountryKey) == text(home.name))
+                    back.remove(kABAddressCountryKey);
+                return back;
+            };
+            GDataPostalAddress asText = uploaded(sent);
+            asText.parts.reset();
+            EXPECT_EQ(cameBack(asText), sent) << "round trip: " << c.what << " in " << home.code
+                                              << " as " << asText.stringValue.toStdString();
+            EXPECT_EQ(cameBack(uploaded(sent)), sent)
+                << "round trip with parts: " << c.what << " in " << home.code;
+        }
+    }
+}
+
+} // namespace

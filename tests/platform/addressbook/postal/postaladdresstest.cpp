@@ -1,0 +1,214 @@
+// Postal addresses read from the text people write and written in their country's layout.
+
+#include "platform/addressbook/postal/countrynaming.h"
+#include "platform/addressbook/postal/postalreader.h"
+#include "platform/addressbook/postal/postalwriter.h"
+#include "platform/defaults/userdefaults.h"
+#include "tests/support/postaladdresscases.h"
+
+#include <gtest/gtest.h>
+
+namespace postal {
+
+void PrintTo(const AddressParts &parts, std::ostream *out)
+{
+    *out << "{" << parts.street.toStdString() << " | " << parts.city.toStdString() << " | "
+         << parts.state.toStdString() << " | " << parts.zip.toStdString() << " | "
+         << parts.country.toStdString() << " | " << parts.countryCode.toStdString() << "}";
+}
+
+} // namespace postal
+
+namespace {
+
+struct HomeCountry
+{
+    const char *code;
+    const char *name;
+};
+
+// Every address is read under three home countries: the text's own country decides, not the
+// user's.
+constexpr HomeCountry kHomeCountries[] = {
+    {"us", "United States"}, {"de", "Germany"}, {"gb", "United Kingdom"}};
+
+postal::AddressParts partsOf(const PostalAddressCase &c)
+{
+    return {QString::fromUtf8(c.street), QString::fromUtf8(c.city),    QString::fromUtf8(c.state),
+            QString::fromUtf8(c.zip),    QString::fromUtf8(c.country), {}};
+}
+
+// The parts without the country code, which the book keeps only where it was written.
+postal::AddressParts withoutCode(postal::AddressParts parts)
+{
+    parts.countryCode.clear();
+    return parts;
+}
+
+class PostalAddressTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        UserDefaults::standard().removeObjectForKey(postal::kDefaultCountryKey);
+    }
+
+    static void setHomeCountry(const HomeCountry &home)
+    {
+        UserDefaults::standard().setString(QString::fromUtf8(home.name),
+                                           postal::kDefaultCountryKey);
+    }
+};
+
+TEST_F(PostalAddressTest, EveryPartOfAnAddressAsPeopleWriteItIsReadIntoItsOwnField)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            const postal::AddressParts read =
+                postal::readAddress(QString::fromUtf8(c.text), QString::fromLatin1(home.code));
+            EXPECT_EQ(withoutCode(read), partsOf(c)) << c.what << " at home in " << home.code;
+            if (*c.country) {
+                EXPECT_EQ(read.countryCode, QString::fromLatin1(c.code)) << c.what;
+            }
+        }
+    }
+}
+
+TEST_F(PostalAddressTest, AnAddressWrittenAndReadAgainKeepsEveryPart)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        setHomeCountry(home);
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            const QString written = postal::writeAddress(partsOf(c));
+            const postal::AddressParts read =
+                postal::readAddress(written, QString::fromLatin1(home.code));
+            EXPECT_EQ(withoutCode(read), partsOf(c))
+                << c.what << " at home in " << home.code << " written as " << written.toStdString();
+        }
+    }
+}
+
+TEST_F(PostalAddressTest, EachCountryIsWrittenInItsPostOfficesLayout)
+{
+    const struct
+    {
+        postal::AddressParts address;
+        const char *home;
+        const char *expected;
+    } cases[] = {
+        {{"1 Main St", "Springfield", "IL", "62704", "United States", {}},
+         "Germany",
+         "1 Main St\nSpringfield, IL 62704\nUnited States"},
+        {{"1 Main St", "Springfield", "IL", "62704", {}, {}},
+         "United States",
+         "1 Main St\nSpringfield, IL 62704"},
+        {{"24 Sussex Dr", "Ottawa", "ON", "K1M 1M4", "Canada", {}},
+         "United States",
+         "24 Sussex Dr\nOttawa, ON K1M 1M4\nCanada"},
+        {{"1 Macquarie St", "Sydney", "NSW", "2000", "Australia", {}},
+         "Germany",
+         "1 Macquarie St\nSydney, NSW 2000\nAustralia"},
+        {{"10 Downing Street", "London", {}, "SW1A 2AA", {}, {}},
+         "United Kingdom",
+         "10 Downing Street\nLondon\nSW1A 2AA"},
+        {{"Rose Cottage\nMain Street", "Witney", "Oxfordshire", "OX28 6HA", "England", {}},
+         "United States",
+         "Rose Cottage\nMain Street\nWitney\nOxfordshire\nOX28 6HA\nEngland"},
+        {{"Main Street", "Kilkenny", "Co. Kilkenny", "R95 A2X9", "Ireland", {}},
+         "United States",
+         "Main Street\nKilkenny\nCo. Kilkenny\nR95 A2X9\nIreland"},
+        {{"Unter den Linden 77", "Berlin", {}, "10117", "Germany", {}},
+         "United States",
+         "Unter den Linden 77\n10117 Berlin\nGermany"},
+        {{"Unter den Linden 77", "Berlin", {}, "10117", {}, {}},
+         "Germany",
+         "Unter den Linden 77\n10117 Berlin"},
+        {{"Drottninggatan 1", "Stockholm", {}, "111 51", "Sverige", {}},
+         "United States",
+         "Drottninggatan 1\n111 51 Stockholm\nSverige"},
+        {{"Via Roma 1", "Roma", "RM", "00184", "Italia", {}},
+         "United States",
+         "Via Roma 1\n00184 Roma RM\nItalia"},
+        {{"Avenida Paulista, 1578\nBela Vista", "São Paulo", "SP", "01310-200", "Brasil", {}},
+         "United States",
+         "Avenida Paulista, 1578\nBela Vista\nSão Paulo - SP\n01310-200\nBrasil"},
+        {{"12 MG Road", "Bengaluru", "Karnataka", "560001", "India", {}},
+         "United States",
+         "12 MG Road\nBengaluru 560001\nKarnataka\nIndia"},
+        {{"1-1 Chiyoda", "Chiyoda-ku", "Tokyo", "100-0001", "Japan", {}},
+         "United States",
+         "100-0001\nTokyo Chiyoda-ku\n1-1 Chiyoda\nJapan"},
+        {{"渋谷2-21-1", "渋谷区", "東京都", "150-0002", "日本", {}},
+         "United States",
+         "150-0002\n東京都渋谷区\n渋谷2-21-1\n日本"},
+        // The code decides where the name is one the table does not know.
+        {{"Dam 1", "Amsterdam", {}, "1012 JS", "Holland (NL)", "nl"},
+         "United States",
+         "Dam 1\n1012 JS Amsterdam\nHolland (NL)"},
+    };
+    for (const auto &c : cases) {
+        UserDefaults::standard().setString(QString::fromUtf8(c.home), postal::kDefaultCountryKey);
+        EXPECT_EQ(postal::writeAddress(c.address), QString::fromUtf8(c.expected)) << c.expected;
+    }
+}
+
+TEST_F(PostalAddressTest, ALastLineIsACountryOnlyWhereItIsNoStateOfTheAddressAboveIt)
+{
+    const struct
+    {
+        const char *text;
+        const char *home;
+        const char *state;
+        const char *country;
+    } cases[] = {
+        {"1 Main St\nDover\nDE", "us", "DE", ""},
+        {"1 Main St\nLos Angeles\nCA", "us", "CA", ""},
+        {"PO Box 1\nAdelaide\nSA", "au", "SA", ""},
+        {"1 Water St\nSt. John's\nNL", "ca", "NL", ""},
+        {"200 Bay St\nToronto ON M5V 3L9\nCA", "us", "ON", "CA"},
+        {"Unter den Linden 77\n10117 Berlin\nDE", "us", "", "DE"},
+        {"Damrak 1\n1012 LG Amsterdam\nNL", "ca", "", "NL"},
+        {"1 Main St\nSpringfield, IL 62704\nUS", "de", "IL", "US"},
+        // A country written after the postcode on its line.
+        {"4 Kirchstrasse\n10115 Germany", "us", "", "Germany"},
+        {"1 Macquarie St\nSydney NSW 2000 Australia", "de", "NSW", "Australia"},
+    };
+    for (const auto &c : cases) {
+        const postal::AddressParts read =
+            postal::readAddress(QString::fromUtf8(c.text), QString::fromLatin1(c.home));
+        EXPECT_EQ(read.state, QString::fromUtf8(c.state)) << c.text;
+        EXPECT_EQ(read.country, QString::fromUtf8(c.country)) << c.text;
+    }
+}
+
+TEST_F(PostalAddressTest, CountryNamesInEveryFormPeopleWriteGiveTheirCode)
+{
+    const struct
+    {
+        const char *name;
+        const char *code;
+    } cases[] = {
+        {"Germany", "de"},   {"deutschland", "de"},    {"USA", "us"},
+        {"U.S.A.", "us"},    {"U.K.", "gb"},           {"The Netherlands", "nl"},
+        {"Nederland", "nl"}, {"UNITED KINGDOM", "gb"}, {"日本", "jp"},
+        {"Éire", "ie"},      {"Atlantis", ""},         {"", ""},
+        {"   ", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(postal::countryCodeForName(QString::fromUtf8(c.name)), QString::fromUtf8(c.code))
+            << c.name;
+}
+
+TEST_F(PostalAddressTest, WithoutAHomeCountryPreferenceTheLocalesCountryIsHome)
+{
+    UserDefaults::standard().setString(QStringLiteral("Norway"), postal::kDefaultCountryKey);
+    EXPECT_EQ(postal::defaultCountryCode(), QStringLiteral("no"));
+    UserDefaults::standard().removeObjectForKey(postal::kDefaultCountryKey);
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
+    EXPECT_EQ(postal::defaultCountryCode(), QStringLiteral("ca"));
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(postal::defaultCountryCode(), QString());
+    QLocale::setDefault(QLocale::system());
+}
+
+} // namespace
