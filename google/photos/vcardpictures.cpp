@@ -48,9 +48,12 @@ void GoogleContactTool::uploadVCardPictures(bool addressBookPictures)
             const std::optional<GDataLink> link = contact ? contact->photoLink() : std::nullopt;
             if (!link || link->href.isEmpty())
                 continue;
+            // The person's own picture only: one without a picture keeps Google's contact without
+            // one, never the placeholder the book shows for it.
             const QImage image =
-                addressBookPictures ? QImage::fromData(AddressBookTool::imageDataForABID(photo.gID))
-                                    : photo.image;
+                addressBookPictures
+                    ? QImage::fromData(AddressBookTool::imageDataABForABID(photo.gID))
+                    : photo.image;
             if (image.isNull())
                 continue;
             if (m_uiDelegate)

@@ -1,5 +1,7 @@
 #include "tools/gdata-server/entryoperations.h"
 
+#include "tools/gdata-server/membershiplinks.h"
+
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
 #include "platform/gdata/gdataconstants.h"
@@ -98,7 +100,8 @@ OperationResult EntryOperations::validate(Account &account, Account::Collection 
     return {};
 }
 
-GDataEntryPtr EntryOperations::storedForm(const GDataEntryBase &incoming) const
+GDataEntryPtr EntryOperations::storedForm(const Account &account,
+                                          const GDataEntryBase &incoming) const
 {
     GDataEntryPtr entry = incoming.copy();
     entry->setIdentifier({});
@@ -112,6 +115,7 @@ GDataEntryPtr EntryOperations::storedForm(const GDataEntryBase &incoming) const
     entry->setContentWithString(normalisedNotes(entry->content()));
     if (entry->kind() == GDataEntryBase::Kind::ContactGroup)
         static_cast<GDataEntryContactGroup &>(*entry).setSystemGroup(std::nullopt);
+    membershiplinks::keep(*entry, account.email());
     return entry;
 }
 
@@ -132,7 +136,7 @@ OperationResult EntryOperations::insert(Account &account, Account::Collection co
         account.entries(collection).size() >= size_t(kMaxContacts) &&
         account.liveContactCount() >= kMaxContacts)
         return failure(403, QStringLiteral("Contact limit reached."));
-    GDataEntryPtr entry = storedForm(incoming);
+    GDataEntryPtr entry = storedForm(account, incoming);
     entry->setExtendedProperties(
         propertiesAfterWrite(projection, {}, incoming.extendedProperties()));
     stamp(*entry);
@@ -186,7 +190,7 @@ OperationResult EntryOperations::update(Account &account, Account::Collection co
     if (properties.size() > size_t(kGDataMaxExtendedProperties))
         return failure(400, QStringLiteral("Too many extended properties (at most %1).")
                                 .arg(kGDataMaxExtendedProperties));
-    GDataEntryPtr entry = storedForm(incoming);
+    GDataEntryPtr entry = storedForm(account, incoming);
     entry->setExtendedProperties(properties);
     stamp(*entry);
     stored.entry = entry;

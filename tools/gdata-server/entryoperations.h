@@ -48,7 +48,7 @@ public:
 private:
     OperationResult validate(Account &account, Account::Collection collection,
                              const GDataEntryBase &incoming) const;
-    GDataEntryPtr storedForm(const GDataEntryBase &incoming) const;
+    GDataEntryPtr storedForm(const Account &account, const GDataEntryBase &incoming) const;
     void stamp(GDataEntryBase &entry);
 
     ServerState &m_state;

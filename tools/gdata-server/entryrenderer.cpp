@@ -3,6 +3,7 @@
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
 #include "platform/gdata/gdataconstants.h"
+#include "tools/gdata-server/membershiplinks.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ GDataEntryPtr renderEntry(const ServerUrls &urls, const Account &account,
     entry->setIdentifier(urls.identifier(account.email(), collection, stored.localId));
     if (entry->isDeleted())
         return entry;
+    membershiplinks::serve(*entry, urls, account.email());
     const QString href = urls.entry(account.email(), collection, shown, stored.localId);
     std::vector<GDataLink> links;
     if (collection == Account::Collection::Contacts) {

@@ -1,6 +1,7 @@
 #include "tools/gdata-server/serverstate.h"
 
 #include "platform/gdata/atom/atomreader.h"
+#include "tools/gdata-server/membershiplinks.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -70,6 +71,7 @@ bool ServerState::load(QString *error)
         *error = parseError.errorString();
         return false;
     }
+    bool rewritten = false;
     for (const QJsonValue &value : root.value("accounts").toArray()) {
         const QJsonObject object = value.toObject();
         const QString email = object.value("email").toString();
@@ -80,11 +82,13 @@ bool ServerState::load(QString *error)
                                   ? GDataEntryBase::Kind::Contact
                                   : GDataEntryBase::Kind::ContactGroup;
             for (const QJsonValue &entry : object.value(key).toArray()) {
-                const auto stored = storedFromJson(entry.toObject(), kind);
+                auto stored = storedFromJson(entry.toObject(), kind);
                 if (!stored) {
                     *error = QStringLiteral("unreadable entry in account %1").arg(email);
                     return false;
                 }
+                // Written by an earlier server: absolute hrefs, under the port it ran on then.
+                rewritten |= membershiplinks::keep(*stored->entry, account.email());
                 account.restore(collection, *stored);
             }
         }
@@ -96,6 +100,8 @@ bool ServerState::load(QString *error)
     m_oauth.fromJson(root.value("oauth").toObject());
     m_lastUpdatedMs = root.value("lastUpdated").toInteger();
     m_etagCounter = quint64(root.value("etagCounter").toInteger());
+    if (rewritten)
+        save();
     return true;
 }
 

@@ -112,8 +112,14 @@ QString ServerUrls::localIdOf(const QString &url, Account::Collection collection
 QString ServerUrls::identifier(const QString &email, Account::Collection collection,
                                const QString &localId) const
 {
-    return QStringLiteral("%1/m8/feeds/%2/%3/base/%4")
-        .arg(idBase(), collectionSegment(collection), userSegment(email), localId);
+    return idBase() + identifierPath(email, collection, localId);
+}
+
+QString ServerUrls::identifierPath(const QString &email, Account::Collection collection,
+                                   const QString &localId)
+{
+    return QStringLiteral("/m8/feeds/%1/%2/base/%3")
+        .arg(collectionSegment(collection), userSegment(email), localId);
 }
 
 QString ServerUrls::feed(const QString &email, Account::Collection collection,

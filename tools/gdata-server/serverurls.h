@@ -47,6 +47,10 @@ public:
 
     QString identifier(const QString &email, Account::Collection collection,
                        const QString &localId) const;
+    // An identifier without the base it is served under: what the state keeps where one entry
+    // names another, so a server started on another port still finds it.
+    static QString identifierPath(const QString &email, Account::Collection collection,
+                                  const QString &localId);
     QString feed(const QString &email, Account::Collection collection,
                  const Projection &projection) const;
     QString entry(const QString &email, Account::Collection collection,

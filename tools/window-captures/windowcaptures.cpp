@@ -42,8 +42,12 @@ namespace {
 constexpr int kSettleMs = 400;
 // The web page is given this many checks of kSettleMs to report that it has loaded.
 constexpr int kPageTries = 50;
-// How long the web view window is waited for, its page included.
-constexpr int kWebViewWaitMs = kSettleMs * (kPageTries + 10);
+// How many times a shown window is looked at before it is taken for none the driver knows.
+constexpr int kRecognitionTries = 25;
+// How long each window of a step is waited for (after the one before it); the web view window's
+// page included, and the slowest step under a loaded machine with plenty to spare.
+constexpr int kWindowLimitMs = 60000;
+static_assert(kWindowLimitMs > kSettleMs * (kPageTries + 10));
 
 const QStringList kWindows = {QStringLiteral("welcome-panel.png"),
                               QStringLiteral("login-sheet.png"),
@@ -74,6 +78,15 @@ void type(QLineEdit *field, const QString &text)
     }
 }
 
+// A driver waiting for a window that never comes would wait for ever; it says which window it
+// waited for and ends at once, as no event loop of the program may be left to return to.
+void giveUp(const QString &window)
+{
+    std::printf("window-captures: gave up waiting for %s\n", qPrintable(window));
+    std::fflush(stdout);
+    std::_Exit(EXIT_FAILURE);
+}
+
 } // namespace
 
 WindowCaptures::WindowCaptures(const QString &folder, const QString &account,
@@ -82,7 +95,11 @@ WindowCaptures::WindowCaptures(const QString &folder, const QString &account,
     , m_folder(folder)
     , m_account(account)
     , m_password(password)
-{}
+    , m_shown(kSettleMs, kRecognitionTries, [this](QWidget *window) { return windowShown(window); })
+    , m_deadline(giveUp)
+{
+    m_deadline.expect({QStringLiteral("login-sheet.png")}, kWindowLimitMs);
+}
 
 QStringList WindowCaptures::missing() const
 {
@@ -90,9 +107,10 @@ QStringList WindowCaptures::missing() const
     const QStringList deleteSheet{deletesheetcapture::deleteSheet,
                                   deletesheetcapture::deleteAllSheet,
                                   countssheetcapture::countsSheet};
-    for (const QString &name : kWindows + kBrowserSignInWindows + dataloadercaptures::names() + sheetcaptures::names() +
-                                   menucaptures::names() + deleteSheet + archivecaptures::names() +
-                                   prefcaptures::names() + modecaptures::names())
+    for (const QString &name : kWindows + kBrowserSignInWindows + dataloadercaptures::names() +
+                                   sheetcaptures::names() + menucaptures::names() + deleteSheet +
+                                   archivecaptures::names() + prefcaptures::names() +
+                                   modecaptures::names())
         if (!m_written.contains(name))
             names << name;
     return names;
@@ -113,25 +131,19 @@ bool WindowCaptures::eventFilter(QObject *watched, QEvent *event)
     // The welcome panel lives only while the program starts; its last step is what it showed.
     if (event->type() == QEvent::Hide && qobject_cast<WelcomePanel *>(widget))
         capture(widget, QStringLiteral("welcome-panel.png"));
-    else if (event->type() == QEvent::Show && !qobject_cast<WelcomePanel *>(widget) &&
-             !m_seen.contains(widget)) {
-        m_seen.insert(widget);
-        QPointer<QWidget> shown(widget);
-        QTimer::singleShot(kSettleMs, this, [this, shown] {
-            if (shown)
-                windowShown(shown);
-        });
-    }
+    else if (event->type() == QEvent::Show && !qobject_cast<WelcomePanel *>(widget))
+        m_shown.shown(widget);
     return false;
 }
 
-void WindowCaptures::windowShown(QWidget *window)
+bool WindowCaptures::windowShown(QWidget *window)
 {
     if (auto *const sheet = qobject_cast<LoginSheet *>(window)) {
         capture(sheet, QStringLiteral("login-sheet.png"));
         captureBrowserSignIn(sheet);
     } else if (qobject_cast<MainWindow *>(window)) {
         capture(window, QStringLiteral("main-window.png"));
+        m_deadline.expect({QStringLiteral("browser.png")}, kWindowLimitMs);
         if (AppDelegate *delegate = AppDelegate::shared())
             delegate->openBrowserView();
     } else if (auto *const browser =
@@ -148,13 +160,16 @@ void WindowCaptures::windowShown(QWidget *window)
             return capture(shown, name);
         };
         QPointer<DataMoverWindowController> guarded(loader);
-        dataloadercaptures::run(loader, kSettleMs, captureShown, [guarded, captureShown] {
-            const auto next = [] {
+        m_deadline.expect(dataloadercaptures::names(), kWindowLimitMs);
+        dataloadercaptures::run(loader, kSettleMs, captureShown, [this, guarded, captureShown] {
+            const auto next = [this] {
+                m_deadline.expect({QStringLiteral("main-window.png")}, kWindowLimitMs);
                 if (AppDelegate *delegate = AppDelegate::shared())
                     delegate->showWindow();
             };
             if (!guarded)
                 return next();
+            m_deadline.expect({countssheetcapture::countsSheet}, kWindowLimitMs);
             countssheetcapture::run(guarded, kSettleMs, captureShown, next);
         });
     } else if (auto *const alert = qobject_cast<QMessageBox *>(window);
@@ -168,7 +183,10 @@ void WindowCaptures::windowShown(QWidget *window)
             button->click();
         else
             alert->close();
+    } else {
+        return false;
     }
+    return true;
 }
 
 bool WindowCaptures::capture(QWidget *window, const QString &name)
@@ -181,6 +199,7 @@ bool WindowCaptures::capture(QWidget *window, const QString &name)
         return false;
     }
     m_written.insert(name);
+    m_deadline.captured(name);
     std::printf("%s\n", qPrintable(path));
     std::fflush(stdout);
     return true;
@@ -193,6 +212,8 @@ void WindowCaptures::signIn(QWidget *sheet)
     if (login->userTextField()->text().isEmpty())
         type(login->userTextField(), m_account);
     type(login->pwTextField(), m_password);
+    // A new user's empty book opens the data loader once signed in.
+    m_deadline.expect({dataloadercaptures::names().value(0)}, kWindowLimitMs);
     login->loginButton()->click();
 }
 
@@ -205,8 +226,9 @@ void WindowCaptures::browserShown(BrowserWindowController *browser)
             capture(chooser, QStringLiteral("browser-column-chooser.png"));
         browser->closeTableColumnSheet();
         // Menus.
-        menucaptures::run(browser->WindowController::window(),
-                          [this](QWidget *shown, const QString &name) { return capture(shown, name); });
+        menucaptures::run(
+            browser->WindowController::window(),
+            [this](QWidget *shown, const QString &name) { return capture(shown, name); });
         // The find-and-replace and the message panes in the notes' place.
         browser->actions()->showBulkEdit();
         capture(browser->WindowController::window(), QStringLiteral("browser-bulk-pane.png"));
@@ -219,15 +241,22 @@ void WindowCaptures::browserShown(BrowserWindowController *browser)
         // The delete confirmation, then the editor sheets, the backups and restores, the
         // preferences on each pane with the toolbar's customisation, and the restart sheet, on
         // this browser before the second account's.
+        m_deadline.expect({deletesheetcapture::deleteSheet}, kWindowLimitMs);
         deletesheetcapture::run(browser, kSettleMs, captureShown, [this, captureShown] {
+            m_deadline.expect(sheetcaptures::names(), kWindowLimitMs);
             sheetcaptures::run(kSettleMs, captureShown, [this, captureShown] {
+                m_deadline.expect(archivecaptures::names(), kWindowLimitMs);
                 archivecaptures::run(kSettleMs, captureShown, [this, captureShown] {
+                    m_deadline.expect(prefcaptures::names(), kWindowLimitMs);
                     prefcaptures::run(kSettleMs, captureShown, [this, captureShown] {
+                        m_deadline.expect(modecaptures::names(), kWindowLimitMs);
                         modecaptures::run(kSettleMs, captureShown, [this] {
-                            if (AppDelegate *const delegate = AppDelegate::shared())
-                                delegate->openBrowser2View();
-                            else
-                                openWebView();
+                            AppDelegate *const delegate = AppDelegate::shared();
+                            if (!delegate)
+                                return openWebView();
+                            m_deadline.expect({QStringLiteral("browser-second-account.png")},
+                                              kWindowLimitMs);
+                            delegate->openBrowser2View();
                         });
                     });
                 });
@@ -249,6 +278,7 @@ void WindowCaptures::browserShown(BrowserWindowController *browser)
         openReviewWindow();
         return;
     }
+    m_deadline.expect({portraitcaptures::portraitSheet}, kWindowLimitMs);
     portraitcaptures::run(
         main, kSettleMs,
         [this](QWidget *shown, const QString &name) { return capture(shown, name); },
@@ -266,6 +296,8 @@ void WindowCaptures::openReviewWindow()
         return;
     }
     made.release();
+    m_deadline.expect({QStringLiteral("review-names.png"), QStringLiteral("review-addresses.png")},
+                      kWindowLimitMs);
     GoogleContactTool *const tool = delegate->appGoogleContactTool();
     review->setGoogleTool(tool);
     review->showWindow();
@@ -292,13 +324,10 @@ void WindowCaptures::openReviewWindow()
 
 void WindowCaptures::openWebView()
 {
+    // Where the web view cannot run, the page goes to the user's browser and no window opens.
+    m_deadline.expect({QStringLiteral("web-view.png")}, kWindowLimitMs);
     if (AppDelegate *delegate = AppDelegate::shared())
         delegate->openWebView();
-    // Where the web view cannot run, the page goes to the user's browser and no window opens.
-    QTimer::singleShot(kWebViewWaitMs, this, [this] {
-        if (!m_written.contains(QStringLiteral("web-view.png")))
-            QCoreApplication::quit();
-    });
 }
 
 // The web view counts the page's resources as they end or fail; once every one has, the page is

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tools/window-captures/capturedeadline.h"
+#include "tools/window-captures/shownwindows.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -28,7 +31,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void windowShown(QWidget *window);
+    // True once the window is recognised as one of the program's and handled.
+    bool windowShown(QWidget *window);
     bool capture(QWidget *window, const QString &name);
     void signIn(QWidget *sheet);
     // The login sheet's browser sign-in forms, then the sign-in with the password.
@@ -42,5 +46,6 @@ private:
     QString m_account;
     QString m_password;
     QSet<QString> m_written;
-    QSet<const QWidget *> m_seen;
+    ShownWindows m_shown;
+    CaptureDeadline m_deadline;
 };

@@ -74,7 +74,7 @@ QString PeopleContext::groupKey(const QString &resourceName) const
 
 QString PeopleContext::groupHref(const QString &localId) const
 {
-    return m_urls.identifier(m_account.email(), Account::Collection::Groups, localId);
+    return ServerUrls::identifierPath(m_account.email(), Account::Collection::Groups, localId);
 }
 
 QString PeopleContext::etagOf(const GDataEntryBase &entry)

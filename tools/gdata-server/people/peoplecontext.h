@@ -45,6 +45,7 @@ public:
     // A stored group's local id, or the system group's name for one without an entry; empty
     // when the name is no live group.
     QString groupKey(const QString &resourceName) const;
+    // The membership href a stored contact of that group holds (kept without the server's base).
     QString groupHref(const QString &localId) const;
 
     // The People etag of an entry's Atom ETag: one version, two spellings.

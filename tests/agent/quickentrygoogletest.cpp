@@ -1,0 +1,177 @@
+// The quick entry's save to Google, against the loopback server: the tag of a contact created by
+// hand, the system groups the preferences choose and the group chosen in the panel; and with both
+// targets and the push on, a contact that reaches Google once.
+#include "tests/agent/agenttest.h"
+
+#include "agent/quickentrycontroller.h"
+#include "agent/statusappdelegate.h"
+#include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/addressbook.h"
+#include "platform/addressbook/person.h"
+#include "platform/defaults/userdefaults.h"
+#include "platform/gdata/entries/gdataentrycontact.h"
+#include "platform/gdata/entries/gdataentrycontactgroup.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QuickEntryGoogleTest : public AgentTest
+{
+protected:
+    void SetUp() override
+    {
+        AgentTest::SetUp();
+        server.seedGroups(kAccount, {GDataEntryContactGroup::contactGroupEntryWithTitle(
+                                        QStringLiteral("Book Club"))});
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.setBool(false, QStringLiteral("gmUpdateIncludeCreateDate"));
+        defaults.setBool(false, QStringLiteral("abUpdateIncludeCreateDate"));
+        ASSERT_TRUE(startAndLogIn());
+    }
+
+    // Opens the panel, names the contact and saves it to Google alone.
+    void saveToGoogleOnly(const QString &last, const QString &notes, const QString &googleGroup)
+    {
+        delegate->newContact();
+        QuickEntryController *entry = delegate->quickEntry();
+        ASSERT_TRUE(entry);
+        entry->setAddToGoogleContacts(true);
+        entry->setAddToAddressBook(false);
+        entry->setValue("nameDict.first", "Grace");
+        entry->setValue("nameDict.last", last);
+        entry->setValue("googleGroup", googleGroup);
+        entry->setValue("notes", notes);
+        entry->saveNewGoogleContact();
+    }
+
+    GDataEntryContactPtr waitForServerContact(const QString &title)
+    {
+        GDataEntryContactPtr found;
+        runUntil([&] {
+            const GDataFeedPtr feed = server.entries(kAccount, GDataEntryBase::Kind::Contact);
+            for (const GDataEntryPtr &entry : feed ? feed->entries() : std::vector<GDataEntryPtr>{})
+                if (!entry->isDeleted() && entry->title() == title)
+                    found = std::static_pointer_cast<GDataEntryContact>(entry);
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    // The groups of the contact's memberships: a system group by its id ("Family"), any other
+    // by its title.
+    QStringList groupsOf(const GDataEntryContact &contact)
+    {
+        const GDataFeedPtr groups = server.entries(kAccount, GDataEntryBase::Kind::ContactGroup);
+        QStringList names;
+        for (const auto &info : contact.groupMembershipInfos()) {
+            if (info.deleted)
+                continue;
+            for (const GDataEntryPtr &entry : groups->entries()) {
+                const auto &group = static_cast<const GDataEntryContactGroup &>(*entry);
+                if (group.identifier() == info.href)
+                    names << group.systemGroup().value_or(group.title().value_or(QString()));
+            }
+        }
+        names.sort();
+        return names;
+    }
+};
+
+} // namespace
+
+// The system groups come from the preferences, the user group from the panel; My Contacts, which
+// any new contact may join, is left out of the comparison.
+TEST_F(QuickEntryGoogleTest, GoogleOnly_JoinsTheChosenSystemGroupsAndTheChosenGroup)
+{
+    struct Case
+    {
+        const char *last;
+        bool family, friends, coworkers;
+        QString googleGroup;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Family", true, false, true, "Book Club", {"Book Club", "Coworkers", "Family"}},
+        {"Friends", false, true, false, QuickEntryController::kNoGroup, {"Friends"}},
+        {"Alone", false, false, false, QuickEntryController::kNoGroup, {}},
+        {"Club", false, false, false, "Book Club", {"Book Club"}},
+    };
+    const qsizetype peopleBefore = AddressBook::shared()->people().size();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.last);
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.setBool(c.family, QStringLiteral("family"));
+        defaults.setBool(c.friends, QStringLiteral("friends"));
+        defaults.setBool(c.coworkers, QStringLiteral("coworkers"));
+        saveToGoogleOnly(c.last, {}, c.googleGroup);
+        const GDataEntryContactPtr contact =
+            waitForServerContact(QStringLiteral("Grace ") + c.last);
+        ASSERT_TRUE(contact);
+        QStringList groups = groupsOf(*contact);
+        groups.removeAll(QStringLiteral("Contacts"));
+        EXPECT_EQ(groups, c.expected);
+    }
+    EXPECT_EQ(AddressBook::shared()->people().size(), peopleBefore); // Google alone
+}
+
+// The tag of a contact created by hand: "(%GAcct)" in the preference stands for the manual entry;
+// appended after an empty line when the notes have text, and only when tagging is on.
+TEST_F(QuickEntryGoogleTest, GoogleOnly_NotesCarryTheCreationTag)
+{
+    struct Case
+    {
+        const char *last;
+        QString tag;
+        bool doTag;
+        QString notes;
+        QString expected; // as Google keeps it, with line feeds
+    };
+    const Case cases[] = {
+        {"One", "(%GAcct)", true, "Met at the fair", "Met at the fair\n\nsource: manual entry"},
+        {"Two", "by (%GAcct) here", true, "", "source: manual entry"},
+        {"Three", "from the fair", true, "Met", "Met\n\nfrom the fair"},
+        {"Four", "(%GAcct)", false, "Met", "Met"},
+        {"Five", "", true, "Met", "Met"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.last);
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.setString(c.tag, QStringLiteral("gmTagForCreatedRecords"));
+        defaults.setBool(c.doTag, QStringLiteral("gmDoTagCreatedRecords"));
+        saveToGoogleOnly(c.last, c.notes, QuickEntryController::kNoGroup);
+        const GDataEntryContactPtr contact =
+            waitForServerContact(QStringLiteral("Grace ") + c.last);
+        ASSERT_TRUE(contact);
+        EXPECT_EQ(contact->content(), std::optional<QString>(c.expected));
+    }
+}
+
+// Both targets with the push on: the book takes the contact with the book's tag, and Google gets
+// it through the push, once.
+TEST_F(QuickEntryGoogleTest, BothTargetsWithThePushOn_BookHasItAndGoogleHasItOnce)
+{
+    UserDefaults::standard().setString("(%GAcct)", QStringLiteral("abTagForCreatedRecords"));
+    delegate->newContact();
+    QuickEntryController *entry = delegate->quickEntry();
+    ASSERT_TRUE(entry);
+    entry->setAddToGoogleContacts(true);
+    entry->setAddToAddressBook(true);
+    entry->setValue("nameDict.first", "Grace");
+    entry->setValue("nameDict.last", "Both");
+    entry->setValue("notes", "Met");
+    entry->saveNewGoogleContact();
+
+    PersonPtr saved;
+    for (const PersonPtr &person : AddressBook::shared()->people())
+        if (person->valueForProperty(kABLastNameProperty).toString() == QLatin1String("Both"))
+            saved = person;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->valueForProperty(kABNoteProperty).toString(),
+              QStringLiteral("Met\r\rsource:manual entry"));
+    ASSERT_TRUE(waitForServerContact(QStringLiteral("Grace Both")));
+    QTest::qWait(1500);
+    EXPECT_EQ(serverContactTitles().count(QStringLiteral("Grace Both")), 1);
+}
