@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QLocale>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 namespace postal {
 
 namespace {
@@ -49,17 +52,12 @@ QHash<QString, QString> buildNames()
         if (!key.isEmpty() && !code.isEmpty())
             codes.insert(key, code);
     };
-    const QLocale user;
     for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
                                                           QLocale::AnyTerritory)) {
         const QString code = QLocale::territoryToCode(locale.territory()).toLower();
         add(QLocale::territoryToString(locale.territory()), code);
         add(locale.nativeTerritoryName(), code);
     }
-    // The user's own language where it is spoken in the country ("Schweiz" for a German user).
-    for (const QLocale &locale :
-         QLocale::matchingLocales(user.language(), QLocale::AnyScript, QLocale::AnyTerritory))
-        add(locale.nativeTerritoryName(), QLocale::territoryToCode(locale.territory()).toLower());
     for (const CountryFormat &country : countryFormats()) {
         if (isCountryCode(QString::fromLatin1(country.key)))
             add(QString::fromUtf8(country.name), QString::fromLatin1(country.key).toLower());
@@ -69,22 +67,59 @@ QHash<QString, QString> buildNames()
     return codes;
 }
 
+// Every country's name in one language ("Frankreich" for German), from the locale data of the
+// system's Unicode library. Where it has no name in that language it answers the code itself,
+// which is no name: a code is a country only on a line of its own, never in place of a state of
+// the same letters.
+QHash<QString, QString> namesInLanguage(const QString &language)
+{
+    QHash<QString, QString> codes;
+    const icu::Locale in(language.toLatin1().constData());
+    for (const CountryFormat &country : countryFormats()) {
+        const QString code = QString::fromLatin1(country.key);
+        if (!isCountryCode(code))
+            continue;
+        icu::UnicodeString text;
+        icu::Locale("", country.key).getDisplayCountry(in, text);
+        const QString name =
+            folded(QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length()));
+        if (!name.isEmpty() && name != code.toCaseFolded())
+            codes.insert(name, code.toLower());
+    }
+    return codes;
+}
+
+QString lookUp(const QString &key)
+{
+    static const QHash<QString, QString> codes = buildNames();
+    const auto found = codes.constFind(key);
+    if (found != codes.cend())
+        return *found;
+    // The user's language, which may change while the program runs: each language's names are
+    // made once, the first time they are asked for.
+    static QHash<QString, QHash<QString, QString>> byLanguage;
+    const QString language = QLocale().name().section(u'_', 0, 0);
+    auto names = byLanguage.find(language);
+    if (names == byLanguage.end())
+        names = byLanguage.insert(language, namesInLanguage(language));
+    return names->value(key);
+}
+
 } // namespace
 
 QString countryCodeForName(const QString &name)
 {
-    static const QHash<QString, QString> codes = buildNames();
     const QString key = folded(name);
     if (key.isEmpty())
         return QString();
-    const auto found = codes.constFind(key);
-    if (found != codes.cend())
-        return *found;
+    const QString code = lookUp(key);
+    if (!code.isEmpty())
+        return code;
     // An abbreviation written with dots ("U.K.", "U.S.A.") is the one written without.
     QString undotted = key;
     undotted.remove(u'.');
     if (undotted != key)
-        return codes.value(undotted);
+        return lookUp(undotted);
     return QString();
 }
 

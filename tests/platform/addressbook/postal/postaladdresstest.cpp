@@ -199,6 +199,41 @@ TEST_F(PostalAddressTest, CountryNamesInEveryFormPeopleWriteGiveTheirCode)
             << c.name;
 }
 
+// A German writes the country in German: the names are those of the Unicode common locale data,
+// which is what the user's desktop shows them too.
+TEST_F(PostalAddressTest, ACountryNamedInTheUsersLanguageIsACountry)
+{
+    const struct
+    {
+        const char *language;
+        const char *name;
+        const char *code;
+    } cases[] = {
+        {"de_DE", "Frankreich", "fr"},
+        {"de_DE", "Niederlande", "nl"},
+        {"de_DE", "Vereinigte Staaten", "us"},
+        {"fr_FR", "Allemagne", "de"},
+        {"fr_FR", "Royaume-Uni", "gb"},
+        {"en_GB", "Frankreich", ""},
+        // A code for which a language knows no name stays no name: never a state's letters.
+        {"de_DE", "CA", ""},
+        {"de_DE", "NSW", ""},
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.language)));
+        EXPECT_EQ(postal::countryCodeForName(QString::fromUtf8(c.name)),
+                  QString::fromLatin1(c.code))
+            << c.language << " " << c.name;
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const postal::AddressParts read = postal::readAddress(
+        QStringLiteral("12 Rue de Rivoli\n75001 Paris\nFrankreich"), QStringLiteral("de"));
+    EXPECT_EQ(read.city, QStringLiteral("Paris"));
+    EXPECT_EQ(read.zip, QStringLiteral("75001"));
+    EXPECT_EQ(read.countryCode, QStringLiteral("fr"));
+    QLocale::setDefault(QLocale::system());
+}
+
 TEST_F(PostalAddressTest, WithoutAHomeCountryPreferenceTheLocalesCountryIsHome)
 {
     UserDefaults::standard().setString(QStringLiteral("Norway"), postal::kDefaultCountryKey);
