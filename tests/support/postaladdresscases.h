@@ -167,3 +167,13 @@ inline constexpr PostalAddressCase kPostalAddressCases[] = {
     {"pl own name", "ul. Marszałkowska 1\n00-624 Warszawa\nPolska", "ul. Marszałkowska 1",
      "Warszawa", "", "00-624", "Polska", "pl"},
 };
+
+// The home countries every case is read under: the text's own country decides, not the user's.
+struct HomeCountry
+{
+    const char *code;
+    const char *name;
+};
+
+inline constexpr HomeCountry kHomeCountries[] = {
+    {"us", "United States"}, {"de", "Germany"}, {"gb", "United Kingdom"}};

@@ -31,15 +31,6 @@ void PrintTo(const GDataAddressParts &parts, std::ostream *out)
 
 namespace {
 
-struct HomeCountry
-{
-    const char *code;
-    const char *name;
-};
-
-constexpr HomeCountry kHomeCountries[] = {
-    {"us", "United States"}, {"de", "Germany"}, {"gb", "United Kingdom"}};
-
 // How the browser names a country written as its code.
 constexpr std::pair<const char *, const char *> kCodeNames[] = {
     {"US", "United States"}, {"CA", "Canada"}, {"GB", "United Kingdom"},

@@ -21,17 +21,6 @@ void PrintTo(const AddressParts &parts, std::ostream *out)
 
 namespace {
 
-struct HomeCountry
-{
-    const char *code;
-    const char *name;
-};
-
-// Every address is read under three home countries: the text's own country decides, not the
-// user's.
-constexpr HomeCountry kHomeCountries[] = {
-    {"us", "United States"}, {"de", "Germany"}, {"gb", "United Kingdom"}};
-
 postal::AddressParts partsOf(const PostalAddressCase &c)
 {
     return {QString::fromUtf8(c.street), QString::fromUtf8(c.city),    QString::fromUtf8(c.state),
