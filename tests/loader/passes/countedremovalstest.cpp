@@ -21,17 +21,6 @@ namespace {
 class CountedRemovalsTest : public DataLoaderTest
 {
 protected:
-    void seedGoogle(const QStringList &titles)
-    {
-        std::vector<GDataEntryPtr> contacts;
-        for (const QString &title : titles) {
-            auto contact = std::make_shared<GDataEntryContact>();
-            contact->setTitle(title);
-            contacts.push_back(contact);
-        }
-        server.seedContacts(kAccount, contacts);
-    }
-
     static PersonPtr addPerson(const QString &first, const QString &last)
     {
         const PersonPtr person = Person::create();

@@ -9,6 +9,7 @@
 #include "google/upload/uploadkeys.h"
 #include "loader/loaderkeys.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/scripting/agentcommands.h"
 #include "platform/scripting/busprograms.h"
 #include "tests/support/google/downloadroad.h"
@@ -108,6 +109,17 @@ bool DataLoaderTest::runPass(QAbstractButton *button, int answer)
     if (!runUntil([this, before] { return processesEnded > before; }, 120000))
         return false;
     return settle();
+}
+
+QStringList DataLoaderTest::seedGoogle(const QStringList &titles)
+{
+    std::vector<GDataEntryPtr> contacts;
+    for (const QString &title : titles) {
+        auto contact = std::make_shared<GDataEntryContact>();
+        contact->setTitle(title);
+        contacts.push_back(contact);
+    }
+    return server.seedContacts(kAccount, contacts);
 }
 
 std::vector<GDataEntryPtr> DataLoaderTest::liveEntries(GDataEntryBase::Kind kind)

@@ -22,6 +22,8 @@ protected:
     bool runPass(QAbstractButton *button, int answer = kAlertSecondButtonReturn);
     // Waits until the window is idle.
     bool settle();
+    // Contacts of these titles on the account, in no group; answers their local identifiers.
+    QStringList seedGoogle(const QStringList &titles);
     // Every entry of the kind on the server that is not a tombstone.
     std::vector<GDataEntryPtr> liveEntries(GDataEntryBase::Kind kind);
     int batchRequests();

@@ -23,16 +23,6 @@ namespace {
 class DeletionConfirmationTest : public DataLoaderTest
 {
 protected:
-    QStringList seedGoogle(const QStringList &titles)
-    {
-        std::vector<GDataEntryPtr> contacts;
-        for (const QString &title : titles) {
-            auto contact = std::make_shared<GDataEntryContact>();
-            contact->setTitle(title);
-            contacts.push_back(contact);
-        }
-        return server.seedContacts(kAccount, contacts);
-    }
     QSet<QString> liveContactIDs()
     {
         QSet<QString> ids;
