@@ -4,8 +4,8 @@
 #include "addressbook/groups/grouplists.h"
 #include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsaving.h"
-#include "agent/quickentrypanel.h"
 #include "agent/configurationpanel.h"
+#include "agent/quickentrypanel.h"
 #include "agent/statusappdelegate.h"
 #include "app/cardzap/zeltorcardzap.h"
 #include "foundation/log.h"
@@ -17,6 +17,7 @@
 #include "google/entries/groupaccessors.h"
 #include "google/lookups/grouplookups.h"
 #include "google/push/googleabautoupdate.h"
+#include "google/push/monitoredrecords.h"
 #include "google/push/singleentryedits.h"
 #include "model/refdata/country.h"
 #include "model/refdata/region.h"
@@ -73,9 +74,9 @@ int pushMode()
 } // namespace
 
 QuickEntryController::QuickEntryController(StatusAppDelegate *delegate, QObject *parent)
-    : QObject(parent), m_delegate(delegate)
-{
-}
+    : QObject(parent)
+    , m_delegate(delegate)
+{}
 
 QuickEntryController::~QuickEntryController()
 {
@@ -184,15 +185,14 @@ void QuickEntryController::setupNewGoogleContact()
     m_sourceBID.clear();
     const QString empty;
     m_contact = {
-        {QStringLiteral("nameDict"),
-         QVariantMap{{QStringLiteral("first"), empty},
-                     {QStringLiteral("last"), empty},
-                     {QStringLiteral("nick"), empty},
-                     {QStringLiteral("prefix"), empty},
-                     {QStringLiteral("suffix"), empty},
-                     {QStringLiteral("middle"), empty},
-                     {QStringLiteral("coName"), empty},
-                     {QStringLiteral("isCo"), false}}},
+        {QStringLiteral("nameDict"), QVariantMap{{QStringLiteral("first"), empty},
+                                                 {QStringLiteral("last"), empty},
+                                                 {QStringLiteral("nick"), empty},
+                                                 {QStringLiteral("prefix"), empty},
+                                                 {QStringLiteral("suffix"), empty},
+                                                 {QStringLiteral("middle"), empty},
+                                                 {QStringLiteral("coName"), empty},
+                                                 {QStringLiteral("isCo"), false}}},
         {QStringLiteral("homeAddrDict"), freshAddress(m_newContactCountry)},
         {QStringLiteral("workAddrDict"), freshAddress(m_newContactCountry)},
         {QStringLiteral("homeIMType"), 1},
@@ -207,11 +207,12 @@ void QuickEntryController::setupNewGoogleContact()
         {kNotes, m_notesIncludeCreateDate ? createdStamp() : empty},
         {QStringLiteral("isMale"), 2},
     };
-    for (const char *key : {"job", "mobilePhone", "faxPhone", "homePhone", "workPhone",
-                            "homeEmail", "workEmail", "homeIM", "workIM"})
+    for (const char *key : {"job", "mobilePhone", "faxPhone", "homePhone", "workPhone", "homeEmail",
+                            "workEmail", "homeIM", "workIM"})
         m_contact.insert(QString::fromLatin1(key), empty);
-    m_selectedTab = defaults.boolForKey(QStringLiteral("newContactUseHome")) ? QStringLiteral("home")
-                                                                          : QStringLiteral("work");
+    m_selectedTab = defaults.boolForKey(QStringLiteral("newContactUseHome"))
+                        ? QStringLiteral("home")
+                        : QStringLiteral("work");
 }
 
 void QuickEntryController::setSourceData(const QString &data)
@@ -251,8 +252,8 @@ void QuickEntryController::openWithString(const QString &text)
 void QuickEntryController::processExpressString(const QString &text)
 {
     m_expressPastedString = text;
-    const QString type = m_selectedTab == QStringLiteral("home") ? QStringLiteral("home")
-                                                                 : QStringLiteral("work");
+    const QString type =
+        m_selectedTab == QStringLiteral("home") ? QStringLiteral("home") : QStringLiteral("work");
     const ZeltorCardzap::Fields fields = ZeltorCardzap::analyzeString(text, type);
     if (fields.isEmpty() && m_sourceData.isEmpty())
         return;
@@ -295,9 +296,9 @@ void QuickEntryController::nameFieldChanged(int tag, const QString &text)
     if (text.size() <= before + 1)
         return;
     processExpressString(text);
-    m_expressPastedString =
-        value(tag == FirstNameTag ? QStringLiteral("nameDict.first") : QStringLiteral("nameDict.last"))
-            .toString();
+    m_expressPastedString = value(tag == FirstNameTag ? QStringLiteral("nameDict.first")
+                                                      : QStringLiteral("nameDict.last"))
+                                .toString();
 }
 
 bool QuickEntryController::fieldShouldEndEditing(int tag, const QString &path, const QString &text)
@@ -350,8 +351,9 @@ QString QuickEntryController::notesWithTags(bool addressBook) const
         if (defaults.boolForKey(QStringLiteral("gmDoTagCreatedRecords")) && !tag.isEmpty())
             append(QStringLiteral("\r\r"), tag);
         if (m_notesIncludeCreateDate && !text.contains(QStringLiteral("date created:")))
-            append(QStringLiteral("\r\r"), QStringLiteral("date created: %1")
-                                               .arg(now(QStringLiteral("MMM d yyyy, hh:mm:ss AP"))));
+            append(QStringLiteral("\r\r"),
+                   QStringLiteral("date created: %1")
+                       .arg(now(QStringLiteral("MMM d yyyy, hh:mm:ss AP"))));
         return text;
     }
     QString tag = defaults.stringForKey(QStringLiteral("abTagForCreatedRecords"));
@@ -365,32 +367,18 @@ QString QuickEntryController::notesWithTags(bool addressBook) const
     return text;
 }
 
-bool QuickEntryController::pushTakesInsertion() const
+bool QuickEntryController::pushTakesInsertion(const QString &recordID) const
 {
     if (!m_delegate->isListening() || m_delegate->isPaused())
         return false;
-    const int mode = pushMode();
-    if (mode == 1)
-        return true;
-    if (mode != 2)
-        return false;
-    const QStringList monitored = m_delegate->monitoredGroupIDs();
-    for (const char *key : {"abGroup1", "abGroup2", "abGroup3"}) {
-        const QString name = m_contact.value(QString::fromLatin1(key)).toString();
-        if (name == kNoGroup)
-            continue;
-        if (const GroupPtr group = AddressBookTool::groupByName(name))
-            if (monitored.contains(group->uniqueId()))
-                return true;
-    }
-    return false;
+    return monitoredrecords::pushes(pushMode(), m_delegate->monitoredRecords(), recordID);
 }
 
-void QuickEntryController::saveToAddressBook()
+bool QuickEntryController::saveToAddressBook()
 {
     const PersonPtr person = AddressBookTool::personForBrowserDictionary(m_contact);
     if (!person)
-        return;
+        return false;
     AddressBook *book = AddressBook::shared();
     book->addRecord(person);
     for (const char *key : {"abGroup1", "abGroup2", "abGroup3"}) {
@@ -402,10 +390,14 @@ void QuickEntryController::saveToAddressBook()
     }
     AddressBookTool::abSave();
     // The agent's own save never reaches its listener: when the push would have taken it, it
-    // goes to Google through the push, as an insertion.
-    if (m_addToGoogleContacts && UserDefaults::standard().integerForKey(QStringLiteral("autoPushABChanges")) == 1 &&
-        pushTakesInsertion())
-        m_delegate->sharedABUpdateTool()->autoABUpdateNew({person->uniqueId()}, {}, {});
+    // goes to Google through the push, as an insertion. Asked once the record is in its groups,
+    // which decide it in push mode 2.
+    if (!m_addToGoogleContacts ||
+        UserDefaults::standard().integerForKey(QStringLiteral("autoPushABChanges")) != 1 ||
+        !pushTakesInsertion(person->uniqueId()))
+        return false;
+    m_delegate->sharedABUpdateTool()->autoABUpdateNew({person->uniqueId()}, {}, {});
+    return true;
 }
 
 void QuickEntryController::saveToGoogle()
@@ -436,11 +428,7 @@ void QuickEntryController::saveNewGoogleContact()
     if (m_panel)
         m_panel->hide();
     setNotes(notesWithTags(m_addToAddressBook));
-    const bool pushed = m_addToAddressBook && m_addToGoogleContacts &&
-                        UserDefaults::standard().integerForKey(QStringLiteral("autoPushABChanges")) == 1 &&
-                        pushTakesInsertion();
-    if (m_addToAddressBook)
-        saveToAddressBook();
+    const bool pushed = m_addToAddressBook && saveToAddressBook();
     if (m_addToGoogleContacts && !pushed)
         saveToGoogle();
     raiseSourceProgram();
@@ -468,8 +456,9 @@ void QuickEntryController::viewCardzapLog()
 {
     const QString path = tlog::logFilePath(QStringLiteral("com.zel-tor.tolvaneService"));
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)) && tlog::diagnostics())
-        tlog::bare(QStringLiteral("[%1 %2] %3 = %4")
-                       .arg(kClass, QStringLiteral("viewCardzapLog:"),
-                            QStringLiteral("[errorDict objectForKey:@\"NSAppleScriptErrorMessage\"]"),
-                            QStringLiteral("cannot open %1").arg(path)));
+        tlog::bare(
+            QStringLiteral("[%1 %2] %3 = %4")
+                .arg(kClass, QStringLiteral("viewCardzapLog:"),
+                     QStringLiteral("[errorDict objectForKey:@\"NSAppleScriptErrorMessage\"]"),
+                     QStringLiteral("cannot open %1").arg(path)));
 }

@@ -86,9 +86,10 @@ private:
     void setNotes(const QString &notes);
     void applyAnalysis(const QMap<QString, QString> &fields, const QString &type);
     QString notesWithTags(bool addressBook) const;
-    void saveToAddressBook();
+    // Whether the automatic push took the new record to Google.
+    bool saveToAddressBook();
     void saveToGoogle();
-    bool pushTakesInsertion() const;
+    bool pushTakesInsertion(const QString &recordID) const;
     void raiseSourceProgram();
     void loadCountryNames();
     void loadGroupNames();

@@ -7,6 +7,7 @@
 #include "google/engine/googlecontacttoolmocdelegate.h"
 #include "google/engine/googlecontacttooluidelegate.h"
 #include "google/engine/googletoolhostdelegate.h"
+#include "google/push/monitoredrecords.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -101,6 +102,8 @@ public:
     void setGroupSynch(int row, bool doSynch);
     QStringList monitoredGroupIDs() const { return m_monitoredGroupIDs; }
     QStringList monitoredContactIDs() const { return m_monitoredContactIDs; }
+    // The records push mode 2 sends, as the options and monitored groups now stand.
+    monitoredrecords::Selection monitoredRecords() const;
     void setMonitoredGroupIDs(const QStringList &ids);
     // The ticked rows become the monitored groups, recorded anew even when they are the same.
     void monitorTickedGroups();

@@ -15,6 +15,7 @@
 #include "google/lookups/contactlookups.h"
 #include "google/lookups/grouplookups.h"
 #include "google/push/googleabautoupdate.h"
+#include "google/push/monitoredrecords.h"
 #include "google/push/pushkeys.h"
 #include "google/push/snapshotadapters.h"
 #include "model/push/abpushrecord.h"
@@ -183,23 +184,11 @@ void StatusAppDelegate::abChangedExternally(const QVariantMap &info)
     if (monitoredGroups != m_monitoredGroupIDs)
         setMonitoredGroupIDs(monitoredGroups);
     const QSet<QString> monitoredGroupSet = setOf(m_monitoredGroupIDs);
-    for (const QString &id : inserted) {
-        if (AddressBookTool::abidIsGroup(id) || !AddressBookTool::abidIsValidRecord(id))
-            continue;
-        QSet<QString> groups;
-        if (m_abPushIncludeNestedGroups) {
-            if (const PersonPtr person = AddressBook::shared()->personForUniqueId(id))
-                groups = setOf(idsOf(AddressBookTool::recursiveParentGroupsForABPerson(person)));
-        } else {
-            groups = AddressBookTool::allGroupIDsForABID(id);
-        }
-        if (groups.isEmpty()) {
-            if (m_abPushIncludeNoGroupContacts)
-                newSet.insert(id);
-        } else if (m_abPushAllGroups || groups.intersects(monitoredGroupSet)) {
+    const monitoredrecords::Selection selection = monitoredRecords();
+    for (const QString &id : inserted)
+        if (!AddressBookTool::abidIsGroup(id) && AddressBookTool::abidIsValidRecord(id) &&
+            monitoredrecords::selects(selection, id))
             newSet.insert(id);
-        }
-    }
     const QSet<QString> monitoredContacts = setOf(m_monitoredContactIDs);
     for (const QString &id : updated) {
         if (AddressBookTool::abidIsGroup(id)) {
@@ -325,17 +314,19 @@ void StatusAppDelegate::setMonitoredGroupIDs(const QStringList &ids)
     recordAutoABGroupKeys();
 }
 
+monitoredrecords::Selection StatusAppDelegate::monitoredRecords() const
+{
+    monitoredrecords::Selection selection;
+    selection.groupIDs = setOf(m_monitoredGroupIDs);
+    selection.allGroups = m_abPushAllGroups;
+    selection.nestedGroups = m_abPushIncludeNestedGroups;
+    selection.noGroupRecords = m_abPushIncludeNoGroupContacts;
+    return selection;
+}
+
 QStringList StatusAppDelegate::computeMonitoredContactIDs() const
 {
-    QStringList ids;
-    for (const QString &groupID : m_monitoredGroupIDs)
-        ids << idsOf(m_abPushIncludeNestedGroups
-                         ? AddressBookTool::recursiveMembersOfGroupID(groupID, true, true)
-                         : AddressBookTool::membersOfGroupID(groupID, true, true));
-    if (m_abPushIncludeNoGroupContacts)
-        ids << idsOf(AddressBookTool::recordsWithNoGroupIncludePeople(true, true));
-    ids.removeDuplicates();
-    return ids;
+    return monitoredrecords::selectedRecordIDs(monitoredRecords());
 }
 
 void StatusAppDelegate::recordAutoABGroupKeys()
@@ -507,10 +498,15 @@ void StatusAppDelegate::loadPendingABChanges()
         changed << idsOf(AddressBookTool::peopleChangedSince(status->abContactLastModDate()));
     }
     if (m_pushMode == 2) {
-        const QSet<QString> monitored = setOf(m_monitoredContactIDs);
+        // The records are judged by their groups as they are now: the monitored contacts were
+        // recorded before these changes.
+        const QSet<QString> monitored =
+            setOf(monitoredrecords::selectedRecordIDs(monitoredRecords()));
         const QSet<QString> groups = setOf(m_monitoredGroupIDs);
         const auto inScope = [&](const QString &id) {
-            return monitored.contains(id) || groups.contains(id) || m_abPushAllGroups;
+            if (AddressBookTool::abidIsGroup(id))
+                return m_abPushAllGroups || groups.contains(id);
+            return monitored.contains(id);
         };
         inserted.removeIf([&](const QString &id) { return !inScope(id); });
         changed.removeIf([&](const QString &id) { return !inScope(id); });

@@ -402,7 +402,8 @@ private:
     void endContactSheet(ContactSheet *sheet);
     void startNewContact();
     QString notesWithCreationLines(QString notes) const;
-    void saveNewContactToAddressBook();
+    // The new record's identifier; empty when none was made.
+    QString saveNewContactToAddressBook();
     void saveNewContactToGoogle(GoogleContactTool &tool);
     void processExpressString();
     // Only the account's own groups can be renamed: the All row, the system groups and the

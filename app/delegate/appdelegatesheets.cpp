@@ -340,9 +340,11 @@ QString AppDelegate::notesWithCreationLines(QString notes) const
     return notes;
 }
 
-void AppDelegate::saveNewContactToAddressBook()
+QString AppDelegate::saveNewContactToAddressBook()
 {
     const PersonPtr person = AddressBookTool::personForBrowserDictionary(m_newGoogleContact);
+    if (!person)
+        return QString();
     AddressBook::shared()->addRecord(person);
     for (const QString &key : {sheetkeys::abGroup1, sheetkeys::abGroup2, sheetkeys::abGroup3}) {
         const QString name = m_newGoogleContact.value(key).toString();
@@ -352,6 +354,7 @@ void AppDelegate::saveNewContactToAddressBook()
             group->addMember(person);
     }
     AddressBookTool::abSave();
+    return person->uniqueId();
 }
 
 void AppDelegate::saveNewContactToGoogle(GoogleContactTool &tool)
@@ -379,12 +382,12 @@ void AppDelegate::saveNewGoogleContact()
     m_newContactPanel->commitEditing();
     endContactSheet(m_newContactPanel);
     m_newGoogleContact.insert(sheetkeys::notes, notesWithCreationLines(m_linkifiedNotes));
-    if (m_addToAddressBook)
-        saveNewContactToAddressBook();
+    const QString recordID = m_addToAddressBook ? saveNewContactToAddressBook() : QString();
     if (!m_addToGoogleContacts)
         return;
-    // The agent's push sends a new record of the address book to Google itself, when it pushes.
-    if (m_addToAddressBook && agentpushmode::pushSendsBookChanges())
+    // The agent's push sends a new record of the address book to Google itself, when it pushes
+    // that record; asked once the record is in its groups, which decide it in push mode 2.
+    if (!recordID.isEmpty() && agentpushmode::pushSendsNewRecord(recordID))
         return;
     if (GoogleContactTool *const tool = sheetEngine())
         saveNewContactToGoogle(*tool);

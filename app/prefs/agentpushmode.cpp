@@ -21,10 +21,14 @@ void followPushSwitch()
             .setInteger(kEveryChange, pushkeys::autoABPushMode);
 }
 
-bool pushSendsBookChanges()
+bool pushSendsNewRecord(const QString &recordID)
 {
-    return UserDefaults::standard().integerForKey(pushkeys::autoPushABChanges) == 1 &&
-           current() != kNoPush;
+    UserDefaults &standard = UserDefaults::standard();
+    if (standard.integerForKey(pushkeys::autoPushABChanges) != 1)
+        return false;
+    UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
+    return monitoredrecords::pushes(current(), monitoredrecords::selectionOf(agent, standard),
+                                    recordID);
 }
 
 } // namespace agentpushmode

@@ -4,19 +4,24 @@
 // agree, or a book change is pushed by no one.
 #pragma once
 
+#include "google/push/monitoredrecords.h"
+
+#include <QString>
+
 namespace agentpushmode {
 
 // autoABPushMode's values.
-inline constexpr int kNoPush = 0;
-inline constexpr int kEveryChange = 1;
+inline constexpr int kNoPush = monitoredrecords::kNoPush;
+inline constexpr int kEveryChange = monitoredrecords::kEveryChange;
 
 // The mode the agent runs with.
 int current();
 // Called when the user ticked "Push Address Book changes to Google": an agent set to push nothing
 // is set to push every change.
 void followPushSwitch();
-// Whether a record the main program adds to the book reaches Google through the agent's push:
-// the push switched on, and the agent set to push.
-bool pushSendsBookChanges();
+// Whether a record the main program added to the book reaches Google through the agent's push:
+// the push switched on, and the agent set to push that record (in push mode 2, by the groups it
+// is in now).
+bool pushSendsNewRecord(const QString &recordID);
 
 } // namespace agentpushmode

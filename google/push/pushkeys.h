@@ -15,6 +15,10 @@ inline const QString autoPushABChanges = QStringLiteral("autoPushABChanges");
 // Push mode 2 also pushes the contacts of no group.
 inline const QString autoABUsesContactsWithoutGroups =
     QStringLiteral("autoABUsesContactsWithoutGroups");
+// Push mode 2 pushes only the members of the ticked groups (off: of any group).
+inline const QString autoABUsesSelectedGroups = QStringLiteral("autoABUsesSelectedGroups");
+// The ticked groups of push mode 2, written into both programs' domains.
+inline const QString autoABGroupKeys = QStringLiteral("autoABGroupKeys");
 // Set once identifiers are written to the pending files, cleared once they were pushed.
 inline const QString pendingFilesExist = QStringLiteral("pendingFilesExist");
 // Set when a push queued a new smart group.

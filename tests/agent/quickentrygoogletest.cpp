@@ -1,12 +1,18 @@
 // The quick entry's save to Google, against the loopback server: the tag of a contact created by
 // hand, the system groups the preferences choose and the group chosen in the panel; and with both
-// targets and the push on, a contact that reaches Google once.
+// targets and the push on, a contact that reaches Google once, through the push exactly when the
+// push takes the new record.
 #include "tests/agent/agenttest.h"
 
+#include "addressbook/google/linkproperties.h"
 #include "agent/quickentrycontroller.h"
 #include "agent/statusappdelegate.h"
+#include "google/push/googleabautoupdate.h"
+#include "google/push/pushkeys.h"
+#include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
@@ -174,4 +180,79 @@ TEST_F(QuickEntryGoogleTest, BothTargetsWithThePushOn_BookHasItAndGoogleHasItOnc
     ASSERT_TRUE(waitForServerContact(QStringLiteral("Grace Both")));
     QTest::qWait(1500);
     EXPECT_EQ(serverContactTitles().count(QStringLiteral("Grace Both")), 1);
+}
+
+// Both targets with the push on and the agent in push mode 2: the new record's groups decide
+// whether the push takes it (the book record is then linked to its contact) or the panel sends
+// it; either way Google has it once. Watched is ticked, Inner lies inside it, Other is not ticked.
+TEST_F(QuickEntryGoogleTest, BothTargetsInPushModeTwo_TheRecordsGroupsDecideWhoSendsIt)
+{
+    const auto addGroup = [](const QString &name) {
+        const GroupPtr group = Group::create();
+        group->setValueForProperty(name, kABGroupNameProperty);
+        AddressBook::shared()->addRecord(group);
+        return group;
+    };
+    const GroupPtr watched = addGroup("Watched");
+    const GroupPtr inner = addGroup("Inner");
+    addGroup("Other");
+    ASSERT_TRUE(watched->addSubgroup(inner));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setInteger(2, pushkeys::autoABPushMode);
+    defaults.setObject(QStringList{watched->uniqueId()}, pushkeys::autoABGroupKeys);
+    delegate->loadAutoABGroups();
+    const QString noGroup = QuickEntryController::kNoGroup;
+    const struct
+    {
+        QString group;
+        bool selectedOnly, nested, noGroupRecords;
+        bool pushed;
+    } cases[] = {
+        {"Watched", true, false, false, true}, {"Other", true, false, false, false},
+        {"Other", false, false, false, true},  {"Inner", true, false, false, false},
+        {"Inner", true, true, false, true},    {noGroup, true, false, false, false},
+        {noGroup, true, false, true, true},    {noGroup, false, false, false, false},
+    };
+    QStringList titles;
+    for (const auto &c : cases) {
+        const QString last = QStringLiteral("Case%1").arg(titles.size());
+        titles << QStringLiteral("Grace ") + last;
+        SCOPED_TRACE(QStringLiteral("%1: %2%3%4%5")
+                         .arg(last, c.group, QString(c.selectedOnly ? ", ticked groups only" : ""),
+                              QString(c.nested ? ", nested" : ""),
+                              QString(c.noGroupRecords ? ", no group" : ""))
+                         .toStdString());
+        defaults.setBool(c.selectedOnly, pushkeys::autoABUsesSelectedGroups);
+        defaults.setBool(c.nested, googlekeys::autoABSelectedGroupsIncludeNestedGroups);
+        defaults.setBool(c.noGroupRecords, pushkeys::autoABUsesContactsWithoutGroups);
+        delegate->closeConfigure();
+        delegate->newContact();
+        QuickEntryController *entry = delegate->quickEntry();
+        ASSERT_TRUE(entry);
+        entry->setAddToGoogleContacts(true);
+        entry->setAddToAddressBook(true);
+        entry->setValue("nameDict.first", "Grace");
+        entry->setValue("nameDict.last", last);
+        entry->setValue("abGroup1", c.group);
+        entry->saveNewGoogleContact();
+        ASSERT_TRUE(waitForServerContact(titles.last()));
+        ASSERT_TRUE(runUntil([this] { return !delegate->sharedABUpdateTool()->isPushing(); }));
+        PersonPtr saved;
+        for (const PersonPtr &person : AddressBook::shared()->people())
+            if (person->valueForProperty(kABLastNameProperty).toString() == last)
+                saved = person;
+        ASSERT_TRUE(saved);
+        const QString link =
+            saved->valueForProperty(AddressBookTool::contactIDPropertyName()).toString();
+        EXPECT_EQ(!link.isEmpty(), c.pushed);
+        // The monitored contacts, by which the listener pushes the record's later changes and its
+        // deletion, hold it exactly when the push took it.
+        delegate->recordAutoABGroupKeys();
+        EXPECT_EQ(delegate->monitoredContactIDs().contains(saved->uniqueId()), c.pushed);
+    }
+    QTest::qWait(1500);
+    const QStringList onServer = serverContactTitles();
+    for (const QString &title : std::as_const(titles))
+        EXPECT_EQ(onServer.count(title), 1) << title.toStdString();
 }

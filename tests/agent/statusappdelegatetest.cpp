@@ -506,6 +506,44 @@ TEST_F(AgentTest, PushModeTwo_OnlyTheMonitoredRecordsArePushed)
     EXPECT_EQ(serverGroupTitles(server, kAccount).count(QStringLiteral("Watched")), 1);
 }
 
+// Push mode 2 without "only the ticked groups": a record in any group is pushed, its later
+// changes too, and a record in no group is not without its option; alike while the agent
+// listens and in the comparison after a login.
+TEST_F(AgentTest, PushModeTwoForAnyGroup_TheRecordsOfEveryGroupArePushedWithTheirChanges)
+{
+    const QString member = addPersonElsewhere(QStringLiteral("Any"), QStringLiteral("Member"));
+    const QString loner = addPersonElsewhere(QStringLiteral("No"), QStringLiteral("Group"));
+    ASSERT_FALSE(abtool({QStringLiteral("add-group"), QStringLiteral("Other"), member}).isNull());
+    setMainPreference(pushkeys::autoABPushMode, 2);
+    setMainPreference(pushkeys::autoABStrict, false);
+    setMainPreference(agentkeys::autoABUsesSelectedGroups, false);
+    ASSERT_TRUE(startAndLogIn());
+
+    ASSERT_FALSE(abtool({QStringLiteral("set"), member, loner, QStringLiteral("JobTitle"),
+                         QStringLiteral("Pilot")})
+                     .isNull());
+    ASSERT_TRUE(runUntil([this] {
+        AddressBook::shared()->checkForExternalChanges();
+        return serverContactTitles().contains(QStringLiteral("Any Member"));
+    }));
+    ASSERT_TRUE(runUntil([this] { return !delegate->sharedABUpdateTool()->isPushing(); }));
+    EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("No Group")));
+
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    const QString later = addPersonElsewhere(QStringLiteral("Later"), QStringLiteral("Member"));
+    ASSERT_FALSE(abtool({QStringLiteral("add-group"), QStringLiteral("Later"), later}).isNull());
+    addPersonElsewhere(QStringLiteral("Later"), QStringLiteral("Loner"));
+    ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(runUntil([this] {
+        return serverContactTitles().contains(QStringLiteral("Later Member")) &&
+               !delegate->sharedABUpdateTool()->isPushing();
+    }));
+    const QStringList titles = serverContactTitles();
+    EXPECT_FALSE(titles.contains(QStringLiteral("Later Loner")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("No Group")));
+}
+
 // Google goes away while the agent listens: the push's changes wait in the pending files, the
 // agent waits and tries again at the poll interval, and once Google is back its login pushes them
 // once.

@@ -289,43 +289,86 @@ TEST_F(EditorSheetsTest, NewAddressBookContact_TakesEveryFieldWithItsLabelAndThr
     EXPECT_TRUE(server.requestsTo("/contacts/").isEmpty());
 }
 
-TEST_F(EditorSheetsTest, NewContactForBothSides_GoesToGoogleUnlessTheAgentPushesIt)
+// A contact saved to both sides goes to Google once: through the agent's push when the push takes
+// the new record, from the sheet otherwise. In push mode 2 the record's groups decide: Watched is
+// ticked, Inner lies inside it, Other is not ticked.
+TEST_F(EditorSheetsTest, NewContactForBothSides_ReachesGoogleOnceThroughThePushOrTheSheet)
 {
+    const GroupPtr watched = addABGroup("Watched");
+    const GroupPtr inner = addABGroup("Inner");
+    addABGroup("Other");
+    ASSERT_TRUE(watched->addSubgroup(inner));
+    AddressBook::shared()->save();
     startWith();
-    // The agent's mode lives in its own domain; with none there, the main program's applies, and
-    // with none at all the agent pushes nothing.
+    // The agent's options live in its own domain; with none there, the main program's apply, and
+    // with no mode at all the agent pushes nothing.
     UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
+    agent.setObject(QStringList{watched->uniqueId()}, pushkeys::autoABGroupKeys);
     const QVariant none;
+    const QString noGroup = "- No Group -";
     const struct
     {
         int push;
         QVariant agentMode;
+        QString group;
+        bool selectedOnly, nested, noGroupRecords;
         bool sentBySheet;
     } cases[] = {
-        {0, none, true}, {0, 1, true}, {1, none, true}, {1, 0, true}, {1, 1, false}, {1, 2, false},
+        {0, none, noGroup, true, false, false, true}, {0, 1, noGroup, true, false, false, true},
+        {1, none, noGroup, true, false, false, true}, {1, 0, "Watched", true, false, false, true},
+        {1, 0, "Other", true, false, false, true},    {1, 0, "Inner", true, true, false, true},
+        {1, 0, noGroup, true, false, true, true},     {1, 1, "Watched", true, false, false, false},
+        {1, 1, "Other", true, false, false, false},   {1, 1, "Inner", true, false, false, false},
+        {1, 1, "Inner", true, true, false, false},    {1, 1, noGroup, true, false, false, false},
+        {1, 1, noGroup, true, false, true, false},    {1, 2, "Watched", true, false, false, false},
+        {1, 2, "Other", true, false, false, true},    {1, 2, "Other", false, false, false, false},
+        {1, 2, "Inner", true, false, false, true},    {1, 2, "Inner", true, true, false, false},
+        {1, 2, noGroup, true, false, false, true},    {1, 2, noGroup, true, false, true, false},
+        {1, 2, noGroup, false, false, false, true},
     };
-    int round = 0;
+    QStringList titles;
     for (const auto &c : cases) {
-        const int push = c.push;
-        SCOPED_TRACE(QStringLiteral("push %1, agent %2")
-                         .arg(push)
-                         .arg(c.agentMode.toString())
+        const QString first = QStringLiteral("Both%1").arg(titles.size());
+        titles << first + " Contact";
+        SCOPED_TRACE(QStringLiteral("%1: push %2, agent %3, %4%5%6%7")
+                         .arg(first)
+                         .arg(c.push)
+                         .arg(c.agentMode.toString(), c.group,
+                              QString(c.selectedOnly ? ", ticked groups only" : ""),
+                              QString(c.nested ? ", nested" : ""),
+                              QString(c.noGroupRecords ? ", no group" : ""))
                          .toStdString());
-        UserDefaults::standard().setInteger(push, pushkeys::autoPushABChanges);
+        UserDefaults::standard().setInteger(c.push, pushkeys::autoPushABChanges);
         agent.setObject(c.agentMode, pushkeys::autoABPushMode);
-        const QString first = QStringLiteral("Both%1").arg(round++);
+        agent.setBool(c.selectedOnly, pushkeys::autoABUsesSelectedGroups);
+        agent.setBool(c.nested, googlekeys::autoABSelectedGroupsIncludeNestedGroups);
+        agent.setBool(c.noGroupRecords, pushkeys::autoABUsesContactsWithoutGroups);
         ContactSheet *const sheet = openNew();
         sheet->addressBookTarget()->setChecked(true);
         sheet->googleTarget()->setChecked(true);
         typeInto(sheet->field("nameDict.first"), first);
+        choose(sheet, "abGroup1", c.group);
         delegate->saveNewGoogleContact();
         const PersonPtr person = personNamed(first);
-        ASSERT_NE(person, nullptr) << push;
-        // Every group choice left at "- No Group -": the record joins none.
-        EXPECT_TRUE(person->parentGroups().isEmpty()) << push;
-        EXPECT_EQ(serverContact(first + " Contact") != nullptr, c.sentBySheet) << push;
+        ASSERT_NE(person, nullptr);
+        QStringList groups;
+        for (const GroupPtr &group : person->parentGroups())
+            groups << group->valueForProperty(kABGroupNameProperty).toString();
+        EXPECT_EQ(groups, c.group == noGroup ? QStringList() : QStringList{c.group});
+        if (c.sentBySheet) {
+            EXPECT_TRUE(waitForServerContact(titles.last()));
+        }
     }
-    agent.removeObjectForKey(pushkeys::autoABPushMode);
+    // No agent runs here: what the sheet left to the push is not on the server after all the
+    // sheet's saves are, and what the sheet sent is there once.
+    const GDataFeedPtr feed = server.entries(kAccount, GDataEntryBase::Kind::Contact);
+    ASSERT_TRUE(feed);
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        int copies = 0;
+        for (const GDataEntryPtr &entry : feed->entries())
+            copies += !entry->isDeleted() && entry->title() == titles[i];
+        EXPECT_EQ(copies, cases[i].sentBySheet ? 1 : 0) << titles[i].toStdString();
+    }
 }
 
 TEST_F(EditorSheetsTest, ASaveWithAnotherWindowInFront_GoesThroughTheSheetsBrowser)
