@@ -37,9 +37,12 @@ struct GoogleAddress
 // Whether a text names a country.
 using CountryTest = std::function<bool(const QString &)>;
 
-// A block of address rows: street rows first, then the city line, the postal code and the
-// country as far as the rows go; street rows beyond the second are kept in street2. Given a
-// country test, a word after the postal code of the city line that names no country is the city.
+// An address text split into its fields as the download reads Google's text: in the layout of
+// the country it names, else of the home country where it fits, else of the country whose
+// postcode and states it holds; street lines beyond the first are kept in street2. An address
+// that names no country gets the home country where it is written in the home layout. The
+// reading knows every country by its names and codes, so a caller's country test adds nothing
+// and is not asked.
 GoogleAddress unpackAddress(const QString &text, const CountryTest &isCountry = {});
 
 } // namespace zeltor

@@ -1,12 +1,13 @@
 // Every road an address takes between the book and Google, for addresses of many countries as
 // people write them, under three home countries: the text sent up, the fields brought down (from
 // Google's text alone, and with Google's parts beside it), the same through the People JSON that
-// Google sends and is sent, the browser's reading, a street edit written back, and the book's
-// address sent up and brought down again.
+// Google sends and is sent, the browser's reading, the same text pasted, a street edit written
+// back, and the book's address sent up and brought down again.
 
 #include "tests/support/google/abpersontestbook.h"
 #include "tests/support/postaladdresscases.h"
 
+#include "foundation/parsers/addressparser.h"
 #include "foundation/parsers/parserkeys.h"
 #include "google/browser/browserdictionary.h"
 #include "google/download/multivaluemapping.h"
@@ -325,6 +326,22 @@ TEST_F(AddressRoadsTest, TheBrowserReadsGooglesAddressAsTheDownloadDoes)
                 tolvane::tolvaneAddress(GDataPostalAddress::postalAddressWithString(text(c.text))),
                 expected)
                 << "browser: " << c.what << " in " << home.code;
+        }
+    }
+}
+
+TEST_F(AddressRoadsTest, PastedTextSplitsAsTheDownloadReadsIt)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        setHome(home);
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            zeltor::GoogleAddress read = zeltor::unpackAddress(text(c.text));
+            if (!*c.country && qstrcmp(c.code, home.code) != 0 && read.country == text(home.name))
+                read.country.clear();
+            const zeltor::GoogleAddress expected{firstLine(c.street), otherLines(c.street),
+                                                 text(c.city),        text(c.state),
+                                                 text(c.zip),         downloadedCountry(c, home)};
+            EXPECT_EQ(read, expected) << "pasted: " << c.what << " in " << home.code;
         }
     }
 }
