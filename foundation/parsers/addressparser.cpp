@@ -284,7 +284,7 @@ CityStateZip parseCSZ(const QString &line)
     return result;
 }
 
-GoogleAddress unpackAddress(const QString &text, const CountryTest &)
+GoogleAddress unpackAddress(const QString &text)
 {
     const QString home = postal::defaultCountryCode();
     const postal::AddressParts parts = postal::readAddress(text, home);

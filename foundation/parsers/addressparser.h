@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // Free address text split into its fields.
 namespace zeltor {
 
@@ -34,15 +32,10 @@ struct GoogleAddress
     friend bool operator==(const GoogleAddress &, const GoogleAddress &) = default;
 };
 
-// Whether a text names a country.
-using CountryTest = std::function<bool(const QString &)>;
-
 // An address text split into its fields as the download reads Google's text: in the layout of
 // the country it names, else of the home country where it fits, else of the country whose
 // postcode and states it holds; street lines beyond the first are kept in street2. An address
-// that names no country gets the home country where it is written in the home layout. The
-// reading knows every country by its names and codes, so a caller's country test adds nothing
-// and is not asked.
-GoogleAddress unpackAddress(const QString &text, const CountryTest &isCountry = {});
+// that names no country gets the home country where it is written in the home layout.
+GoogleAddress unpackAddress(const QString &text);
 
 } // namespace zeltor

@@ -1,5 +1,4 @@
 #include "foundation/parsers/addressparser.h"
-#include "foundation/parsers/countrynames.h"
 #include "foundation/parsers/parserkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/localizedpropertyorlabel.h"
@@ -162,12 +161,8 @@ TEST_F(AddressParser, UnpackAddress_ReadsTheLinesInTheLayoutOfTheirCountry)
         {"〒100-0001 東京都千代田区千代田1-1",
          {"千代田1-1", "", "千代田区", "東京都", "100-0001", ""}},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
         EXPECT_EQ(zeltor::unpackAddress(QString::fromUtf8(c.text)), c.expected) << c.text;
-        EXPECT_EQ(zeltor::unpackAddress(QString::fromUtf8(c.text), zeltor::isCountryName),
-                  c.expected)
-            << c.text;
-    }
 }
 
 TEST_F(AddressParser, UnpackAddress_TheHomeCountryIsThatOfThePreference)
