@@ -6,12 +6,12 @@
 #include "foundation/log.h"
 #include "foundation/parsers/addressparser.h"
 #include "foundation/parsers/parserkeys.h"
-#include "foundation/text/zeltorstring.h"
 #include "google/engine/googlekeys.h"
 #include "model/refdata/country.h"
 #include "model/refdata/region.h"
 #include "model/tolvaneowner.h"
 #include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/localizedpropertyorlabel.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/store/managedobjectcontext.h"
 
@@ -263,65 +263,35 @@ void AppDelegate::resetLastLabel()
         defaults.setString(remaining.at(0), zeltor::kLabel3Key);
 }
 
+// The address read as the download and the address parser read it, under the keys the sheets
+// use: the street (its lines parted by carriage returns, as the book keeps them), the user's
+// three labels, each for the field it names, and the country.
 QVariantMap AppDelegate::unpackAddress(const QString &text) const
 {
-    QString address = text;
-    if (!address.contains(QStringLiteral("\n\n")))
-        address = zeltor::convertDoubleXToX(address, QStringLiteral("\n"));
-    if (!address.contains(QStringLiteral("\r\r")))
-        address = zeltor::convertDoubleXToX(address, QStringLiteral("\r"));
-    const QChar separator = address.contains(u'\n') ? u'\n' : u'\r';
-    QStringList lines;
-    for (const QString &line : address.split(separator))
-        if (!line.trimmed().isEmpty())
-            lines << line;
-
     QVariantMap result;
-    QString cityLine;
-    bool countryFromLine = false;
-    switch (lines.size()) {
-    case 0:
+    if (text.trimmed().isEmpty()) {
         tlog::message(kClass, QStringLiteral("unpackAddress:"), apptexts::noRowsInGoogleAddress);
         return result;
-    case 1:
-        if (QStringLiteral("123456789").contains(lines.at(0).at(0)))
-            result.insert(kABAddressStreetKey, lines.at(0));
-        else
-            cityLine = lines.at(0);
-        break;
-    case 2:
-        result.insert(kABAddressStreetKey, lines.at(0));
-        cityLine = lines.at(1);
-        break;
-    case 3:
-        if (std::any_of(lines.at(2).cbegin(), lines.at(2).cend(),
-                        [](QChar c) { return c.isDigit(); })) {
-            result.insert(kABAddressStreetKey, lines.at(0) + u'\r' + lines.at(1));
-            cityLine = lines.at(2);
-        } else {
-            result.insert(kABAddressStreetKey, lines.at(0));
-            cityLine = lines.at(1);
-            result.insert(kABAddressCountryKey, lines.at(2));
-            countryFromLine = true;
-        }
-        break;
-    case 4:
-        result.insert(kABAddressStreetKey, lines.at(0) + u'\r' + lines.at(1));
-        cityLine = lines.at(2);
-        result.insert(kABAddressCountryKey, lines.at(3));
-        countryFromLine = true;
-        break;
-    default:
-        return result;
     }
-    if (cityLine.isEmpty())
-        return result;
-    const zeltor::CityStateZip parts = zeltor::parseCSZ(cityLine);
+    const zeltor::GoogleAddress address = zeltor::unpackAddress(text);
+    QString street = address.street1;
+    if (!address.street2.isEmpty())
+        street += u'\r' + QString(address.street2).replace(u'\n', u'\r');
+    const std::pair<const QString &, const QString &> fields[] = {
+        {kABAddressCityKey, address.city},
+        {kABAddressStateKey, address.state},
+        {kABAddressZIPKey, address.postal}};
     UserDefaults &defaults = UserDefaults::standard();
-    result.insert(defaults.stringForKey(zeltor::kLabel1Key), parts.city);
-    result.insert(defaults.stringForKey(zeltor::kLabel2Key), parts.state);
-    result.insert(defaults.stringForKey(zeltor::kLabel3Key), parts.zip);
-    if (!countryFromLine)
-        result.insert(kABAddressCountryKey, parts.country);
+    for (const QString &labelKey : {zeltor::kLabel1Key, zeltor::kLabel2Key, zeltor::kLabel3Key}) {
+        const QString label = defaults.stringForKey(labelKey);
+        for (const auto &[key, value] : fields) {
+            if (label == localizedPropertyOrLabel(key) && !value.isEmpty())
+                result.insert(label, value);
+        }
+    }
+    if (!street.isEmpty())
+        result.insert(kABAddressStreetKey, street);
+    if (!address.country.isEmpty())
+        result.insert(kABAddressCountryKey, address.country);
     return result;
 }

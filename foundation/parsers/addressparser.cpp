@@ -8,6 +8,8 @@
 #include "foundation/text/zeltorstring.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/localizedpropertyorlabel.h"
+#include "platform/addressbook/postal/countrynaming.h"
+#include "platform/addressbook/postal/postalreader.h"
 #include "platform/defaults/userdefaults.h"
 
 #include <QRegularExpression>
@@ -260,38 +262,12 @@ QString countryOf(QString written)
     return name.isEmpty() ? written : name;
 }
 
-// Address rows: empty and blank rows are dropped, a carriage return before a line feed too.
-QStringList addressRows(const QString &text, QChar &separator)
+// The reading's street lines as the first street and the rest.
+GoogleAddress googleAddressOf(const postal::AddressParts &parts)
 {
-    separator = text.contains(u'\n') ? u'\n' : u'\r';
-    QStringList rows;
-    for (QString row : text.split(separator)) {
-        if (separator == u'\n' && row.endsWith(u'\r'))
-            row.chop(1);
-        const bool blank = row.size() <= 3 && row.count(u' ') == row.size();
-        if (!blank)
-            rows.append(row);
-    }
-    return rows;
-}
-
-void takeCityLine(GoogleAddress &address, const QString &line, bool withPostal, bool withCountry,
-                  const CountryTest &isCountry)
-{
-    CityStateZip parsed = parseCSZ(line);
-    // A word after the postal code stands where a country would ("75002 Paris"); when it names
-    // no country it is the town, and the line has no country of its own.
-    if (isCountry && parsed.city.isEmpty() && !parsed.country.isEmpty() &&
-        !isCountry(parsed.country)) {
-        parsed.city = parsed.country;
-        parsed.country = countryOf(QString());
-    }
-    address.city = parsed.city;
-    address.state = parsed.state;
-    if (withPostal)
-        address.postal = parsed.zip;
-    if (withCountry)
-        address.country = parsed.country;
+    const QStringList streets = parts.street.split(u'\n');
+    return {streets.value(0), streets.mid(1).join(u'\n'), parts.city, parts.state, parts.zip,
+            parts.country};
 }
 
 } // namespace
@@ -308,58 +284,19 @@ CityStateZip parseCSZ(const QString &line)
     return result;
 }
 
-GoogleAddress unpackAddress(const QString &text, const CountryTest &isCountry)
+GoogleAddress unpackAddress(const QString &text)
 {
-    QChar separator;
-    const QStringList rows = addressRows(text, separator);
-    GoogleAddress address;
-    switch (rows.size()) {
-    case 0:
+    const QString home = postal::defaultCountryCode();
+    const postal::AddressParts parts = postal::readAddress(text, home);
+    if (parts == postal::AddressParts{}) {
         tlog::message(QStringLiteral("NSString"), QStringLiteral("unpackAddress"),
                       QStringLiteral("No Rows in googleAddress"));
-        break;
-    case 1:
-        // A leading "0" is no street number.
-        if (QStringView(u"123456789").contains(rows[0].at(0)))
-            address.street1 = rows[0];
-        else
-            takeCityLine(address, rows[0], true, true, isCountry);
-        break;
-    case 2:
-        address.street1 = rows[0];
-        takeCityLine(address, rows[1], true, true, isCountry);
-        break;
-    case 3:
-        address.street1 = rows[0];
-        if (!hasDigit(rows[2])) {
-            takeCityLine(address, rows[1], true, false, isCountry);
-            address.country = rows[2];
-        } else if (rows[2].size() > 10) {
-            address.street2 = rows[1];
-            takeCityLine(address, rows[2], true, false, isCountry);
-        } else {
-            takeCityLine(address, rows[1], false, false, isCountry);
-            address.postal = rows[2];
-        }
-        break;
-    case 4:
-        address.street1 = rows[0];
-        address.street2 = rows[1];
-        takeCityLine(address, rows[2], true, false, isCountry);
-        address.country = rows[3];
-        break;
-    default: {
-        // The last three rows are the city line, the postal code and the country; every street
-        // row after the first is the second street.
-        const qsizetype cityRow = rows.size() - 3;
-        address.street1 = rows[0];
-        address.street2 = rows.mid(1, cityRow - 1).join(separator);
-        takeCityLine(address, rows[cityRow], false, false, isCountry);
-        address.postal = rows[cityRow + 1];
-        address.country = rows[cityRow + 2];
-        break;
+        return {};
     }
-    }
+    GoogleAddress address = googleAddressOf(parts);
+    // An address that names no country and is written in the home country's layout is in it.
+    if (address.country.isEmpty() && !home.isEmpty() && parts.countryCode == home)
+        address.country = VozuVeva::defaultCountry();
     return address;
 }
 

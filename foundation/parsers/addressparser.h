@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // Free address text split into its fields.
 namespace zeltor {
 
@@ -34,12 +32,10 @@ struct GoogleAddress
     friend bool operator==(const GoogleAddress &, const GoogleAddress &) = default;
 };
 
-// Whether a text names a country.
-using CountryTest = std::function<bool(const QString &)>;
-
-// A block of address rows: street rows first, then the city line, the postal code and the
-// country as far as the rows go; street rows beyond the second are kept in street2. Given a
-// country test, a word after the postal code of the city line that names no country is the city.
-GoogleAddress unpackAddress(const QString &text, const CountryTest &isCountry = {});
+// An address text split into its fields as the download reads Google's text: in the layout of
+// the country it names, else of the home country where it fits, else of the country whose
+// postcode and states it holds; street lines beyond the first are kept in street2. An address
+// that names no country gets the home country where it is written in the home layout.
+GoogleAddress unpackAddress(const QString &text);
 
 } // namespace zeltor

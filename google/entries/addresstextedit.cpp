@@ -30,9 +30,12 @@ QString lineEndOf(const QString &text)
     return QStringLiteral("\n");
 }
 
+// Ideographic scripts write their parts without a space between them ("東京都千代田区千代田1-1"),
+// so an ideograph ends no word of the part beside it.
 bool isWordCharacter(const QString &text, qsizetype index)
 {
-    return index >= 0 && index < text.size() && text.at(index).isLetterOrNumber();
+    return index >= 0 && index < text.size() && text.at(index).isLetterOrNumber() &&
+           text.at(index).unicode() < 0x2e80;
 }
 
 // Where the value stands in the text as a part of its own (not inside a longer word), from

@@ -140,6 +140,12 @@ inline constexpr PostalAddressCase kPostalAddressCases[] = {
      "Tokyo", "100-0001", "Japan", "jp"},
     {"jp own script", "〒150-0002\n東京都渋谷区\n渋谷2-21-1\n日本", "渋谷2-21-1", "渋谷区",
      "東京都", "150-0002", "日本", "jp"},
+    {"jp own script one line", "〒100-0001 東京都千代田区千代田1-1", "千代田1-1", "千代田区",
+     "東京都", "100-0001", "", "jp"},
+    {"jp city ward one line", "〒530-0001 大阪府大阪市北区梅田1-1", "梅田1-1", "大阪市北区",
+     "大阪府", "530-0001", "", "jp"},
+    {"jp latin one line", "1-1 Chiyoda, Chiyoda-ku, Tokyo 100-0001, Japan", "1-1 Chiyoda",
+     "Chiyoda-ku", "Tokyo", "100-0001", "Japan", "jp"},
     // Australia: "LOCALITY STATE POSTCODE".
     {"au", "1 Macquarie St\nSydney NSW 2000\nAustralia", "1 Macquarie St", "Sydney", "NSW", "2000",
      "Australia", "au"},

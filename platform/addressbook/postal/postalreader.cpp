@@ -110,6 +110,59 @@ std::optional<std::pair<qsizetype, qsizetype>> stateIn(const CountryFormat &coun
     return best;
 }
 
+// Where the municipality (city, ward, town or village) ends at the start of an ideographic text
+// that follows its prefecture: at its suffix. A county (郡) runs on to its town or village; a
+// city's ward (札幌市中央区) is part of it; a name holds a character before its suffix (市川市),
+// and a suffix may close a name that ends in the same character (四日市市). -1 where none ends.
+qsizetype municipalityEnd(const QString &text)
+{
+    static const QString kCitySuffixes = QStringLiteral("市区");
+    static const QString kTownSuffixes = QStringLiteral("町村");
+    const auto firstOf = [&text](const QString &suffixes, qsizetype from) -> qsizetype {
+        for (qsizetype i = from; i < text.size(); ++i) {
+            if (suffixes.contains(text.at(i)))
+                return i;
+        }
+        return -1;
+    };
+    const qsizetype county = text.indexOf(u'郡', 1);
+    qsizetype end = firstOf(kCitySuffixes, 1);
+    if (county > 0 && (end < 0 || county < end))
+        end = firstOf(QStringLiteral("市町村"), county + 2);
+    if (end < 0)
+        end = firstOf(kTownSuffixes, 1);
+    if (end < 0)
+        return -1;
+    ++end;
+    while (end < text.size() && text.at(end) == text.at(end - 1))
+        ++end;
+    if (text.at(end - 1) == u'市') {
+        const qsizetype ward = text.indexOf(u'区', end);
+        if (ward > end && ward - end <= 4 &&
+            std::none_of(text.cbegin() + end, text.cbegin() + ward,
+                         [](QChar c) { return c.isDigit(); }))
+            end = ward + 1;
+    }
+    return end;
+}
+
+// An ideographic text of prefecture, municipality and street written without a break
+// ("東京都千代田区千代田1-1") as the line of prefecture and municipality, and the street.
+std::optional<std::pair<QString, QString>> placeAndStreet(const CountryFormat &country,
+                                                          const QString &text)
+{
+    if (!hasIdeographs(text))
+        return std::nullopt;
+    const auto state = stateIn(country, text, false);
+    if (!state)
+        return std::nullopt;
+    const QString rest = text.mid(state->second);
+    const qsizetype end = municipalityEnd(rest);
+    if (end <= 0 || end >= rest.size())
+        return std::nullopt;
+    return std::pair{text.left(state->second + end), rest.mid(end).trimmed()};
+}
+
 struct Postcode
 {
     qsizetype segment = -1;
@@ -159,6 +212,7 @@ public:
         , m_country(country)
         , m_lines(lines)
         , m_bottom(segments.size() - 1)
+        , m_oneLine(segments.size() > 1 && segments[1].joinBefore != QStringLiteral("\n"))
     {}
 
     Reading read()
@@ -315,7 +369,7 @@ private:
         if (before.endsWith(u'〒'))
             before.chop(1);
         before = trimmedPart(before);
-        const QString after = trimmedPart(text.mid(zip.start + zip.length));
+        QString after = trimmedPart(text.mid(zip.start + zip.length));
         const QList<Field> beforeFields = namedFields(line.fields.mid(0, index));
         const QList<Field> afterFields = namedFields(line.fields.mid(index + 1));
         m_reading.parts.zip = text.mid(zip.start, zip.length);
@@ -333,6 +387,15 @@ private:
             }
             m_reading.placed = true;
             return;
+        }
+        // "〒100-0001 東京都千代田区千代田1-1": the lines below the postcode's written on its line.
+        if (!fromBottom && afterFields.isEmpty() && zip.segment == m_segments.size() - 1) {
+            if (const auto split = placeAndStreet(m_country, after)) {
+                m_segments.append({split->first, QStringLiteral("\n")});
+                m_segments.append({split->second, QStringLiteral("\n")});
+                m_bottom += 2;
+                after.clear();
+            }
         }
         m_reading.placed = after.isEmpty() || !afterFields.isEmpty();
         if (!after.isEmpty())
@@ -360,6 +423,15 @@ private:
         if (named.isEmpty() || m_bottom < lowest)
             return;
         const QString &text = m_segments[m_bottom].text;
+        // "1-1 Chiyoda, Chiyoda-ku, Tokyo 100-0001": on one line the comma of the layout's
+        // "town, state" parts them, so the state stands alone and the town is the part above.
+        if (m_oneLine && named.size() > 1 && named.last() == Field::State && m_bottom > lowest &&
+            isState(m_country, text)) {
+            setField(Field::State, text);
+            --m_bottom;
+            takeAbove(named);
+            return;
+        }
         if (named == QList<Field>{Field::State}) {
             // Below the postcode the state has its own place ("Mumbai 400020\nMaharashtra");
             // above it, a line is a county only where the country has one of that name.
@@ -396,6 +468,7 @@ private:
     const QList<LayoutLine> &m_lines;
     qsizetype m_top = 0;
     qsizetype m_bottom;
+    bool m_oneLine; // the parts of a one-line text between commas
     bool m_zipRead = false;
     QStringList m_extras;
     Reading m_reading;

@@ -6,6 +6,7 @@
 #include "platform/addressbook/abconstants.h"
 #include "platform/defaults/userdefaults.h"
 #include "tests/support/app/mainprogramtest.h"
+#include "tests/support/postaladdresscases.h"
 
 #include <QLocale>
 
@@ -166,13 +167,14 @@ TEST_F(CountriesTest, TheHomeCountryFallsBackToTheLocalesAndToNone)
     EXPECT_EQ(delegate->defaultCountry(), "");
 }
 
-TEST_F(CountriesTest, AnAddressTextSplitsByItsNumberOfLines)
+TEST_F(CountriesTest, AnAddressTextSplitsUnderTheKeysOfTheLabels)
 {
     ASSERT_TRUE(startProgram());
     UserDefaults &d = defaults();
-    d.setString("City", zeltor::kLabel1Key);
-    d.setString("State", zeltor::kLabel2Key);
-    d.setString("ZIP", zeltor::kLabel3Key);
+    d.setString("United States", zeltor::kDefaultCountryKey);
+    d.setString("ZIP", zeltor::kLabel1Key);
+    d.setString("City", zeltor::kLabel2Key);
+    d.setString("State", zeltor::kLabel3Key);
     const QString street = kABAddressStreetKey;
     const QString country = kABAddressCountryKey;
     struct Case
@@ -181,28 +183,80 @@ TEST_F(CountriesTest, AnAddressTextSplitsByItsNumberOfLines)
         QVariantMap expected;
     };
     const Case cases[] = {
-        {"12 Elm Street", {{street, "12 Elm Street"}}},
-        {"12 Elm Street\nSpringfield, IL 62704",
-         {{street, "12 Elm Street"}, {"City", "Springfield"}, {"State", "IL"}, {"ZIP", "62704"}}},
+        {"12 Elm Street", {{street, "12 Elm Street"}, {country, "United States"}}},
         {"12 Elm Street\n\n\nSpringfield, IL 62704",
-         {{street, "12 Elm Street"}, {"City", "Springfield"}, {"State", "IL"}, {"ZIP", "62704"}}},
+         {{street, "12 Elm Street"},
+          {"City", "Springfield"},
+          {"State", "IL"},
+          {"ZIP", "62704"},
+          {country, "United States"}}},
         {"12 Elm Street\rApt 4\rSpringfield, IL 62704",
-         {{street, "12 Elm Street\rApt 4"}, {"City", "Springfield"}, {"ZIP", "62704"}}},
+         {{street, "12 Elm Street\rApt 4"},
+          {"City", "Springfield"},
+          {"State", "IL"},
+          {"ZIP", "62704"},
+          {country, "United States"}}},
+        // Counting lines lost these: a city and state whose postcode is missing, and the street
+        // lines beyond the second.
         {"12 Elm Street\nSpringfield, IL\nUSA",
-         {{street, "12 Elm Street"}, {"City", "Springfield"}, {country, "USA"}}},
-        {"12 Elm Street\nApt 4\nSpringfield, IL 62704\nUSA",
-         {{street, "12 Elm Street\rApt 4"}, {"ZIP", "62704"}, {country, "USA"}}},
-        {"a\nb\nc\nd\ne", {}},
-        {"\n \n", {}},
+         {{street, "12 Elm Street"}, {"City", "Springfield"}, {"State", "IL"}, {country, "USA"}}},
+        {"Acme Corp\n12 Main St\nSuite 5\nSpringfield, IL 62704\nUSA",
+         {{street, "Acme Corp\r12 Main St\rSuite 5"},
+          {"City", "Springfield"},
+          {"State", "IL"},
+          {"ZIP", "62704"},
+          {country, "USA"}}},
     };
-    for (const Case &c : cases) {
-        const QVariantMap result = delegate->unpackAddress(c.text);
-        if (c.expected.isEmpty()) {
-            EXPECT_TRUE(result.isEmpty()) << c.text.toStdString();
+    for (const Case &c : cases)
+        EXPECT_EQ(delegate->unpackAddress(c.text), c.expected) << c.text.toStdString();
+}
+
+TEST_F(CountriesTest, AnAddressTextWithoutLinesSplitsIntoNothingAndSaysSo)
+{
+    ASSERT_TRUE(startProgram());
+    setLevel(1);
+    for (const char *text : {"", "\n \n", "\r\r"})
+        EXPECT_TRUE(delegate->unpackAddress(text).isEmpty()) << text;
+    const QStringList log = lines();
+    EXPECT_EQ(std::count(log.cbegin(), log.cend(),
+                         "[AppDelegate unpackAddress:] - No Rows in googleAddress"),
+              3);
+}
+
+// Each address of many countries splits as its post office writes it, under three home
+// countries, as the download reads it.
+TEST_F(CountriesTest, AnAddressTextSplitsInTheLayoutOfItsCountry)
+{
+    ASSERT_TRUE(startProgram());
+    UserDefaults &d = defaults();
+    d.setString("City", zeltor::kLabel1Key);
+    d.setString("State", zeltor::kLabel2Key);
+    d.setString("ZIP", zeltor::kLabel3Key);
+    for (const HomeCountry &home : kHomeCountries) {
+        d.setString(QString::fromUtf8(home.name), zeltor::kDefaultCountryKey);
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            QVariantMap result = delegate->unpackAddress(QString::fromUtf8(c.text));
+            // An address that names no country may fit the home country's layout as well
+            // ("75001 Paris" under a German home) and take its country.
+            const bool atHome = qstrcmp(c.code, home.code) == 0;
+            if (!*c.country && !atHome &&
+                result.value(kABAddressCountryKey) == QString::fromUtf8(home.name))
+                result.remove(kABAddressCountryKey);
+            QVariantMap expected;
+            const std::pair<QString, QString> parts[] = {
+                {kABAddressStreetKey, QString::fromUtf8(c.street).replace(u'\n', u'\r')},
+                {"City", QString::fromUtf8(c.city)},
+                {"State", QString::fromUtf8(c.state)},
+                {"ZIP", QString::fromUtf8(c.zip)},
+                {kABAddressCountryKey, *c.country
+                                           ? QString::fromUtf8(c.country)
+                                           : (atHome ? QString::fromUtf8(home.name) : QString())}};
+            for (const auto &[key, value] : parts) {
+                if (!value.isEmpty())
+                    expected.insert(key, value);
+            }
+            EXPECT_EQ(result, expected) << c.what << " in " << home.code;
         }
-        for (auto expected = c.expected.cbegin(); expected != c.expected.cend(); ++expected)
-            EXPECT_EQ(result.value(expected.key()), expected.value())
-                << c.text.toStdString() << " " << expected.key().toStdString();
     }
 }
 

@@ -1,11 +1,13 @@
 // Every road an address takes between the book and Google, for addresses of many countries as
 // people write them, under three home countries: the text sent up, the fields brought down (from
-// Google's text alone, and with Google's parts beside it), the browser's reading, a street edit
-// written back, and the book's address sent up and brought down again.
+// Google's text alone, and with Google's parts beside it), the same through the People JSON that
+// Google sends and is sent, the browser's reading, the same text pasted, a street edit written
+// back, and the book's address sent up and brought down again.
 
 #include "tests/support/google/abpersontestbook.h"
 #include "tests/support/postaladdresscases.h"
 
+#include "foundation/parsers/addressparser.h"
 #include "foundation/parsers/parserkeys.h"
 #include "google/browser/browserdictionary.h"
 #include "google/download/multivaluemapping.h"
@@ -21,6 +23,12 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/gdataconstants.h"
+#include "platform/gdata/people/peoplereader.h"
+#include "platform/gdata/people/peoplewriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 void PrintTo(const GDataAddressParts &parts, std::ostream *out)
 {
@@ -117,6 +125,47 @@ GDataAddressParts googleParts(const PostalAddressCase &c)
             text(c.zip),
             text(c.country),
             *c.country ? text(c.code).toUpper() : QString()};
+}
+
+const QString kPeopleAPI = QStringLiteral("http://127.0.0.1:9/people");
+
+// Google's parts of the address under the People protocol's keys, as Google sends them and as
+// they are sent to it.
+QJsonObject peopleParts(const PostalAddressCase &c)
+{
+    const GDataAddressParts parts = googleParts(c);
+    const std::pair<const char *, const QString &> keys[] = {{"streetAddress", parts.streetAddress},
+                                                             {"city", parts.city},
+                                                             {"region", parts.region},
+                                                             {"postalCode", parts.postalCode},
+                                                             {"country", parts.country},
+                                                             {"countryCode", parts.countryCode}};
+    QJsonObject json;
+    for (const auto &[key, value] : keys) {
+        if (!value.isEmpty())
+            json.insert(QLatin1String(key), value);
+    }
+    return json;
+}
+
+// The address as the People reader hands it on from a page of connections holding one person
+// with that address.
+GDataPostalAddress peopleDownloaded(const QJsonObject &address)
+{
+    const QJsonObject source{
+        {QStringLiteral("type"), QStringLiteral("CONTACT")},
+        {QStringLiteral("id"), QStringLiteral("c1")},
+        {QStringLiteral("updateTime"), QStringLiteral("2026-01-02T03:04:05Z")}};
+    const QJsonObject person{
+        {QStringLiteral("resourceName"), QStringLiteral("people/c1")},
+        {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("sources"), QJsonArray{source}}}},
+        {QStringLiteral("addresses"), QJsonArray{address}}};
+    const QJsonObject page{{QStringLiteral("connections"), QJsonArray{person}}};
+    const auto read = peoplereader::readConnectionsPage(QJsonDocument(page).toJson(), kPeopleAPI,
+                                                        PeopleProjection::full());
+    if (!read || read->entries.size() != 1 || read->entries[0]->postalAddresses().size() != 1)
+        return {};
+    return read->entries[0]->postalAddresses().front();
 }
 
 class AddressRoadsTest : public ABPersonTest
@@ -219,6 +268,52 @@ TEST_F(AddressRoadsTest, GooglesAddressComesDownWithEachPartInItsField)
     }
 }
 
+TEST_F(AddressRoadsTest, PeoplesAddressComesDownWithEachPartInItsField)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        setHome(home);
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            const QVariantMap expected =
+                bookAddress(c, bookStreet(firstLine(c.street), otherLines(c.street)),
+                            downloadedCountry(c, home));
+            const QJsonObject textOnly{{QStringLiteral("formattedValue"), text(c.text)}};
+            EXPECT_EQ(withDownloadedCountry(downloaded(peopleDownloaded(textOnly)), c, home),
+                      expected)
+                << "people download: " << c.what << " in " << home.code;
+            QJsonObject withParts = peopleParts(c);
+            withParts.insert(QStringLiteral("formattedValue"), text(c.text));
+            EXPECT_EQ(withDownloadedCountry(downloaded(peopleDownloaded(withParts)), c, home),
+                      expected)
+                << "people download with parts: " << c.what << " in " << home.code;
+        }
+    }
+}
+
+TEST_F(AddressRoadsTest, TheBooksAddressGoesUpToPeopleWithItsPartsBesideItsText)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        setHome(home);
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            const GDataPostalAddress sent = uploaded(bookAddress(c));
+            GDataEntryContact contact;
+            contact.setPostalAddresses({sent});
+            const QJsonArray addresses = peoplewriter::personFromContact(contact, kPeopleAPI)
+                                             .value(QStringLiteral("addresses"))
+                                             .toArray();
+            ASSERT_EQ(addresses.size(), 1) << c.what;
+            QJsonObject written = addresses.at(0).toObject();
+            EXPECT_FALSE(sent.stringValue.isEmpty()) << c.what;
+            EXPECT_EQ(written.take(QStringLiteral("formattedValue")).toString(), sent.stringValue)
+                << "people upload text: " << c.what << " in " << home.code;
+            written.remove(QStringLiteral("type"));
+            written.remove(QStringLiteral("metadata"));
+            EXPECT_EQ(written, peopleParts(c))
+                << "people upload parts: " << c.what << " in " << home.code << " as "
+                << QJsonDocument(written).toJson(QJsonDocument::Compact).toStdString();
+        }
+    }
+}
+
 TEST_F(AddressRoadsTest, TheBrowserReadsGooglesAddressAsTheDownloadDoes)
 {
     for (const HomeCountry &home : kHomeCountries) {
@@ -231,6 +326,22 @@ TEST_F(AddressRoadsTest, TheBrowserReadsGooglesAddressAsTheDownloadDoes)
                 tolvane::tolvaneAddress(GDataPostalAddress::postalAddressWithString(text(c.text))),
                 expected)
                 << "browser: " << c.what << " in " << home.code;
+        }
+    }
+}
+
+TEST_F(AddressRoadsTest, PastedTextSplitsAsTheDownloadReadsIt)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        setHome(home);
+        for (const PostalAddressCase &c : kPostalAddressCases) {
+            zeltor::GoogleAddress read = zeltor::unpackAddress(text(c.text));
+            if (!*c.country && qstrcmp(c.code, home.code) != 0 && read.country == text(home.name))
+                read.country.clear();
+            const zeltor::GoogleAddress expected{firstLine(c.street), otherLines(c.street),
+                                                 text(c.city),        text(c.state),
+                                                 text(c.zip),         downloadedCountry(c, home)};
+            EXPECT_EQ(read, expected) << "pasted: " << c.what << " in " << home.code;
         }
     }
 }

@@ -63,6 +63,35 @@ TEST_F(PostalAddressTest, EveryPartOfAnAddressAsPeopleWriteItIsReadIntoItsOwnFie
     }
 }
 
+// Japan Post's order on one line: postcode, prefecture, municipality (its city, ward, town or
+// village), then the district and numbers; the municipality ends at its suffix.
+TEST_F(PostalAddressTest, AJapaneseAddressOnOneLineEndsItsMunicipalityAtItsSuffix)
+{
+    struct Case
+    {
+        const char *text;
+        const char *street;
+        const char *city;
+        const char *state;
+    };
+    const Case cases[] = {
+        // a name that ends in the suffix's character, and one that starts with it
+        {"〒510-8601 三重県四日市市諏訪町1-5", "諏訪町1-5", "四日市市", "三重県"},
+        {"〒272-8501 千葉県市川市八幡1-1-1", "八幡1-1-1", "市川市", "千葉県"},
+        // a town of a county, and a city whose name holds the county's character
+        {"〒044-0001 北海道虻田郡倶知安町北1条東3-3", "北1条東3-3", "虻田郡倶知安町", "北海道"},
+        {"〒639-1198 奈良県大和郡山市北郡山町248-4", "北郡山町248-4", "大和郡山市", "奈良県"},
+    };
+    for (const Case &c : cases) {
+        const postal::AddressParts read =
+            postal::readAddress(QString::fromUtf8(c.text), QStringLiteral("us"));
+        EXPECT_EQ(read.street, QString::fromUtf8(c.street)) << c.text;
+        EXPECT_EQ(read.city, QString::fromUtf8(c.city)) << c.text;
+        EXPECT_EQ(read.state, QString::fromUtf8(c.state)) << c.text;
+        EXPECT_EQ(read.countryCode, QStringLiteral("jp")) << c.text;
+    }
+}
+
 TEST_F(PostalAddressTest, AnAddressWrittenAndReadAgainKeepsEveryPart)
 {
     for (const HomeCountry &home : kHomeCountries) {
