@@ -252,5 +252,5 @@ void StatusAppDelegate::cleanupGUIforProcess(const QString &process, const QStri
                          subtitle, error->description));
     // A failure the batch answers do not carry (a photo upload) ends the push.
     if (m_googleABAutoUpdate)
-        m_googleABAutoUpdate->jobFailed();
+        m_googleABAutoUpdate->jobFailed(*error);
 }

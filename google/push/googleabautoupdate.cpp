@@ -101,6 +101,14 @@ bool passes(const std::optional<GDataBatchStatus> &status)
     return code >= 500 || code == 404 || code == 408 || code == 409 || code == 412 || code == 429;
 }
 
+// An error status is Google's answer that it did not take the request; an answer that never came
+// (a network error, a timeout) leaves open whether it did.
+bool refusedOutright(const GDataError &error)
+{
+    return error.domain == QLatin1String(kGDataErrorDomainHTTP) && error.code >= 400 &&
+           error.code < 600;
+}
+
 int pushMode()
 {
     return UserDefaults::standard().integerForKey(pushkeys::autoABPushMode);
@@ -496,10 +504,12 @@ void GoogleABAutoUpdate::listenForNotifications()
         endPush(true);
 }
 
-void GoogleABAutoUpdate::jobFailed()
+void GoogleABAutoUpdate::jobFailed(const GDataError &error)
 {
-    if (m_state != State::Idle)
-        endPush(false, QStringLiteral("a photo upload failed"));
+    if (m_state == State::Idle)
+        return;
+    m_flight.photoRefused = refusedOutright(error);
+    endPush(false, QStringLiteral("a photo upload failed"));
 }
 
 void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
@@ -580,13 +590,17 @@ QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
     if (!m_flight.contactsAnswered || m_flight.pictures.empty())
         return {};
     // A failed photo ends the engine's photo queue: it keeps that photo first, then those that
-    // never left. The failed one may have reached Google (an answer lost): it is not sent again
-    // for the same picture.
+    // never left. The failed one whose answer was lost may have reached Google: it is not sent
+    // again for the same picture. One Google refused goes again; after a refused sign-in the
+    // engine keeps them all for its next sign-in, which this run of the agent may not see.
     QSet<QString> unsent;
     if (!completed && m_tool) {
         const std::vector<PhotoJob> &left = m_tool->contactResultsArray();
-        for (size_t i = 1; i < left.size(); ++i)
+        for (size_t i = m_flight.photoRefused ? 0 : 1; i < left.size(); ++i)
             unsent.insert(picturefingerprints::of(left[i].data));
+        if (m_flight.photoRefused)
+            for (const PhotoJob &job : m_tool->photosAfterSignIn())
+                unsent.insert(picturefingerprints::of(job.data));
     }
     sentPictures();
     QStringList waiting;

@@ -4,6 +4,7 @@
 #include "google/engine/googlecontacttooldatadelegate.h"
 #include "google/lookups/identifierindex.h"
 #include "google/push/pushindexes.h"
+#include "platform/gdata/gdataerror.h"
 
 #include <QHash>
 #include <QObject>
@@ -88,7 +89,9 @@ public:
     void batchSendAnswered(bool groups, const std::vector<GDataEntryPtr> &results,
                            bool ticketFailed) override;
     // The engine reported a failure outside the batch answers (a photo upload): the push ends.
-    void jobFailed();
+    // A photo Google answered with an error status did not reach it and goes again; one whose
+    // answer was lost may have reached it and does not.
+    void jobFailed(const GDataError &error);
 
 signals:
     // A push has ended, whatever its outcome.
@@ -120,6 +123,8 @@ private:
         // whose picture it does not have yet.
         bool contactsAnswered = false;
         BatchActionQueue pictures;
+        // The photo the engine's queue stopped at was refused by Google, not left unanswered.
+        bool photoRefused = false;
     };
 
     void startPush();
