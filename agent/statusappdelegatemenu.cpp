@@ -134,9 +134,7 @@ void StatusAppDelegate::pauseStop()
     setPauseMenu();
     if (m_isPaused) {
         // Nothing queued or in flight is taken as done by the snapshot.
-        if (m_googleABAutoUpdate)
-            m_googleABAutoUpdate->savePendingWork();
-        takePushSnapshot();
+        savePendingWorkAndSnapshot();
         return;
     }
     attemptLogin();

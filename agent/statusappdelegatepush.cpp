@@ -261,6 +261,8 @@ GoogleABAutoUpdate *StatusAppDelegate::sharedABUpdateTool()
         m_googleABAutoUpdate->setDelegate(this);
         connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pushFailed, this,
                 &StatusAppDelegate::pushFailed);
+        connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pendingWorkNotSaved, this,
+                &StatusAppDelegate::pendingWorkNotSaved);
         connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pushEnded, this,
                 &StatusAppDelegate::pushEnded);
         // Queued: a push that failed has armed its retry by then.
