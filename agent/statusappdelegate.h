@@ -192,6 +192,8 @@ private:
     // some of it could not be written: the snapshot then stays before that work, so that the
     // next start's comparison finds it again.
     void savePendingWorkAndSnapshot();
+    // Whether the push holds work that reached neither Google nor the pending files.
+    bool holdsUnsavedPushWork() const;
     // A failed push is tried again while the agent runs, later each time it fails in a row.
     void retryPushLater();
     void retryPush();

@@ -99,10 +99,11 @@ void StatusAppDelegate::setABNotifications(bool on)
     if (on) {
         if (!wasConnected) {
             // Saves made while silenced are read now, with nobody listening, and the snapshot
-            // takes them as done, so no later comparison pushes them either.
+            // takes them as done, so no later comparison pushes them either; but it stays before
+            // work the pending files could not take.
             book->checkForExternalChanges();
             connectHandlers();
-            if (m_silenced && m_context)
+            if (m_silenced && m_context && !holdsUnsavedPushWork())
                 takePushSnapshot();
             m_silenced = false;
         }

@@ -35,10 +35,13 @@ void StatusAppDelegate::applicationWillTerminate()
 
 void StatusAppDelegate::savePendingWorkAndSnapshot()
 {
-    if (m_googleABAutoUpdate) {
+    if (m_googleABAutoUpdate)
         m_googleABAutoUpdate->savePendingWork();
-        if (m_googleABAutoUpdate->unsavedCount() > 0)
-            return;
-    }
-    takePushSnapshot();
+    if (!holdsUnsavedPushWork())
+        takePushSnapshot();
+}
+
+bool StatusAppDelegate::holdsUnsavedPushWork() const
+{
+    return m_googleABAutoUpdate && m_googleABAutoUpdate->unsavedCount() > 0;
 }
