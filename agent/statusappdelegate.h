@@ -190,6 +190,13 @@ private:
     // Logged out in effect: waiting, and trying the login again at the poll interval.
     void waitForGoogle();
     void pushFailed(const QString &reason);
+    void pendingWorkNotSaved(qsizetype count, const QString &folder);
+    // What is queued or in flight goes to the pending files, and the snapshot is stored unless
+    // some of it could not be written: the snapshot then stays before that work, so that the
+    // next start's comparison finds it again.
+    void savePendingWorkAndSnapshot();
+    // Whether the push holds work that reached neither Google nor the pending files.
+    bool holdsUnsavedPushWork() const;
     // A failed push is tried again while the agent runs, later each time it fails in a row.
     void retryPushLater();
     void retryPush();

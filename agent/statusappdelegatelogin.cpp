@@ -203,6 +203,13 @@ void StatusAppDelegate::pushFailed(const QString &reason)
     retryPushLater();
 }
 
+void StatusAppDelegate::pendingWorkNotSaved(qsizetype count, const QString &folder)
+{
+    const QString text = agenttexts::pendingWorkNotSaved.arg(count).arg(folder);
+    tlog::write(text);
+    setLastAction(text);
+}
+
 void StatusAppDelegate::retryPushLater()
 {
     // Whether or not the agent polls for the internet: a Google that failed one batch (a 500, an

@@ -134,9 +134,7 @@ void StatusAppDelegate::pauseStop()
     setPauseMenu();
     if (m_isPaused) {
         // Nothing queued or in flight is taken as done by the snapshot.
-        if (m_googleABAutoUpdate)
-            m_googleABAutoUpdate->savePendingWork();
-        takePushSnapshot();
+        savePendingWorkAndSnapshot();
         return;
     }
     attemptLogin();
@@ -252,5 +250,5 @@ void StatusAppDelegate::cleanupGUIforProcess(const QString &process, const QStri
                          subtitle, error->description));
     // A failure the batch answers do not carry (a photo upload) ends the push.
     if (m_googleABAutoUpdate)
-        m_googleABAutoUpdate->jobFailed();
+        m_googleABAutoUpdate->jobFailed(*error);
 }

@@ -100,10 +100,11 @@ void StatusAppDelegate::setABNotifications(bool on)
     if (on) {
         if (!wasConnected) {
             // Saves made while silenced are read now, with nobody listening, and the snapshot
-            // takes them as done, so no later comparison pushes them either.
+            // takes them as done, so no later comparison pushes them either; but it stays before
+            // work the pending files could not take.
             book->checkForExternalChanges();
             connectHandlers();
-            if (m_silenced && m_context)
+            if (m_silenced && m_context && !holdsUnsavedPushWork())
                 takePushSnapshot();
             m_silenced = false;
         }
@@ -250,6 +251,8 @@ GoogleABAutoUpdate *StatusAppDelegate::sharedABUpdateTool()
         m_googleABAutoUpdate->setDelegate(this);
         connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pushFailed, this,
                 &StatusAppDelegate::pushFailed);
+        connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pendingWorkNotSaved, this,
+                &StatusAppDelegate::pendingWorkNotSaved);
         connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pushEnded, this,
                 &StatusAppDelegate::pushEnded);
         // Queued: a push that failed has armed its retry by then.

@@ -22,9 +22,7 @@ void StatusAppDelegate::applicationWillTerminate()
     disconnectHandlers();
     VozuVeva::quitApplication(agentkeys::kServiceBundleIdentifier);
     // What is queued or in flight is kept for the next login, not taken as done.
-    if (m_googleABAutoUpdate)
-        m_googleABAutoUpdate->savePendingWork();
-    takePushSnapshot();
+    savePendingWorkAndSnapshot();
     // Closing writes everything of the book into its file, not only into its log.
     AddressBook::closeShared();
     UserDefaults &defaults = UserDefaults::standard();
@@ -33,4 +31,17 @@ void StatusAppDelegate::applicationWillTerminate()
     defaults.synchronize();
     if (m_statusItem)
         m_statusItem->remove();
+}
+
+void StatusAppDelegate::savePendingWorkAndSnapshot()
+{
+    if (m_googleABAutoUpdate)
+        m_googleABAutoUpdate->savePendingWork();
+    if (!holdsUnsavedPushWork())
+        takePushSnapshot();
+}
+
+bool StatusAppDelegate::holdsUnsavedPushWork() const
+{
+    return m_googleABAutoUpdate && m_googleABAutoUpdate->unsavedCount() > 0;
 }

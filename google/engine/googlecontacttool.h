@@ -444,6 +444,8 @@ public:
 
     // The chained photo queues: the first job is the one in flight, removed when it is stored.
     std::vector<PhotoJob> &contactResultsArray() { return m_contactResultsArray; }
+    // The photos a refused sign-in stopped, which wait for the next photo queue.
+    const std::vector<PhotoJob> &photosAfterSignIn() const { return m_photosAfterSignIn; }
     // Uploads the queued address book pictures one after the other, then fetches the contacts
     // again and goes on with "doSmartElseSaveAB"; a failure stops the queue and is reported.
     void batchSimpleABContactPictures();

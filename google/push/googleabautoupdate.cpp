@@ -101,6 +101,14 @@ bool passes(const std::optional<GDataBatchStatus> &status)
     return code >= 500 || code == 404 || code == 408 || code == 409 || code == 412 || code == 429;
 }
 
+// An error status is Google's answer that it did not take the request; an answer that never came
+// (a network error, a timeout) leaves open whether it did.
+bool refusedOutright(const GDataError &error)
+{
+    return error.domain == QLatin1String(kGDataErrorDomainHTTP) && error.code >= 400 &&
+           error.code < 600;
+}
+
 int pushMode()
 {
     return UserDefaults::standard().integerForKey(pushkeys::autoABPushMode);
@@ -166,6 +174,12 @@ void GoogleABAutoUpdate::startPush()
 {
     if (m_state != State::Idle)
         return;
+    // Work the pending files could not take goes with this push; what it leaves is written, or
+    // held, again as it ends.
+    m_newIDs.unite(m_unsaved.inserted);
+    m_changedIDs.unite(m_unsaved.changed);
+    m_deletedIDs.unite(m_unsaved.deleted);
+    m_unsaved = Work();
     if (m_newIDs.isEmpty() && m_changedIDs.isEmpty() && m_deletedIDs.isEmpty() &&
         m_flushedFiles.isEmpty())
         return;
@@ -177,6 +191,7 @@ void GoogleABAutoUpdate::startPush()
         m_deletedIDs.clear();
         m_flushedFiles.clear();
         emit pushFailed(QStringLiteral("not logged in"));
+        reportUnsaved();
         return;
     }
     m_flight = Flight();
@@ -496,10 +511,12 @@ void GoogleABAutoUpdate::listenForNotifications()
         endPush(true);
 }
 
-void GoogleABAutoUpdate::jobFailed()
+void GoogleABAutoUpdate::jobFailed(const GDataError &error)
 {
-    if (m_state != State::Idle)
-        endPush(false, QStringLiteral("a photo upload failed"));
+    if (m_state == State::Idle)
+        return;
+    m_flight.photoRefused = refusedOutright(error);
+    endPush(false, QStringLiteral("a photo upload failed"));
 }
 
 void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
@@ -552,6 +569,7 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
     else if (retried > 0)
         // Waiting in the pending files for the retry of a failed push, not for the next start.
         emit pushFailed(QStringLiteral("Google did not take %1 of its changes").arg(retried));
+    reportUnsaved();
     if (!m_newIDs.isEmpty() || !m_changedIDs.isEmpty() || !m_deletedIDs.isEmpty() ||
         !m_flushedFiles.isEmpty())
         QTimer::singleShot(0, this, &GoogleABAutoUpdate::startPush);
@@ -580,13 +598,17 @@ QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
     if (!m_flight.contactsAnswered || m_flight.pictures.empty())
         return {};
     // A failed photo ends the engine's photo queue: it keeps that photo first, then those that
-    // never left. The failed one may have reached Google (an answer lost): it is not sent again
-    // for the same picture.
+    // never left. The failed one whose answer was lost may have reached Google: it is not sent
+    // again for the same picture. One Google refused goes again; after a refused sign-in the
+    // engine keeps them all for its next sign-in, which this run of the agent may not see.
     QSet<QString> unsent;
     if (!completed && m_tool) {
         const std::vector<PhotoJob> &left = m_tool->contactResultsArray();
-        for (size_t i = 1; i < left.size(); ++i)
+        for (size_t i = m_flight.photoRefused ? 0 : 1; i < left.size(); ++i)
             unsent.insert(picturefingerprints::of(left[i].data));
+        if (m_flight.photoRefused)
+            for (const PhotoJob &job : m_tool->photosAfterSignIn())
+                unsent.insert(picturefingerprints::of(job.data));
     }
     sentPictures();
     QStringList waiting;
@@ -630,32 +652,54 @@ void GoogleABAutoUpdate::savePendingWork()
     changed.removeDuplicates();
     deleted.removeDuplicates();
     writeLeftovers(inserted, changed, deleted);
+    reportUnsaved();
+}
+
+qsizetype GoogleABAutoUpdate::unsavedCount() const
+{
+    return m_unsaved.size();
 }
 
 void GoogleABAutoUpdate::writeLeftovers(const QStringList &inserted, const QStringList &changed,
                                         const QStringList &deleted)
 {
-    if (!inserted.isEmpty())
-        writeRecordsToPendingFile(inserted, pushkeys::kNewFile);
-    if (!changed.isEmpty())
-        writeRecordsToPendingFile(changed, pushkeys::kChangeFile);
-    if (!deleted.isEmpty())
-        writeRecordsToPendingFile(deleted, pushkeys::kDeleteFile);
+    writeWithUnsaved(m_unsaved.inserted, inserted, pushkeys::kNewFile);
+    writeWithUnsaved(m_unsaved.changed, changed, pushkeys::kChangeFile);
+    writeWithUnsaved(m_unsaved.deleted, deleted, pushkeys::kDeleteFile);
 }
 
-void GoogleABAutoUpdate::writeRecordsToPendingFile(const QStringList &identifiers,
+void GoogleABAutoUpdate::writeWithUnsaved(QSet<QString> &unsaved, const QStringList &identifiers,
+                                          const QString &fileName)
+{
+    QStringList all = identifiers;
+    for (const QString &identifier : sorted(unsaved - QSet<QString>(all.begin(), all.end())))
+        all << identifier;
+    if (all.isEmpty())
+        return;
+    if (writeRecordsToPendingFile(all, fileName))
+        unsaved.clear();
+    else
+        unsaved = QSet<QString>(all.begin(), all.end());
+}
+
+void GoogleABAutoUpdate::reportUnsaved()
+{
+    if (m_unsaved.size() > 0)
+        emit pendingWorkNotSaved(m_unsaved.size(), pendingFolder());
+}
+
+bool GoogleABAutoUpdate::writeRecordsToPendingFile(const QStringList &identifiers,
                                                    const QString &fileName)
 {
     const QString folder = pendingFolder();
-    if (folder.isEmpty())
-        return;
     if (!pendingfiles::append(folder, fileName, identifiers)) {
         tlog::write(QStringLiteral("[%1 %2] - cannot write the pending file %3")
                         .arg(kClass, QStringLiteral("writeRecords:toPendingFile:"),
                              QDir(folder).filePath(fileName)));
-        return;
+        return false;
     }
     UserDefaults::standard().setBool(true, pushkeys::pendingFilesExist);
+    return true;
 }
 
 void GoogleABAutoUpdate::flushPendingFiles()

@@ -4,6 +4,7 @@
 #include "google/engine/googlecontacttooldatadelegate.h"
 #include "google/lookups/identifierindex.h"
 #include "google/push/pushindexes.h"
+#include "platform/gdata/gdataerror.h"
 
 #include <QHash>
 #include <QObject>
@@ -23,7 +24,8 @@ class GoogleContactTool;
 // Google as it is now, sends the group actions and then the contact actions, and ends when the
 // engine's completion chain ends. Identifiers that arrive meanwhile wait in the collection sets
 // for the next push. What did not reach Google, and everything while the engine is not logged
-// in, goes to the pending files, which the next login pushes.
+// in, goes to the pending files, which the next login pushes; what the pending files cannot take
+// (a full disk) is held and goes with the next push.
 class GoogleABAutoUpdate : public QObject, public GoogleContactToolDataDelegate
 {
     Q_OBJECT
@@ -57,10 +59,15 @@ public:
     // Everything queued or in flight goes to the pending files (the agent pauses or quits); a
     // running push's answers are then no longer waited for.
     void savePendingWork();
+    // How many identifiers reached neither Google nor the pending files (the disk is full): they
+    // go with the next push and are written again with the next pending work. The agent's
+    // snapshot must not move past them while they are held only here.
+    qsizetype unsavedCount() const;
 
     // The pending files: appending, and the flush, which archives the files, pushes their
-    // identifiers and removes the files only once that push has ended.
-    void writeRecordsToPendingFile(const QStringList &identifiers, const QString &fileName);
+    // identifiers and removes the files only once that push has ended. False when the
+    // identifiers could not be written.
+    bool writeRecordsToPendingFile(const QStringList &identifiers, const QString &fileName);
     void flushPendingFiles();
     // What changed in the address book since the main program last quit, from its stored dates
     // and restart lists, pushed.
@@ -88,7 +95,9 @@ public:
     void batchSendAnswered(bool groups, const std::vector<GDataEntryPtr> &results,
                            bool ticketFailed) override;
     // The engine reported a failure outside the batch answers (a photo upload): the push ends.
-    void jobFailed();
+    // A photo Google answered with an error status did not reach it and goes again; one whose
+    // answer was lost may have reached it and does not.
+    void jobFailed(const GDataError &error);
 
 signals:
     // A push has ended, whatever its outcome.
@@ -97,6 +106,9 @@ signals:
     // take some of its changes for a reason a later try can get past); its changes are in the
     // pending files, which the next login pushes.
     void pushFailed(const QString &reason);
+    // Changes could be written neither to Google nor to the pending files in the folder: they are
+    // held until a push or a write takes them.
+    void pendingWorkNotSaved(qsizetype count, const QString &folder);
 
 private:
     enum class State { Idle, Fetching, Sending };
@@ -120,6 +132,16 @@ private:
         // whose picture it does not have yet.
         bool contactsAnswered = false;
         BatchActionQueue pictures;
+        // The photo the engine's queue stopped at was refused by Google, not left unanswered.
+        bool photoRefused = false;
+    };
+    // Identifiers by kind of change.
+    struct Work
+    {
+        QSet<QString> inserted;
+        QSet<QString> changed;
+        QSet<QString> deleted;
+        qsizetype size() const { return inserted.size() + changed.size() + deleted.size(); }
     };
 
     void startPush();
@@ -145,8 +167,14 @@ private:
     QStringList notePicturesSent(bool completed);
     QString pendingFolder() const;
     QString archiveFolder() const;
+    // Writes the identifiers, and those an earlier write could not, to the pending files; what
+    // cannot be written is held in the unsaved work.
     void writeLeftovers(const QStringList &inserted, const QStringList &changed,
                         const QStringList &deleted);
+    void writeWithUnsaved(QSet<QString> &unsaved, const QStringList &identifiers,
+                          const QString &fileName);
+    // Tells whoever watches of the unsaved work, once the push has said how it ended.
+    void reportUnsaved();
 
     GoogleContactTool *m_tool = nullptr;
     GoogleABAutoUpdateDelegate *m_delegate = nullptr;
@@ -163,6 +191,7 @@ private:
     Flight m_flight;
     // The pending files a flush read, carried by the next push.
     QList<QPair<QString, QStringList>> m_flushedFiles;
+    Work m_unsaved;
     QTimer m_fetchWatch;
     std::vector<GoogleIDRow> m_gAllIDs;
     QList<ABIndexRow> m_abAllIDs;

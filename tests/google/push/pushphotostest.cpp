@@ -17,6 +17,7 @@
 #include "platform/gdata/gdataservicegooglecontact.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ public:
     {
         RecordingUIDelegate::cleanupGUIforProcess(process, subtitle, error);
         if (error)
-            m_push.jobFailed();
+            m_push.jobFailed(*error);
     }
 
 private:
@@ -166,45 +167,70 @@ TEST_P(PushPhotosTest, APictureGoesOncePerChangeOfIt)
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
-// Photos whose write failed: the one whose answer was lost may have reached Google and is not sent
-// again for the same picture; those that never left wait in the pending files and go with the
-// retry.
-TEST_P(PushPhotosTest, AfterAFailedPhoto_OnlyThoseThatNeverLeftGoAgain)
+// A photo whose write failed: one Google refused goes again with the retry, until Google takes it;
+// one whose answer was lost may have reached Google and is not sent again for the same picture.
+// Those that never left wait in the pending files and go with the retry.
+TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainTheLostOneDoesNot)
 {
     const QString photoPath = GetParam() == ServiceProtocol::People
                                   ? QStringLiteral("updateContactPhoto")
                                   : QStringLiteral("/photos/");
-    QList<PersonPtr> people;
-    for (const QString &first : {QStringLiteral("Ann"), QStringLiteral("Bo")}) {
-        people << addPerson(first, QStringLiteral("Lee"));
-        ASSERT_TRUE(people.back()->setImageData(
-            testpicture::encoded(first == QStringLiteral("Ann") ? Qt::blue : Qt::green, "JPEG")));
+    struct Case
+    {
+        const char *what;
+        std::function<void(GDataTestServer &)> fail;
+        bool goesAgain;
+    };
+    // Each fault stays until the first push has ended, however often the transport sends the
+    // photo again by itself.
+    constexpr int kEveryTry = 10;
+    const Case cases[] = {
+        {"refused", [&](GDataTestServer &s) { s.injectFault(photoPath, 403, kEveryTry); }, true},
+        {"a failing server", [&](GDataTestServer &s) { s.injectFault(photoPath, 500, kEveryTry); },
+         true},
+        {"refused after signing in again",
+         [&](GDataTestServer &s) { s.injectFault(photoPath, 401, kEveryTry); }, true},
+        {"answer lost", [&](GDataTestServer &s) { s.injectApplyThenDrop(photoPath, kEveryTry); },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString last = QString::fromLatin1(c.what).replace(u' ', u'-');
+        QList<PersonPtr> both;
+        both << addPerson(QStringLiteral("Ann"), last) << addPerson(QStringLiteral("Bo"), last);
+        ASSERT_TRUE(both[0]->setImageData(testpicture::encoded(Qt::blue, "JPEG")));
+        ASSERT_TRUE(both[1]->setImageData(testpicture::encoded(Qt::green, "JPEG")));
+        ASSERT_TRUE(AddressBook::shared()->save());
+        server.clearRequestLog();
+        failures.clear();
+        c.fail(server);
+
+        const int before = ended;
+        push.autoABUpdateNew({both[0]->uniqueId(), both[1]->uniqueId()}, {}, {});
+        ASSERT_TRUE(runUntil([&] { return ended == before + 1; }));
+        ASSERT_EQ(failures.size(), 1);
+        server.clearFaults();
+        const qsizetype failedWrites = photoWrites().size();
+        EXPECT_GE(failedWrites, 1);
+        QStringList waiting = pendingfiles::read(m_folder.path(), pushkeys::kChangeFile);
+        waiting.sort();
+        QStringList expected{both[1]->uniqueId()};
+        if (c.goesAgain)
+            expected << both[0]->uniqueId();
+        expected.sort();
+        EXPECT_EQ(waiting, expected);
+
+        // The agent's retry: the pending files, and the people its own comparison finds new since
+        // its last snapshot, which go as updates of the contacts Google has.
+        push.flushPendingFiles();
+        ASSERT_TRUE(runUntil([&] { return ended == before + 2; }));
+        push.autoABUpdateNew({both[0]->uniqueId(), both[1]->uniqueId()}, {}, {});
+        ASSERT_TRUE(runUntil([&] { return ended == before + 3; }));
+        EXPECT_EQ(photoWrites().size(), failedWrites + (c.goesAgain ? 2 : 1))
+            << photoWrites().join(u' ').toStdString();
+        EXPECT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(m_folder.path()).filePath(pushkeys::kChangeFile)));
     }
-    ASSERT_TRUE(AddressBook::shared()->save());
-    server.clearRequestLog();
-    // People sends a photo once; the older protocol's transport sends a lost one again by
-    // itself, so there the first write is refused outright.
-    if (GetParam() == ServiceProtocol::People)
-        server.injectApplyThenDrop(photoPath);
-    else
-        server.injectFault(photoPath, 403);
-
-    push.autoABUpdateNew({people[0]->uniqueId(), people[1]->uniqueId()}, {}, {});
-    ASSERT_TRUE(runUntil([&] { return ended == 1; }));
-    ASSERT_EQ(failures.size(), 1);
-    EXPECT_EQ(photoWrites().size(), 1) << photoWrites().join(u' ').toStdString();
-    EXPECT_EQ(pendingfiles::read(m_folder.path(), pushkeys::kChangeFile),
-              QStringList{people[1]->uniqueId()});
-
-    // The agent's retry: the pending files, and the people its own comparison finds new since
-    // its last snapshot, which go as updates of the contacts Google has.
-    push.flushPendingFiles();
-    EXPECT_TRUE(runUntil([&] { return ended == 2; }));
-    const int afterFlush = ended;
-    push.autoABUpdateNew({people[0]->uniqueId(), people[1]->uniqueId()}, {}, {});
-    ASSERT_TRUE(runUntil([&] { return ended == afterFlush + 1; }));
-    EXPECT_EQ(photoWrites().size(), 2) << photoWrites().join(u' ').toStdString();
-    EXPECT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PushPhotosTest, ::testing::ValuesIn(kServiceProtocols),
