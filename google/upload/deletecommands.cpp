@@ -95,13 +95,14 @@ std::vector<GDataEntryPtr> currentOf(const QSet<QString> &chosen, const Current 
     return kept;
 }
 
-// The counted contacts still held that no longer meet the rule, by the names they have now.
-QStringList leftAloneOf(const QSet<QString> &counted, const QList<GDataEntryContactPtr> &meeting,
+// The contacts the user was asked about that are still held and not sent: changed so that they
+// no longer met the rule, before the counts or after them. By the names they have now.
+QStringList leftAloneOf(const QSet<QString> &asked, const std::vector<GDataEntryPtr> &sent,
                         const std::vector<GDataEntryContactPtr> &held)
 {
-    QSet<QString> identifiers = counted;
-    for (const GDataEntryContactPtr &contact : meeting)
-        identifiers.remove(contact->identifier());
+    QSet<QString> identifiers = asked;
+    for (const GDataEntryPtr &entry : sent)
+        identifiers.remove(entry->identifier());
     QStringList names;
     for (const GDataEntryContactPtr &contact : held) {
         if (identifiers.contains(contact->identifier()))
@@ -293,9 +294,8 @@ void GoogleContactTool::sendCandidateDeletes(const QSet<QString> &counted)
     UserDefaults &ud = UserDefaults::standard();
     ud.setBool(false, googlekeys::deleteGoogleContactsComplete);
     ud.setBool(true, googlekeys::waitingOnGoogle);
-    const QList<GDataEntryContactPtr> meeting = m_deleteRule();
-    const std::vector<GDataEntryPtr> entries = currentOf(counted, meeting);
-    showLeftAlone(leftAloneOf(counted, meeting, m_lists.contacts()));
+    const std::vector<GDataEntryPtr> entries = currentOf(counted, m_deleteRule());
+    showLeftAlone(leftAloneOf(identifiersOf(m_deleteCandidates), entries, m_lists.contacts()));
     if (m_uiDelegate)
         m_uiDelegate->openUserInfoWithMessage(deletetexts::incoming, int(entries.size()));
     const std::vector<GDataFeedPtr> feeds = deleteFeeds(
