@@ -4,6 +4,7 @@
 #include "app/bundleinfo.h"
 #include "app/delegate/appdelegate.h"
 #include "app/delegate/launchfacts.h"
+#include "app/startup/preferencewritenotice.h"
 #include "foundation/log.h"
 #include "foundation/tolvaneutilities.h"
 #include "platform/defaults/userdefaults.h"
@@ -28,6 +29,7 @@ void prepareProcess()
 {
     launchfacts::capture();
     UserDefaults::setStandardDomain(bundleinfo::kBundleIdentifier);
+    preferencewritenotice::install();
     QCoreApplication::setApplicationName(bundleinfo::kMainProgramFileName);
     QCoreApplication::setApplicationVersion(bundleinfo::version());
     QDir::setSearchPaths(QStringLiteral("images"), {QStringLiteral(":/images")});

@@ -671,12 +671,15 @@ private:
     DeleteRule contactsOfRecordsRule(const std::function<QList<PersonPtr>()> &records);
     void deleteSheetDidEnd(int returnCode);
     void deleteAllSheetDidEnd(int returnCode, const QString &context);
-    // The UI delegate's last word on a confirmed delete, then send.
+    // The UI delegate's last word on a confirmed delete, then send, given the identifiers of the
+    // entries counted: only those may go.
     void confirmDeletes(const std::function<std::vector<GDataEntryPtr>()> &doomed,
-                        const std::function<void()> &send);
-    void sendCandidateDeletes();
-    void sendAllDeletes(const QString &context);
-    void deleteBatchesAnswered(const QString &context, const TicketSet &set);
+                        const std::function<void(const QSet<QString> &)> &send);
+    void sendCandidateDeletes(const QSet<QString> &counted);
+    void sendAllDeletes(const QString &context, const QSet<QString> &counted);
+    // names: the contacts sent, by identifier, to name those Google refused as changed.
+    void deleteBatchesAnswered(const QString &context, const QHash<QString, QString> &names,
+                               const TicketSet &set);
     PendingUpload m_pendingUpload;
     QList<GDataEntryContactPtr> m_deleteCandidates;
     // Asked again before the counts and before the send: a candidate that no longer meets it

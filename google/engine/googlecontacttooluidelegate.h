@@ -67,7 +67,9 @@ public:
     virtual void endBulkAddressBookChange();
     // The user has confirmed a delete of Google entries and nothing is sent yet. The window may
     // fetch the lists again and ask once more: doomed answers what the delete sends from the
-    // lists as they are then, and send, called only when the user goes on, sends it.
+    // lists as they are then (and what it answers last is all that may go), and send, called
+    // only when the user goes on, sends of those the ones that still meet the command's rule in
+    // the lists as they are at that call.
     virtual void confirmGoogleDeletes(const std::function<std::vector<GDataEntryPtr>()> &doomed,
                                       const std::function<void()> &send);
 };

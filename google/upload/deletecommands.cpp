@@ -65,34 +65,44 @@ std::vector<GDataEntryPtr> heldEntries(const GoogleContactLists &lists, const QS
                                                : asEntries(lists.groups());
 }
 
-// The confirmed entries as the current ones hold them: one gone meanwhile, or (for a list
-// command's candidates) one that no longer meets the command's rule, is left out, and the others
-// carry their latest version, so that no delete fails on a stale one.
-template <class Entry, class Current>
-std::vector<GDataEntryPtr> currentOf(const QList<std::shared_ptr<Entry>> &confirmed,
-                                     const Current &current)
+QSet<QString> identifiersOf(const std::vector<GDataEntryPtr> &entries)
 {
     QSet<QString> identifiers;
-    for (const std::shared_ptr<Entry> &entry : confirmed)
+    for (const GDataEntryPtr &entry : entries)
         identifiers.insert(entry->identifier());
+    return identifiers;
+}
+
+template <class Entry> QSet<QString> identifiersOf(const QList<std::shared_ptr<Entry>> &entries)
+{
+    QSet<QString> identifiers;
+    for (const std::shared_ptr<Entry> &entry : entries)
+        identifiers.insert(entry->identifier());
+    return identifiers;
+}
+
+// The chosen entries as the current ones hold them: one gone meanwhile, or (for a list
+// command's candidates) one that no longer meets the command's rule, is left out, and the others
+// carry their latest version, the one a delete is conditional on.
+template <class Current>
+std::vector<GDataEntryPtr> currentOf(const QSet<QString> &chosen, const Current &current)
+{
     std::vector<GDataEntryPtr> kept;
-    for (const std::shared_ptr<Entry> &entry : current) {
-        if (identifiers.contains(entry->identifier()))
+    for (const auto &entry : current) {
+        if (chosen.contains(entry->identifier()))
             kept.push_back(entry);
     }
     return kept;
 }
 
-// The confirmed contacts still held that no longer meet the rule, by the names they have now.
-QStringList leftAloneOf(const QList<GDataEntryContactPtr> &confirmed,
-                        const QList<GDataEntryContactPtr> &meeting,
+// The contacts the user was asked about that are still held and not sent: changed so that they
+// no longer met the rule, before the counts or after them. By the names they have now.
+QStringList leftAloneOf(const QSet<QString> &asked, const std::vector<GDataEntryPtr> &sent,
                         const std::vector<GDataEntryContactPtr> &held)
 {
-    QSet<QString> identifiers;
-    for (const GDataEntryContactPtr &contact : confirmed)
-        identifiers.insert(contact->identifier());
-    for (const GDataEntryContactPtr &contact : meeting)
-        identifiers.remove(contact->identifier());
+    QSet<QString> identifiers = asked;
+    for (const GDataEntryPtr &entry : sent)
+        identifiers.remove(entry->identifier());
     QStringList names;
     for (const GDataEntryContactPtr &contact : held) {
         if (identifiers.contains(contact->identifier()))
@@ -101,18 +111,54 @@ QStringList leftAloneOf(const QList<GDataEntryContactPtr> &confirmed,
     return names;
 }
 
+// Google refuses a delete whose version is no longer the entry's (412; 409 where it answers a
+// version conflict so): another client changed it after it was checked.
+bool changedMeanwhile(const GDataEntryBase &result)
+{
+    const std::optional<GDataBatchStatus> status = result.batchStatus();
+    return status && (status->code == 412 || status->code == 409);
+}
+
+void showLeftAlone(const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    const QString text = deletetexts::leftAloneText.arg(names.join(QStringLiteral(", ")));
+    tlog::write(text);
+    showNotice(deletetexts::leftAloneTitle, text);
+}
+
+// The names of the contacts sent, by identifier, for the ones Google refuses.
+QHash<QString, QString> namesOf(const std::vector<GDataEntryPtr> &entries)
+{
+    QHash<QString, QString> names;
+    for (const GDataEntryPtr &entry : entries) {
+        if (const auto contact = std::dynamic_pointer_cast<GDataEntryContact>(entry))
+            names.insert(contact->identifier(), tolvane::entryDisplayName(*contact));
+    }
+    return names;
+}
+
 } // namespace
 
 void GoogleContactTool::confirmDeletes(const std::function<std::vector<GDataEntryPtr>()> &doomed,
-                                       const std::function<void()> &send)
+                                       const std::function<void(const QSet<QString> &)> &send)
 {
+    // At most what the user was last shown goes: the entries of the engine's question, or those
+    // the window counted once it fetched them anew.
+    const auto counted = std::make_shared<QSet<QString>>(identifiersOf(doomed()));
+    const auto counting = [doomed, counted] {
+        const std::vector<GDataEntryPtr> entries = doomed();
+        *counted = identifiersOf(entries);
+        return entries;
+    };
     QPointer<GoogleContactTool> tool(this);
-    const auto guarded = [tool, send] {
+    const auto guarded = [tool, send, counted] {
         if (tool)
-            send();
+            send(*counted);
     };
     if (m_uiDelegate)
-        m_uiDelegate->confirmGoogleDeletes(doomed, guarded);
+        m_uiDelegate->confirmGoogleDeletes(counting, guarded);
     else
         guarded();
 }
@@ -234,11 +280,11 @@ void GoogleContactTool::deleteSheetDidEnd(int returnCode)
 {
     if (returnCode != kDeleteButton)
         return;
-    confirmDeletes([this] { return currentOf(m_deleteCandidates, m_deleteRule()); },
-                   [this] { sendCandidateDeletes(); });
+    confirmDeletes([this] { return currentOf(identifiersOf(m_deleteCandidates), m_deleteRule()); },
+                   [this](const QSet<QString> &counted) { sendCandidateDeletes(counted); });
 }
 
-void GoogleContactTool::sendCandidateDeletes()
+void GoogleContactTool::sendCandidateDeletes(const QSet<QString> &counted)
 {
     const QUrl batchURL = batchURLOf(m_contactFeed);
     if (batchURL.isEmpty()) {
@@ -248,14 +294,8 @@ void GoogleContactTool::sendCandidateDeletes()
     UserDefaults &ud = UserDefaults::standard();
     ud.setBool(false, googlekeys::deleteGoogleContactsComplete);
     ud.setBool(true, googlekeys::waitingOnGoogle);
-    const QList<GDataEntryContactPtr> meeting = m_deleteRule();
-    const std::vector<GDataEntryPtr> entries = currentOf(m_deleteCandidates, meeting);
-    const QStringList leftAlone = leftAloneOf(m_deleteCandidates, meeting, m_lists.contacts());
-    if (!leftAlone.isEmpty()) {
-        const QString text = deletetexts::leftAloneText.arg(leftAlone.join(QStringLiteral(", ")));
-        tlog::write(text);
-        showNotice(deletetexts::leftAloneTitle, text);
-    }
+    const std::vector<GDataEntryPtr> entries = currentOf(counted, m_deleteRule());
+    showLeftAlone(leftAloneOf(identifiersOf(m_deleteCandidates), entries, m_lists.contacts()));
     if (m_uiDelegate)
         m_uiDelegate->openUserInfoWithMessage(deletetexts::incoming, int(entries.size()));
     const std::vector<GDataFeedPtr> feeds = deleteFeeds(
@@ -263,9 +303,10 @@ void GoogleContactTool::sendCandidateDeletes()
         [this](const GDataEntryPtr &entry) {
             setProgressMessage(QStringLiteral("%1 %2").arg(m_deleteStatusMsg, titleOf(entry)));
         });
-    TicketSet::sendBatchFeeds(*contactService(), this, batchURL, feeds, [this](TicketSet &set) {
-        deleteBatchesAnswered(deletecontexts::candidates, set);
-    });
+    TicketSet::sendBatchFeeds(*contactService(), this, batchURL, feeds,
+                              [this, names = namesOf(entries)](TicketSet &set) {
+                                  deleteBatchesAnswered(deletecontexts::candidates, names, set);
+                              });
     if (m_uiDelegate)
         m_uiDelegate->updateUserInfoWithMessage(deletetexts::waitingOnGoogle);
 }
@@ -300,15 +341,17 @@ void GoogleContactTool::deleteAllSheetDidEnd(int returnCode, const QString &cont
 {
     if (returnCode != kDeleteButton)
         return;
-    confirmDeletes([this, context] { return heldEntries(m_lists, context); },
-                   [this, context] { sendAllDeletes(context); });
+    confirmDeletes(
+        [this, context] { return heldEntries(m_lists, context); },
+        [this, context](const QSet<QString> &counted) { sendAllDeletes(context, counted); });
 }
 
-void GoogleContactTool::sendAllDeletes(const QString &context)
+void GoogleContactTool::sendAllDeletes(const QString &context, const QSet<QString> &counted)
 {
     UserDefaults::standard().setBool(false, googlekeys::gmDeleteAllActionsComplete);
     const bool contacts = context == deletecontexts::contacts;
-    const std::vector<GDataEntryPtr> entries = heldEntries(m_lists, context);
+    // One made since the count was not counted, and stays.
+    const std::vector<GDataEntryPtr> entries = currentOf(counted, heldEntries(m_lists, context));
     if (m_uiDelegate)
         m_uiDelegate->openUserInfoWithMessage(contacts ? deletetexts::deletingAllContacts
                                                        : deletetexts::deletingAllGroups,
@@ -329,14 +372,17 @@ void GoogleContactTool::sendAllDeletes(const QString &context)
         deleteFeeds(entries, allBatchCounter, makeFeed, [this](const GDataEntryPtr &entry) {
             setProgressMessage(deletetexts::sendingDelete.arg(titleOf(entry)));
         });
-    TicketSet::sendBatchFeeds(
-        *contactService(), this, batchURL, feeds,
-        [this, context](TicketSet &set) { deleteBatchesAnswered(context, set); });
+    TicketSet::sendBatchFeeds(*contactService(), this, batchURL, feeds,
+                              [this, context, names = namesOf(entries)](TicketSet &set) {
+                                  deleteBatchesAnswered(context, names, set);
+                              });
     if (m_uiDelegate)
         m_uiDelegate->updateUserInfoWithMessage(deletetexts::waitingOnGoogle);
 }
 
-void GoogleContactTool::deleteBatchesAnswered(const QString &context, const TicketSet &set)
+void GoogleContactTool::deleteBatchesAnswered(const QString &context,
+                                              const QHash<QString, QString> &names,
+                                              const TicketSet &set)
 {
     UserDefaults &ud = UserDefaults::standard();
     const bool list = context == deletecontexts::candidates;
@@ -351,6 +397,14 @@ void GoogleContactTool::deleteBatchesAnswered(const QString &context, const Tick
         fetchAllGroupsWithUIRefresh(true, false);
     else
         fetchAllContactsWithUIRefresh(true);
+    // A contact changed after it was checked stays, as one changed before would have: Google
+    // answered for it, and nothing failed.
+    QStringList changed;
+    for (const GDataEntryPtr &result : set.results()) {
+        if (changedMeanwhile(*result) && names.contains(result->identifier()))
+            changed << names.value(result->identifier());
+    }
+    showLeftAlone(changed);
     if (!m_uiDelegate)
         return;
     std::optional<GDataError> error;
@@ -379,10 +433,10 @@ void GoogleContactTool::deleteGroupWithName(const QString &title)
     }
     if (matches != 1)
         return;
-    const QList<GDataEntryContactGroupPtr> confirmed{found};
+    const QSet<QString> confirmed{found->identifier()};
     confirmDeletes([this, confirmed] { return currentOf(confirmed, m_lists.groups()); },
-                   [this, confirmed] {
-                       for (const GDataEntryPtr &group : currentOf(confirmed, m_lists.groups()))
+                   [this](const QSet<QString> &counted) {
+                       for (const GDataEntryPtr &group : currentOf(counted, m_lists.groups()))
                            deleteGroup(std::static_pointer_cast<GDataEntryContactGroup>(group));
                    });
 }

@@ -767,6 +767,9 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
 
 // The Google side: the engine asks and does the work; once the user has confirmed, the counts
 // of what goes, taken from the lists fetched anew, are put to the user before anything is sent.
+// Once they are confirmed too, the lists are fetched once more, so that the engine sends only
+// what was counted and still meets its rule as Google holds it then: another client may have
+// changed the account while the counts were up.
 
 void DataMoverWindowController::confirmGoogleDeletes(
     const std::function<std::vector<GDataEntryPtr>()> &doomed, const std::function<void()> &send)
@@ -774,8 +777,15 @@ void DataMoverWindowController::confirmGoogleDeletes(
     if (!fetchBeforeChanges(confirmedtexts::deleteRefetchFailed,
                             confirmedtexts::deleteRefetchIncomplete))
         return;
-    confirmChanges(passcounts::ofGoogleDeletes(doomed(), int(m_tool->contactArray().size())), send,
-                   [] {});
+    const QPointer<DataMoverWindowController> self(this);
+    confirmChanges(
+        passcounts::ofGoogleDeletes(doomed(), int(m_tool->contactArray().size())),
+        [self, send] {
+            if (self->fetchBeforeChanges(confirmedtexts::deleteRefetchFailed,
+                                         confirmedtexts::deleteRefetchIncomplete))
+                send();
+        },
+        [] {});
 }
 
 void DataMoverWindowController::uploadFromABABGroup(const QString &name)

@@ -141,12 +141,18 @@ QVariantMap PreferenceFile::values(Events events)
 namespace {
 
 std::atomic<quint64> s_localWrites{0};
+std::atomic<quint64> s_localReplacements{0};
 
 } // namespace
 
 quint64 PreferenceFile::localWrites()
 {
     return s_localWrites.load();
+}
+
+quint64 PreferenceFile::localReplacements()
+{
+    return s_localReplacements.load();
 }
 
 bool PreferenceFile::update(const std::function<bool(QVariantMap &)> &change)
@@ -164,6 +170,7 @@ bool PreferenceFile::update(const std::function<bool(QVariantMap &)> &change)
         return true;
     if (!writeFile(merged))
         return false;
+    ++s_localReplacements;
     m_values = merged;
     m_stamp = currentStamp();
     return true;

@@ -42,6 +42,9 @@ public:
 
     // A count that grows with every write of this process to any preference file.
     static quint64 localWrites();
+    // A count that grows with every replacement of a preference file by this process: a write
+    // that reached the disk.
+    static quint64 localReplacements();
 
 private:
     struct Stamp

@@ -10,7 +10,10 @@
 #include <QHash>
 #include <QSysInfo>
 
+#include <atomic>
 #include <cstdlib>
+#include <limits>
+#include <mutex>
 
 namespace {
 
@@ -45,6 +48,26 @@ void forgetScopedReads(const UserDefaults *defaults)
         t_scopedReads->answers.remove(defaults);
 }
 
+std::mutex s_failureMutex;
+UserDefaults::WriteFailureHandler s_failureHandler;
+// The count of files replaced when a failure was last reported: none replaced since, the same
+// trouble goes on, and the program was told of it already.
+std::atomic<quint64> s_reportedAtReplacements{std::numeric_limits<quint64>::max()};
+
+void reportWriteFailure(const UserDefaults::WriteFailure &failure)
+{
+    const quint64 replacements = PreferenceFile::localReplacements();
+    if (s_reportedAtReplacements.exchange(replacements) == replacements)
+        return;
+    UserDefaults::WriteFailureHandler handler;
+    {
+        const std::lock_guard<std::mutex> lock(s_failureMutex);
+        handler = s_failureHandler;
+    }
+    if (handler)
+        handler(failure);
+}
+
 // Read once: it is asked for at every preference read.
 const QString &hostIdentifier()
 {
@@ -68,6 +91,12 @@ UserDefaults &UserDefaults::standard()
 {
     static UserDefaults *instance = new UserDefaults(s_standardDomain);
     return *instance;
+}
+
+void UserDefaults::setWriteFailureHandler(WriteFailureHandler handler)
+{
+    const std::lock_guard<std::mutex> lock(s_failureMutex);
+    s_failureHandler = std::move(handler);
 }
 
 void UserDefaults::setStandardDomain(const QString &domain)
@@ -302,6 +331,7 @@ void UserDefaults::setObjects(const QVariantMap &values)
     if (!own.setValues(valid)) {
         qWarning("Preferences: could not write %s to %s: %s", qPrintable(valid.keys().join(u", ")),
                  qPrintable(m_domain), qPrintable(own.errorString()));
+        reportWriteFailure({m_domain, own.path(), valid.keys(), own.errorString()});
         return;
     }
     for (auto it = valid.cbegin(); it != valid.cend(); ++it)
@@ -313,11 +343,13 @@ void UserDefaults::removeObjectForKey(const QString &key)
     PreferenceFile &own = file(domainPath(m_domain));
     if (!own.contains(key))
         return;
-    if (own.remove(key))
+    if (own.remove(key)) {
         emit valueChanged(key);
-    else
-        qWarning("Preferences: could not remove %s from %s: %s", qPrintable(key),
-                 qPrintable(m_domain), qPrintable(own.errorString()));
+        return;
+    }
+    qWarning("Preferences: could not remove %s from %s: %s", qPrintable(key), qPrintable(m_domain),
+             qPrintable(own.errorString()));
+    reportWriteFailure({m_domain, own.path(), {key}, own.errorString()});
 }
 
 void UserDefaults::registerDefaults(const QVariantMap &values)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,6 +77,22 @@ public:
     static bool setValueForCurrentHost(const QString &domain, const QString &key,
                                        const QVariant &value);
     static QVariant valueForCurrentHost(const QString &domain, const QString &key);
+
+    // A write that did not reach the disk (a full disk, a folder that cannot be written): the
+    // domain, its file, the keys and why. The file keeps what it held before.
+    struct WriteFailure
+    {
+        QString domain;
+        QString path;
+        QStringList keys;
+        QString error;
+    };
+    using WriteFailureHandler = std::function<void(const WriteFailure &)>;
+    // The program's handler of failed writes, set at start (empty: failures are only logged). It
+    // runs on the thread that wrote, at the first failed write of this process and at the first
+    // after a write that reached the disk: a disk that stays full is reported once, not at every
+    // key the program goes on setting.
+    static void setWriteFailureHandler(WriteFailureHandler handler);
 
     static QString preferencesFolder();
     static QString domainPath(const QString &domain);

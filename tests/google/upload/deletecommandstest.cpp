@@ -14,8 +14,13 @@
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
+#include "platform/gdata/gdataservicegooglecontact.h"
+
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +29,10 @@ const QString kDeleteContacts = QStringLiteral("Delete Google Contacts");
 class DeleteCommandsTest : public CommandServerTest
 {
 protected:
+    explicit DeleteCommandsTest(ServiceProtocol protocol = ServiceProtocol::Atom)
+        : CommandServerTest(protocol)
+    {}
+
     int batchRequests() { return int(requestsTo(QStringLiteral("/batch")).size()); }
 
     bool deleteWith(int button, const std::function<void()> &command, const QString &process)
@@ -31,6 +40,38 @@ protected:
         prompter.answer(button);
         command();
         return runUntilCleanup(process);
+    }
+
+    // Another client of the account rewrites the contact, which gets a new version on Google.
+    void changeAsAnotherClient(const GDataEntryContactPtr &contact)
+    {
+        ASSERT_TRUE(contact && contact->editLink());
+        contact->setContentWithString(QStringLiteral("Met at the fair"));
+        GDataServiceGoogleContact other;
+        other.setBaseUrl(server.baseUrl());
+        other.setUserCredentials(kUser, kPassword);
+        bool done = false;
+        std::optional<GDataError> error;
+        other.fetchContactEntryByUpdatingEntry(
+            *contact, contact->editLink()->URL(), nullptr,
+            [&](const GDataServiceTicketPtr &, const GDataEntryPtr &) { done = true; },
+            [&](const GDataServiceTicketPtr &, const GDataError &failure) {
+                error = failure;
+                done = true;
+            });
+        ASSERT_TRUE(runUntil([&] { return done; }));
+        ASSERT_FALSE(error) << error->description.toStdString();
+    }
+
+    // The bodies of the logged batch requests, in order.
+    QStringList batchBodies()
+    {
+        QStringList bodies;
+        for (const QJsonValue &request : server.requestLog()) {
+            if (request.toObject().value("url").toString().contains(QStringLiteral("/batch")))
+                bodies << request.toObject().value("body").toString();
+        }
+        return bodies;
     }
 };
 
@@ -184,6 +225,55 @@ TEST_F(DeleteCommandsTest, GroupCommands_DeleteMembersOrNonMembers)
         kDeleteContacts));
     EXPECT_EQ(serverContactTitles(), QStringList({"In Other"}));
 }
+
+class ChangedSinceTheFetchTest : public DeleteCommandsTest,
+                                 public testing::WithParamInterface<ServiceProtocol>
+{
+protected:
+    ChangedSinceTheFetchTest()
+        : DeleteCommandsTest(GetParam())
+    {}
+};
+
+// Each delete is conditional on the version the engine checked: one another client changed since
+// is refused and stays, named as left alone, with no error and no second try; the other one
+// goes.
+TEST_P(ChangedSinceTheFetchTest, AllContacts_TheChangedOneIsLeftAloneAndNamed)
+{
+    server.seedContacts(kUser, {makeContact({{}, "Ada Loner"}), makeContact({{}, "Ben Loner"})});
+    engine->fetchAllContactsWithUIRefresh(false);
+    ASSERT_TRUE(runUntil([&] { return engine->contactArray().size() == 2; }));
+    changeAsAnotherClient(serverContact("Ben Loner"));
+    server.clearRequestLog();
+
+    ASSERT_TRUE(deleteWith(
+        kAlertSecondButtonReturn, [&] { engine->deleteAllGoogleContacts(); },
+        "Delete All Google Contacts"));
+
+    EXPECT_EQ(serverContactTitles(), QStringList({"Ben Loner"}));
+    if (protocol() == ServiceProtocol::Atom) {
+        const QStringList bodies = batchBodies();
+        ASSERT_EQ(bodies.size(), 1);
+        EXPECT_EQ(bodies.front().count(QStringLiteral("gd:etag=")), 2)
+            << bodies.front().toStdString();
+    }
+    EXPECT_FALSE(ui.lastError);
+    const Prompt notice{"Some Google Contacts were not deleted",
+                        "Changed since they were counted, these no longer fit the command and stay "
+                        "on Google: Ben Loner",
+                        {"OK"},
+                        Prompt::Style::Informational};
+    EXPECT_EQ(
+        std::count_if(prompter.shown().cbegin(), prompter.shown().cend(),
+                      [&](const ScriptedPrompter::Shown &shown) { return shown.prompt == notice; }),
+        1)
+        << promptMessages().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, ChangedSinceTheFetchTest, testing::ValuesIn(kServiceProtocols),
+                         [](const testing::TestParamInfo<ServiceProtocol> &info) {
+                             return protocolName(info.param);
+                         });
 
 TEST_F(DeleteCommandsTest, NoCandidates_ShowsTheNoticeAndSendsNothing)
 {

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -771,6 +772,8 @@ public:
     using ConfirmedActionsTest::ben;
     using ConfirmedActionsTest::cara;
     using ConfirmedActionsTest::contactIDs;
+    using MainProgramTest::kAccount;
+    using MainProgramTest::server;
 
     // Another client of the account rewrites the contact.
     void changeOnGoogle(const QString &identifier,
@@ -947,6 +950,166 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ChangedCandidateCase> &info) {
         return std::string(info.param.name);
     });
+
+struct CountedThenChangedCase
+{
+    const char *name;
+    Action action;
+    // What another client of the account does while the counts are shown; answers the
+    // identifiers of contacts it made.
+    std::function<QStringList(ChangedCandidateTest &)> change;
+    // The fixture's contacts by their place (Ann, Cara, Dan's address, Eve, Fay's address, Hal)
+    // that go, and the place and name of the one left alone (none: no notice).
+    QList<int> deleted;
+    int leftAlonePlace;
+    QString leftAlone;
+    // The answers after the engine's question: the counts, and a second question where most of
+    // the account goes.
+    QList<int> answers{kAlertSecondButtonReturn};
+};
+
+void PrintTo(const CountedThenChangedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EachCountedThenChangedTest : public ChangedCandidateTest,
+                                   public testing::WithParamInterface<CountedThenChangedCase>
+{
+protected:
+    void SetUp() override
+    {
+        ChangedCandidateTest::SetUp();
+        // Cara's fellow in no group.
+        auto hal = std::make_shared<GDataEntryContact>();
+        hal->setTitle(QStringLiteral("Hal Loner"));
+        contactIDs << server.seedContacts(kAccount, {hal});
+        tool()->fetchAllGroupsWithUIRefresh(false, true);
+        ASSERT_TRUE(runUntil([&] { return tool()->contactArray().size() == 6; }));
+    }
+};
+
+// Google is read again once the counts are confirmed: a counted contact another client changed
+// while they were shown, so that it no longer meets the command's rule, stays and is named; one
+// made meanwhile was not counted and stays too.
+TEST_P(EachCountedThenChangedTest, DeletesOnlyWhatWasCountedAndStillMeetsItsRule)
+{
+    const CountedThenChangedCase &c = GetParam();
+    GoogleSide expected = googleSide();
+    bool changed = false;
+    QStringList made;
+    prompter.whileShown([&](const Prompt &prompt) {
+        if (prompt.message == loadertexts::changesTitle && !changed) {
+            changed = true;
+            made = c.change(*this);
+        }
+    });
+    const qsizetype before = prompter.shown().size();
+    ASSERT_TRUE(
+        answerSheets([&] { c.action(*loader); }, QList<int>{kAlertSecondButtonReturn} + c.answers));
+    ASSERT_TRUE(changed) << prompter.messages().mid(before).join(" | ").toStdString();
+    prompter.whileShown({});
+
+    for (const int doomed : c.deleted)
+        expected.contacts.removeOne(contactIDs.at(doomed));
+    expected.contacts << made;
+    expected.contacts.sort();
+    EXPECT_TRUE(runUntil([&] { return googleSide() == expected; }, 60000))
+        << googleSide().contacts.join(" ").toStdString();
+
+    const QString named = deletetexts::leftAloneText.arg(c.leftAlone);
+    const qsizetype notices =
+        std::count_if(prompter.shown().cbegin() + before, prompter.shown().cend(),
+                      [&](const ScriptedPrompter::Shown &shown) {
+                          return shown.prompt.message == deletetexts::leftAloneTitle;
+                      });
+    EXPECT_EQ(notices, c.leftAlone.isEmpty() ? 0 : 1);
+    if (!c.leftAlone.isEmpty()) {
+        // Known not to meet the rule before anything was sent, it was never sent at all.
+        for (const QJsonValue &request : server.requestLog()) {
+            const QJsonObject logged = request.toObject();
+            if (logged.value("url").toString().contains(QStringLiteral("/batch"))) {
+                EXPECT_FALSE(
+                    logged.value("body").toString().contains(contactIDs.at(c.leftAlonePlace)));
+            }
+        }
+        EXPECT_TRUE(std::any_of(prompter.shown().cbegin(), prompter.shown().cend(),
+                                [&](const ScriptedPrompter::Shown &shown) {
+                                    return shown.prompt.informativeText == named;
+                                }))
+            << named.toStdString();
+        EXPECT_TRUE(lines().join("\n").contains(named));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCommand, EachCountedThenChangedTest,
+    testing::Values(CountedThenChangedCase{
+                        "NoGroupContacts",
+                        [](auto &l) { l.removeGoogleGoogleNoGroupContacts(); },
+                        [](ChangedCandidateTest &t) {
+                            const QString team = t.teamID();
+                            t.changeOnGoogle(t.contactIDs.at(1), [&](GDataEntryContact &e) {
+                                e.setGroupMembershipInfos(
+                                    {GDataGroupMembershipInfo::groupMembershipInfoWithHref(team)});
+                            });
+                            return QStringList();
+                        },
+                        {5},
+                        1,
+                        "Cara Solo"},
+                    CountedThenChangedCase{"AddressOnlyContacts",
+                                           [](auto &l) { l.removeGoogleGoogleOnlyEmailContacts(); },
+                                           [](ChangedCandidateTest &t) {
+                                               t.changeOnGoogle(
+                                                   t.contactIDs.at(4), [](GDataEntryContact &e) {
+                                                       e.setTitle(QStringLiteral("Fay Named"));
+                                                   });
+                                               return QStringList();
+                                           },
+                                           {2},
+                                           4,
+                                           "Fay Named"},
+                    CountedThenChangedCase{"AllContacts",
+                                           [](auto &l) { l.removeGoogleAllGoogleContacts(); },
+                                           [](ChangedCandidateTest &t) {
+                                               auto ivy = std::make_shared<GDataEntryContact>();
+                                               ivy->setTitle(QStringLiteral("Ivy Late"));
+                                               return t.server.seedContacts(t.kAccount, {ivy});
+                                           },
+                                           {0, 1, 2, 3, 4, 5},
+                                           -1,
+                                           {},
+                                           {kAlertSecondButtonReturn, kAlertSecondButtonReturn}}),
+    [](const testing::TestParamInfo<CountedThenChangedCase> &info) {
+        return std::string(info.param.name);
+    });
+
+// Google cannot be read once the counts are confirmed: nothing is deleted, and the user is told.
+TEST_F(ChangedCandidateTest, AFailedFetchAfterTheCountsDeletesNothingAndSaysSo)
+{
+    const GoogleSide before = googleSide();
+    const int batches = batchRequests();
+    bool failing = false;
+    prompter.whileShown([&](const Prompt &prompt) {
+        if (prompt.message == loadertexts::changesTitle && !failing) {
+            failing = true;
+            server.injectFault("/m8/feeds/contacts/", 500, 20, 0, false, "GET");
+        }
+    });
+    ASSERT_TRUE(answerSheets([&] { loader->removeGoogleGoogleNoGroupContacts(); },
+                             {kAlertSecondButtonReturn, kAlertSecondButtonReturn}));
+    ASSERT_TRUE(failing);
+    prompter.whileShown({});
+    EXPECT_TRUE(runUntil([&] {
+        return !prompter.messages()
+                    .filter("Google could not be read again, so nothing was deleted")
+                    .isEmpty();
+    }));
+    server.clearFaults();
+    EXPECT_EQ(googleSide(), before);
+    EXPECT_EQ(batchRequests(), batches);
+}
 
 struct ChangedRecordCase
 {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -478,6 +479,53 @@ TEST(UserDefaults, AWriteOnANearlyFullDiskKeepsEveryValueAndLogsWhy)
     EXPECT_TRUE(logged.join(u'\n').contains(QStringLiteral("could not write")) &&
                 logged.join(u'\n').contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
         << qPrintable(logged.join(u'\n'));
+    qputenv("XDG_CONFIG_HOME", savedConfigHome);
+}
+
+// A program learns of a write that did not reach the disk, once for a full disk however many
+// writes it goes on making, with the keys of the write and why; the file stays whole. A write
+// that reaches the disk (a small file still fits) makes the next failure known again.
+TEST(UserDefaults, AFailedWrite_IsReportedOnceUntilAWriteReachesTheDisk)
+{
+    NearlyFullFolder disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << qPrintable(disk.skipReason());
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    UserDefaults writer(kMain);
+    // A file of several pages against three pages free: a small file and its lock still fit.
+    for (int i = 0; i < 300; ++i)
+        writer.setString(QString(40, u'v'), QStringLiteral("preference %1").arg(i));
+    QFile file(UserDefaults::domainPath(kMain));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_TRUE(disk.fillUntilFree(3 * 4096));
+
+    std::vector<UserDefaults::WriteFailure> reported;
+    UserDefaults::setWriteFailureHandler(
+        [&](const UserDefaults::WriteFailure &failure) { reported.push_back(failure); });
+    writer.setObjects({{"googleContactCount", 0}, {"googleGroupCount", 0}});
+    writer.setInteger(3, "googleContactCount");
+    writer.removeObjectForKey("preference 7");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported.front().domain, kMain);
+    EXPECT_EQ(reported.front().path, UserDefaults::domainPath(kMain));
+    EXPECT_EQ(reported.front().keys, (QStringList{"googleContactCount", "googleGroupCount"}));
+    EXPECT_TRUE(reported.front().error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << qPrintable(reported.front().error);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    UserDefaults small(kAgent);
+    small.setBool(true, "agentRunning");
+    EXPECT_TRUE(UserDefaults(kAgent).boolForKey("agentRunning"));
+    writer.setInteger(4, "googleContactCount");
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported.back().keys, QStringList{"googleContactCount"});
+
+    UserDefaults::setWriteFailureHandler({});
     qputenv("XDG_CONFIG_HOME", savedConfigHome);
 }
 } // namespace
