@@ -43,6 +43,19 @@ QString stampedName(const QString &pattern)
         .arg(QRandomGenerator::global()->bounded(100));
 }
 
+// An archive name that no backup in the folder has yet: two backups made within one second (a
+// pass's backup right after a manual one) must not replace each other.
+QString unusedArchivePath(const QString &folder)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    int number = QRandomGenerator::global()->bounded(100);
+    QString path;
+    do
+        path = QDir(folder).filePath(backuptexts::archiveName.arg(stamp).arg(number++));
+    while (QFileInfo::exists(path));
+    return path;
+}
+
 bool writeTiff(const QImage &image, const QString &path)
 {
     QByteArray bytes;
@@ -233,7 +246,7 @@ bool GoogleContactTool::backupGoogleContacts()
     }
     const QString folder = accountBackupFolderPath();
     privatepaths::makePath(folder);
-    const QString archive = QDir(folder).filePath(stampedName(backuptexts::archiveName));
+    const QString archive = unusedArchivePath(folder);
     if (!ZeltorFileTool::zipFiles(m_backupFilesArray, archive)) {
         showBackupFailure(backuptexts::zipNotWritten.arg(archive));
         return false;
@@ -327,7 +340,7 @@ void GoogleContactTool::imageDataFetcherFinished(const QByteArray &data)
         files << imageFolder.filePath(name);
     const QString folder = accountBackupFolderPath();
     privatepaths::makePath(folder);
-    ZeltorFileTool::zipFiles(files, QDir(folder).filePath(stampedName(backuptexts::archiveName)));
+    ZeltorFileTool::zipFiles(files, unusedArchivePath(folder));
     UserDefaults::standard().setBool(true, kImageDataFetchComplete);
 }
 
