@@ -9,6 +9,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/busapplication.h"
 #include "platform/scripting/quitsignals.h"
+#include "platform/ui/preferencewritenotice.h"
 #include "platform/ui/termination.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ namespace {
 void prepareProcess()
 {
     UserDefaults::setStandardDomain(agentkeys::kAgentDomain);
+    preferencewritenotice::install(agentkeys::kApplicationName);
     QCoreApplication::setApplicationName(agentkeys::kApplicationName);
 }
 

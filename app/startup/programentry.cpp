@@ -4,13 +4,13 @@
 #include "app/bundleinfo.h"
 #include "app/delegate/appdelegate.h"
 #include "app/delegate/launchfacts.h"
-#include "app/startup/preferencewritenotice.h"
 #include "foundation/log.h"
 #include "foundation/tolvaneutilities.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/busapplication.h"
 #include "platform/scripting/busprograms.h"
 #include "platform/scripting/quitsignals.h"
+#include "platform/ui/preferencewritenotice.h"
 #include "platform/ui/termination.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ void prepareProcess()
 {
     launchfacts::capture();
     UserDefaults::setStandardDomain(bundleinfo::kBundleIdentifier);
-    preferencewritenotice::install();
+    preferencewritenotice::install(bundleinfo::kMainProgramFileName);
     QCoreApplication::setApplicationName(bundleinfo::kMainProgramFileName);
     QCoreApplication::setApplicationVersion(bundleinfo::version());
     QDir::setSearchPaths(QStringLiteral("images"), {QStringLiteral(":/images")});

@@ -1,6 +1,7 @@
 // The delete commands against the loopback server: each deletes exactly its candidates, never the
 // Me record's contact while it is kept off Google, and leaves the address book as it was.
 
+#include "tests/support/google/anotherclient.h"
 #include "tests/support/google/commandservertest.h"
 #include "tests/support/google/googleentrybuilders.h"
 
@@ -14,7 +15,6 @@
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
-#include "platform/gdata/gdataservicegooglecontact.h"
 
 #include <QJsonObject>
 
@@ -45,22 +45,11 @@ protected:
     // Another client of the account rewrites the contact, which gets a new version on Google.
     void changeAsAnotherClient(const GDataEntryContactPtr &contact)
     {
-        ASSERT_TRUE(contact && contact->editLink());
+        ASSERT_TRUE(contact);
         contact->setContentWithString(QStringLiteral("Met at the fair"));
-        GDataServiceGoogleContact other;
-        other.setBaseUrl(server.baseUrl());
-        other.setUserCredentials(kUser, kPassword);
-        bool done = false;
-        std::optional<GDataError> error;
-        other.fetchContactEntryByUpdatingEntry(
-            *contact, contact->editLink()->URL(), nullptr,
-            [&](const GDataServiceTicketPtr &, const GDataEntryPtr &) { done = true; },
-            [&](const GDataServiceTicketPtr &, const GDataError &failure) {
-                error = failure;
-                done = true;
-            });
-        ASSERT_TRUE(runUntil([&] { return done; }));
-        ASSERT_FALSE(error) << error->description.toStdString();
+        const QString failed =
+            anotherclient::updateContact(server.baseUrl(), kUser, kPassword, *contact);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
 
     // The bodies of the logged batch requests, in order.

@@ -1,4 +1,5 @@
 #include "tests/loader/window/dataloadertest.h"
+#include "tests/support/google/anotherclient.h"
 
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/google/linkproperties.h"
@@ -18,7 +19,6 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
-#include "platform/gdata/gdataservicegooglecontact.h"
 #include "platform/scripting/quitsignals.h"
 
 #include <QAction>
@@ -784,22 +784,11 @@ public:
             if (entry->identifier() == identifier)
                 contact = std::dynamic_pointer_cast<GDataEntryContact>(entry);
         }
-        ASSERT_TRUE(contact && contact->editLink());
+        ASSERT_TRUE(contact);
         change(*contact);
-        GDataServiceGoogleContact other;
-        other.setBaseUrl(server.baseUrl());
-        other.setUserCredentials(kAccount, kPassword);
-        bool done = false;
-        std::optional<GDataError> error;
-        other.fetchContactEntryByUpdatingEntry(
-            *contact, contact->editLink()->URL(), nullptr,
-            [&](const GDataServiceTicketPtr &, const GDataEntryPtr &) { done = true; },
-            [&](const GDataServiceTicketPtr &, const GDataError &failure) {
-                error = failure;
-                done = true;
-            });
-        ASSERT_TRUE(runUntil([&] { return done; }));
-        ASSERT_FALSE(error) << error->description.toStdString();
+        const QString failed =
+            anotherclient::updateContact(server.baseUrl(), kAccount, kPassword, *contact);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
 
     // Another program saves a change to the book, which this one reads in.

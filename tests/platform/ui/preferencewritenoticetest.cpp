@@ -1,4 +1,5 @@
-#include "app/startup/preferencewritenotice.h"
+#include "platform/ui/preferencewritenotice.h"
+
 #include "platform/defaults/userdefaults.h"
 #include "tests/support/nearlyfullfolder.h"
 #include "tests/support/scriptedprompter.h"
@@ -30,7 +31,7 @@ TEST(PreferenceWriteNotice, WritesOnAFullDisk_ShowOneNoticeNamingTheFileAndTheRe
         defaults.setString(QString(40, u'v'), QStringLiteral("preference %1").arg(i));
     ASSERT_TRUE(disk.fillUntilFree(4096));
     ScriptedPrompter prompter;
-    preferencewritenotice::install();
+    preferencewritenotice::install(QStringLiteral("Tolvane"));
 
     defaults.setBool(true, "googleBackupDone");
     defaults.setInteger(12, "googleContactCount");

@@ -1,6 +1,5 @@
-#include "app/startup/preferencewritenotice.h"
+#include "platform/ui/preferencewritenotice.h"
 
-#include "app/apptexts.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/ui/prompter.h"
 
@@ -10,23 +9,23 @@
 namespace preferencewritenotice {
 namespace {
 
-void show(const UserDefaults::WriteFailure &failure)
+void show(const QString &programName, const UserDefaults::WriteFailure &failure)
 {
     Prompter::current().beginSheet(
-        Prompt{title,
+        Prompt{title.arg(programName),
                text.arg(QDir::toNativeSeparators(failure.path), failure.error),
-               {apptexts::okButton}},
+               {QStringLiteral("OK")}},
         QApplication::activeWindow(), [](int) {});
 }
 
 } // namespace
 
-void install()
+void install(const QString &programName)
 {
-    UserDefaults::setWriteFailureHandler([](const UserDefaults::WriteFailure &failure) {
+    UserDefaults::setWriteFailureHandler([programName](const UserDefaults::WriteFailure &failure) {
         if (QCoreApplication *const app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
-                app, [failure] { show(failure); }, Qt::QueuedConnection);
+                app, [programName, failure] { show(programName, failure); }, Qt::QueuedConnection);
     });
 }
 

@@ -1,0 +1,17 @@
+// Another client of the same account (a phone, Google's web page) that writes to the loopback
+// server while this program waits on a person's answer.
+#pragma once
+
+#include "platform/gdata/entries/gdataentrycontact.h"
+
+#include <QString>
+#include <QUrl>
+
+namespace anotherclient {
+
+// Saves the contact as it is now, signed in as that user: Google gives it a new version. Answers
+// why the server did not take it; empty when it did.
+QString updateContact(const QUrl &server, const QString &user, const QString &password,
+                      const GDataEntryContact &contact);
+
+} // namespace anotherclient
