@@ -65,18 +65,10 @@ std::vector<GDataEntryPtr> heldEntries(const GoogleContactLists &lists, const QS
                                                : asEntries(lists.groups());
 }
 
-QSet<QString> identifiersOf(const std::vector<GDataEntryPtr> &entries)
+template <class Entries> QSet<QString> identifiersOf(const Entries &entries)
 {
     QSet<QString> identifiers;
-    for (const GDataEntryPtr &entry : entries)
-        identifiers.insert(entry->identifier());
-    return identifiers;
-}
-
-template <class Entry> QSet<QString> identifiersOf(const QList<std::shared_ptr<Entry>> &entries)
-{
-    QSet<QString> identifiers;
-    for (const std::shared_ptr<Entry> &entry : entries)
+    for (const auto &entry : entries)
         identifiers.insert(entry->identifier());
     return identifiers;
 }

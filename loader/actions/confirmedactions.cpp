@@ -781,8 +781,8 @@ void DataMoverWindowController::confirmGoogleDeletes(
     confirmChanges(
         passcounts::ofGoogleDeletes(doomed(), int(m_tool->contactArray().size())),
         [self, send] {
-            if (self->fetchBeforeChanges(confirmedtexts::deleteRefetchFailed,
-                                         confirmedtexts::deleteRefetchIncomplete))
+            if (self && self->fetchBeforeChanges(confirmedtexts::deleteRefetchFailed,
+                                                 confirmedtexts::deleteRefetchIncomplete))
                 send();
         },
         [] {});
