@@ -9,7 +9,9 @@
 
 #include <utility>
 
-AgentCommandObject::AgentCommandObject(QObject *parent) : QObject(parent) {}
+AgentCommandObject::AgentCommandObject(QObject *parent)
+    : QObject(parent)
+{}
 
 AgentCommandObject::~AgentCommandObject()
 {
@@ -29,10 +31,19 @@ bool AgentCommandObject::isTrueWord(const QVariant &flag)
     // A boolean counts as its text.
     const QString word = flag.typeId() == QMetaType::Bool
                              ? (flag.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                             : flag.typeId() == QMetaType::QString ? flag.toString() : QString();
+                         : flag.typeId() == QMetaType::QString ? flag.toString()
+                                                               : QString();
     static const QStringList kTrueWords = {QStringLiteral("true"), QStringLiteral("yes"),
                                            QStringLiteral("on"), QStringLiteral("1")};
     return kTrueWords.contains(word.toLower());
+}
+
+void AgentCommandObject::announcePush(const QString &account)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(
+        agentcommands::kPath, agentcommands::kInterface, agentcommands::kContactsPushed);
+    signal << account;
+    QDBusConnection::sessionBus().send(signal);
 }
 
 void AgentCommandObject::refuse(const QString &why)
@@ -55,8 +66,8 @@ void AgentCommandObject::answerCardzap(const QDBusMessage &call, const QString &
 {
     QString why;
     const bool opened = m_delegate->cardzapFromFile(path, &why);
-    QDBusConnection::sessionBus().send(opened ? call.createReply()
-                                              : call.createErrorReply(agentcommands::kScriptError, why));
+    QDBusConnection::sessionBus().send(
+        opened ? call.createReply() : call.createErrorReply(agentcommands::kScriptError, why));
 }
 
 void AgentCommandObject::Cardzap(const QDBusVariant &fileName)

@@ -2,8 +2,8 @@
 
 #include <QDBusContext>
 #include <QDBusMessage>
-#include <QList>
 #include <QDBusVariant>
+#include <QList>
 #include <QObject>
 
 class StatusAppDelegate;
@@ -27,6 +27,8 @@ public:
 
     // The words that switch listening on, any case; everything else switches it off.
     static bool isTrueWord(const QVariant &flag);
+    // Tells whoever listens on the bus (the main program's browsers) that a push has ended.
+    static void announcePush(const QString &account);
 
 public slots:
     Q_SCRIPTABLE void Cardzap(const QDBusVariant &fileName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "google/push/pushkeys.h"
+
 #include <QString>
 
 #include <array>
@@ -8,7 +10,7 @@
 namespace agentkeys {
 
 inline const QString kAgentDomain = QStringLiteral("com.zel-tor.agentTolvane");
-inline const QString kMainDomain = QStringLiteral("com.zel-tor.tolvane");
+inline const QString &kMainDomain = pushkeys::kMainProgramDomain;
 inline const QString kServiceBundleIdentifier = QStringLiteral("com.zel-tor.tolvaneService");
 // The name the address book journals with every save of this process; its own saves are told
 // apart from other programs' by it.
@@ -18,11 +20,9 @@ inline const QString kApplicationName = QStringLiteral("Agent Tolvane");
 inline const QString abNotifications = QStringLiteral("abNotifications");
 // Whether a failed internet test arms the poll.
 inline const QString tolvaneAgentDoesPoll = QStringLiteral("tolvaneAgentDoesPoll");
-// The monitored groups of push mode 2, written into both domains.
-inline const QString autoABGroupKeys = QStringLiteral("autoABGroupKeys");
-inline const QString autoABUsesSelectedGroups = QStringLiteral("autoABUsesSelectedGroups");
-inline const QString autoABSelectedGroupsIncludeNewGroups =
-    QStringLiteral("autoABSelectedGroupsIncludeNewGroups");
+inline const QString &autoABUsesSelectedGroups = pushkeys::autoABUsesSelectedGroups;
+inline const QString &autoABSelectedGroupsIncludeNewGroups =
+    pushkeys::autoABSelectedGroupsIncludeNewGroups;
 // The address book journal's position up to which every restore of the book has been dealt with
 // (no push, a new snapshot, the alert); kept across runs, so that a restore made while the agent
 // did not run or was not listening is found at its next login.

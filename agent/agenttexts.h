@@ -29,6 +29,8 @@ inline const QString restoredAlertSmall = QStringLiteral(
 // States and last actions.
 inline const QString statusFormat = QStringLiteral("Status: %1");
 inline const QString listening = QStringLiteral("Listening");
+inline const QString listeningNoGroupTicked =
+    QStringLiteral("Listening, but no group is ticked: nothing is pushed");
 inline const QString paused = QStringLiteral("Paused");
 inline const QString unPaused = QStringLiteral("Un-Paused");
 inline const QString waitingForInternet = QStringLiteral("Waiting for Internet Access");
@@ -64,6 +66,7 @@ inline const QString pushFailed =
     QStringLiteral("The push did not reach Google (%1): its changes wait for the next login");
 inline const QString pendingWorkNotSaved =
     QStringLiteral("%1 changes could not be saved in %2: they wait for the next push or start");
+inline const QString cannotWritePreference = QStringLiteral("[%1 %2] - cannot write %3 into %4");
 inline const QString caughtStoreError = QStringLiteral("%1 - Caught %2: %3  info = %4");
 inline const QString noMoc = QStringLiteral("No MOC Found");
 inline const QString commitEditProblem = QStringLiteral("MOC CommitEdit problem");

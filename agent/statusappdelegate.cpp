@@ -134,6 +134,7 @@ void StatusAppDelegate::readPushOptions()
     m_abPushIncludeNestedGroups =
         defaults.boolForKey(QStringLiteral("autoABSelectedGroupsIncludeNestedGroups"));
     m_abPushIncludeNoGroupContacts = defaults.boolForKey(pushkeys::autoABUsesContactsWithoutGroups);
+    showStatus();
 }
 
 bool StatusAppDelegate::awakeFromNib()
@@ -147,6 +148,7 @@ bool StatusAppDelegate::awakeFromNib()
     UserDefaults &defaults = UserDefaults::standard();
     // The main program's first-window step is not the agent's.
     defaults.setBool(false, agentkeys::startMode);
+    defaults.setBool(m_isPaused, pushkeys::autoABPaused);
     m_pollInterval = 5.0;
     readPushOptions();
     loadAutoABGroups();
@@ -206,7 +208,8 @@ void StatusAppDelegate::updateCoreData()
 
 QString StatusAppDelegate::formatAsPhoneNumber(const QString &phoneNumber)
 {
-    if (!m_context || !UserDefaults::standard().boolForKey(QStringLiteral("gmUpdateFormatPhoneNumbers")))
+    if (!m_context ||
+        !UserDefaults::standard().boolForKey(QStringLiteral("gmUpdateFormatPhoneNumbers")))
         return phoneNumber;
     return PhoneFormat::formatPhoneNumber(phoneNumber, *m_context);
 }
@@ -214,9 +217,8 @@ QString StatusAppDelegate::formatAsPhoneNumber(const QString &phoneNumber)
 void StatusAppDelegate::setPrefValue(const QVariant &value, const QString &key)
 {
     if (!UserDefaults::setValueForCurrentHost(agentkeys::kMainDomain, key, value))
-        tlog::write(QStringLiteral("[%1 %2] - cannot write %3 into %4")
-                        .arg(kClass, QStringLiteral("setPrefValue:forKey:"), key,
-                             agentkeys::kMainDomain));
+        tlog::write(agenttexts::cannotWritePreference.arg(
+            kClass, QStringLiteral("setPrefValue:forKey:"), key, agentkeys::kMainDomain));
 }
 
 void StatusAppDelegate::postAlert(const QString &message, const QString &smallText, bool doDie)

@@ -206,6 +206,11 @@ private:
     void pushEnded();
     void loginEnded();
     void placeUnderStatusItem(QWidget *panel);
+    // Push mode 2 with only the ticked groups, none ticked and no record without a group: no
+    // change is pushed.
+    bool pushesNoGroup() const;
+    // The status line for the state and the push options as they stand.
+    void showStatus();
     QStringList computeMonitoredContactIDs() const;
     void restoreSeen();
     // Notes a restore that the handlers have not dealt with: one since the last run, or one read
@@ -235,6 +240,8 @@ private:
     // The last action shown is a step of a job under way (the engine's progress), which the end of
     // the push replaces.
     bool m_lastActionIsProgress = false;
+    // The state the status line shows.
+    QString m_state;
     QString m_statusMessage;
     QString m_pauseMenu;
     QTimer m_blinker;

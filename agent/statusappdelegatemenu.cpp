@@ -1,12 +1,15 @@
 #include "agent/statusappdelegate.h"
 
+#include "agent/agentcommandobject.h"
 #include "agent/agentkeys.h"
 #include "agent/agenttexts.h"
 #include "agent/configurationpanel.h"
 #include "agent/quickentrycontroller.h"
 #include "foundation/log.h"
 #include "foundation/panelplacement.h"
+#include "google/engine/googlecontacttool.h"
 #include "google/push/googleabautoupdate.h"
+#include "google/push/pushkeys.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/ui/statusitem.h"
 
@@ -76,7 +79,23 @@ void StatusAppDelegate::initAsStatusItem()
 
 void StatusAppDelegate::setStatusMessage(const QString &message)
 {
-    m_statusMessage = agenttexts::statusFormat.arg(message);
+    m_state = message;
+    showStatus();
+}
+
+bool StatusAppDelegate::pushesNoGroup() const
+{
+    return m_pushMode == monitoredrecords::kMonitoredGroups && !m_abPushAllGroups &&
+           m_monitoredGroupIDs.isEmpty() && !m_abPushIncludeNoGroupContacts;
+}
+
+void StatusAppDelegate::showStatus()
+{
+    // Listening that pushes nothing would read as a push that works.
+    const QString state = m_state == agenttexts::listening && pushesNoGroup()
+                              ? agenttexts::listeningNoGroupTicked
+                              : m_state;
+    m_statusMessage = agenttexts::statusFormat.arg(state);
     if (!m_infoActions.isEmpty())
         m_infoActions[0]->setText(m_statusMessage);
     if (m_statusItem)
@@ -101,6 +120,8 @@ void StatusAppDelegate::setLastAction(const QString &action)
 void StatusAppDelegate::setPauseMenu()
 {
     m_isPaused = !m_isPaused;
+    // Where the main program's sheets see whether a change they save is pushed now.
+    UserDefaults::standard().setBool(m_isPaused, pushkeys::autoABPaused);
     if (m_isPaused) {
         m_pauseMenu = agenttexts::listenItem;
         setStatusMessage(agenttexts::paused);
@@ -147,6 +168,8 @@ void StatusAppDelegate::configure()
         connect(m_configurationPanel, &ConfigurationPanel::closeRequested, this,
                 &StatusAppDelegate::closeConfigure);
     }
+    // The ticks as saved now: the main program's push pane may have changed them.
+    loadAutoABGroups();
     m_configurationPanel->reload();
     placeUnderStatusItem(m_configurationPanel);
     m_configurationPanel->show();
@@ -199,6 +222,9 @@ void StatusAppDelegate::pushEnded()
     // reported stays.
     if (m_lastActionIsProgress)
         setLastAction(agenttexts::pushEnded);
+    // A browser of the account shows what was sent without waiting for its Refresh.
+    if (m_appGoogleContactTool)
+        AgentCommandObject::announcePush(m_appGoogleContactTool->user());
 }
 
 void StatusAppDelegate::openUserInfoWithMessage(const QString &message, int)

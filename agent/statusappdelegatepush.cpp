@@ -18,6 +18,7 @@
 #include "google/push/monitoredrecords.h"
 #include "google/push/pushkeys.h"
 #include "google/push/snapshotadapters.h"
+#include "google/push/tickedgroups.h"
 #include "model/push/abpushrecord.h"
 #include "model/push/abpushstatus.h"
 #include "platform/addressbook/abconstants.h"
@@ -266,22 +267,11 @@ GoogleABAutoUpdate *StatusAppDelegate::sharedABUpdateTool()
 
 void StatusAppDelegate::loadAutoABGroups()
 {
-    const QStringList keys = UserDefaults::standard().stringArrayForKey(agentkeys::autoABGroupKeys);
-    QList<AutoABGroup> rows;
-    QStringList monitored;
-    for (const GroupPtr &group : AddressBookTool::allGroups()) {
-        AutoABGroup row;
-        row.abid = group->uniqueId();
-        row.groupName = group->valueForProperty(kABGroupNameProperty).toString();
-        row.isSmart = AddressBookTool::isSmartGroup(row.abid);
+    QList<AutoABGroup> rows = tickedgroups::rows(tickedgroups::read());
+    for (AutoABGroup &row : rows)
         row.image = QImage(row.isSmart ? QStringLiteral(":/images/Gear.png")
                                        : QStringLiteral(":/images/Blank32.png"));
-        row.doSynch = !keys.isEmpty() && keys.contains(row.abid);
-        if (row.doSynch)
-            monitored << row.abid;
-        rows << row;
-    }
-    setMonitoredGroupIDs(monitored);
+    setMonitoredGroupIDs(tickedgroups::tickedIDs(rows));
     setAutoABGroups(rows);
 }
 
@@ -301,12 +291,9 @@ void StatusAppDelegate::setGroupSynch(int row, bool doSynch)
 
 void StatusAppDelegate::monitorTickedGroups()
 {
-    QStringList monitored;
-    for (const AutoABGroup &row : std::as_const(m_autoABGroups))
-        if (row.doSynch)
-            monitored << row.abid;
-    m_monitoredGroupIDs.clear();
-    setMonitoredGroupIDs(monitored);
+    // Recorded even when the groups are the same, none included.
+    m_monitoredContactIDs.clear();
+    setMonitoredGroupIDs(tickedgroups::tickedIDs(m_autoABGroups));
 }
 
 void StatusAppDelegate::setMonitoredGroupIDs(const QStringList &ids)
@@ -315,6 +302,7 @@ void StatusAppDelegate::setMonitoredGroupIDs(const QStringList &ids)
         return;
     m_monitoredGroupIDs = ids;
     recordAutoABGroupKeys();
+    showStatus();
 }
 
 monitoredrecords::Selection StatusAppDelegate::monitoredRecords() const
@@ -335,23 +323,15 @@ QStringList StatusAppDelegate::computeMonitoredContactIDs() const
 void StatusAppDelegate::recordAutoABGroupKeys()
 {
     m_monitoredContactIDs = computeMonitoredContactIDs();
-    const QVariant keys = QVariant(m_monitoredGroupIDs);
-    setPrefValue(keys, agentkeys::autoABGroupKeys);
-    UserDefaults::standard().setObject(keys, agentkeys::autoABGroupKeys);
+    if (!tickedgroups::write(m_monitoredGroupIDs))
+        tlog::write(agenttexts::cannotWritePreference.arg(
+            kClass, QStringLiteral("recordAutoABGroupKeys"), pushkeys::autoABGroupKeys,
+            pushkeys::kMainProgramDomain));
 }
 
 void StatusAppDelegate::setHasSelectedGroups()
 {
-    for (const AutoABGroup &row : std::as_const(m_autoABGroups))
-        if (row.doSynch) {
-            m_hasSelectedGroups = true;
-            return;
-        }
-    UserDefaults &defaults = UserDefaults::standard();
-    m_hasSelectedGroups = !defaults.boolForKey(agentkeys::autoABUsesSelectedGroups);
-    defaults.setBool(false, pushkeys::autoABStrict);
-    defaults.setBool(false, QStringLiteral("autoABSelectedGroupsIncludeNestedGroups"));
-    defaults.setBool(false, agentkeys::autoABSelectedGroupsIncludeNewGroups);
+    m_hasSelectedGroups = tickedgroups::hasSelectedGroups(m_autoABGroups, UserDefaults::standard());
 }
 
 void StatusAppDelegate::closeConfigure()

@@ -5,6 +5,7 @@
 #include "app/confirm/confirmtexts.h"
 #include "app/confirm/passcounts.h"
 #include "app/delegate/archivetexts.h"
+#include "app/prefs/agentpushmode.h"
 #include "foundation/log.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/push/pushkeys.h"
@@ -227,11 +228,14 @@ void AppDelegate::addressBookWasRestored()
     if (m_dataMoverWindowController)
         m_dataMoverWindowController->performCommand(QStringLiteral("setABBackingData"));
     // Nothing of the restored book may reach Google until the user has loaded it on purpose and
-    // turned the automatic push on again.
+    // turned the automatic push on again: the switch goes off, and the agent, which pushes by its
+    // own mode, with it.
     UserDefaults &ud = UserDefaults::standard();
-    if (ud.integerForKey(pushkeys::autoPushABChanges) != 1)
+    if (ud.integerForKey(pushkeys::autoPushABChanges) != 1 &&
+        agentpushmode::current() == agentpushmode::kNoPush)
         return;
     ud.setInteger(0, pushkeys::autoPushABChanges);
+    agentpushmode::followPushSwitch();
     Prompter::current().runModal(Prompt{
         archivetexts::restoredAlert, archivetexts::restoredAlertSmall, {archivetexts::okButton}});
 }

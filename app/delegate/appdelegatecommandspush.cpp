@@ -12,6 +12,7 @@
 #include "foundation/vozuveva/vozuvevaalerts.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
+#include "google/push/tickedgroups.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/group.h"
@@ -52,15 +53,6 @@ QImage namedImage(const QString &name)
     return QImage(QStringLiteral("images:") + name);
 }
 
-AutoABGroup rowFor(const GroupPtr &group)
-{
-    AutoABGroup row;
-    row.abid = group->uniqueId();
-    row.groupName = group->valueForProperty(kABGroupNameProperty).toString();
-    row.isSmart = AddressBookTool::isSmartGroup(row.abid);
-    return row;
-}
-
 QSet<QString> idsOf(const QList<PersonPtr> &records)
 {
     QSet<QString> ids;
@@ -99,30 +91,19 @@ QSet<QString> selectedRecordIDs(const QList<AutoABGroup> &rows)
 
 void AppDelegate::loadAutoABGroups()
 {
-    const QStringList keys =
-        UserDefaults::standard().stringArrayForKey(commandkeys::autoABGroupKeys);
-    // Nothing saved yet: every group is pushed, and smart groups say so with the small gear.
-    const bool nothingSaved = keys.isEmpty();
-    QList<AutoABGroup> rows;
-    for (const GroupPtr &group : AddressBookTool::allGroups()) {
-        AutoABGroup row = rowFor(group);
-        row.doSynch = nothingSaved || keys.contains(row.abid);
+    const QStringList ticked = tickedgroups::read();
+    // Nothing saved yet (no group ticked): smart groups say so with the small gear.
+    const bool nothingSaved = ticked.isEmpty();
+    m_autoABGroups = tickedgroups::rows(ticked);
+    for (AutoABGroup &row : m_autoABGroups)
         row.image = namedImage(!row.isSmart   ? commandtexts::blankImage
                                : nothingSaved ? commandtexts::smallGearImage
                                               : commandtexts::gearImage);
-        rows << row;
-    }
-    m_autoABGroups = rows;
 }
 
 void AppDelegate::recordAutoABGroupKeys()
 {
-    QStringList keys;
-    for (const AutoABGroup &row : std::as_const(m_autoABGroups)) {
-        if (row.doSynch && !keys.contains(row.abid))
-            keys << row.abid;
-    }
-    UserDefaults::standard().setObject(keys, commandkeys::autoABGroupKeys);
+    tickedgroups::write(tickedgroups::tickedIDs(m_autoABGroups));
 }
 
 void AppDelegate::abChanged(const QVariantMap &info)

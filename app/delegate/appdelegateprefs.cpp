@@ -8,9 +8,9 @@
 #include "app/prefs/prefpages.h"
 #include "app/prefs/prefpanes.h"
 #include "app/prefs/prefsheet.h"
-#include "app/prefs/pushselection.h"
 #include "foundation/log.h"
 #include "foundation/views/imagetext.h"
+#include "google/push/tickedgroups.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/defaults/userdefaults.h"
 
@@ -369,8 +369,7 @@ void AppDelegate::makePrefSheet()
 
 void AppDelegate::setHasSelectedGroups()
 {
-    m_hasSelectedGroups =
-        pushselection::hasSelectedGroups(m_autoABGroups, UserDefaults::standard());
+    m_hasSelectedGroups = tickedgroups::hasSelectedGroups(m_autoABGroups, UserDefaults::standard());
 }
 
 PrefSheet *AppDelegate::prefSheet() const

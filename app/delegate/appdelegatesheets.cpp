@@ -357,7 +357,7 @@ QString AppDelegate::saveNewContactToAddressBook()
     return person->uniqueId();
 }
 
-void AppDelegate::saveNewContactToGoogle(GoogleContactTool &tool)
+void AppDelegate::saveNewContactToGoogle(GoogleContactTool &tool, const QString &recordID)
 {
     UserDefaults &defaults = UserDefaults::standard();
     const GoogleContactLists &lists = tool.lists();
@@ -372,7 +372,18 @@ void AppDelegate::saveNewContactToGoogle(GoogleContactTool &tool)
     if (googleGroup != sheetkeys::noGroup)
         groups << grouplookups::idOfGroupWithName(lists, googleGroup);
     groups.removeAll(QString());
-    singleentryedits::newContactFromBrowserPanel(tool, m_newGoogleContact, groups);
+    const PersonPtr record =
+        recordID.isEmpty() ? PersonPtr() : AddressBook::shared()->personForUniqueId(recordID);
+    singleentryedits::newContactFromBrowserPanel(tool, m_newGoogleContact, groups, record);
+}
+
+bool AppDelegate::agentSendsNewRecord(const QString &recordID)
+{
+    if (!agentpushmode::pushSendsNewRecord(recordID))
+        return false;
+    // An agent that does not answer listens to nothing.
+    const AgentListener &agent = agentListener();
+    return agent.isListening && agent.isListening() && !agentpushmode::agentIsPaused();
 }
 
 void AppDelegate::saveNewGoogleContact()
@@ -386,11 +397,11 @@ void AppDelegate::saveNewGoogleContact()
     if (!m_addToGoogleContacts)
         return;
     // The agent's push sends a new record of the address book to Google itself, when it pushes
-    // that record; asked once the record is in its groups, which decide it in push mode 2.
-    if (!recordID.isEmpty() && agentpushmode::pushSendsNewRecord(recordID))
+    // that record now; asked once the record is in its groups, which decide it in push mode 2.
+    if (!recordID.isEmpty() && agentSendsNewRecord(recordID))
         return;
     if (GoogleContactTool *const tool = sheetEngine())
-        saveNewContactToGoogle(*tool);
+        saveNewContactToGoogle(*tool, recordID);
 }
 
 // Edit-contact sheet.

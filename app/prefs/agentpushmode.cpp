@@ -16,9 +16,21 @@ int current()
 
 void followPushSwitch()
 {
-    if (UserDefaults::standard().boolForKey(pushkeys::autoPushABChanges) && current() == kNoPush)
-        UserDefaults(bundleinfo::kAgentBundleIdentifier)
-            .setInteger(kEveryChange, pushkeys::autoABPushMode);
+    UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
+    const int mode = current();
+    if (!UserDefaults::standard().boolForKey(pushkeys::autoPushABChanges)) {
+        if (mode == kNoPush)
+            return;
+        agent.setInteger(mode, pushkeys::autoABStoppedPushMode);
+        agent.setInteger(kNoPush, pushkeys::autoABPushMode);
+        return;
+    }
+    if (mode != kNoPush)
+        return;
+    const int stopped = agent.integerForKey(pushkeys::autoABStoppedPushMode);
+    agent.setInteger(stopped == monitoredrecords::kMonitoredGroups ? stopped : kEveryChange,
+                     pushkeys::autoABPushMode);
+    agent.removeObjectForKey(pushkeys::autoABStoppedPushMode);
 }
 
 bool pushSendsNewRecord(const QString &recordID)
@@ -29,6 +41,11 @@ bool pushSendsNewRecord(const QString &recordID)
     UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
     return monitoredrecords::pushes(current(), monitoredrecords::selectionOf(agent, standard),
                                     recordID);
+}
+
+bool agentIsPaused()
+{
+    return UserDefaults(bundleinfo::kAgentBundleIdentifier).boolForKey(pushkeys::autoABPaused);
 }
 
 } // namespace agentpushmode

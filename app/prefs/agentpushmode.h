@@ -16,12 +16,17 @@ inline constexpr int kEveryChange = monitoredrecords::kEveryChange;
 
 // The mode the agent runs with.
 int current();
-// Called when the user ticked "Push Address Book changes to Google": an agent set to push nothing
-// is set to push every change.
+// Called when the push switch ("Push Address Book changes to Google") was ticked or unticked:
+// the agent pushes while it is ticked. Unticking sets the agent to push nothing and keeps the mode
+// it had, which ticking gives back; an agent set to push nothing is otherwise set to push every
+// change.
 void followPushSwitch();
 // Whether a record the main program added to the book reaches Google through the agent's push:
 // the push switched on, and the agent set to push that record (in push mode 2, by the groups it
 // is in now).
 bool pushSendsNewRecord(const QString &recordID);
+// Whether the agent ignores the book's changes for now (paused, or waiting for Google), as it
+// last said while running.
+bool agentIsPaused();
 
 } // namespace agentpushmode

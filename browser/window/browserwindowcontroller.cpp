@@ -45,10 +45,12 @@
 #include "google/entries/contactaccessors.h"
 #include "google/lookups/grouplookups.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/scripting/agentcommands.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDBusConnection>
 #include <QDateTime>
 #include <QDialog>
 #include <QEvent>
@@ -147,7 +149,18 @@ BrowserWindowController::BrowserWindowController()
     registerCommand(QStringLiteral("chooseContactPicture:"),
                     [this](const QVariant &) { chooseContactPicture(); });
     connect(this, &WindowController::windowClosing, this, [this] { windowWillClose(); });
+    QDBusConnection::sessionBus().connect(QString(), agentcommands::kPath,
+                                          agentcommands::kInterface, agentcommands::kContactsPushed,
+                                          this, SLOT(agentPushedContacts(QString)));
     registerActions();
+}
+
+void BrowserWindowController::agentPushedContacts(const QString &account)
+{
+    if (!m_tool || !m_tool->isLoggedIn() || m_tool->user().compare(account, Qt::CaseInsensitive))
+        return;
+    if (contactFetchSettled())
+        m_tool->refreshFeeds();
 }
 
 // The actions on the selection, by their command names.

@@ -245,6 +245,11 @@ private:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private slots:
+    // The agent's push reached Google: a window of that account shows what it sent, as after a
+    // job of its own.
+    void agentPushedContacts(const QString &account);
+
 private:
     void registerActions();
     void buildWindow();

@@ -4,6 +4,7 @@
 #include "addressbook/groups/groupmembers.h"
 #include "addressbook/records/recordlists.h"
 #include "google/push/pushkeys.h"
+#include "google/push/tickedgroups.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
@@ -31,8 +32,7 @@ Selection selectionOf(UserDefaults &agent, UserDefaults &behind)
     const auto flag = [&](const QString &key) {
         return holderOf(key, agent, behind).boolForKey(key);
     };
-    const QStringList ticked = holderOf(pushkeys::autoABGroupKeys, agent, behind)
-                                   .stringArrayForKey(pushkeys::autoABGroupKeys);
+    const QStringList ticked = tickedgroups::read();
     Selection selection;
     selection.groupIDs = QSet<QString>(ticked.begin(), ticked.end());
     selection.allGroups = !flag(pushkeys::autoABUsesSelectedGroups);

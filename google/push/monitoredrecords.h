@@ -30,9 +30,9 @@ struct Selection
     bool noGroupRecords = false;
 };
 
-// The selection as the agent reads it: each key from the agent's own domain, where its Configure
-// panel writes it, else from the domain behind it (the main program's, where its push pane
-// writes it).
+// The selection as the agent reads it: each option from the agent's own domain, where its
+// Configure panel writes it, else from the domain behind it (the main program's, where its push
+// pane writes it); the ticked groups from their one list.
 Selection selectionOf(UserDefaults &agent, UserDefaults &behind);
 
 // The record's groups as the selection sees them: its direct groups, or with nested groups every

@@ -6,8 +6,17 @@
 // which the main program's settings apply.
 namespace pushkeys {
 
+// The main program's domain, read by the agent behind its own.
+inline const QString kMainProgramDomain = QStringLiteral("com.zel-tor.tolvane");
+
 // 0 no push, 1 every change, 2 the changes of the monitored groups.
 inline const QString autoABPushMode = QStringLiteral("autoABPushMode");
+// The mode the push switch stopped (its last unticking, or a restore of the book), which ticking
+// it again gives back; kept in the agent's domain beside the mode.
+inline const QString autoABStoppedPushMode = QStringLiteral("autoABStoppedPushMode");
+// Whether the agent ignores the book's changes for now: paused by the user, or waiting for Google.
+// The agent keeps it in its own domain while it runs; the main program reads it there.
+inline const QString autoABPaused = QStringLiteral("autoABPaused");
 // Repair the Google memberships of the pushed groups.
 inline const QString autoABStrict = QStringLiteral("autoABStrict");
 // Whether the main program's user switched the automatic push on (1).
@@ -17,8 +26,11 @@ inline const QString autoABUsesContactsWithoutGroups =
     QStringLiteral("autoABUsesContactsWithoutGroups");
 // Push mode 2 pushes only the members of the ticked groups (off: of any group).
 inline const QString autoABUsesSelectedGroups = QStringLiteral("autoABUsesSelectedGroups");
-// The ticked groups of push mode 2, written into both programs' domains.
+// The ticked groups of push mode 2, in the main program's domain for this host (tickedgroups.h).
 inline const QString autoABGroupKeys = QStringLiteral("autoABGroupKeys");
+// A group added to the book joins the ticked groups.
+inline const QString autoABSelectedGroupsIncludeNewGroups =
+    QStringLiteral("autoABSelectedGroupsIncludeNewGroups");
 // Set once identifiers are written to the pending files, cleared once they were pushed.
 inline const QString pendingFilesExist = QStringLiteral("pendingFilesExist");
 // Set when a push queued a new smart group.

@@ -1,10 +1,12 @@
 #include "google/push/singleentryedits.h"
 
+#include "addressbook/records/recordsaving.h"
 #include "foundation/log.h"
 #include "foundation/text/zeltorstring.h"
+#include "google/batch/batchkeys.h"
+#include "google/batch/batchwriteback.h"
 #include "google/browser/browserextendedproperty.h"
 #include "google/engine/googlecontacttool.h"
-#include "google/batch/batchkeys.h"
 #include "google/engine/googlekeys.h"
 #include "google/lookups/grouplookups.h"
 #include "platform/addressbook/abconstants.h"
@@ -13,8 +15,8 @@
 #include "platform/gdata/entries/gdatafeed.h"
 #include "platform/gdata/gdataconstants.h"
 #include "platform/gdata/gdataservicegooglecontact.h"
-#include "platform/ui/prompter.h"
 #include "platform/ui/keypath.h"
+#include "platform/ui/prompter.h"
 
 #include <QApplication>
 
@@ -32,10 +34,10 @@ QString text(const QVariantMap &panel, const QString &path)
 // The IM codes of the browser dictionary; every other code is Google Talk.
 QString imProtocol(int code)
 {
-    static const char *const kProtocols[] = {kGDataIMProtocolAIM,    nullptr,
-                                             kGDataIMProtocolICQ,    kGDataIMProtocolJabber,
-                                             kGDataIMProtocolMSN,    kGDataIMProtocolQQ,
-                                             kGDataIMProtocolSkype,  kGDataIMProtocolYahoo};
+    static const char *const kProtocols[] = {kGDataIMProtocolAIM,   nullptr,
+                                             kGDataIMProtocolICQ,   kGDataIMProtocolJabber,
+                                             kGDataIMProtocolMSN,   kGDataIMProtocolQQ,
+                                             kGDataIMProtocolSkype, kGDataIMProtocolYahoo};
     if (code >= 0 && code < 8 && kProtocols[code])
         return QString::fromLatin1(kProtocols[code]);
     return QString::fromLatin1(kGDataIMProtocolGoogleTalk);
@@ -61,7 +63,8 @@ void addEmails(GDataEntryContact &entry, const QVariantMap &panel)
     if (!work.isEmpty())
         emails.push_back({work, QString::fromLatin1(kGDataContactWork), std::nullopt, true});
     if (!home.isEmpty())
-        emails.push_back({home, QString::fromLatin1(kGDataContactHome), std::nullopt, work.isEmpty()});
+        emails.push_back(
+            {home, QString::fromLatin1(kGDataContactHome), std::nullopt, work.isEmpty()});
     entry.setEmailAddresses(emails);
 }
 
@@ -72,7 +75,8 @@ void addPhones(GDataEntryContact &entry, const QVariantMap &panel)
     const QString work = text(panel, QStringLiteral("workPhone"));
     const QString home = text(panel, QStringLiteral("homePhone"));
     if (!mobile.isEmpty())
-        phones.push_back({mobile, QString::fromLatin1(kGDataPhoneNumberMobile), std::nullopt, true});
+        phones.push_back(
+            {mobile, QString::fromLatin1(kGDataPhoneNumberMobile), std::nullopt, true});
     if (!work.isEmpty())
         phones.push_back(
             {work, QString::fromLatin1(kGDataPhoneNumberWork), std::nullopt, mobile.isEmpty()});
@@ -127,13 +131,18 @@ void showSheet(const QString &title, const QString &message,
 
 // The contact insert's callbacks: either lowers the single-request flag, also after an insert
 // that nobody waits for.
-void insertContact(GoogleContactTool &tool, const GDataEntryContact &entry, const QUrl &feedURL)
+void insertContact(GoogleContactTool &tool, const GDataEntryContact &entry, const QUrl &feedURL,
+                   const PersonPtr &record = {})
 {
     GoogleContactTool *engine = &tool;
     tool.contactService()->fetchContactEntryByInsertingEntry(
         entry, feedURL, &tool,
-        [engine](const GDataServiceTicketPtr &, const GDataEntryPtr &) {
+        [engine, record](const GDataServiceTicketPtr &, const GDataEntryPtr &made) {
             engine->singleInsertWait().clear();
+            if (record && made) {
+                batchwriteback::writeContactLinks(record, *made, true);
+                AddressBookTool::abSave();
+            }
             engine->fetchAllContactsWithUIRefresh(true);
         },
         [engine](const GDataServiceTicketPtr &, const GDataError &error) {
@@ -150,7 +159,8 @@ QString streetOfAddress(const QVariantMap &address)
 {
     const QString street1 = address.value(QStringLiteral("street1")).toString();
     const QString street2 = address.value(QStringLiteral("street2")).toString();
-    if (!address.contains(QStringLiteral("street1")) && !address.contains(QStringLiteral("street2")))
+    if (!address.contains(QStringLiteral("street1")) &&
+        !address.contains(QStringLiteral("street2")))
         return address.value(QStringLiteral("street")).toString();
     return street2.isEmpty() ? street1 : street1 + u'\r' + street2;
 }
@@ -174,12 +184,15 @@ GDataEntryContactPtr contactFromBrowserPanel(const GoogleContactTool &tool,
     }
     const QString myContacts = grouplookups::myContactsID(tool.lists());
     if (!myContacts.isEmpty())
-        entry->addGroupMembershipInfo(GDataGroupMembershipInfo::groupMembershipInfoWithHref(myContacts));
+        entry->addGroupMembershipInfo(
+            GDataGroupMembershipInfo::groupMembershipInfoWithHref(myContacts));
     // "All" is the browser's group of every contact, never a Google group.
     for (const QString &group : groups)
         if (!group.isEmpty() && group != kAllGroups && group != myContacts)
-            entry->addGroupMembershipInfo(GDataGroupMembershipInfo::groupMembershipInfoWithHref(group));
-    entry->addExtendedProperty(tolvane::googleExtendedPropertiesForBrowserDictionary(*entry, panel));
+            entry->addGroupMembershipInfo(
+                GDataGroupMembershipInfo::groupMembershipInfoWithHref(group));
+    entry->addExtendedProperty(
+        tolvane::googleExtendedPropertiesForBrowserDictionary(*entry, panel));
     addEmails(*entry, panel);
     addPhones(*entry, panel);
     addIMs(*entry, panel);
@@ -188,7 +201,7 @@ GDataEntryContactPtr contactFromBrowserPanel(const GoogleContactTool &tool,
 }
 
 void newContactFromBrowserPanel(GoogleContactTool &tool, const QVariantMap &panel,
-                                const QStringList &groups)
+                                const QStringList &groups, const PersonPtr &record)
 {
     const GDataFeedPtr feed = tool.contactFeed();
     const std::optional<GDataLink> post = feed ? feed->postLink() : std::nullopt;
@@ -196,7 +209,7 @@ void newContactFromBrowserPanel(GoogleContactTool &tool, const QVariantMap &pane
         return;
     const GDataEntryContactPtr entry = contactFromBrowserPanel(tool, panel, groups);
     tool.armSingleInsertTreadInterval(kInsertWaitSeconds);
-    insertContact(tool, *entry, QUrl(post->href));
+    insertContact(tool, *entry, QUrl(post->href), record);
     tool.singleInsertTread();
 }
 
@@ -208,7 +221,8 @@ void newGroupWithName(GoogleContactTool &tool, const QString &name)
     const std::optional<GDataLink> post = feed ? feed->postLink() : std::nullopt;
     if (!post)
         return;
-    const GDataEntryContactGroupPtr entry = GDataEntryContactGroup::contactGroupEntryWithTitle(name);
+    const GDataEntryContactGroupPtr entry =
+        GDataEntryContactGroup::contactGroupEntryWithTitle(name);
     tool.armSingleInsertTreadInterval(kInsertWaitSeconds);
     GoogleContactTool *engine = &tool;
     tool.contactService()->fetchContactEntryByInsertingEntry(

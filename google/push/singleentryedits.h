@@ -22,8 +22,11 @@ GDataEntryContactPtr contactFromBrowserPanel(const GoogleContactTool &tool,
 // "street" when neither is there.
 QString streetOfAddress(const QVariantMap &address);
 
+// The record of the book the contact was made for, when given, is linked to it once Google has
+// it (the contact's identifier and the transfer stamp), so that no push takes it for a contact
+// Google lacks.
 void newContactFromBrowserPanel(GoogleContactTool &tool, const QVariantMap &panel,
-                                const QStringList &groups);
+                                const QStringList &groups, const PersonPtr &record = {});
 void newGroupWithName(GoogleContactTool &tool, const QString &name);
 // A Google group named as the address book group; a group without a name makes none.
 void newGroupForABGroup(GoogleContactTool &tool, const GroupPtr &group);

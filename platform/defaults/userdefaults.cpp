@@ -393,7 +393,12 @@ bool UserDefaults::setValueForCurrentHost(const QString &domain, const QString &
                                           const QVariant &value)
 {
     PreferenceFile hostFile(currentHostDomainPath(domain));
-    return value.isValid() ? hostFile.setValue(key, value) : hostFile.remove(key);
+    if (value.isValid() ? hostFile.setValue(key, value) : hostFile.remove(key))
+        return true;
+    qWarning("Preferences: could not write %s to %s for this host: %s", qPrintable(key),
+             qPrintable(domain), qPrintable(hostFile.errorString()));
+    reportWriteFailure({domain, hostFile.path(), {key}, hostFile.errorString()});
+    return false;
 }
 
 QVariant UserDefaults::valueForCurrentHost(const QString &domain, const QString &key)

@@ -73,7 +73,8 @@ public:
     // Re-reads every domain file and announces the keys that another process changed.
     void synchronize();
 
-    // One key of any domain for this user and this host, on disk at once.
+    // One key of any domain for this user and this host, on disk at once; a write that does not
+    // reach the disk is reported as the own domain's are.
     static bool setValueForCurrentHost(const QString &domain, const QString &key,
                                        const QVariant &value);
     static QVariant valueForCurrentHost(const QString &domain, const QString &key);

@@ -14,10 +14,15 @@ inline const QString kPath = QStringLiteral("/agent");
 
 // Cardzap(v fileName): fills the quick-entry panel from the text file.
 inline const QString kCardzap = QStringLiteral("Cardzap");
-// SetListener(v flag): "true", "yes", "on" or "1" (any case) switch listening on, anything else off.
+// SetListener(v flag): "true", "yes", "on" or "1" (any case) switch listening on, anything else
+// off.
 inline const QString kSetListener = QStringLiteral("SetListener");
 // IsListening() -> b
 inline const QString kIsListening = QStringLiteral("IsListening");
+
+// ContactsPushed(s account), a signal: a push of the agent has ended; what it sent is on Google
+// under the account, and the identifiers Google gave are written back into the book.
+inline const QString kContactsPushed = QStringLiteral("ContactsPushed");
 
 // The bus error a command answers where a script would have raised error -10000.
 inline const QString kScriptError = QStringLiteral("com.zel_tor.agentTolvane.Error.Failed");

@@ -11,6 +11,7 @@
 #include "platform/scripting/busprograms.h"
 #include "tests/support/privatekeyring.h"
 
+#include <QDBusConnection>
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,7 +101,53 @@ protected:
     QProcess second;
 };
 
+// The agent's announcements of ended pushes, as a browser of the main program hears them, with
+// what the server held at each.
+class PushAnnouncements : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PushAnnouncements(std::function<QStringList()> serverTitles)
+        : m_serverTitles(std::move(serverTitles))
+    {
+        QDBusConnection::sessionBus().connect(
+            QString(), agentcommands::kPath, agentcommands::kInterface,
+            agentcommands::kContactsPushed, this, SLOT(heard(QString)));
+    }
+
+    QStringList accounts;
+    QList<QStringList> serverAtEach;
+
+public slots:
+    void heard(const QString &account)
+    {
+        accounts << account;
+        serverAtEach << m_serverTitles();
+    }
+
+private:
+    std::function<QStringList()> m_serverTitles;
+};
+
 } // namespace
+
+// A push the agent has ended is announced on the bus with its account, once Google holds what it
+// sent.
+TEST_F(AgentProcessTest, AnEndedPushIsAnnouncedWithItsAccountOnceGoogleHasTheChange)
+{
+    setMainPreference(pushkeys::autoABStrict, false);
+    storePassword();
+    ASSERT_TRUE(startAgentProcess(first));
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
+    PushAnnouncements announcements([this] { return serverContactTitles(); });
+    addPersonElsewhere(QStringLiteral("Heard"), QStringLiteral("Of"));
+    ASSERT_TRUE(runUntil([&] { return !announcements.accounts.isEmpty(); }, 30000));
+    EXPECT_EQ(announcements.accounts.first(), kAccount);
+    EXPECT_TRUE(announcements.serverAtEach.first().contains(QStringLiteral("Heard Of")));
+    EXPECT_TRUE(busprograms::quit(agentcommands::kBundleIdentifier));
+    ASSERT_TRUE(first.waitForFinished(20000));
+}
 
 TEST_F(AgentProcessTest, CommandsOnTheBusSecondAgentQuitAndTermination)
 {
@@ -441,3 +489,5 @@ TEST_F(AgentProcessTest, KilledMidPush_TheRestartMakesNoDuplicateAndMissesNoOne)
     EXPECT_EQ(after.size(), kPeople);
     EXPECT_EQ(carried(), kPeople) << "each person carried once by the restart";
 }
+
+#include "agentprocesstest.moc"

@@ -9,6 +9,7 @@
 #include "agent/statusappdelegate.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
+#include "google/push/tickedgroups.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
@@ -200,7 +201,7 @@ TEST_F(QuickEntryGoogleTest, BothTargetsInPushModeTwo_TheRecordsGroupsDecideWhoS
     ASSERT_TRUE(AddressBook::shared()->save());
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setInteger(2, pushkeys::autoABPushMode);
-    defaults.setObject(QStringList{watched->uniqueId()}, pushkeys::autoABGroupKeys);
+    ASSERT_TRUE(tickedgroups::write({watched->uniqueId()}));
     delegate->loadAutoABGroups();
     const QString noGroup = QuickEntryController::kNoGroup;
     const struct

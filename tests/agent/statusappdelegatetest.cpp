@@ -9,6 +9,7 @@
 #include "google/engine/googlecontacttool.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
+#include "google/push/tickedgroups.h"
 #include "model/push/abpushstatus.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/defaults/userdefaults.h"
@@ -462,7 +463,7 @@ TEST_F(AgentTest, PushModeTwo_OnlyTheMonitoredRecordsArePushed)
     setMainPreference(pushkeys::autoABPushMode, 2);
     setMainPreference(pushkeys::autoABStrict, false);
     setMainPreference(agentkeys::autoABUsesSelectedGroups, true);
-    setMainPreference(agentkeys::autoABGroupKeys, QStringList{watched});
+    setMainPreference(pushkeys::autoABGroupKeys, QStringList{watched});
     setMainPreference(QStringLiteral("autoABSelectedGroupsIncludeNestedGroups"), true);
     setMainPreference(agentkeys::autoABSelectedGroupsIncludeNewGroups, true);
     setMainPreference(pushkeys::autoABUsesContactsWithoutGroups, true);
@@ -542,6 +543,44 @@ TEST_F(AgentTest, PushModeTwoForAnyGroup_TheRecordsOfEveryGroupArePushedWithThei
     const QStringList titles = serverContactTitles();
     EXPECT_FALSE(titles.contains(QStringLiteral("Later Loner")));
     EXPECT_FALSE(titles.contains(QStringLiteral("No Group")));
+}
+
+// Push mode 2 with only the ticked groups and none ticked pushes nothing: the status line says
+// so. The ticks are the one list the main program's push pane also writes: the Configure panel
+// shows them as saved when it opens, and what it ticks is saved there.
+TEST_F(AgentTest, PushModeTwoWithNoGroupTicked_TheStatusLineSaysSoAndTheTicksAreTheOneList)
+{
+    const QString member = addPersonElsewhere(QStringLiteral("Watched"), QStringLiteral("Member"));
+    const QString watched =
+        abtool({QStringLiteral("add-group"), QStringLiteral("Watched"), member}).trimmed();
+    ASSERT_FALSE(watched.isEmpty());
+    setMainPreference(pushkeys::autoABPushMode, 2);
+    setMainPreference(agentkeys::autoABUsesSelectedGroups, true);
+    ASSERT_TRUE(startAndLogIn());
+    const QString nothingPushed = agenttexts::statusFormat.arg(agenttexts::listeningNoGroupTicked);
+    const QString listening = agenttexts::statusFormat.arg(agenttexts::listening);
+    EXPECT_EQ(delegate->statusMessage(), nothingPushed);
+    EXPECT_EQ(delegate->statusItem()->statusLine(), nothingPushed);
+
+    // The push pane ticks the group while the agent runs.
+    ASSERT_TRUE(tickedgroups::write({watched}));
+    delegate->configure();
+    AutoABGroupsModel *const rows = delegate->configurationPanel()->groupsModel();
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->data(rows->index(0, AutoABGroupsModel::Synch), Qt::CheckStateRole),
+              Qt::Checked);
+    EXPECT_EQ(delegate->statusMessage(), listening);
+
+    // Unticked in the panel: saved for the pane too once the panel closes.
+    rows->setData(rows->index(0, AutoABGroupsModel::Synch), Qt::Unchecked, Qt::CheckStateRole);
+    delegate->closeConfigure();
+    EXPECT_TRUE(tickedgroups::read().isEmpty());
+    EXPECT_EQ(delegate->statusMessage(), nothingPushed);
+
+    // "Only the ticked groups" off: every group's records go.
+    setMainPreference(agentkeys::autoABUsesSelectedGroups, false);
+    delegate->closeConfigure();
+    EXPECT_EQ(delegate->statusMessage(), listening);
 }
 
 // Google goes away while the agent listens: the push's changes wait in the pending files, the
@@ -743,7 +782,7 @@ TEST_F(AgentTest, PushNotificationManagerAndFilter_KeepToTheMonitoredGroups)
     setMainPreference(pushkeys::autoABPushMode, 2);
     setMainPreference(pushkeys::autoABStrict, false);
     setMainPreference(agentkeys::autoABUsesSelectedGroups, true);
-    setMainPreference(agentkeys::autoABGroupKeys, QStringList{watched});
+    setMainPreference(pushkeys::autoABGroupKeys, QStringList{watched});
     ASSERT_TRUE(startAndLogIn());
 
     EXPECT_EQ(delegate->filterByUserPrefs({watched, other}, true), QStringList{watched});

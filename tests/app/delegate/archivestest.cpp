@@ -1,4 +1,6 @@
+#include "app/bundleinfo.h"
 #include "app/delegate/archivetexts.h"
+#include "app/prefs/agentpushmode.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/abconstants.h"
@@ -225,6 +227,40 @@ TEST_F(ArchivesTest, ARoundTripBringsBackTheWholeBookAndStopsTheAutomaticPush)
     ASSERT_GE(alert, 0) << messages.join('|').toStdString();
     EXPECT_EQ(prompter.shown().at(alert).prompt.informativeText, archivetexts::restoredAlertSmall);
     EXPECT_EQ(messages.back(), "The address book has been restored.");
+}
+
+// A restore stops the push for real: the switch goes off and the agent, which pushes by its own
+// mode, pushes nothing; ticking the switch again gives the agent the mode it had. An agent set to
+// push while the switch was off is stopped too; with no push at all nothing is said.
+TEST_F(ArchivesTest, ARestoreStopsTheAgentsPushAndTickingTheSwitchStartsItAgain)
+{
+    const QString archive = path("book.sqlite");
+    backUpTo(archive);
+    ASSERT_TRUE(QFileInfo(archive).isFile());
+    UserDefaults &main = UserDefaults::standard();
+    UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
+    const struct
+    {
+        int pushSwitch;
+        int agentMode;
+        bool alert;
+    } cases[] = {{1, 1, true}, {1, 2, true}, {0, 1, true}, {0, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "switch " << c.pushSwitch << ", agent " << c.agentMode);
+        main.setInteger(c.pushSwitch, pushkeys::autoPushABChanges);
+        agent.setInteger(c.agentMode, pushkeys::autoABPushMode);
+        const qsizetype alertsBefore = prompter.messages().count(archivetexts::restoredAlert);
+        restoreFrom(archive);
+        EXPECT_EQ(main.integerForKey(pushkeys::autoPushABChanges), 0);
+        EXPECT_EQ(agent.integerForKey(pushkeys::autoABPushMode), 0);
+        EXPECT_EQ(prompter.messages().count(archivetexts::restoredAlert) - alertsBefore,
+                  c.alert ? 1 : 0);
+
+        main.setInteger(1, pushkeys::autoPushABChanges);
+        agentpushmode::followPushSwitch();
+        EXPECT_EQ(agent.integerForKey(pushkeys::autoABPushMode),
+                  c.agentMode == 0 ? 1 : c.agentMode);
+    }
 }
 
 // A file that is no sound backup is refused with its reason before anything is asked; the book,

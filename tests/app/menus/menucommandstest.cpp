@@ -462,7 +462,8 @@ TEST_F(MenuCommandsTest, ColumnItemsShowAndHideTheirColumnInTheBrowserInFront)
               (QStringList{"command:showTableColumn:=104", "command:hideTableColumn:=104"}));
 }
 
-TEST_F(MenuCommandsTest, ThePushSelectionMarksEveryGroupUntilOneIsSaved)
+// Nothing saved is no group ticked, as the agent reads it.
+TEST_F(MenuCommandsTest, ThePushSelectionTicksNoGroupUntilOneIsSaved)
 {
     start();
     const GroupPtr golf = addGroup(QStringLiteral("Golf"));
@@ -473,7 +474,7 @@ TEST_F(MenuCommandsTest, ThePushSelectionMarksEveryGroupUntilOneIsSaved)
     delegate->loadAutoABGroups();
     ASSERT_EQ(delegate->autoABGroups().size(), 2);
     for (const AutoABGroup &row : delegate->autoABGroups())
-        EXPECT_TRUE(row.doSynch) << row.groupName.toStdString();
+        EXPECT_FALSE(row.doSynch) << row.groupName.toStdString();
 
     QList<AutoABGroup> rows = delegate->autoABGroups();
     for (AutoABGroup &row : rows)

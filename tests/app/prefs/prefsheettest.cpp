@@ -12,7 +12,9 @@
 #include "app/prefs/regionsmodel.h"
 #include "foundation/parsers/parserkeys.h"
 #include "google/engine/googlekeys.h"
+#include "google/push/monitoredrecords.h"
 #include "google/push/pushkeys.h"
+#include "google/push/tickedgroups.h"
 #include "google/upload/googleelementkeys.h"
 #include "model/refdata/country.h"
 #include "model/refdata/region.h"
@@ -68,6 +70,18 @@ protected:
     }
 
     PrefSheet *sheet() const { return delegate->prefSheet(); }
+    // Groups of these names in the book, saved; their identifiers.
+    static QStringList addGroups(const QStringList &names)
+    {
+        QStringList identifiers;
+        for (const QString &name : names) {
+            const GroupPtr group = Group::create();
+            group->setValueForProperty(name, kABGroupNameProperty);
+            if (AddressBook::shared()->addRecord(group))
+                identifiers << group->uniqueId();
+        }
+        return AddressBook::shared()->save() ? identifiers : QStringList();
+    }
     PrefPages *pages() const { return delegate->prefPages(); }
     QAction *item(const QString &identifier) const
     {
@@ -216,14 +230,8 @@ TEST_F(PrefSheetTest, ClosingStoresTheRegionsAndReloadsTheDataLoader)
 
 TEST_F(PrefSheetTest, ClosingStoresThePushSelectionTickedInThePane)
 {
-    QStringList identifiers;
-    for (const char *name : {"Family", "Work"}) {
-        const GroupPtr group = Group::create();
-        group->setValueForProperty(QString::fromLatin1(name), kABGroupNameProperty);
-        ASSERT_TRUE(AddressBook::shared()->addRecord(group));
-        identifiers << group->uniqueId();
-    }
-    ASSERT_TRUE(AddressBook::shared()->save());
+    const QStringList identifiers = addGroups({"Family", "Work"});
+    ASSERT_EQ(identifiers.size(), 2);
     defaults().setObject(QStringList{identifiers.at(0)}, commandkeys::autoABGroupKeys);
     ASSERT_TRUE(startProgram());
     delegate->showPreferencePanel();
@@ -260,8 +268,58 @@ TEST_F(PrefSheetTest, ClosingStoresThePushSelectionTickedInThePane)
     EXPECT_FALSE(sheet()->findChild<QCheckBox *>(pushkeys::autoABStrict)->isChecked());
 }
 
+// The push pane and the agent read one list of ticked groups: nothing saved is no group ticked
+// for both, the list the agent saved is what the pane shows, and what the pane ticks is what the
+// agent reads next.
+TEST_F(PrefSheetTest, ThePushPaneShowsAndSavesTheTicksTheAgentReads)
+{
+    const QStringList identifiers = addGroups({"Family", "Work"});
+    ASSERT_EQ(identifiers.size(), 2);
+    ASSERT_TRUE(startProgram());
+    UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
+    agent.addSuiteNamed(defaults().domain());
+    const auto agentReads = [&] {
+        const QSet<QString> ticked = monitoredrecords::selectionOf(agent, defaults()).groupIDs;
+        QStringList sorted(ticked.cbegin(), ticked.cend());
+        sorted.sort();
+        return sorted;
+    };
+    const auto paneShows = [this] {
+        QStringList ticked;
+        PushGroupsModel *const groups = pages()->pushGroupsModel();
+        for (int row = 0; row < groups->rowCount(); ++row)
+            if (groups->index(row, PushGroupsModel::Tick).data(Qt::CheckStateRole) == Qt::Checked)
+                ticked << groups->index(row, PushGroupsModel::Name).data().toString();
+        return ticked;
+    };
+
+    delegate->showPreferencePanel();
+    ASSERT_EQ(pages()->pushGroupsModel()->rowCount(), 2);
+    EXPECT_EQ(paneShows(), QStringList());
+    EXPECT_EQ(agentReads(), QStringList());
+    delegate->closePrefSheet();
+    EXPECT_EQ(agentReads(), QStringList());
+
+    // The agent saved its list where it always has: the main program's domain for this host.
+    ASSERT_TRUE(UserDefaults::setValueForCurrentHost(defaults().domain(), pushkeys::autoABGroupKeys,
+                                                     QStringList{identifiers.at(0)}));
+    delegate->showPreferencePanel();
+    EXPECT_EQ(paneShows(), QStringList{"Family"});
+    PushGroupsModel *const groups = pages()->pushGroupsModel();
+    for (int row = 0; row < groups->rowCount(); ++row)
+        groups->setData(groups->index(row, PushGroupsModel::Tick),
+                        groups->index(row, PushGroupsModel::Name).data() == "Work" ? Qt::Checked
+                                                                                   : Qt::Unchecked,
+                        Qt::CheckStateRole);
+    delegate->closePrefSheet();
+    EXPECT_EQ(agentReads(), QStringList{identifiers.at(1)});
+    delegate->showPreferencePanel();
+    EXPECT_EQ(paneShows(), QStringList{"Work"});
+}
+
 // The agent pushes by its own mode, which its Configure panel writes into its own domain, in front
-// of the main program's: ticking the push switch must leave the agent pushing.
+// of the main program's: ticking the push switch must leave the agent pushing, and unticking it
+// must stop it.
 TEST_F(PrefSheetTest, TickingThePushSwitchSetsAnAgentThatPushesNothingToPushEveryChange)
 {
     const QVariant none;
@@ -298,6 +356,20 @@ TEST_F(PrefSheetTest, TickingThePushSwitchSetsAnAgentThatPushesNothingToPushEver
         EXPECT_EQ(push->isChecked(), c.ticked);
         EXPECT_EQ(defaults().boolForKey(pushkeys::autoPushABChanges), c.ticked);
         EXPECT_EQ(agent.integerForKey(pushkeys::autoABPushMode), c.modeAfter);
+    }
+    // Unticked, the switch stops the agent; ticked again, the agent pushes as it did.
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        {
+            const QSignalBlocker quiet(push);
+            push->setChecked(true);
+        }
+        defaults().setBool(true, pushkeys::autoPushABChanges);
+        agent.setInteger(mode, pushkeys::autoABPushMode);
+        push->click();
+        EXPECT_EQ(agent.integerForKey(pushkeys::autoABPushMode), 0);
+        push->click();
+        EXPECT_EQ(agent.integerForKey(pushkeys::autoABPushMode), mode);
     }
     agent.removeObjectForKey(pushkeys::autoABPushMode);
 }
@@ -386,7 +458,7 @@ TEST_F(PrefSheetTest, TheSelectionsOptionsAreEnabledWhileThereIsASelection)
 
     // The sheet opens showing the rule as it stands.
     delegate->closePrefSheet();
-    defaults().setObject(QStringList{QStringLiteral("gone:ABGroup")}, commandkeys::autoABGroupKeys);
+    ASSERT_TRUE(tickedgroups::write({QStringLiteral("gone:ABGroup")}));
     defaults().setBool(true, commandkeys::autoABUsesSelectedGroups);
     delegate->showPreferencePanel();
     EXPECT_FALSE(delegate->hasSelectedGroups());

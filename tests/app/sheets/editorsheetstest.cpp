@@ -1,4 +1,5 @@
 #include "addressbook/addressbookkeys.h"
+#include "addressbook/google/linkproperties.h"
 #include "app/bundleinfo.h"
 #include "app/sheets/contactsheet.h"
 #include "app/sheets/groupsheet.h"
@@ -9,6 +10,7 @@
 #include "google/lookups/contactlookups.h"
 #include "google/lookups/grouplookups.h"
 #include "google/push/pushkeys.h"
+#include "google/push/tickedgroups.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
@@ -291,7 +293,7 @@ TEST_F(EditorSheetsTest, NewAddressBookContact_TakesEveryFieldWithItsLabelAndThr
 
 // A contact saved to both sides goes to Google once: through the agent's push when the push takes
 // the new record, from the sheet otherwise. In push mode 2 the record's groups decide: Watched is
-// ticked, Inner lies inside it, Other is not ticked.
+// ticked, Inner lies inside it, Other is not ticked. The agent stand-in listens and is not paused.
 TEST_F(EditorSheetsTest, NewContactForBothSides_ReachesGoogleOnceThroughThePushOrTheSheet)
 {
     const GroupPtr watched = addABGroup("Watched");
@@ -300,10 +302,12 @@ TEST_F(EditorSheetsTest, NewContactForBothSides_ReachesGoogleOnceThroughThePushO
     ASSERT_TRUE(watched->addSubgroup(inner));
     AddressBook::shared()->save();
     startWith();
+    AppDelegate::setAgentListener({[] { return true; }, {}, {}});
     // The agent's options live in its own domain; with none there, the main program's apply, and
     // with no mode at all the agent pushes nothing.
     UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
-    agent.setObject(QStringList{watched->uniqueId()}, pushkeys::autoABGroupKeys);
+    agent.setBool(false, pushkeys::autoABPaused);
+    ASSERT_TRUE(tickedgroups::write({watched->uniqueId()}));
     const QVariant none;
     const QString noGroup = "- No Group -";
     const struct
@@ -369,6 +373,58 @@ TEST_F(EditorSheetsTest, NewContactForBothSides_ReachesGoogleOnceThroughThePushO
             copies += !entry->isDeleted() && entry->title() == titles[i];
         EXPECT_EQ(copies, cases[i].sentBySheet ? 1 : 0) << titles[i].toStdString();
     }
+    AppDelegate::setAgentListener({});
+}
+
+// The push would take the new record, but only an agent that runs, listens and is not paused
+// sends what the book hears: the data loader silences it for its passes, and a pause or a wait for
+// Google leaves the change to later. Otherwise the sheet sends the contact itself, once, and the
+// record in the book is linked to it.
+TEST_F(EditorSheetsTest, NewContactLeftToAnAgentThatDoesNotListen_IsSentByTheSheetAndLinked)
+{
+    startWith();
+    UserDefaults::standard().setInteger(1, pushkeys::autoPushABChanges);
+    UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
+    agent.setInteger(1, pushkeys::autoABPushMode);
+    const struct
+    {
+        const char *first;
+        // Null: no agent answers.
+        std::function<bool()> listening;
+        bool paused;
+        bool sentBySheet;
+    } cases[] = {
+        {"Unheard", {}, false, true},
+        {"Silenced", [] { return false; }, false, true},
+        {"Paused", [] { return true; }, true, true},
+        {"Heard", [] { return true; }, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        AppDelegate::setAgentListener({c.listening, {}, {}});
+        agent.setBool(c.paused, pushkeys::autoABPaused);
+        ContactSheet *const sheet = openNew();
+        sheet->addressBookTarget()->setChecked(true);
+        sheet->googleTarget()->setChecked(true);
+        typeInto(sheet->field("nameDict.first"), c.first);
+        delegate->saveNewGoogleContact();
+        const PersonPtr person = personNamed(c.first);
+        ASSERT_NE(person, nullptr);
+        const QString title = QString::fromLatin1(c.first) + " Contact";
+        if (!c.sentBySheet) {
+            QTest::qWait(500);
+            EXPECT_EQ(serverContact(title), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(waitForServerContact(title));
+        const GDataEntryContactPtr made = serverContact(title);
+        ASSERT_TRUE(runUntil([&] {
+            return person->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() ==
+                   made->identifier();
+        }));
+        EXPECT_FALSE(AddressBook::shared()->hasUnsavedChanges());
+    }
+    AppDelegate::setAgentListener({});
 }
 
 TEST_F(EditorSheetsTest, ASaveWithAnotherWindowInFront_GoesThroughTheSheetsBrowser)

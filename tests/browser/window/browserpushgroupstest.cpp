@@ -1,5 +1,6 @@
-// The browser window of the main program over the application delegate's push selection and its
-// Reload item, against the loopback server.
+// The browser window of the main program over the application delegate's push selection, its
+// Reload item and what the agent's push and the New Contact sheet send, against the loopback
+// server.
 #include "app/menus/commandkeys.h"
 #include "app/windows/windowfactory.h"
 #include "browser/models/contactarraycontroller.h"
@@ -7,6 +8,7 @@
 #include "browser/toolbar/browsertoolbar.h"
 #include "browser/toolbar/toolbaritems.h"
 #include "browser/window/browserwindowcontroller.h"
+#include "google/engine/googlecontacttool.h"
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
@@ -14,10 +16,14 @@
 #include "platform/addressbook/person.h"
 #include "platform/addressbook/searchelement.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
+#include "platform/scripting/agentcommands.h"
 #include "tests/support/app/mainprogramtest.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,6 +90,16 @@ protected:
         return QString();
     }
 
+    // The agent's announcement of a push it ended, as it sends it on the bus.
+    static void announcePush(const QString &account)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            agentcommands::kPath, agentcommands::kInterface, agentcommands::kContactsPushed);
+        signal << account;
+        QDBusConnection::sessionBus().send(signal);
+    }
+    int shownContacts() const { return browser()->contactArrayController()->rowCount(); }
+
     GroupPtr golfers;
     GroupPtr lees;
 };
@@ -134,6 +150,32 @@ TEST_F(BrowserPushGroupsTest, TheReloadItemRefetchesThroughTheBrowsersEngine)
         return !requestsTo("/m8/feeds/groups/").isEmpty() &&
                !requestsTo("/m8/feeds/contacts/").isEmpty();
     }));
+}
+
+// The browser of the account shows what the agent sent, once the agent says its push ended,
+// without the browser's Refresh; a browser of another account fetches nothing for it.
+TEST_F(BrowserPushGroupsTest, TheBrowserOfTheAccountShowsWhatTheAgentSent)
+{
+    ASSERT_TRUE(openBrowser());
+    ASSERT_TRUE(runUntil([this] { return !requestsTo("/m8/feeds/contacts/").isEmpty(); }));
+    QTest::qWait(300);
+    server.seedContacts(kAccount, {GDataEntryContact::contactEntryWithTitle("Pushed One")});
+    server.clearRequestLog();
+    announcePush(QStringLiteral("someone.else@example.com"));
+    QTest::qWait(1000);
+    EXPECT_TRUE(requestsTo("/m8/feeds/contacts/").isEmpty());
+    EXPECT_EQ(shownContacts(), kContacts);
+
+    announcePush(delegate->appGoogleContactTool()->user().toUpper());
+    EXPECT_TRUE(runUntil([this] { return shownContacts() == kContacts + 1; }));
+}
+
+// The New Contact sheet's own send shows in the browser it was opened on, without its Refresh.
+TEST_F(BrowserPushGroupsTest, TheNewContactSheetsOwnSendShowsInTheBrowser)
+{
+    ASSERT_TRUE(openBrowser());
+    saveNewContact(browser(), QStringLiteral("Sent"), false, true);
+    EXPECT_TRUE(runUntil([this] { return shownContacts() == kContacts + 1; }));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "addressbook/records/recordlists.h"
 #include "google/push/pushkeys.h"
+#include "google/push/tickedgroups.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
@@ -116,16 +117,17 @@ TEST_F(MonitoredRecordsTest, ThePushModeDecidesBeforeTheSelection)
     }
 }
 
-// Each key is the agent's where its own domain holds it, even an empty list of groups; else the
-// domain behind it answers.
-TEST(MonitoredRecordsSelection, EachKeyComesFromTheAgentsDomainFirst)
+// Each option is the agent's where its own domain holds it; else the domain behind it answers.
+// The ticked groups come from their one list, whatever either domain holds under their key.
+TEST(MonitoredRecordsSelection, EachOptionComesFromTheAgentsDomainFirst_TheGroupsFromTheirList)
 {
     UserDefaults agent(QStringLiteral("test.agent"));
     UserDefaults behind(QStringLiteral("test.main"));
     behind.setBool(true, pushkeys::autoABUsesSelectedGroups);
-    behind.setObject(QStringList{"a:ABGroup"}, pushkeys::autoABGroupKeys);
+    behind.setObject(QStringList{"behind:ABGroup"}, pushkeys::autoABGroupKeys);
     behind.setBool(true, googlekeys::autoABSelectedGroupsIncludeNestedGroups);
     behind.setBool(false, pushkeys::autoABUsesContactsWithoutGroups);
+    ASSERT_TRUE(tickedgroups::write({"a:ABGroup"}));
 
     Selection read = monitoredrecords::selectionOf(agent, behind);
     EXPECT_FALSE(read.allGroups);
@@ -138,7 +140,7 @@ TEST(MonitoredRecordsSelection, EachKeyComesFromTheAgentsDomainFirst)
     agent.setBool(true, pushkeys::autoABUsesContactsWithoutGroups);
     read = monitoredrecords::selectionOf(agent, behind);
     EXPECT_TRUE(read.allGroups);
-    EXPECT_TRUE(read.groupIDs.isEmpty());
+    EXPECT_EQ(read.groupIDs, QSet<QString>{"a:ABGroup"});
     EXPECT_TRUE(read.nestedGroups);
     EXPECT_TRUE(read.noGroupRecords);
 }

@@ -1,5 +1,8 @@
 #include "tests/loader/window/dataloadertest.h"
 
+#include "addressbook/google/linkproperties.h"
+#include "app/delegate/archivetexts.h"
+#include "app/prefs/agentpushmode.h"
 #include "google/push/pushkeys.h"
 #include "loader/window/agentclient.h"
 #include "platform/addressbook/abconstants.h"
@@ -10,12 +13,14 @@
 #include "platform/scripting/busprograms.h"
 #include "tests/support/scriptedfilechooser.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 
@@ -124,6 +129,19 @@ protected:
         }
         return posts;
     }
+    // The book as it is now, in a backup file; empty when it could not be written.
+    QString backUpBook()
+    {
+        const QString backup = QDir(backups.path()).filePath("book.sqlite");
+        return AddressBook::shared()->exportArchive(backup) ? backup : QString();
+    }
+    // Restore Address Book from the backup, confirmed.
+    void restoreBook(const QString &backup)
+    {
+        chooser.answer(backup);
+        prompter.answer(kAlertFirstButtonReturn);
+        delegate->restoreAddressBook();
+    }
     QStringList serverTitles()
     {
         QStringList titles;
@@ -134,6 +152,8 @@ protected:
     }
 
     QProcess agent;
+    QTemporaryDir backups;
+    ScriptedFileChooser chooser;
 };
 
 // The upload writes each person's link back into the book, which the agent hears as a change of
@@ -181,7 +201,8 @@ TEST_F(RealAgentTest, ADownloadLeavesTheRealAgentNothingToPush)
     QStringList inBook;
     for (const PersonPtr &person : AddressBook::shared()->people())
         inBook << person->valueForProperty(kABFirstNameProperty).toString();
-    EXPECT_TRUE(inBook.contains("Cara") && inBook.contains("Dan")) << inBook.join(", ").toStdString();
+    EXPECT_TRUE(inBook.contains("Cara") && inBook.contains("Dan"))
+        << inBook.join(", ").toStdString();
     EXPECT_EQ(batchPosts(), 0);
     EXPECT_EQ(serverTitles(), onGoogle);
     EXPECT_TRUE(agentListens());
@@ -197,10 +218,8 @@ TEST_F(RealAgentTest, ADownloadLeavesTheRealAgentNothingToPush)
 // deletion of a person the backup did not hold) to Google.
 TEST_F(RealAgentTest, AnAddressBookRestoreLeavesTheRealAgentNothingToPushAtItsNextLogin)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString backup = QDir(folder.path()).filePath("book.sqlite");
-    ASSERT_TRUE(AddressBook::shared()->exportArchive(backup));
+    const QString backup = backUpBook();
+    ASSERT_FALSE(backup.isEmpty());
     ASSERT_TRUE(startAgent());
 
     // A person added after the backup reaches Google through the agent.
@@ -211,10 +230,7 @@ TEST_F(RealAgentTest, AnAddressBookRestoreLeavesTheRealAgentNothingToPushAtItsNe
     ASSERT_TRUE(quiet());
 
     server.clearRequestLog();
-    ScriptedFileChooser chooser;
-    chooser.answer(backup);
-    prompter.answer(kAlertFirstButtonReturn);
-    delegate->restoreAddressBook();
+    restoreBook(backup);
     ASSERT_TRUE(runUntil([] { return AddressBook::shared()->people().size() == 3; }, 10000));
     ASSERT_TRUE(runUntil([] { return agentListens(); }, 10000));
     ASSERT_TRUE(quiet());
@@ -226,6 +242,96 @@ TEST_F(RealAgentTest, AnAddressBookRestoreLeavesTheRealAgentNothingToPushAtItsNe
     EXPECT_EQ(batchPosts(), 0);
     EXPECT_EQ(serverTitles(), QStringList{"Cy Real"});
     EXPECT_TRUE(agentListens());
+}
+
+// The New Contact sheet saves a contact to the book and to Google while a pass of the data
+// loader has silenced the agent. The agent takes what it did not hear as done, so the sheet sends
+// the contact itself: it is on Google once, its record in the book is linked to it, and neither the
+// agent's listening coming back nor its next login sends it again.
+TEST_F(RealAgentTest, ANewContactSavedWhileAPassSilencesTheAgentReachesGoogleOnceLinked)
+{
+    // The sheet is opened on the browser, which is open before the pass begins.
+    delegate->openBrowserView();
+    WindowController *const browser = delegate->googleBrowserWindowController();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(makeKey(loader));
+    ASSERT_TRUE(startAgent());
+    // The sheet is saved once the pass has sent its batch, which the server answers slowly: the
+    // agent is silenced, and the pass has chosen what it uploads.
+    server.injectFault("/batch", 0, 1, 3000, false, "POST");
+    bool listeningAtSave = true;
+    bool saved = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, loader, [&] {
+        if (requestsTo(QStringLiteral("/batch")).isEmpty())
+            return;
+        watch.stop();
+        saved = true;
+        listeningAtSave = agentListens();
+        saveNewContact(browser, "Sheet", true, true);
+    });
+    QObject::connect(loader, &DataMoverWindowController::passStarting, &watch,
+                     qOverload<>(&QTimer::start));
+    const int passesBefore = processesEnded;
+    prompter.answer(kAlertSecondButtonReturn);
+    loader->simpleUploadButton()->click();
+    ASSERT_TRUE(runUntil([&] { return processesEnded > passesBefore; }, 60000))
+        << promptMessages().join(" | ").toStdString();
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(listeningAtSave);
+    ASSERT_TRUE(runUntil([] { return agentListens(); }, 20000));
+    ASSERT_TRUE(quiet());
+    const auto copies = [this] {
+        return serverTitles().count("Sheet Contact");
+    };
+    EXPECT_EQ(copies(), 1) << serverTitles().join(", ").toStdString();
+    PersonPtr record;
+    for (const PersonPtr &person : AddressBook::shared()->people())
+        if (person->valueForProperty(kABFirstNameProperty).toString() == "Sheet")
+            record = person;
+    ASSERT_NE(record, nullptr);
+    QString onGoogle;
+    for (const GDataEntryPtr &entry : liveEntries(GDataEntryBase::Kind::Contact))
+        if (entry->title() == "Sheet Contact")
+            onGoogle = entry->identifier();
+    EXPECT_EQ(record->valueForProperty(AddressBookTool::contactIDPropertyName()).toString(),
+              onGoogle);
+
+    killAgent();
+    ASSERT_TRUE(startAgent());
+    EXPECT_EQ(copies(), 1) << serverTitles().join(", ").toStdString();
+}
+
+// A restore of the book stops the push: the switch goes off, and a change another program makes
+// afterwards does not reach Google through the listening agent. Ticking the switch again starts
+// the push: the next change goes.
+TEST_F(RealAgentTest, AfterARestoreTheRealAgentPushesNothingUntilTheSwitchIsTickedAgain)
+{
+    const QString backup = backUpBook();
+    ASSERT_FALSE(backup.isEmpty());
+    ASSERT_TRUE(startAgent());
+
+    restoreBook(backup);
+    ASSERT_TRUE(runUntil(
+        [this] { return prompter.messages().contains(archivetexts::restoredAlert); }, 10000));
+    ASSERT_TRUE(runUntil([] { return agentListens(); }, 10000));
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(UserDefaults::standard().integerForKey(pushkeys::autoPushABChanges), 0);
+
+    server.clearRequestLog();
+    addPerson("Dora");
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(batchPosts(), 0);
+    EXPECT_FALSE(serverTitles().contains("Dora Real"));
+
+    UserDefaults::standard().setInteger(1, pushkeys::autoPushABChanges);
+    agentpushmode::followPushSwitch();
+    addPerson("Eli");
+    ASSERT_TRUE(AddressBook::shared()->save());
+    EXPECT_TRUE(runUntil([this] { return serverTitles().contains("Eli Real"); }, 30000))
+        << serverTitles().join(", ").toStdString();
 }
 
 } // namespace

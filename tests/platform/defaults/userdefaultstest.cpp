@@ -525,6 +525,14 @@ TEST(UserDefaults, AFailedWrite_IsReportedOnceUntilAWriteReachesTheDisk)
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_EQ(reported.back().keys, QStringList{"googleContactCount"});
 
+    // A value of this host alone (the ticked groups of the push) is reported alike.
+    small.setBool(false, "agentRunning");
+    EXPECT_FALSE(UserDefaults::setValueForCurrentHost(kMain, "autoABGroupKeys",
+                                                      QStringList(200, QString(100, u'g'))));
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported.back().path, UserDefaults::currentHostDomainPath(kMain));
+    EXPECT_EQ(reported.back().keys, QStringList{"autoABGroupKeys"});
+
     UserDefaults::setWriteFailureHandler({});
     qputenv("XDG_CONFIG_HOME", savedConfigHome);
 }

@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "app/bundleinfo.h"
+#include "app/sheets/contactsheet.h"
 #include "app/windows/windowcontroller.h"
 #include "foundation/keychain/emkeychainproxy.h"
 #include "foundation/programfolder.h"
@@ -17,12 +18,14 @@
 #include "tests/support/addressbook/testpersons.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -167,6 +170,21 @@ QStringList MainProgramTest::requestsTo(const QString &pathPart)
 QStringList MainProgramTest::promptMessages() const
 {
     return prompter.messages();
+}
+
+void MainProgramTest::saveNewContact(WindowController *window, const QString &first, bool toBook,
+                                     bool toGoogle)
+{
+    delegate->openNewGoogleContact(window);
+    ContactSheet *const sheet = delegate->newContactPanel();
+    ASSERT_NE(sheet, nullptr);
+    sheet->addressBookTarget()->setChecked(toBook);
+    sheet->googleTarget()->setChecked(toGoogle);
+    QLineEdit *const name = sheet->field(QStringLiteral("nameDict.first"));
+    ASSERT_NE(name, nullptr);
+    name->setText(first);
+    emit name->editingFinished();
+    delegate->saveNewGoogleContact();
 }
 
 QString MainProgramTest::agentPayload()

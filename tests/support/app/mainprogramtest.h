@@ -44,6 +44,9 @@ protected:
     // The request paths of the log that hold the text, in order.
     QStringList requestsTo(const QString &pathPart);
     QStringList promptMessages() const;
+    // Opens the New Contact sheet on the window, gives the contact its first name and its targets
+    // (the book, Google) and saves it, as the user would.
+    void saveNewContact(WindowController *window, const QString &first, bool toBook, bool toGoogle);
     // A copy of the scripting tests' peer program as the agent payload: once started it owns the
     // agent's bus name and answers Quit.
     void provideAgentPayload();
