@@ -34,6 +34,7 @@ protected:
             setOption(key, true);
         UserDefaults::standard().setString(QStringLiteral("#tolvane"),
                                            googlekeys::gmTagForCreatedRecords);
+        setOption(googlekeys::gmDoTagCreatedRecords, true);
         contact.setTitle(QStringLiteral("Old Title"));
     }
 
@@ -231,6 +232,35 @@ TEST_F(ContactUpdateTest, Note_RepeatedUpdatesWithBothOptionsOffAddTheTagOnce)
     for (int run = 0; run < 3; ++run)
         update(ann);
     EXPECT_EQ(contact.content(), QStringLiteral("Google note\r#tolvane"));
+}
+
+// Without tags asked for, a contact the person made keeps its note as it is, whatever the note
+// options: the factory tag would otherwise land in every note the first time a change went up.
+TEST_F(ContactUpdateTest, Note_WithoutTagsAskedForGoesBackAsGoogleHasIt)
+{
+    setOption(googlekeys::gmDoTagCreatedRecords, false);
+    UserDefaults::standard().setString(QStringLiteral("Tolvane"),
+                                       googlekeys::gmTagForCreatedRecords);
+    const NoteCase cases[] = {
+        {"empty note, notes replaced", true, false, "", "", ""},
+        {"empty note, notes appended", true, true, "", "", ""},
+        {"the same note, replaced", true, false, "Met at the conference.", "Met at the conference.",
+         "Met at the conference."},
+        {"the same note, appended", true, true, "Met at the conference.", "Met at the conference.",
+         "Met at the conference."},
+        {"notes not carried", false, false, "local", "Met at the conference.",
+         "Met at the conference."},
+    };
+    for (const NoteCase &c : cases) {
+        setOption(googlekeys::gmUpdateNotes, c.notes);
+        setOption(googlekeys::gmUpdateAppendNotes, c.append);
+        const PersonPtr person = addPerson("Ben");
+        if (!c.note.isEmpty())
+            person->setValueForProperty(c.note, kABNoteProperty);
+        contact.setContentWithString(c.existing);
+        update(person);
+        EXPECT_EQ(contact.content().value_or(QString()), c.expected) << c.name;
+    }
 }
 
 TEST_F(ContactUpdateTest, Emails_NoneClearsWithTheOptionAndStayWithout)
