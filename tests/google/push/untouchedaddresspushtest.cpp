@@ -37,9 +37,7 @@ TEST_P(UntouchedAddressPushTest, AJobTitlePushedLeavesEveryAddressAndNoteAsGoogl
     ASSERT_TRUE(runUntil([&] { return ended == 1; }, 120000));
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 
-    const QStringList found = differences();
-    EXPECT_TRUE(found.isEmpty()) << found.size() << " differences:\n"
-                                 << found.join(u'\n').toStdString();
+    expectAsSeeded();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, UntouchedAddressPushTest, ::testing::ValuesIn(kAddressRoads),

@@ -175,6 +175,7 @@ struct NoteCase
     QString note;
     QString existing;
     QString expected;
+    bool tagsAsked = true;
 };
 
 TEST_F(ContactUpdateTest, Note_EveryRowOfTheOptions)
@@ -196,10 +197,21 @@ TEST_F(ContactUpdateTest, Note_EveryRowOfTheOptions)
         {"both off, tag already in Google's note", false, false, "new", "old #tolvane",
          "old #tolvane"},
         {"both off, Google's note without the tag", false, false, "new", "old", "old\r#tolvane"},
+        // Without tags asked for, a contact the person made keeps its note as it is: the factory
+        // tag would otherwise land in every note the first time a change went up.
+        {"no tags: empty note replaced", true, false, "", "", "", false},
+        {"no tags: empty note appended", true, true, "", "", "", false},
+        {"no tags: the same note replaced", true, false, "Met at the conference.",
+         "Met at the conference.", "Met at the conference.", false},
+        {"no tags: the same note appended", true, true, "Met at the conference.",
+         "Met at the conference.", "Met at the conference.", false},
+        {"no tags: notes not carried", false, false, "local", "Met at the conference.",
+         "Met at the conference.", false},
     };
     for (const NoteCase &c : cases) {
         setOption(googlekeys::gmUpdateNotes, c.notes);
         setOption(googlekeys::gmUpdateAppendNotes, c.append);
+        setOption(googlekeys::gmDoTagCreatedRecords, c.tagsAsked);
         const PersonPtr person = addPerson("Ann");
         if (!c.note.isEmpty())
             person->setValueForProperty(c.note, kABNoteProperty);
@@ -232,35 +244,6 @@ TEST_F(ContactUpdateTest, Note_RepeatedUpdatesWithBothOptionsOffAddTheTagOnce)
     for (int run = 0; run < 3; ++run)
         update(ann);
     EXPECT_EQ(contact.content(), QStringLiteral("Google note\r#tolvane"));
-}
-
-// Without tags asked for, a contact the person made keeps its note as it is, whatever the note
-// options: the factory tag would otherwise land in every note the first time a change went up.
-TEST_F(ContactUpdateTest, Note_WithoutTagsAskedForGoesBackAsGoogleHasIt)
-{
-    setOption(googlekeys::gmDoTagCreatedRecords, false);
-    UserDefaults::standard().setString(QStringLiteral("Tolvane"),
-                                       googlekeys::gmTagForCreatedRecords);
-    const NoteCase cases[] = {
-        {"empty note, notes replaced", true, false, "", "", ""},
-        {"empty note, notes appended", true, true, "", "", ""},
-        {"the same note, replaced", true, false, "Met at the conference.", "Met at the conference.",
-         "Met at the conference."},
-        {"the same note, appended", true, true, "Met at the conference.", "Met at the conference.",
-         "Met at the conference."},
-        {"notes not carried", false, false, "local", "Met at the conference.",
-         "Met at the conference."},
-    };
-    for (const NoteCase &c : cases) {
-        setOption(googlekeys::gmUpdateNotes, c.notes);
-        setOption(googlekeys::gmUpdateAppendNotes, c.append);
-        const PersonPtr person = addPerson("Ben");
-        if (!c.note.isEmpty())
-            person->setValueForProperty(c.note, kABNoteProperty);
-        contact.setContentWithString(c.existing);
-        update(person);
-        EXPECT_EQ(contact.content().value_or(QString()), c.expected) << c.name;
-    }
 }
 
 TEST_F(ContactUpdateTest, Emails_NoneClearsWithTheOptionAndStayWithout)

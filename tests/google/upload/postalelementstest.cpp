@@ -3,13 +3,13 @@
 // only an address Google does not hold is written anew.
 
 #include "tests/support/google/abpersontestbook.h"
+#include "tests/support/google/downloadroad.h"
 #include "tests/support/postaladdresscases.h"
 
 #include "foundation/parsers/parserkeys.h"
 #include "google/download/multivaluemapping.h"
 #include "google/upload/elementmapping.h"
 #include "platform/addressbook/abconstants.h"
-#include "platform/addressbook/localizedpropertyorlabel.h"
 #include "platform/addressbook/person.h"
 #include "platform/addressbook/postal/postalreader.h"
 #include "platform/addressbook/properties/multivalue.h"
@@ -52,16 +52,7 @@ protected:
     void SetUp() override
     {
         ABPersonTest::SetUp();
-        UserDefaults &defaults = UserDefaults::standard();
-        defaults.setObject(localizedPropertyOrLabel(kABAddressCityKey), zeltor::kLabel1Key);
-        defaults.setObject(localizedPropertyOrLabel(kABAddressStateKey), zeltor::kLabel2Key);
-        defaults.setObject(localizedPropertyOrLabel(kABAddressZIPKey), zeltor::kLabel3Key);
-    }
-
-    void TearDown() override
-    {
-        UserDefaults::standard().removeObjectForKey(zeltor::kDefaultCountryKey);
-        ABPersonTest::TearDown();
+        downloadroad::useDownloadOptions();
     }
 
     // The person the download makes of a contact holding these addresses.

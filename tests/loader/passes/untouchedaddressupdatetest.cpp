@@ -24,9 +24,7 @@ TEST_P(UntouchedAddressUpdateTest, AnUpdateOfJobTitlesLeavesEveryAddressAndNoteA
         ASSERT_EQ(action.action, batchactions::update);
     ASSERT_TRUE(sendContactActions(plan.contactActions));
 
-    const QStringList found = differences();
-    EXPECT_TRUE(found.isEmpty()) << found.size() << " differences:\n"
-                                 << found.join(u'\n').toStdString();
+    expectAsSeeded();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, UntouchedAddressUpdateTest, ::testing::ValuesIn(kAddressRoads),

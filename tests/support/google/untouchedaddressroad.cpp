@@ -130,7 +130,7 @@ QStringList UntouchedAddressRoadTest::changeJobTitles()
     return AddressBook::shared()->save() ? changed : QStringList();
 }
 
-QStringList UntouchedAddressRoadTest::differences()
+void UntouchedAddressRoadTest::expectAsSeeded()
 {
     QStringList found;
     for (const Seeded &contact : seeded) {
@@ -158,5 +158,6 @@ QStringList UntouchedAddressRoadTest::differences()
             found << what + QStringLiteral(" note: ") + shown(contact.note) +
                          QStringLiteral(" became ") + shown(note);
     }
-    return found;
+    EXPECT_TRUE(found.isEmpty()) << found.size() << " differences:\n"
+                                 << found.join(u'\n').toStdString();
 }

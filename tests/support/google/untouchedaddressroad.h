@@ -56,9 +56,9 @@ protected:
     // Every person linked to a contact gets the new job title, and the book is saved; their
     // identifiers.
     QStringList changeJobTitles();
-    // One line for each contact whose job title did not reach the server, or whose address text,
-    // part or note is no longer as seeded; none when the road kept them all.
-    QStringList differences();
+    // Fails the test with a line for each contact whose job title did not reach the server, or
+    // whose address text, part or note is no longer as seeded.
+    void expectAsSeeded();
 
     static inline const QString kChangedJob = QStringLiteral("Manager");
     std::vector<Seeded> seeded;
