@@ -4,7 +4,7 @@
 
 #include "tests/support/google/abpersontestbook.h"
 #include "tests/support/google/downloadroad.h"
-#include "tests/support/postaladdresscases.h"
+#include "tests/support/postaladdresstables.h"
 
 #include "foundation/parsers/parserkeys.h"
 #include "google/download/multivaluemapping.h"
@@ -82,7 +82,8 @@ TEST_F(PostalElementsTest, AnAddressNobodyEditedGoesBackAsGoogleHasIt)
 {
     for (const HomeCountry &home : kHomeCountries) {
         UserDefaults::standard().setObject(text(home.name), zeltor::kDefaultCountryKey);
-        for (const PostalAddressCase &c : kPostalAddressCases) {
+        for (const PostalAddressCase *each : allPostalAddressCases()) {
+            const PostalAddressCase &c = *each;
             for (const bool withParts : {false, true}) {
                 GDataEntryContact contact;
                 const GDataPostalAddress google = googleAddress(c, withParts);
@@ -104,7 +105,8 @@ TEST_F(PostalElementsTest, AChangedStreetIsWrittenIntoGooglesTextAlone)
 {
     for (const HomeCountry &home : kHomeCountries) {
         UserDefaults::standard().setObject(text(home.name), zeltor::kDefaultCountryKey);
-        for (const PostalAddressCase &c : kPostalAddressCases) {
+        for (const PostalAddressCase *each : allPostalAddressCases()) {
+            const PostalAddressCase &c = *each;
             GDataEntryContact contact;
             contact.setPostalAddresses({googleAddress(c, true)});
             const PersonPtr person = downloaded(contact);

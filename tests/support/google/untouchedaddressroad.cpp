@@ -88,23 +88,21 @@ std::string addressRoadName(const ::testing::TestParamInfo<AddressRoad> &info)
 bool UntouchedAddressRoadTest::seedAndDownload()
 {
     int number = 0;
-    for (const std::span<const PostalAddressCase> table : kPostalAddressTables) {
-        for (const PostalAddressCase &c : table) {
-            Seeded contact{{}, seededAddress(c), number % 2 ? kNote : QString(), &c};
-            QJsonObject person{
-                {"names",
-                 QJsonArray{QJsonObject{{"givenName", "Road"},
-                                        {"familyName", QStringLiteral("Case%1").arg(++number)}}}},
-                {"organizations", QJsonArray{QJsonObject{
-                                      {"name", "Acme"}, {"title", kSeededJob}, {"type", "work"}}}},
-                {"addresses", QJsonArray{contact.address}}};
-            if (!contact.note.isEmpty())
-                person.insert("biographies", QJsonArray{QJsonObject{{"value", contact.note}}});
-            contact.resourceName = server.seedPerson(kUser, person);
-            if (contact.resourceName.isEmpty())
-                return false;
-            seeded.push_back(std::move(contact));
-        }
+    for (const PostalAddressCase *c : allPostalAddressCases()) {
+        Seeded contact{{}, seededAddress(*c), number % 2 ? kNote : QString(), c};
+        QJsonObject person{
+            {"names",
+             QJsonArray{QJsonObject{{"givenName", "Road"},
+                                    {"familyName", QStringLiteral("Case%1").arg(++number)}}}},
+            {"organizations",
+             QJsonArray{QJsonObject{{"name", "Acme"}, {"title", kSeededJob}, {"type", "work"}}}},
+            {"addresses", QJsonArray{contact.address}}};
+        if (!contact.note.isEmpty())
+            person.insert("biographies", QJsonArray{QJsonObject{{"value", contact.note}}});
+        contact.resourceName = server.seedPerson(kUser, person);
+        if (contact.resourceName.isEmpty())
+            return false;
+        seeded.push_back(std::move(contact));
     }
     refetch();
     return downloadroad::downloadIntoAddressBook(*engine);

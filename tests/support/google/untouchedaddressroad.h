@@ -5,19 +5,15 @@
 #pragma once
 
 #include "tests/support/google/uploadservertest.h"
-#include "tests/support/postaladdresscases.h"
+#include "tests/support/postaladdresstables.h"
 
 #include <QJsonObject>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
 #include <vector>
-
-// Every table of addresses the road runs over.
-inline constexpr std::span<const PostalAddressCase> kPostalAddressTables[] = {kPostalAddressCases};
 
 struct AddressRoad
 {
