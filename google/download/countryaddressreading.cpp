@@ -1,9 +1,9 @@
 #include "google/download/countryaddressreading.h"
 
 #include "foundation/parsers/countrynames.h"
+#include "google/entries/lineends.h"
 #include "platform/addressbook/postal/countrynaming.h"
 #include "platform/addressbook/postal/postalreader.h"
-#include "platform/addressbook/postal/postalwriter.h"
 
 #include <QStringList>
 
@@ -18,23 +18,102 @@ zeltor::GoogleAddress googleAddressOf(const postal::AddressParts &parts)
             parts.country};
 }
 
-// Google's parts, the post office box and the extended address as street lines of their own.
-postal::AddressParts bookPartsOf(const GDataAddressParts &parts)
+bool holds(const QString &part, const QString &text)
 {
-    QStringList streets;
-    for (const QString &line : {parts.streetAddress, parts.extendedAddress, parts.poBox}) {
-        if (!line.trimmed().isEmpty())
-            streets.append(line.trimmed());
+    return part.contains(text, Qt::CaseInsensitive);
+}
+
+// Google's street, its extended address and its post office box, each line on its own.
+QStringList streetLinesOf(const GDataAddressParts &parts)
+{
+    QStringList lines;
+    for (const QString &part : {parts.streetAddress, parts.extendedAddress, parts.poBox}) {
+        for (const QString &line : part.split(u'\n')) {
+            if (!line.trimmed().isEmpty())
+                lines.append(line.trimmed());
+        }
     }
-    QString country = parts.country.trimmed();
-    if (country.isEmpty())
-        country = zeltor::countryNameForCode(parts.countryCode.trimmed());
-    return {streets.join(u'\n'),
-            parts.city.trimmed(),
-            parts.region.trimmed(),
-            parts.postalCode.trimmed(),
-            country,
-            parts.countryCode.trimmed().toLower()};
+    return lines;
+}
+
+// Google's street lines in the place of the lines of the text they hold, in the text's order;
+// a line of the text that none of them holds stays where it stands, after any of Google's lines
+// that holds no line of the text.
+QString mergedStreet(const QString &read, const QStringList &google)
+{
+    QStringList merged;
+    QList<bool> placed(google.size(), false);
+    for (const QString &line : read.split(u'\n', Qt::SkipEmptyParts)) {
+        qsizetype holder = -1;
+        for (qsizetype i = 0; i < google.size() && holder < 0; ++i) {
+            if (holds(google[i], line.trimmed()))
+                holder = i;
+        }
+        if (holder < 0) {
+            merged.append(line);
+        } else if (!placed[holder]) {
+            merged.append(google[holder]);
+            placed[holder] = true;
+        }
+    }
+    QStringList unplaced;
+    for (qsizetype i = 0; i < google.size(); ++i) {
+        if (!placed[i])
+            unplaced.append(google[i]);
+    }
+    return (unplaced + merged).join(u'\n');
+}
+
+// Whether a part holds the line or some of it, or the line names the address's country.
+bool heldByAPart(const QString &line, const postal::AddressParts &parts)
+{
+    QStringList values = parts.street.split(u'\n');
+    values << parts.city << parts.state << parts.zip << parts.country;
+    for (const QString &value : values) {
+        const QString part = value.trimmed();
+        if (!part.isEmpty() && (holds(part, line) || holds(line, part)))
+            return true;
+    }
+    return !parts.countryCode.isEmpty() &&
+           postal::countryCodeForNameOrCode(line) == parts.countryCode;
+}
+
+// Each part Google gives in the place of what the reading of its text found for that part
+// alone: a part may be more exact than the text ("Vermont" for "VT"), but the text may say more
+// than the parts (an address whose only part is its country code). A line of the text that no
+// part holds once Google's parts are in (a town Google's city replaced) joins the street, so
+// nothing the text says is lost.
+postal::AddressParts withGoogleParts(const QString &text, const postal::AddressParts &read,
+                                     const GDataAddressParts &parts)
+{
+    postal::AddressParts merged = read;
+    const QStringList streets = streetLinesOf(parts);
+    if (!streets.isEmpty())
+        merged.street = mergedStreet(read.street, streets);
+    const std::pair<QString postal::AddressParts::*, const QString &> replaced[] = {
+        {&postal::AddressParts::city, parts.city},
+        {&postal::AddressParts::state, parts.region},
+        {&postal::AddressParts::zip, parts.postalCode},
+        {&postal::AddressParts::country, parts.country}};
+    for (const auto &[part, google] : replaced) {
+        if (!google.trimmed().isEmpty())
+            merged.*part = google.trimmed();
+    }
+    const QString code = parts.countryCode.trimmed().toLower();
+    if (!code.isEmpty())
+        merged.countryCode = code;
+    else if (const QString named = postal::countryCodeForNameOrCode(parts.country.trimmed());
+             !named.isEmpty())
+        merged.countryCode = named;
+    if (merged.country.isEmpty() && !code.isEmpty())
+        merged.country = zeltor::countryNameForCode(code.toUpper());
+    QStringList street = merged.street.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lineends::lineFeedsOnly(text).split(u'\n')) {
+        if (!line.trimmed().isEmpty() && !heldByAPart(line.trimmed(), merged))
+            street.append(line.trimmed());
+    }
+    merged.street = street.join(u'\n');
+    return merged;
 }
 
 } // namespace
@@ -42,17 +121,11 @@ postal::AddressParts bookPartsOf(const GDataAddressParts &parts)
 GoogleAddressReading readGoogleAddress(const GDataPostalAddress &address)
 {
     const QString home = postal::defaultCountryCode();
-    postal::AddressParts parts;
-    QString layoutCode;
-    if (address.parts) {
-        parts = bookPartsOf(*address.parts);
-        layoutCode = postal::layoutCodeOf(parts);
-    } else {
-        parts = postal::readAddress(address.stringValue, home);
-        layoutCode = parts.countryCode;
-    }
+    postal::AddressParts parts = postal::readAddress(address.stringValue, home);
+    if (address.parts)
+        parts = withGoogleParts(address.stringValue, parts, *address.parts);
     return {googleAddressOf(parts), !parts.country.isEmpty(),
-            !home.isEmpty() && layoutCode == home};
+            !home.isEmpty() && parts.countryCode == home};
 }
 
 zeltor::GoogleAddress readAddressInCountryLayout(const GDataPostalAddress &address)

@@ -17,7 +17,8 @@ struct GoogleAddressReading
     bool inHomeLayout = false;
 };
 
-// Google's parts where it gives them, else its text read in the layout of its country.
+// Google's text read in the layout of its country, each part Google gives beside it taking the
+// place of what the reading found for that part; no line of the text is lost.
 GoogleAddressReading readGoogleAddress(const GDataPostalAddress &address);
 
 // Google's text of a postal address split into its fields in the layout of its country: the
@@ -27,7 +28,8 @@ GoogleAddressReading readGoogleAddress(const GDataPostalAddress &address);
 // lines in the street.
 zeltor::GoogleAddress readAddressInCountryLayout(const QString &text);
 
-// The same for an address of the People protocol, whose parts come first.
+// The same for an address of the People protocol, its parts in the place of what the text gave
+// for them.
 zeltor::GoogleAddress readAddressInCountryLayout(const GDataPostalAddress &address);
 
 // The book's parts as Google's structured parts: the whole street as its street address.

@@ -117,7 +117,9 @@ QString phoneLabel(const GDataPhoneNumber &phone)
     return *phone.label;
 }
 
-std::optional<QString> addressLabel(const GDataPostalAddress &address)
+} // namespace
+
+std::optional<QString> abAddressLabelOf(const GDataPostalAddress &address)
 {
     if (address.label) {
         const QString label = address.label->toLower();
@@ -131,6 +133,14 @@ std::optional<QString> addressLabel(const GDataPostalAddress &address)
         return kABAddressWorkLabel;
     return labelForRel(address.rel, kAddressRels);
 }
+
+QVariantMap abAddressOf(const GDataPostalAddress &address)
+{
+    return AddressBookTool::abAdddressForGoogleDict(
+        googleAddressDictionary(readAddressInCountryLayout(address)));
+}
+
+namespace {
 
 // Replaces every value of the property with the contact's, keeping the primary mark. With no
 // value on either side the person is left untouched.
@@ -227,12 +237,9 @@ void googlizePhonesFor(const PersonPtr &person, const GDataEntryContact &contact
 
 void googlizeAddressesFor(const PersonPtr &person, const GDataEntryContact &contact)
 {
-    replaceValues(
-        person, kABAddressProperty, PropertyType::MultiDictionary, contact.postalAddresses(),
-        addressLabel, [](const GDataPostalAddress &address) {
-            return QVariant(AddressBookTool::abAdddressForGoogleDict(
-                googleAddressDictionary(readAddressInCountryLayout(address))));
-        });
+    replaceValues(person, kABAddressProperty, PropertyType::MultiDictionary,
+                  contact.postalAddresses(), abAddressLabelOf,
+                  [](const GDataPostalAddress &address) { return QVariant(abAddressOf(address)); });
 }
 
 void googlizeIMsFor(const PersonPtr &person, const GDataEntryContact &contact)

@@ -4,6 +4,9 @@
 #include "platform/gdata/entries/gdataentrycontact.h"
 
 #include <QString>
+#include <QVariantMap>
+
+#include <optional>
 
 // The repeated fields of a Google contact written into an Address Book person: e-mail addresses,
 // phone numbers, instant-messaging handles, postal addresses and group memberships. Labels come
@@ -18,6 +21,10 @@ void googlizePhonesFor(const PersonPtr &person, const GDataEntryContact &contact
 // Each address text is parsed into its parts; an address with a rel other than home, work or
 // other is not added.
 void googlizeAddressesFor(const PersonPtr &person, const GDataEntryContact &contact);
+// The address book address a download writes of a Google address, and its label: none for an
+// address of a rel the book has no label for.
+QVariantMap abAddressOf(const GDataPostalAddress &address);
+std::optional<QString> abAddressLabelOf(const GDataPostalAddress &address);
 // The five service properties are emptied and refilled from the contact, labelled as the
 // preference abUpdateIMUseHome says. A handle on any other service (QQ, Skype...) goes to the
 // other-services property under the service's name, unless the person holds it already, so it is

@@ -13,9 +13,9 @@
 namespace tolvane {
 
 // street1, street2, city, state, postal and country, read as every road reads a Google address
-// (Google's parts where it gives them); nothing for an address without any. A country the
-// address does not name is the home one, where the preferences ask for it and the address is
-// written in the home country's layout.
+// (each part Google gives in the place of what its text gave for it); nothing for an address
+// without any. A country the address does not name is the home one, where the preferences ask for
+// it and the address is written in the home country's layout.
 std::optional<zeltor::GoogleAddress> tolvaneAddress(const GDataPostalAddress &address);
 
 // "gLine1" to "gLine5": the first five lines of the text, "" where it has fewer.

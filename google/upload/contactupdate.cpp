@@ -44,7 +44,10 @@ Options readOptions()
     options.appendNotes = defaults.boolForKey(googlekeys::gmUpdateAppendNotes);
     options.jobTitle = defaults.boolForKey(googlekeys::gmUpdateTitle);
     options.urlsInNotes = defaults.boolForKey(googlekeys::gmUpdateIncludeURLsInNotes);
-    options.tag = defaults.stringForKey(googlekeys::gmTagForCreatedRecords);
+    // The tag marks what the program made, and only when the person asked for it: a contact the
+    // person made themselves would have its note changed the first time a change of theirs went up.
+    if (defaults.boolForKey(googlekeys::gmDoTagCreatedRecords))
+        options.tag = defaults.stringForKey(googlekeys::gmTagForCreatedRecords);
     return options;
 }
 

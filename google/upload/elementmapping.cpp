@@ -2,10 +2,9 @@
 
 #include "foundation/text/zeltorstring.h"
 #include "google/upload/labelmapping.h"
+#include "google/upload/postalelements.h"
 #include "platform/addressbook/abconstants.h"
-#include "platform/addressbook/addressformatter.h"
 #include "platform/addressbook/person.h"
-#include "platform/addressbook/postal/countrynaming.h"
 #include "platform/addressbook/properties/multivalue.h"
 #include "platform/gdata/gdataconstants.h"
 
@@ -30,13 +29,6 @@ const IMService kIMServices[] = {
     {kABICQInstantProperty, kGDataIMProtocolICQ, kABICQWorkLabel, kABICQHomeLabel},
     {kABYahooInstantProperty, kGDataIMProtocolYahoo, kABYahooWorkLabel, kABYahooHomeLabel},
 };
-
-// The address keys whose values are cleaned; country and country code stay as they are.
-const QString *const kCleanedAddressKeys[] = {&kABAddressStreetKey, &kABAddressCityKey,
-                                              &kABAddressStateKey, &kABAddressZIPKey};
-
-// Postal texts this short say nothing a letter could be sent with.
-constexpr int kShortestPostalText = 4;
 
 template <typename Element>
 void applyRelOrLabel(Element &element, const labelmapping::RelOrLabel &mapped)
@@ -64,52 +56,6 @@ std::optional<std::vector<Element>> mappedValues(const MultiValue &values, MakeE
     if (elements.empty())
         return std::nullopt;
     return elements;
-}
-
-QVariantMap cleanedAddress(const QVariantMap &address)
-{
-    QVariantMap copy = address;
-    for (const QString *key : kCleanedAddressKeys) {
-        if (!copy.contains(*key))
-            continue;
-        const QString cleaned = zeltor::clean(copy.value(*key).toString());
-        if (cleaned.isEmpty())
-            copy.remove(*key);
-        else
-            copy.insert(*key, cleaned);
-    }
-    return copy;
-}
-
-QString postalText(const QVariantMap &copy)
-{
-    if (copy.size() == 1 &&
-        (copy.contains(kABAddressCountryKey) || copy.contains(kABAddressCountryCodeKey)))
-        return QString();
-    return zeltor::clean(addressformatter::formattedAddress(copy));
-}
-
-// The parts beside the text, so that Google has nothing to split: the book's street whole, its
-// country's code where the book names a country.
-GDataAddressParts postalParts(const QVariantMap &address)
-{
-    const auto part = [&address](const QString &key) {
-        return address.value(key).toString().trimmed();
-    };
-    QString street = part(kABAddressStreetKey);
-    street.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    const QString country = part(kABAddressCountryKey);
-    QString code = part(kABAddressCountryCodeKey);
-    if (code.isEmpty() && !country.isEmpty())
-        code = postal::countryCodeForNameOrCode(country);
-    return {street,
-            {},
-            {},
-            part(kABAddressCityKey),
-            part(kABAddressStateKey),
-            part(kABAddressZIPKey),
-            country,
-            code.toUpper()};
 }
 
 } // namespace
@@ -157,20 +103,15 @@ void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
 
 void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person)
 {
-    const auto postals = mappedValues<GDataPostalAddress>(
-        person->multiValueForProperty(kABAddressProperty),
-        [](const QVariant &value, const QString &label) -> std::optional<GDataPostalAddress> {
-            const QVariantMap address = cleanedAddress(value.toMap());
-            const QString text = postalText(address);
-            if (text.size() < kShortestPostalText)
-                return std::nullopt;
-            GDataPostalAddress postal = GDataPostalAddress::postalAddressWithString(text);
-            postal.parts = postalParts(address);
-            applyRelOrLabel(postal, labelmapping::googleRelForLabel(label));
-            return postal;
-        });
-    if (postals)
-        contact.setPostalAddresses(*postals);
+    const MultiValue addresses = person->multiValueForProperty(kABAddressProperty);
+    if (addresses.isEmpty()) {
+        contact.setPostalAddresses({});
+        return;
+    }
+    std::vector<GDataPostalAddress> postals =
+        postalelements::elementsFor(addresses, contact.postalAddresses());
+    if (!postals.empty())
+        contact.setPostalAddresses(std::move(postals));
 }
 
 void abIMsFor(GDataEntryContact &contact, const PersonPtr &person)

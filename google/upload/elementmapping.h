@@ -21,6 +21,8 @@ using PhoneFormatter = std::function<QString(const QString &)>;
 void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person);
 void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
                  const PhoneFormatter &formatAsPhoneNumber = {});
+// An address the contact holds already and the person did not change stays as Google has it;
+// a changed one is written into Google's text (postalelements).
 void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person);
 // AIM, Jabber, MSN, ICQ and Yahoo handles, in that order; a lone handle is primary.
 void abIMsFor(GDataEntryContact &contact, const PersonPtr &person);

@@ -34,6 +34,7 @@ protected:
             setOption(key, true);
         UserDefaults::standard().setString(QStringLiteral("#tolvane"),
                                            googlekeys::gmTagForCreatedRecords);
+        setOption(googlekeys::gmDoTagCreatedRecords, true);
         contact.setTitle(QStringLiteral("Old Title"));
     }
 
@@ -174,6 +175,7 @@ struct NoteCase
     QString note;
     QString existing;
     QString expected;
+    bool tagsAsked = true;
 };
 
 TEST_F(ContactUpdateTest, Note_EveryRowOfTheOptions)
@@ -195,10 +197,21 @@ TEST_F(ContactUpdateTest, Note_EveryRowOfTheOptions)
         {"both off, tag already in Google's note", false, false, "new", "old #tolvane",
          "old #tolvane"},
         {"both off, Google's note without the tag", false, false, "new", "old", "old\r#tolvane"},
+        // Without tags asked for, a contact the person made keeps its note as it is: the factory
+        // tag would otherwise land in every note the first time a change went up.
+        {"no tags: empty note replaced", true, false, "", "", "", false},
+        {"no tags: empty note appended", true, true, "", "", "", false},
+        {"no tags: the same note replaced", true, false, "Met at the conference.",
+         "Met at the conference.", "Met at the conference.", false},
+        {"no tags: the same note appended", true, true, "Met at the conference.",
+         "Met at the conference.", "Met at the conference.", false},
+        {"no tags: notes not carried", false, false, "local", "Met at the conference.",
+         "Met at the conference.", false},
     };
     for (const NoteCase &c : cases) {
         setOption(googlekeys::gmUpdateNotes, c.notes);
         setOption(googlekeys::gmUpdateAppendNotes, c.append);
+        setOption(googlekeys::gmDoTagCreatedRecords, c.tagsAsked);
         const PersonPtr person = addPerson("Ann");
         if (!c.note.isEmpty())
             person->setValueForProperty(c.note, kABNoteProperty);

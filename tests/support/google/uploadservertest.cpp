@@ -93,10 +93,15 @@ QString UploadServerTest::savedContactID(const PersonPtr &person)
 
 bool UploadServerTest::uploadPeople(const QList<PersonPtr> &people)
 {
+    return sendContactActions(engine->buildBatchArrayForABContactArray(people));
+}
+
+bool UploadServerTest::sendContactActions(const BatchActionQueue &actions)
+{
     journal.clear();
     queueData.ended = false;
     UserDefaults::standard().setBool(false, googlekeys::gmRefetchAllContactsComplete);
-    queueData.queue = engine->buildBatchArrayForABContactArray(people);
+    queueData.queue = actions;
     engine->batchSimpleABContactActions(queueData.queue);
     return runUntil([&] { return jobEnded(); });
 }

@@ -57,6 +57,8 @@ protected:
     // also going to the completion chain; true once the job has ended: at the chain's end, or
     // after a clean-up with an error once the contacts are fetched again.
     bool uploadPeople(const QList<PersonPtr> &people);
+    // The same for actions decided elsewhere (the data loader's comparison).
+    bool sendContactActions(const BatchActionQueue &actions);
     bool jobEnded() const;
     // Fetches the groups and then the contacts again and waits for both.
     void refetch();

@@ -477,6 +477,54 @@ TEST_F(PeopleServerTest, Addresses_KeepTheirPartsAndTextAndComposeAMissingText)
         checkRead(c, first(getPerson(c.name).body, "addresses"));
 }
 
+// Parts sent beside a text Google already holds are not taken: Google's parts of that text stay,
+// whatever the update sends beside it. A text sent anew takes the parts sent with it.
+TEST_F(PeopleServerTest, AddressUpdates_KeepGooglesPartsWhileTheTextStays)
+{
+    const QString text = QStringLiteral("1 Main St\nSpringfield, IL 62704");
+    const QJsonObject held{
+        {"formattedValue", text}, {"type", "home"}, {"streetAddress", "1 Main St"},
+        {"city", "Springfield"},  {"region", "IL"}, {"postalCode", "62704"},
+        {"countryCode", "US"}};
+    struct Case
+    {
+        const char *label;
+        QJsonObject sent;
+        QJsonObject expected;
+    };
+    const Case cases[] = {
+        {"the same text, other parts",
+         QJsonObject{{"formattedValue", text},
+                     {"type", "home"},
+                     {"city", "Shelbyville"},
+                     {"country", "United States"}},
+         held},
+        {"the same text alone", QJsonObject{{"formattedValue", text}, {"type", "home"}}, held},
+        {"a new text with its parts",
+         QJsonObject{{"formattedValue", "2 Elm St\nShelbyville, IL 62565"},
+                     {"type", "home"},
+                     {"streetAddress", "2 Elm St"},
+                     {"city", "Shelbyville"}},
+         QJsonObject{{"formattedValue", "2 Elm St\nShelbyville, IL 62565"},
+                     {"type", "home"},
+                     {"streetAddress", "2 Elm St"},
+                     {"city", "Shelbyville"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString name = server.seedPerson(kPeopleUser, {{"addresses", QJsonArray{held}}});
+        ASSERT_FALSE(name.isEmpty());
+        const QJsonObject update{{"etag", getPerson(name).body.value("etag")},
+                                 {"addresses", QJsonArray{c.sent}}};
+        const JsonReply reply =
+            call("PATCH", "/v1/" + name + ":updateContact?updatePersonFields=addresses", update);
+        ASSERT_EQ(reply.status, 200) << QJsonDocument(reply.body).toJson().constData();
+        QJsonObject read = first(getPerson(name).body, "addresses");
+        read.remove("metadata");
+        EXPECT_EQ(read, c.expected) << QJsonDocument(read).toJson().constData();
+    }
+}
+
 TEST_F(PeopleServerTest, AtomWrites_KeepTheKeysOfPeopleElementsWhileTheirValuesStay)
 {
     const QString name = server.seedPerson(

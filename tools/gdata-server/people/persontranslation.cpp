@@ -4,6 +4,7 @@
 #include "tools/gdata-server/people/personfields.h"
 
 #include "platform/gdata/gdataconstants.h"
+#include "platform/gdata/people/peopleaddressparts.h"
 
 #include <QJsonArray>
 
@@ -435,6 +436,45 @@ void writeAddresses(const QJsonObject &person, GDataEntryContact &entry)
     entry.setPostalAddresses(addresses);
 }
 
+bool holdsParts(const QJsonObject &address)
+{
+    for (const peopleaddressparts::Key &key : peopleaddressparts::kKeys) {
+        if (!text(address, key.name).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// Google's parts of an address stay while its text does: the parts sent beside a text Google
+// already holds are not taken, those it made of that text are kept. A text sent anew takes the
+// parts sent with it.
+QJsonArray keepingHeldParts(const QJsonArray &sent, const QJsonArray &held)
+{
+    KeptElements kept(QJsonObject{{"addresses", held}}, "addresses");
+    QJsonArray addresses;
+    for (const QJsonValue &value : sent) {
+        QJsonObject address = value.toObject();
+        const QString formatted = text(address, "formattedValue");
+        const QJsonObject old = kept.take([&](const QJsonObject &candidate) {
+            return !formatted.isEmpty() && holdsParts(candidate) &&
+                   (text(candidate, "formattedValue").isEmpty()
+                        ? composedAddress(candidate)
+                        : text(candidate, "formattedValue")) == formatted;
+        });
+        if (!old.isEmpty()) {
+            for (const peopleaddressparts::Key &key : peopleaddressparts::kKeys) {
+                const QLatin1String name(key.name);
+                if (old.contains(name))
+                    address.insert(name, old.value(name));
+                else
+                    address.remove(name);
+            }
+        }
+        addresses.append(address);
+    }
+    return addresses;
+}
+
 void writeIMs(const QJsonObject &person, GDataEntryContact &entry)
 {
     std::vector<GDataIM> ims;
@@ -611,7 +651,10 @@ std::optional<WriteRefusal> write(const PeopleContext &context, const QJsonObjec
         // Elements keep the keys the entry has no place for; other fields live here whole.
         if (field == QLatin1String("memberships") || field == QLatin1String("clientData"))
             continue;
-        if (person.contains(field))
+        if (field == QLatin1String("addresses") && person.contains(field))
+            people.insert(field, keepingHeldParts(person.value(field).toArray(),
+                                                  people.value(field).toArray()));
+        else if (person.contains(field))
             people.insert(field, person.value(field));
         else
             people.remove(field);

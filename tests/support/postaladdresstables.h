@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tests/support/postaladdresscases.h"
+
+#include <span>
+#include <vector>
+
+// Every table of postal addresses, for the tests that run over all of them.
+inline constexpr std::span<const PostalAddressCase> kPostalAddressTables[] = {kPostalAddressCases};
+
+// Every case of every table, in order.
+inline std::vector<const PostalAddressCase *> allPostalAddressCases()
+{
+    std::vector<const PostalAddressCase *> cases;
+    for (const std::span<const PostalAddressCase> table : kPostalAddressTables) {
+        for (const PostalAddressCase &c : table)
+            cases.push_back(&c);
+    }
+    return cases;
+}
