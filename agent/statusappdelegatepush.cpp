@@ -11,6 +11,7 @@
 #include "agent/agenttexts.h"
 #include "agent/configurationpanel.h"
 #include "foundation/log.h"
+#include "google/batch/batchwriteback.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/lookups/contactlookups.h"
 #include "google/lookups/grouplookups.h"
@@ -24,6 +25,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
+#include "platform/defaults/preferencereadscope.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/store/managedobjectcontext.h"
@@ -45,6 +47,20 @@ QStringList idsOf(const auto &records)
 QStringList listOf(const QVariantMap &info, const QString &key)
 {
     return info.value(key).toStringList();
+}
+
+// The people of the list Google has not confirmed taking in the version the book holds. The
+// snapshot moves only at a pause, a quit or a restore: what a push, or the main program, sent
+// since it is no work for the comparison, whether a retry or a start after a kill runs it.
+QStringList unconfirmedIDsOf(const QList<PersonPtr> &people)
+{
+    // The link property names are read once for the list, not once a person.
+    const PreferenceReadScope samePreferences;
+    QStringList ids;
+    for (const PersonPtr &person : people)
+        if (!batchwriteback::isUnchangedSinceConfirmed(person))
+            ids << person->uniqueId();
+    return ids;
 }
 
 QString described(const QVariantMap &info, const QString &key)
@@ -497,8 +513,10 @@ void StatusAppDelegate::loadPendingABChanges()
             for (const ABPushRecord *row : *rows)
                 if (!current.contains(row->abid()))
                     deleted << row->abid();
-        inserted << idsOf(AddressBookTool::peopleInsertedSince(status->abContactLastInsertDate()));
-        changed << idsOf(AddressBookTool::peopleChangedSince(status->abContactLastModDate()));
+        inserted << unconfirmedIDsOf(
+            AddressBookTool::peopleInsertedSince(status->abContactLastInsertDate()));
+        changed << unconfirmedIDsOf(
+            AddressBookTool::peopleChangedSince(status->abContactLastModDate()));
     }
     if (m_pushMode == 2) {
         // The records are judged by their groups as they are now: the monitored contacts were

@@ -188,8 +188,14 @@ void GoogleContactTool::judgeContactAnswers(ContactAnswers &answers, const Ticke
             setProgressMessage(QStringLiteral("Processing... %1").arg(name));
         }
         const bool success = judge(*entry, name, !generic, generic, reports);
-        if (success && person)
+        if (success && person) {
             samesecondwrites::noteTaken(person->uniqueId());
+            // Saved with the links below: a push after a crash or a failed batch knows what
+            // Google already has and sends it no more.
+            if (const auto built = answers.builtVersions.constFind(person->uniqueId());
+                built != answers.builtVersions.cend())
+                batchwriteback::writeConfirmedVersion(person, *built);
+        }
         if (success && entry->batchStatus()->code == kCreated)
             batchwriteback::writeContactLinks(person, *entry, !generic, now);
     }

@@ -3,6 +3,7 @@
 #include "foundation/log.h"
 #include "google/batch/batchfeeds.h"
 #include "google/batch/batchkeys.h"
+#include "google/batch/batchwriteback.h"
 #include "google/batch/contactanswers.h"
 #include "google/batch/ticketset.h"
 #include "google/download/personlinks.h"
@@ -189,10 +190,15 @@ bool GoogleContactTool::processContactBatchArray(const BatchActionQueue &actions
     MembershipLinks memberships(m_lists.groups());
     const ContactBuildingContext context{m_lists, {}, &memberships};
     FeedCutter cutter(&GDataFeedContact::contactFeed, int(actions.size()));
+    const auto answers = std::make_shared<ContactAnswers>(ticketType);
     QString membershipGroupTitle;
     for (const BatchAction &action : actions) {
         const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
         const auto contact = std::dynamic_pointer_cast<GDataEntryContact>(action.googleObj);
+        if (person && (action.action == batchactions::add ||
+                       (action.action == batchactions::update && contact)))
+            answers->builtVersions.insert(person->uniqueId(),
+                                          batchwriteback::recordVersion(person));
         if (action.action == batchactions::add && person) {
             cutter.add(withOperation(
                 contactconstruction::newGoogleContactUsingABPerson(person, context, now), kInsert));
@@ -240,7 +246,6 @@ bool GoogleContactTool::processContactBatchArray(const BatchActionQueue &actions
         cutter.actionDone();
     }
     const QUrl batchURL = batchfeeds::batchURLOf(m_contactFeed);
-    const auto answers = std::make_shared<ContactAnswers>(ticketType);
     TicketSet::sendBatchFeeds(
         *contactService(), this, batchURL, cutter.feeds(),
         [this, answers](TicketSet &set) { contactSendAnswered(*answers, set); },

@@ -14,6 +14,7 @@
 #include "foundation/log.h"
 #include "foundation/propertylist.h"
 #include "google/batch/batchkeys.h"
+#include "google/batch/batchwriteback.h"
 #include "google/download/personlinks.h"
 #include "google/engine/googleabautoupdatedelegate.h"
 #include "google/engine/googlecontacttool.h"
@@ -34,6 +35,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
+#include "platform/defaults/preferencereadscope.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
@@ -237,10 +239,15 @@ void GoogleABAutoUpdate::sendFlight()
     m_contactQueue.clear();
     m_queuedGroups.clear();
     m_queuedContacts.clear();
-    queueInserted();
-    queueChanged();
-    enforceStrictMemberships();
-    queueDeleted();
+    m_options = uploaddecisions::ContactDecisionOptions::fromPreferences();
+    {
+        // Each record's decision reads the same link property names.
+        const PreferenceReadScope samePreferences;
+        queueInserted();
+        queueChanged();
+        enforceStrictMemberships();
+        queueDeleted();
+    }
     abChangeManager();
     if (tlog::diagnostics())
         tlog::bare(QStringLiteral("[%1 %2] %3 = %4")
@@ -306,14 +313,7 @@ void GoogleABAutoUpdate::queueInserted()
         } else if (const PersonPtr person = std::dynamic_pointer_cast<Person>(record)) {
             if (me && person->uniqueId() == me->uniqueId() && neverMoveMe)
                 continue;
-            const GDataEntryContactPtr contact =
-                personlinks::contactForABPerson(lists, person, matchKeys(person));
-            if (!contact) {
-                queueContact(person, nullptr, batchactions::add, uid, uid, kInserted);
-                continue;
-            }
-            AddressBookTool::setGoogleID(contact->identifier(), person);
-            queueContact(person, contact, batchactions::update, uid, uid, kInserted);
+            queuePerson(person, kInserted);
         }
     }
 }
@@ -321,8 +321,6 @@ void GoogleABAutoUpdate::queueInserted()
 void GoogleABAutoUpdate::queueChanged()
 {
     const GoogleContactLists &lists = m_tool->lists();
-    const uploaddecisions::ContactDecisionOptions options =
-        uploaddecisions::ContactDecisionOptions::fromPreferences();
     AddressBook *book = AddressBook::shared();
     const QString groupIDProperty = AddressBookTool::groupIDPropertyName();
     for (const QString &uid : std::as_const(m_flight.changed)) {
@@ -339,25 +337,40 @@ void GoogleABAutoUpdate::queueChanged()
                 tolvane::entryDisplayName(*google))
                 queueGroup(group, google, batchactions::update, uid, kChanged);
         } else if (const PersonPtr person = std::dynamic_pointer_cast<Person>(record)) {
-            const GDataEntryContactPtr contact =
-                personlinks::contactForABPerson(lists, person, matchKeys(person));
-            if (!contact) {
-                queueContact(person, nullptr, batchactions::add, uid, uid, kChanged);
-                continue;
-            }
-            // Found under a name Google gave it since the link was written: the link follows.
-            if (person->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() !=
-                contact->identifier())
-                AddressBookTool::setGoogleID(contact->identifier(), person);
-            // A link written back to the record (by this push or by the main program) is no
-            // change of what Google holds.
-            if (!uploaddecisions::contactDataIsStale(*contact, person, options) &&
-                !uploaddecisions::membershipsDiffer(*contact, person, lists, options) &&
-                !pictureUnsent(person))
-                continue;
-            queueContact(person, contact, batchactions::update, uid, uid, kChanged);
+            queuePerson(person, kChanged);
         }
     }
+}
+
+void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kind)
+{
+    const GoogleContactLists &lists = m_tool->lists();
+    const QString &uid = person->uniqueId();
+    const GDataEntryContactPtr contact =
+        personlinks::contactForABPerson(lists, person, matchKeys(person));
+    // What the book did not change since Google last took it is not the push's to send, however
+    // the record came into it (a retry, the comparison after a login, a link written back): a
+    // change another client made since stays, and a contact deleted there is not made again.
+    const bool unchanged =
+        batchwriteback::isUnchangedSinceConfirmed(person) ||
+        (contact && !uploaddecisions::recordChangedSinceWritten(*contact, person, m_options));
+    if (!contact) {
+        if (unchanged) {
+            tlog::message(kClass, QStringLiteral("autoABUpdateNew:changed:deletedRecs:"),
+                          QStringLiteral("Deleted on Google and unchanged since: %1").arg(uid));
+            return;
+        }
+        queueContact(person, nullptr, batchactions::add, uid, uid, kind);
+        return;
+    }
+    // Found under a name Google gave it since the link was written: the link follows.
+    if (person->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() !=
+        contact->identifier())
+        AddressBookTool::setGoogleID(contact->identifier(), person);
+    if (unchanged && !uploaddecisions::membershipsDiffer(*contact, person, lists, m_options) &&
+        !pictureUnsent(person))
+        return;
+    queueContact(person, contact, batchactions::update, uid, uid, kind);
 }
 
 void GoogleABAutoUpdate::queueDeleted()

@@ -180,6 +180,35 @@ TEST_F(AgentTest, SilencedSaves_AreNeverPushedAfterListeningIsBack)
     EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("Silent Save")));
 }
 
+// The snapshot stays where the first login put it while the agent pushes; the comparison then
+// hands the push only the people Google has not confirmed taking as the book holds them: a new
+// one, and one changed since its push, not those pushed and left alone.
+TEST_F(AgentTest, ComparisonWithAnOldSnapshot_HandsOnlyWhatGoogleHasNotConfirmed)
+{
+    ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
+    const QStringList pushed = importPeople(QStringLiteral("Pushed"), 3);
+    ASSERT_EQ(pushed.size(), 3);
+    GoogleABAutoUpdate *push = delegate->sharedABUpdateTool();
+    ASSERT_TRUE(runUntil([&, this] {
+        AddressBook::shared()->checkForExternalChanges();
+        return serverContactTitles().size() == 3 && !push->isPushing();
+    }));
+    delegate->setABNotifications(false);
+    const QString added = addPersonElsewhere(QStringLiteral("Not"), QStringLiteral("Pushed"));
+    ASSERT_FALSE(added.isEmpty());
+    ASSERT_FALSE(abtool({QStringLiteral("set"), pushed[1], QStringLiteral("Note"),
+                         QStringLiteral("Changed since its push")})
+                     .isNull());
+    AddressBook::shared()->checkForExternalChanges();
+
+    delegate->loadPendingABChanges();
+    EXPECT_EQ(push->newIDs(), (QSet<QString>{pushed[1], added}));
+    // A new person was modified since the snapshot too.
+    EXPECT_EQ(push->changedIDs(), (QSet<QString>{pushed[1], added}));
+    EXPECT_TRUE(push->deletedIDs().isEmpty());
+}
+
 TEST_F(AgentTest, LoggedOut_ChangesGoToThePendingFileAndTheNextLoginPushesThem)
 {
     // Without the poll the agent waits for the user to ask for the login.

@@ -1,4 +1,5 @@
 // The automatic push against the loopback server.
+#include "tests/support/google/anotherclient.h"
 #include "tests/support/google/commandservertest.h"
 #include "tests/support/google/uploadservertest.h"
 
@@ -178,6 +179,76 @@ TEST_F(GoogleABAutoUpdateTest, SmartGroups_NewOnesAreFollowed_DeletedOnesLeaveGo
     ASSERT_TRUE(runUntil([&] { return fixture.ended == ended + 1; }));
     EXPECT_EQ(serverGroupTitles(), QStringList{QStringLiteral("Plain")});
     EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
+}
+
+// Google took Ann and Ben from a push; another client then renames Ann's contact and deletes Ben's.
+// Handed to a push again unchanged (a retry, the comparison after a login), neither is sent: the
+// rename stays and Ben is not made again. Once the book changes them they go, Ben made again.
+TEST_F(GoogleABAutoUpdateTest, RecordsUnchangedSinceGoogleTookThem_OverwriteAndRemakeNothing)
+{
+    const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    const PersonPtr ben = addPerson(QStringLiteral("Ben"), QStringLiteral("Ray"));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+    fixture.push.autoABUpdateNew({ann->uniqueId(), ben->uniqueId()}, {}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+    ASSERT_EQ(serverContactTitles(),
+              (QStringList{QStringLiteral("Ann Lee"), QStringLiteral("Ben Ray")}));
+    GDataEntryContact renamed = *serverContact(QStringLiteral("Ann Lee"));
+    renamed.setTitle(QStringLiteral("Anna Phone"));
+    ASSERT_EQ(anotherclient::updateContact(server.baseUrl(), kUser, kPassword, renamed), QString());
+    ASSERT_EQ(anotherclient::deleteContact(server.baseUrl(), kUser, kPassword,
+                                           *serverContact(QStringLiteral("Ben Ray"))),
+              QString());
+
+    struct Case
+    {
+        const char *what;
+        bool edited;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"unchanged", false, {QStringLiteral("Anna Phone")}},
+        {"edited in the book", true, {QStringLiteral("Ann Lee"), QStringLiteral("Ben Ray")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.edited) {
+            waitBeforeEditing(ann);
+            for (const PersonPtr &person : {ann, ben})
+                person->setValueForProperty(QStringLiteral("Met at the fair"), kABNoteProperty);
+            ASSERT_TRUE(AddressBook::shared()->save());
+        }
+        server.clearRequestLog();
+        const int ended = fixture.ended;
+        fixture.push.autoABUpdateNew({ann->uniqueId()}, {ben->uniqueId()}, {});
+        ASSERT_TRUE(runUntil([&] { return fixture.ended == ended + 1; }));
+        EXPECT_EQ(writeRequests().isEmpty(), !c.edited) << writeRequests().join(u' ').toStdString();
+        QStringList titles = serverContactTitles();
+        titles.sort();
+        EXPECT_EQ(titles, c.titles);
+    }
+    EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
+}
+
+// Google confirms the version of the record a write was built from: an edit made while the write
+// was on its way still goes with the next push.
+TEST_F(GoogleABAutoUpdateTest, EditWhileTheWriteIsOnItsWay_GoesWithTheNextPush)
+{
+    const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+    server.injectFault(QStringLiteral("/batch"), 0, 1, 1500, false, "POST");
+    fixture.push.autoABUpdateNew({ann->uniqueId()}, {}, {});
+    ASSERT_TRUE(runUntil([&] { return !requestsTo(QStringLiteral("/batch")).isEmpty(); }));
+    ann->setValueForProperty(QStringLiteral("Anna"), kABFirstNameProperty);
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+    ASSERT_EQ(serverContactTitles(), QStringList{QStringLiteral("Ann Lee")});
+
+    fixture.push.autoABUpdateNew({}, {ann->uniqueId()}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 2; }));
+    EXPECT_EQ(serverContactTitles(), QStringList{QStringLiteral("Anna Lee")});
 }
 
 // What Google did not take for a reason a later try can get past waits in the pending files and

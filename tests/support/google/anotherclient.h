@@ -14,4 +14,8 @@ namespace anotherclient {
 QString updateContact(const QUrl &server, const QString &user, const QString &password,
                       const GDataEntryContact &contact);
 
+// Deletes the contact, signed in as that user; the answer as for an update.
+QString deleteContact(const QUrl &server, const QString &user, const QString &password,
+                      const GDataEntryContact &contact);
+
 } // namespace anotherclient
