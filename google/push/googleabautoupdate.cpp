@@ -569,10 +569,17 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
             QStringLiteral("Google refused: %1").arg(m_flight.refusals.join(u", ")));
     writeLeftovers(inserted, changed, deleted);
     const QString folder = pendingFolder();
-    for (const auto &[name, carried] : std::as_const(m_flight.carriedFiles))
+    // A carried file goes once what it held is with Google or written to the files again; while
+    // only it holds some of that work (the disk is full), it stays, so that not even a kill loses
+    // the work.
+    const QSet<QString> unsaved = m_unsaved.inserted + m_unsaved.changed + m_unsaved.deleted;
+    for (const auto &[name, carried] : std::as_const(m_flight.carriedFiles)) {
+        if (unsaved.intersects(QSet<QString>(carried.begin(), carried.end())))
+            continue;
         if (!pendingfiles::removeCarried(folder, name, carried))
             tlog::write(QStringLiteral("[%1 %2] - cannot update the pending file %3")
                             .arg(kClass, QStringLiteral("flushPendingFiles"), name));
+    }
     m_flight = Flight();
     m_groupQueue.clear();
     m_contactQueue.clear();
