@@ -208,6 +208,9 @@ private:
     void placeUnderStatusItem(QWidget *panel);
     QStringList computeMonitoredContactIDs() const;
     void restoreSeen();
+    // Listening is back on after another program silenced the agent: what changed meanwhile goes
+    // to Google, unless the agent is paused.
+    void pushChangesMadeWhileSilenced();
     // Notes a restore that the handlers have not dealt with: one since the last run, or one read
     // in while they do not act.
     void watchForRestores();

@@ -115,13 +115,13 @@ void StatusAppDelegate::setABNotifications(bool on)
     const bool wasConnected = bool(m_changedExternallyConnection);
     if (on) {
         if (!wasConnected) {
-            // Saves made while silenced are read now, with nobody listening, and the snapshot
-            // takes them as done, so no later comparison pushes them either; but it stays before
-            // work the pending files could not take.
+            // Saves made while silenced are read now, with nobody listening: the comparison with
+            // the snapshot pushes them instead, leaving out what the silencing program sent to
+            // Google itself.
             book->checkForExternalChanges();
             connectHandlers();
-            if (m_silenced && m_context && !holdsUnsavedPushWork())
-                takePushSnapshot();
+            if (m_silenced)
+                pushChangesMadeWhileSilenced();
             m_silenced = false;
         }
     } else {
@@ -134,6 +134,15 @@ void StatusAppDelegate::setABNotifications(bool on)
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setBool(on, agentkeys::abNotifications);
     defaults.synchronize();
+}
+
+void StatusAppDelegate::pushChangesMadeWhileSilenced()
+{
+    readPushOptions();
+    if (!m_context || m_isPaused || m_pushMode == 0)
+        return;
+    loadPendingABChanges();
+    sharedABUpdateTool()->updateGoogle();
 }
 
 bool StatusAppDelegate::isRestoreNotice(const QVariantMap &info)

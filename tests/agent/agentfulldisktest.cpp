@@ -86,8 +86,8 @@ protected:
 } // namespace
 
 // Logged out, 300 new people wait: the push and then the quit cannot write them with 4 KB free.
-// Listening switched off and on again meanwhile, whose snapshot takes what was saved while
-// silenced as done, does not take them as done either.
+// Listening switched off and on again meanwhile, which hands what changed while silenced to the
+// push, does not take them as done either.
 TEST_F(AgentFullDiskTest, WorkThePendingFilesCouldNotTake_IsPushedOnceByTheNextStart)
 {
     constexpr int kPeople = 300;

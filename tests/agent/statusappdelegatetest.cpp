@@ -158,26 +158,28 @@ TEST_F(AgentTest, ListeningSwitchedOnTwice_DeliversAChangeOnce)
     EXPECT_FALSE(delegate->isListening());
 }
 
-TEST_F(AgentTest, SilencedSaves_AreNeverPushedAfterListeningIsBack)
+// Another program (the data loader's pass) silences the agent while it writes; a person saved
+// meanwhile by someone else reaches Google once listening is back on, and only once.
+TEST_F(AgentTest, SilencedSaves_ArePushedOnceListeningIsBack)
 {
     ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
     delegate->setABNotifications(false);
     addPersonElsewhere(QStringLiteral("Silent"), QStringLiteral("Save"));
     delegate->setABNotifications(true);
-    server.clearRequestLog();
-    // The journal entry is read only now, after listening is back on.
-    for (int i = 0; i < 20; ++i) {
-        AddressBook::shared()->checkForExternalChanges();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("Silent Save")));
-    // Nor at the next login's comparison.
+    const auto pushedOnce = [this] {
+        return serverContactTitles().count(QStringLiteral("Silent Save")) == 1 &&
+               !delegate->sharedABUpdateTool()->isPushing();
+    };
+    EXPECT_TRUE(runUntil(pushedOnce));
+    // Nor again at the next login's comparison.
     delegate->pauseStop();
     delegate->pauseStop();
     ASSERT_TRUE(runUntil([this] { return delegate->appGoogleContactTool()->isLoggedIn(); }));
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("Silent Save")));
+    EXPECT_TRUE(runUntil(pushedOnce));
+    EXPECT_EQ(serverContactTitles().count(QStringLiteral("Silent Save")), 1);
 }
 
 // The snapshot stays where the first login put it while the agent pushes; the comparison then
