@@ -49,17 +49,17 @@ QStringList listOf(const QVariantMap &info, const QString &key)
     return info.value(key).toStringList();
 }
 
-// The people of the list Google has not confirmed taking in the version the book holds. The
+// The records of the list Google has not confirmed taking in the version the book holds. The
 // snapshot moves only at a pause, a quit or a restore: what a push, or the main program, sent
 // since it is no work for the comparison, whether a retry or a start after a kill runs it.
-QStringList unconfirmedIDsOf(const QList<PersonPtr> &people)
+QStringList unconfirmedIDsOf(const auto &records)
 {
-    // The link property names are read once for the list, not once a person.
+    // The link property names are read once for the list, not once a record.
     const PreferenceReadScope samePreferences;
     QStringList ids;
-    for (const PersonPtr &person : people)
-        if (!batchwriteback::isUnchangedSinceConfirmed(person))
-            ids << person->uniqueId();
+    for (const auto &record : records)
+        if (!batchwriteback::isUnchangedSinceConfirmed(record))
+            ids << record->uniqueId();
     return ids;
 }
 
@@ -508,8 +508,10 @@ void StatusAppDelegate::loadPendingABChanges()
             for (const ABPushRecord *row : *rows)
                 if (!current.contains(row->abid()))
                     deleted << row->abid();
-        inserted << idsOf(AddressBookTool::groupsInsertedSince(status->abGroupLastInsertDate()));
-        changed << idsOf(AddressBookTool::groupsChangedSince(status->abGroupLastModDate()));
+        inserted << unconfirmedIDsOf(
+            AddressBookTool::groupsInsertedSince(status->abGroupLastInsertDate()));
+        changed << unconfirmedIDsOf(
+            AddressBookTool::groupsChangedSince(status->abGroupLastModDate()));
     }
     const qint64 people = AddressBookTool::personCount() + AddressBookTool::companyCount();
     if (people == status->abContactCount().toLongLong() &&

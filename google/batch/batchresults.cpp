@@ -278,7 +278,8 @@ void GoogleContactTool::contactBatchFailed(const QString &ticketType, const Tick
 }
 
 void GoogleContactTool::batchGroupsAnswered(const QString &ticketType, const QString &postSelector,
-                                            TicketSet &set)
+                                            TicketSet &set,
+                                            const QHash<QString, QDateTime> &builtVersions)
 {
     const bool simple = ticketType == tickettypes::simple;
     const bool generic = ticketType == tickettypes::generic;
@@ -302,6 +303,10 @@ void GoogleContactTool::batchGroupsAnswered(const QString &ticketType, const QSt
         if (!simple)
             setProgressMessage(QStringLiteral("Processing Group... %1").arg(name));
         const bool success = judge(*entry, name, false, generic, reports);
+        if (const auto built =
+                group ? builtVersions.constFind(group->uniqueId()) : builtVersions.cend();
+            success && built != builtVersions.cend())
+            batchwriteback::writeConfirmedVersion(group, *built);
         if (success && entry->batchStatus()->code == kCreated)
             batchwriteback::writeGroupLinks(group, *entry, simple, now);
     }

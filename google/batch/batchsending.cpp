@@ -273,10 +273,14 @@ bool GoogleContactTool::processGroupBatchArray(const BatchActionQueue &actions,
         m_uiDelegate->openUserInfoWithMessage(QStringLiteral("Updating Google groups... "),
                                               int(actions.size()));
     FeedCutter cutter(&GDataFeedContactGroup::contactGroupFeed, int(actions.size()));
+    QHash<QString, QDateTime> builtVersions;
     for (const BatchAction &action : actions) {
         const GroupPtr group = std::dynamic_pointer_cast<Group>(action.abObj);
         const auto entry = std::dynamic_pointer_cast<GDataEntryContactGroup>(action.googleObj);
         const QString name = text(group, kABGroupNameProperty);
+        if (group && (action.action == batchactions::add ||
+                      (action.action == batchactions::update && entry)))
+            builtVersions.insert(group->uniqueId(), batchwriteback::recordVersion(group));
         if (action.action == batchactions::add && group) {
             const GDataEntryContactGroupPtr fresh =
                 GDataEntryContactGroup::contactGroupEntryWithTitle(name);
@@ -301,7 +305,7 @@ bool GoogleContactTool::processGroupBatchArray(const BatchActionQueue &actions,
         }
         cutter.actionDone();
     }
-    sendGroupFeeds(cutter.feeds(), ticketType, postSelector);
+    sendGroupFeeds(cutter.feeds(), ticketType, postSelector, builtVersions);
     if (m_uiDelegate)
         m_uiDelegate->updateUserInfoWithMessage(
             QStringLiteral("Waiting for Google response for Groups... "));
@@ -326,10 +330,11 @@ bool GoogleContactTool::batchAddGroupNamesArray(const QStringList &names,
 }
 
 void GoogleContactTool::sendGroupFeeds(const std::vector<GDataFeedPtr> &feeds,
-                                       const QString &ticketType, const QString &postSelector)
+                                       const QString &ticketType, const QString &postSelector,
+                                       const QHash<QString, QDateTime> &builtVersions)
 {
     TicketSet::sendBatchFeeds(*contactService(), this, batchfeeds::batchURLOf(m_groupFeed), feeds,
-                              [this, ticketType, postSelector](TicketSet &set) {
-                                  batchGroupsAnswered(ticketType, postSelector, set);
+                              [this, ticketType, postSelector, builtVersions](TicketSet &set) {
+                                  batchGroupsAnswered(ticketType, postSelector, set, builtVersions);
                               });
 }

@@ -23,9 +23,11 @@ void writeLinks(const RecordPtr &record, const AddressBookTool::LinkPropertyName
         AddressBookTool::setLinkProperty(*record, name, QString());
 }
 
-QString confirmedVersionPropertyName()
+QString confirmedVersionPropertyName(RecordClass recordClass)
 {
-    const QString asOf = AddressBookTool::contactLinkPropertyNames().asOfDate;
+    const QString asOf = recordClass == RecordClass::Group
+                             ? AddressBookTool::groupLinkPropertyNames().asOfDate
+                             : AddressBookTool::contactLinkPropertyNames().asOfDate;
     return asOf.isEmpty() ? QString() : asOf + QStringLiteral(".uploadWrite");
 }
 
@@ -58,25 +60,32 @@ QDateTime recordVersion(const RecordPtr &record)
     return date.toDateTime();
 }
 
-void writeConfirmedVersion(const PersonPtr &person, const QDateTime &version)
+void writeConfirmedVersion(const RecordPtr &record, const QDateTime &version)
 {
-    const QString property = confirmedVersionPropertyName();
-    if (!person || property.isEmpty() || !version.isValid())
+    if (!record || !version.isValid())
         return;
-    AddressBook *book = person->addressBook() ? person->addressBook() : AddressBook::shared();
-    if (book->typeOfProperty(RecordClass::Person, property) == PropertyType::Error)
-        book->addPropertiesAndTypes(RecordClass::Person, {{property, PropertyType::String}});
-    AddressBookTool::setLinkProperty(*person, property, versionMark(version));
+    const RecordClass recordClass = record->recordClass();
+    const QString property = confirmedVersionPropertyName(recordClass);
+    if (property.isEmpty())
+        return;
+    AddressBook *book = record->addressBook() ? record->addressBook() : AddressBook::shared();
+    if (book->typeOfProperty(recordClass, property) == PropertyType::Error)
+        book->addPropertiesAndTypes(recordClass, {{property, PropertyType::String}});
+    AddressBookTool::setLinkProperty(*record, property, versionMark(version));
 }
 
-bool isUnchangedSinceConfirmed(const PersonPtr &person)
+bool isUnchangedSinceConfirmed(const RecordPtr &record)
 {
-    const QString current = versionMark(recordVersion(person));
+    const QString current = versionMark(recordVersion(record));
     if (current.isEmpty())
         return false;
-    for (const QString &property :
-         {confirmedVersionPropertyName(), downloadstamp::ownWritePropertyName()}) {
-        if (!property.isEmpty() && person->valueForProperty(property).toString() == current)
+    const RecordClass recordClass = record->recordClass();
+    QStringList marks{confirmedVersionPropertyName(recordClass)};
+    // A download writes people only.
+    if (recordClass == RecordClass::Person)
+        marks << downloadstamp::ownWritePropertyName();
+    for (const QString &property : std::as_const(marks)) {
+        if (!property.isEmpty() && record->valueForProperty(property).toString() == current)
             return true;
     }
     return false;

@@ -18,14 +18,14 @@ void writeGroupLinks(const GroupPtr &group, const GDataEntryBase &entry, bool st
 // when it was never modified.
 QDateTime recordVersion(const RecordPtr &record);
 
-// Google took a write built from the person in that version: the person's last confirmed push,
-// to the millisecond, in a link property beside the as-of date. Whichever program sent the write,
-// the push of the other then knows Google has that version. A link write: the person's
+// Google took a write built from the person or group in that version: the record's last confirmed
+// push, to the millisecond, in a link property beside the as-of date. Whichever program sent the
+// write, the push of the other then knows Google has that version. A link write: the record's
 // modification date stays, so the mark is never taken for an edit.
-void writeConfirmedVersion(const PersonPtr &person, const QDateTime &version);
+void writeConfirmedVersion(const RecordPtr &record, const QDateTime &version);
 
-// The person is still in the version Google last confirmed taking from it, or in the one a
-// download last wrote from Google: nothing of the person's own waits to go. A person edited since,
-// or never confirmed, is not.
-bool isUnchangedSinceConfirmed(const PersonPtr &person);
+// The record is still in the version Google last confirmed taking from it, or, a person, in the one
+// a download last wrote from Google: nothing of the record's own waits to go. A record edited
+// since, or never confirmed, is not.
+bool isUnchangedSinceConfirmed(const RecordPtr &record);
 } // namespace batchwriteback

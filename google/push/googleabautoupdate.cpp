@@ -304,10 +304,10 @@ void GoogleABAutoUpdate::queueInserted()
         const RecordPtr record = uid.isEmpty() ? RecordPtr() : book->recordForUniqueId(uid);
         if (const GroupPtr group = std::dynamic_pointer_cast<Group>(record)) {
             const GDataEntryContactGroupPtr google = personlinks::groupForABGroup(lists, group);
-            if (!google)
-                queueGroup(group, nullptr, batchactions::add, uid, kInserted);
-            else
+            if (google)
                 AddressBookTool::setGoogleID(google->identifier(), group);
+            else if (!leftDeletedOnGoogle(group))
+                queueGroup(group, nullptr, batchactions::add, uid, kInserted);
             if (AddressBookTool::isSmartGroup(uid))
                 UserDefaults::standard().setBool(true, pushkeys::dynUpdateSmartGroups);
         } else if (const PersonPtr person = std::dynamic_pointer_cast<Person>(record)) {
@@ -328,13 +328,16 @@ void GoogleABAutoUpdate::queueChanged()
         if (const GroupPtr group = std::dynamic_pointer_cast<Group>(record)) {
             const GDataEntryContactGroupPtr google = personlinks::groupForABGroup(lists, group);
             if (!google) {
-                queueGroup(group, nullptr, batchactions::add, uid, kChanged);
+                if (!leftDeletedOnGoogle(group))
+                    queueGroup(group, nullptr, batchactions::add, uid, kChanged);
                 continue;
             }
             if (group->valueForProperty(groupIDProperty).toString() != google->identifier())
                 AddressBookTool::setGoogleID(google->identifier(), group);
+            // A name another client gave the group since Google took it from the book stays.
             if (group->valueForProperty(kABGroupNameProperty).toString() !=
-                tolvane::entryDisplayName(*google))
+                    tolvane::entryDisplayName(*google) &&
+                !batchwriteback::isUnchangedSinceConfirmed(group))
                 queueGroup(group, google, batchactions::update, uid, kChanged);
         } else if (const PersonPtr person = std::dynamic_pointer_cast<Person>(record)) {
             queuePerson(person, kChanged);
@@ -348,29 +351,34 @@ void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kin
     const QString &uid = person->uniqueId();
     const GDataEntryContactPtr contact =
         personlinks::contactForABPerson(lists, person, matchKeys(person));
-    // What the book did not change since Google last took it is not the push's to send, however
-    // the record came into it (a retry, the comparison after a login, a link written back): a
-    // change another client made since stays, and a contact deleted there is not made again.
-    const bool unchanged =
-        batchwriteback::isUnchangedSinceConfirmed(person) ||
-        (contact && !uploaddecisions::recordChangedSinceWritten(*contact, person, m_options));
     if (!contact) {
-        if (unchanged) {
-            tlog::message(kClass, QStringLiteral("autoABUpdateNew:changed:deletedRecs:"),
-                          QStringLiteral("Deleted on Google and unchanged since: %1").arg(uid));
-            return;
-        }
-        queueContact(person, nullptr, batchactions::add, uid, uid, kind);
+        if (!leftDeletedOnGoogle(person))
+            queueContact(person, nullptr, batchactions::add, uid, uid, kind);
         return;
     }
     // Found under a name Google gave it since the link was written: the link follows.
     if (person->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() !=
         contact->identifier())
         AddressBookTool::setGoogleID(contact->identifier(), person);
+    // What the book did not change since Google last took it is not the push's to send, however
+    // the record came into it (a retry, the comparison after a login, a link written back): a
+    // change another client made since stays.
+    const bool unchanged = batchwriteback::isUnchangedSinceConfirmed(person) ||
+                           !uploaddecisions::recordChangedSinceWritten(*contact, person, m_options);
     if (unchanged && !uploaddecisions::membershipsDiffer(*contact, person, lists, m_options) &&
         !pictureUnsent(person))
         return;
     queueContact(person, contact, batchactions::update, uid, uid, kind);
+}
+
+bool GoogleABAutoUpdate::leftDeletedOnGoogle(const RecordPtr &record)
+{
+    if (!batchwriteback::isUnchangedSinceConfirmed(record))
+        return false;
+    tlog::message(
+        kClass, QStringLiteral("autoABUpdateNew:changed:deletedRecs:"),
+        QStringLiteral("Deleted on Google and unchanged since: %1").arg(record->uniqueId()));
+    return true;
 }
 
 void GoogleABAutoUpdate::queueDeleted()

@@ -155,6 +155,9 @@ private:
     void queueDeleted();
     // A person's add or update, unless the book did not change it since Google last took it.
     void queuePerson(const PersonPtr &person, const QString &kind);
+    // The record's Google entry is gone: made again only when the book changed the record since
+    // Google last took it (another client deleted it, and nothing of the book's own is to go).
+    bool leftDeletedOnGoogle(const RecordPtr &record);
     void enforceStrictMemberships();
     void queueGroup(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,
                     const QString &uid, const QString &kind);

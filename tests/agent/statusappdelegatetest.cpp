@@ -183,18 +183,27 @@ TEST_F(AgentTest, SilencedSaves_ArePushedOnceListeningIsBack)
 }
 
 // The snapshot stays where the first login put it while the agent pushes; the comparison then
-// hands the push only the people Google has not confirmed taking as the book holds them: a new
-// one, and one changed since its push, not those pushed and left alone.
+// hands the push only the records Google has not confirmed taking as the book holds them: a new
+// person, and one changed since its push, not the people and the group pushed and left alone.
 TEST_F(AgentTest, ComparisonWithAnOldSnapshot_HandsOnlyWhatGoogleHasNotConfirmed)
 {
     ASSERT_TRUE(startAndLogIn());
     ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
     const QStringList pushed = importPeople(QStringLiteral("Pushed"), 3);
     ASSERT_EQ(pushed.size(), 3);
+    const QString club = abtool({QStringLiteral("add-group"), QStringLiteral("Club")}).trimmed();
+    ASSERT_FALSE(club.isEmpty());
     GoogleABAutoUpdate *push = delegate->sharedABUpdateTool();
+    const auto groupOnGoogle = [this] {
+        const GDataFeedPtr feed = server.entries(kAccount, GDataEntryBase::Kind::ContactGroup);
+        for (const GDataEntryPtr &entry : feed ? feed->entries() : std::vector<GDataEntryPtr>())
+            if (entry->title() == QStringLiteral("Club"))
+                return true;
+        return false;
+    };
     ASSERT_TRUE(runUntil([&, this] {
         AddressBook::shared()->checkForExternalChanges();
-        return serverContactTitles().size() == 3 && !push->isPushing();
+        return serverContactTitles().size() == 3 && groupOnGoogle() && !push->isPushing();
     }));
     delegate->setABNotifications(false);
     const QString added = addPersonElsewhere(QStringLiteral("Not"), QStringLiteral("Pushed"));

@@ -231,6 +231,58 @@ TEST_F(GoogleABAutoUpdateTest, RecordsUnchangedSinceGoogleTookThem_OverwriteAndR
     EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
 }
 
+// The same for groups: another client renames Club on Google and deletes Band. Handed to a push
+// again unchanged, neither is sent; renamed in the book, Club's name goes and Band is made again.
+TEST_F(GoogleABAutoUpdateTest, GroupsUnchangedSinceGoogleTookThem_OverwriteAndRemakeNothing)
+{
+    const GroupPtr club = addGroup(QStringLiteral("Club"), {});
+    const GroupPtr band = addGroup(QStringLiteral("Band"), {});
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+    fixture.push.autoABUpdateNew({club->uniqueId(), band->uniqueId()}, {}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+    ASSERT_EQ(serverGroupTitles(), (QStringList{QStringLiteral("Band"), QStringLiteral("Club")}));
+    const auto serverGroup = [this](const QString &title) {
+        for (const GDataEntryPtr &entry : serverEntries(GDataEntryBase::Kind::ContactGroup))
+            if (!entry->isDeleted() && entry->title() == title)
+                return entry;
+        return GDataEntryPtr();
+    };
+    const GDataEntryPtr renamed = serverGroup(QStringLiteral("Club"))->copy();
+    renamed->setTitle(QStringLiteral("Phone Club"));
+    ASSERT_EQ(anotherclient::updateContact(server.baseUrl(), kUser, kPassword, *renamed),
+              QString());
+    ASSERT_EQ(anotherclient::deleteContact(server.baseUrl(), kUser, kPassword,
+                                           *serverGroup(QStringLiteral("Band"))),
+              QString());
+
+    struct Case
+    {
+        const char *what;
+        bool edited;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"unchanged", false, {QStringLiteral("Phone Club")}},
+        {"renamed in the book", true, {QStringLiteral("Brass Band"), QStringLiteral("Chess Club")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.edited) {
+            club->setValueForProperty(QStringLiteral("Chess Club"), kABGroupNameProperty);
+            band->setValueForProperty(QStringLiteral("Brass Band"), kABGroupNameProperty);
+            ASSERT_TRUE(AddressBook::shared()->save());
+        }
+        server.clearRequestLog();
+        const int ended = fixture.ended;
+        fixture.push.autoABUpdateNew({band->uniqueId()}, {club->uniqueId()}, {});
+        ASSERT_TRUE(runUntil([&] { return fixture.ended == ended + 1; }));
+        EXPECT_EQ(writeRequests().isEmpty(), !c.edited) << writeRequests().join(u' ').toStdString();
+        EXPECT_EQ(serverGroupTitles(), c.titles);
+    }
+    EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
+}
+
 // Google confirms the version of the record a write was built from: an edit made while the write
 // was on its way still goes with the next push.
 TEST_F(GoogleABAutoUpdateTest, EditWhileTheWriteIsOnItsWay_GoesWithTheNextPush)

@@ -39,7 +39,7 @@ QString send(const QUrl &server, const QString &user, const QString &password,
 } // namespace
 
 QString updateContact(const QUrl &server, const QString &user, const QString &password,
-                      const GDataEntryContact &contact)
+                      const GDataEntryBase &contact)
 {
     if (!contact.editLink())
         return QStringLiteral("the contact has no edit link");
@@ -50,7 +50,7 @@ QString updateContact(const QUrl &server, const QString &user, const QString &pa
 }
 
 QString deleteContact(const QUrl &server, const QString &user, const QString &password,
-                      const GDataEntryContact &contact)
+                      const GDataEntryBase &contact)
 {
     if (!contact.editLink())
         return QStringLiteral("the contact has no edit link");
