@@ -139,7 +139,9 @@ void StatusAppDelegate::setABNotifications(bool on)
 void StatusAppDelegate::pushChangesMadeWhileSilenced()
 {
     readPushOptions();
-    if (!m_context || m_isPaused || m_pushMode == 0)
+    // A restore read in meanwhile is the next login's to deal with (its alert would hold the
+    // silencing program's command until answered): nothing of the restored book is pushed.
+    if (!m_context || m_isPaused || m_pushMode == 0 || m_restorePending)
         return;
     loadPendingABChanges();
     sharedABUpdateTool()->updateGoogle();
