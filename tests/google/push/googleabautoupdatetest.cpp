@@ -181,35 +181,61 @@ TEST_F(GoogleABAutoUpdateTest, SmartGroups_NewOnesAreFollowed_DeletedOnesLeaveGo
     EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
 }
 
-// Google took Ann and Ben from a push; another client then renames Ann's contact and deletes Ben's.
-// Handed to a push again unchanged (a retry, the comparison after a login), neither is sent: the
-// rename stays and Ben is not made again. Once the book changes them they go, Ben made again.
+// Google took Ann, Ben, Club and Band from a push; another client then renames Ann's contact and
+// Club and deletes Ben's contact and Band. Handed to a push again unchanged (a retry, the
+// comparison after a login), none is sent: the renames stay and nothing is made again. Once the
+// book changes them they go, the deleted ones made again.
 TEST_F(GoogleABAutoUpdateTest, RecordsUnchangedSinceGoogleTookThem_OverwriteAndRemakeNothing)
 {
     const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
     const PersonPtr ben = addPerson(QStringLiteral("Ben"), QStringLiteral("Ray"));
+    const GroupPtr club = addGroup(QStringLiteral("Club"), {});
+    const GroupPtr band = addGroup(QStringLiteral("Band"), {});
     ASSERT_TRUE(AddressBook::shared()->save());
     PushFixture fixture(engine.get());
-    fixture.push.autoABUpdateNew({ann->uniqueId(), ben->uniqueId()}, {}, {});
+    fixture.push.autoABUpdateNew(
+        {ann->uniqueId(), ben->uniqueId(), club->uniqueId(), band->uniqueId()}, {}, {});
     ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
     ASSERT_EQ(serverContactTitles(),
               (QStringList{QStringLiteral("Ann Lee"), QStringLiteral("Ben Ray")}));
-    GDataEntryContact renamed = *serverContact(QStringLiteral("Ann Lee"));
-    renamed.setTitle(QStringLiteral("Anna Phone"));
-    ASSERT_EQ(anotherclient::updateContact(server.baseUrl(), kUser, kPassword, renamed), QString());
-    ASSERT_EQ(anotherclient::deleteContact(server.baseUrl(), kUser, kPassword,
-                                           *serverContact(QStringLiteral("Ben Ray"))),
-              QString());
+    ASSERT_EQ(serverGroupTitles(), (QStringList{QStringLiteral("Band"), QStringLiteral("Club")}));
+    const auto onServer = [this](GDataEntryBase::Kind kind, const QString &title) {
+        for (const GDataEntryPtr &entry : serverEntries(kind))
+            if (!entry->isDeleted() && entry->title() == title)
+                return entry->copy();
+        return GDataEntryPtr();
+    };
+    for (const auto &[kind, title] :
+         {std::pair(GDataEntryBase::Kind::Contact, QStringLiteral("Ann Lee")),
+          std::pair(GDataEntryBase::Kind::ContactGroup, QStringLiteral("Club"))}) {
+        const GDataEntryPtr renamed = onServer(kind, title);
+        ASSERT_TRUE(renamed);
+        renamed->setTitle(QStringLiteral("Phone ") + title);
+        ASSERT_EQ(anotherclient::updateContact(server.baseUrl(), kUser, kPassword, *renamed),
+                  QString());
+    }
+    for (const auto &[kind, title] :
+         {std::pair(GDataEntryBase::Kind::Contact, QStringLiteral("Ben Ray")),
+          std::pair(GDataEntryBase::Kind::ContactGroup, QStringLiteral("Band"))}) {
+        const GDataEntryPtr deleted = onServer(kind, title);
+        ASSERT_TRUE(deleted);
+        ASSERT_EQ(anotherclient::deleteContact(server.baseUrl(), kUser, kPassword, *deleted),
+                  QString());
+    }
 
     struct Case
     {
         const char *what;
         bool edited;
-        QStringList titles;
+        QStringList contacts;
+        QStringList groups;
     };
     const Case cases[] = {
-        {"unchanged", false, {QStringLiteral("Anna Phone")}},
-        {"edited in the book", true, {QStringLiteral("Ann Lee"), QStringLiteral("Ben Ray")}},
+        {"unchanged", false, {QStringLiteral("Phone Ann Lee")}, {QStringLiteral("Phone Club")}},
+        {"edited in the book",
+         true,
+         {QStringLiteral("Ann Lee"), QStringLiteral("Ben Ray")},
+         {QStringLiteral("Brass Band"), QStringLiteral("Chess Club")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,68 +243,20 @@ TEST_F(GoogleABAutoUpdateTest, RecordsUnchangedSinceGoogleTookThem_OverwriteAndR
             waitBeforeEditing(ann);
             for (const PersonPtr &person : {ann, ben})
                 person->setValueForProperty(QStringLiteral("Met at the fair"), kABNoteProperty);
-            ASSERT_TRUE(AddressBook::shared()->save());
-        }
-        server.clearRequestLog();
-        const int ended = fixture.ended;
-        fixture.push.autoABUpdateNew({ann->uniqueId()}, {ben->uniqueId()}, {});
-        ASSERT_TRUE(runUntil([&] { return fixture.ended == ended + 1; }));
-        EXPECT_EQ(writeRequests().isEmpty(), !c.edited) << writeRequests().join(u' ').toStdString();
-        QStringList titles = serverContactTitles();
-        titles.sort();
-        EXPECT_EQ(titles, c.titles);
-    }
-    EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
-}
-
-// The same for groups: another client renames Club on Google and deletes Band. Handed to a push
-// again unchanged, neither is sent; renamed in the book, Club's name goes and Band is made again.
-TEST_F(GoogleABAutoUpdateTest, GroupsUnchangedSinceGoogleTookThem_OverwriteAndRemakeNothing)
-{
-    const GroupPtr club = addGroup(QStringLiteral("Club"), {});
-    const GroupPtr band = addGroup(QStringLiteral("Band"), {});
-    ASSERT_TRUE(AddressBook::shared()->save());
-    PushFixture fixture(engine.get());
-    fixture.push.autoABUpdateNew({club->uniqueId(), band->uniqueId()}, {}, {});
-    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
-    ASSERT_EQ(serverGroupTitles(), (QStringList{QStringLiteral("Band"), QStringLiteral("Club")}));
-    const auto serverGroup = [this](const QString &title) {
-        for (const GDataEntryPtr &entry : serverEntries(GDataEntryBase::Kind::ContactGroup))
-            if (!entry->isDeleted() && entry->title() == title)
-                return entry;
-        return GDataEntryPtr();
-    };
-    const GDataEntryPtr renamed = serverGroup(QStringLiteral("Club"))->copy();
-    renamed->setTitle(QStringLiteral("Phone Club"));
-    ASSERT_EQ(anotherclient::updateContact(server.baseUrl(), kUser, kPassword, *renamed),
-              QString());
-    ASSERT_EQ(anotherclient::deleteContact(server.baseUrl(), kUser, kPassword,
-                                           *serverGroup(QStringLiteral("Band"))),
-              QString());
-
-    struct Case
-    {
-        const char *what;
-        bool edited;
-        QStringList titles;
-    };
-    const Case cases[] = {
-        {"unchanged", false, {QStringLiteral("Phone Club")}},
-        {"renamed in the book", true, {QStringLiteral("Brass Band"), QStringLiteral("Chess Club")}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.edited) {
             club->setValueForProperty(QStringLiteral("Chess Club"), kABGroupNameProperty);
             band->setValueForProperty(QStringLiteral("Brass Band"), kABGroupNameProperty);
             ASSERT_TRUE(AddressBook::shared()->save());
         }
         server.clearRequestLog();
         const int ended = fixture.ended;
-        fixture.push.autoABUpdateNew({band->uniqueId()}, {club->uniqueId()}, {});
+        fixture.push.autoABUpdateNew({ann->uniqueId(), band->uniqueId()},
+                                     {ben->uniqueId(), club->uniqueId()}, {});
         ASSERT_TRUE(runUntil([&] { return fixture.ended == ended + 1; }));
         EXPECT_EQ(writeRequests().isEmpty(), !c.edited) << writeRequests().join(u' ').toStdString();
-        EXPECT_EQ(serverGroupTitles(), c.titles);
+        QStringList contacts = serverContactTitles();
+        contacts.sort();
+        EXPECT_EQ(contacts, c.contacts);
+        EXPECT_EQ(serverGroupTitles(), c.groups);
     }
     EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
 }
