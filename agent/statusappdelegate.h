@@ -213,6 +213,9 @@ private:
     void showStatus();
     QStringList computeMonitoredContactIDs() const;
     void restoreSeen();
+    // Listening is back on after another program silenced the agent: what changed meanwhile goes
+    // to Google, unless the agent is paused or the book was restored.
+    void pushChangesMadeWhileSilenced();
     // Notes a restore that the handlers have not dealt with: one since the last run, or one read
     // in while they do not act.
     void watchForRestores();

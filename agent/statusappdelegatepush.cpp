@@ -11,6 +11,7 @@
 #include "agent/agenttexts.h"
 #include "agent/configurationpanel.h"
 #include "foundation/log.h"
+#include "google/batch/batchwriteback.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/lookups/contactlookups.h"
 #include "google/lookups/grouplookups.h"
@@ -25,6 +26,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
+#include "platform/defaults/preferencereadscope.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/store/managedobjectcontext.h"
@@ -46,6 +48,20 @@ QStringList idsOf(const auto &records)
 QStringList listOf(const QVariantMap &info, const QString &key)
 {
     return info.value(key).toStringList();
+}
+
+// The records of the list Google has not confirmed taking in the version the book holds. The
+// snapshot moves only at a pause, a quit or a restore: what a push, or the main program, sent
+// since it is no work for the comparison, whether a retry or a start after a kill runs it.
+QStringList unconfirmedIDsOf(const auto &records)
+{
+    // The link property names are read once for the list, not once a record.
+    const PreferenceReadScope samePreferences;
+    QStringList ids;
+    for (const auto &record : records)
+        if (!batchwriteback::isUnchangedSinceConfirmed(record))
+            ids << record->uniqueId();
+    return ids;
 }
 
 QString described(const QVariantMap &info, const QString &key)
@@ -100,13 +116,13 @@ void StatusAppDelegate::setABNotifications(bool on)
     const bool wasConnected = bool(m_changedExternallyConnection);
     if (on) {
         if (!wasConnected) {
-            // Saves made while silenced are read now, with nobody listening, and the snapshot
-            // takes them as done, so no later comparison pushes them either; but it stays before
-            // work the pending files could not take.
+            // Saves made while silenced are read now, with nobody listening: the comparison with
+            // the snapshot pushes them instead, leaving out what the silencing program sent to
+            // Google itself.
             book->checkForExternalChanges();
             connectHandlers();
-            if (m_silenced && m_context && !holdsUnsavedPushWork())
-                takePushSnapshot();
+            if (m_silenced)
+                pushChangesMadeWhileSilenced();
             m_silenced = false;
         }
     } else {
@@ -119,6 +135,17 @@ void StatusAppDelegate::setABNotifications(bool on)
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setBool(on, agentkeys::abNotifications);
     defaults.synchronize();
+}
+
+void StatusAppDelegate::pushChangesMadeWhileSilenced()
+{
+    readPushOptions();
+    // A restore read in meanwhile is the next login's to deal with (its alert would hold the
+    // silencing program's command until answered): nothing of the restored book is pushed.
+    if (!m_context || m_isPaused || m_pushMode == 0 || m_restorePending)
+        return;
+    loadPendingABChanges();
+    sharedABUpdateTool()->updateGoogle();
 }
 
 bool StatusAppDelegate::isRestoreNotice(const QVariantMap &info)
@@ -463,8 +490,10 @@ void StatusAppDelegate::loadPendingABChanges()
             for (const ABPushRecord *row : *rows)
                 if (!current.contains(row->abid()))
                     deleted << row->abid();
-        inserted << idsOf(AddressBookTool::groupsInsertedSince(status->abGroupLastInsertDate()));
-        changed << idsOf(AddressBookTool::groupsChangedSince(status->abGroupLastModDate()));
+        inserted << unconfirmedIDsOf(
+            AddressBookTool::groupsInsertedSince(status->abGroupLastInsertDate()));
+        changed << unconfirmedIDsOf(
+            AddressBookTool::groupsChangedSince(status->abGroupLastModDate()));
     }
     const qint64 people = AddressBookTool::personCount() + AddressBookTool::companyCount();
     if (people == status->abContactCount().toLongLong() &&
@@ -477,8 +506,10 @@ void StatusAppDelegate::loadPendingABChanges()
             for (const ABPushRecord *row : *rows)
                 if (!current.contains(row->abid()))
                     deleted << row->abid();
-        inserted << idsOf(AddressBookTool::peopleInsertedSince(status->abContactLastInsertDate()));
-        changed << idsOf(AddressBookTool::peopleChangedSince(status->abContactLastModDate()));
+        inserted << unconfirmedIDsOf(
+            AddressBookTool::peopleInsertedSince(status->abContactLastInsertDate()));
+        changed << unconfirmedIDsOf(
+            AddressBookTool::peopleChangedSince(status->abContactLastModDate()));
     }
     if (m_pushMode == 2) {
         // The records are judged by their groups as they are now: the monitored contacts were

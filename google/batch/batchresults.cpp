@@ -188,8 +188,14 @@ void GoogleContactTool::judgeContactAnswers(ContactAnswers &answers, const Ticke
             setProgressMessage(QStringLiteral("Processing... %1").arg(name));
         }
         const bool success = judge(*entry, name, !generic, generic, reports);
-        if (success && person)
+        if (success && person) {
             samesecondwrites::noteTaken(person->uniqueId());
+            // Saved with the links below: a push after a crash or a failed batch knows what
+            // Google already has and sends it no more.
+            if (const auto built = answers.builtVersions.constFind(person->uniqueId());
+                built != answers.builtVersions.cend())
+                batchwriteback::writeConfirmedVersion(person, *built);
+        }
         if (success && entry->batchStatus()->code == kCreated)
             batchwriteback::writeContactLinks(person, *entry, !generic, now);
     }
@@ -272,7 +278,8 @@ void GoogleContactTool::contactBatchFailed(const QString &ticketType, const Tick
 }
 
 void GoogleContactTool::batchGroupsAnswered(const QString &ticketType, const QString &postSelector,
-                                            TicketSet &set)
+                                            TicketSet &set,
+                                            const QHash<QString, QDateTime> &builtVersions)
 {
     const bool simple = ticketType == tickettypes::simple;
     const bool generic = ticketType == tickettypes::generic;
@@ -296,6 +303,10 @@ void GoogleContactTool::batchGroupsAnswered(const QString &ticketType, const QSt
         if (!simple)
             setProgressMessage(QStringLiteral("Processing Group... %1").arg(name));
         const bool success = judge(*entry, name, false, generic, reports);
+        if (const auto built =
+                group ? builtVersions.constFind(group->uniqueId()) : builtVersions.cend();
+            success && built != builtVersions.cend())
+            batchwriteback::writeConfirmedVersion(group, *built);
         if (success && entry->batchStatus()->code == kCreated)
             batchwriteback::writeGroupLinks(group, *entry, simple, now);
     }

@@ -3,6 +3,7 @@
 #include "foundation/log.h"
 #include "google/batch/batchfeeds.h"
 #include "google/batch/batchkeys.h"
+#include "google/batch/batchwriteback.h"
 #include "google/batch/contactanswers.h"
 #include "google/batch/ticketset.h"
 #include "google/download/personlinks.h"
@@ -189,10 +190,15 @@ bool GoogleContactTool::processContactBatchArray(const BatchActionQueue &actions
     MembershipLinks memberships(m_lists.groups());
     const ContactBuildingContext context{m_lists, {}, &memberships};
     FeedCutter cutter(&GDataFeedContact::contactFeed, int(actions.size()));
+    const auto answers = std::make_shared<ContactAnswers>(ticketType);
     QString membershipGroupTitle;
     for (const BatchAction &action : actions) {
         const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
         const auto contact = std::dynamic_pointer_cast<GDataEntryContact>(action.googleObj);
+        if (person && (action.action == batchactions::add ||
+                       (action.action == batchactions::update && contact)))
+            answers->builtVersions.insert(person->uniqueId(),
+                                          batchwriteback::recordVersion(person));
         if (action.action == batchactions::add && person) {
             cutter.add(withOperation(
                 contactconstruction::newGoogleContactUsingABPerson(person, context, now), kInsert));
@@ -240,7 +246,6 @@ bool GoogleContactTool::processContactBatchArray(const BatchActionQueue &actions
         cutter.actionDone();
     }
     const QUrl batchURL = batchfeeds::batchURLOf(m_contactFeed);
-    const auto answers = std::make_shared<ContactAnswers>(ticketType);
     TicketSet::sendBatchFeeds(
         *contactService(), this, batchURL, cutter.feeds(),
         [this, answers](TicketSet &set) { contactSendAnswered(*answers, set); },
@@ -268,10 +273,14 @@ bool GoogleContactTool::processGroupBatchArray(const BatchActionQueue &actions,
         m_uiDelegate->openUserInfoWithMessage(QStringLiteral("Updating Google groups... "),
                                               int(actions.size()));
     FeedCutter cutter(&GDataFeedContactGroup::contactGroupFeed, int(actions.size()));
+    QHash<QString, QDateTime> builtVersions;
     for (const BatchAction &action : actions) {
         const GroupPtr group = std::dynamic_pointer_cast<Group>(action.abObj);
         const auto entry = std::dynamic_pointer_cast<GDataEntryContactGroup>(action.googleObj);
         const QString name = text(group, kABGroupNameProperty);
+        if (group && (action.action == batchactions::add ||
+                      (action.action == batchactions::update && entry)))
+            builtVersions.insert(group->uniqueId(), batchwriteback::recordVersion(group));
         if (action.action == batchactions::add && group) {
             const GDataEntryContactGroupPtr fresh =
                 GDataEntryContactGroup::contactGroupEntryWithTitle(name);
@@ -296,7 +305,7 @@ bool GoogleContactTool::processGroupBatchArray(const BatchActionQueue &actions,
         }
         cutter.actionDone();
     }
-    sendGroupFeeds(cutter.feeds(), ticketType, postSelector);
+    sendGroupFeeds(cutter.feeds(), ticketType, postSelector, builtVersions);
     if (m_uiDelegate)
         m_uiDelegate->updateUserInfoWithMessage(
             QStringLiteral("Waiting for Google response for Groups... "));
@@ -321,10 +330,11 @@ bool GoogleContactTool::batchAddGroupNamesArray(const QStringList &names,
 }
 
 void GoogleContactTool::sendGroupFeeds(const std::vector<GDataFeedPtr> &feeds,
-                                       const QString &ticketType, const QString &postSelector)
+                                       const QString &ticketType, const QString &postSelector,
+                                       const QHash<QString, QDateTime> &builtVersions)
 {
     TicketSet::sendBatchFeeds(*contactService(), this, batchfeeds::batchURLOf(m_groupFeed), feeds,
-                              [this, ticketType, postSelector](TicketSet &set) {
-                                  batchGroupsAnswered(ticketType, postSelector, set);
+                              [this, ticketType, postSelector, builtVersions](TicketSet &set) {
+                                  batchGroupsAnswered(ticketType, postSelector, set, builtVersions);
                               });
 }

@@ -1,6 +1,9 @@
 #include "google/batch/batchwriteback.h"
 
 #include "addressbook/google/linkproperties.h"
+#include "google/download/downloadstamp.h"
+#include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 
@@ -20,6 +23,19 @@ void writeLinks(const RecordPtr &record, const AddressBookTool::LinkPropertyName
         AddressBookTool::setLinkProperty(*record, name, QString());
 }
 
+QString confirmedVersionPropertyName(RecordClass recordClass)
+{
+    const QString asOf = recordClass == RecordClass::Group
+                             ? AddressBookTool::groupLinkPropertyNames().asOfDate
+                             : AddressBookTool::contactLinkPropertyNames().asOfDate;
+    return asOf.isEmpty() ? QString() : asOf + QStringLiteral(".uploadWrite");
+}
+
+QString versionMark(const QDateTime &version)
+{
+    return version.isValid() ? QString::number(version.toMSecsSinceEpoch()) : QString();
+}
+
 } // namespace
 
 void writeContactLinks(const PersonPtr &person, const GDataEntryBase &entry, bool stamp,
@@ -34,6 +50,45 @@ void writeGroupLinks(const GroupPtr &group, const GDataEntryBase &entry, bool st
 {
     if (group)
         writeLinks(group, AddressBookTool::groupLinkPropertyNames(), entry, stamp, now);
+}
+
+QDateTime recordVersion(const RecordPtr &record)
+{
+    QVariant date = record->valueForProperty(kABModificationDateProperty);
+    if (!date.isValid())
+        date = record->valueForProperty(kABCreationDateProperty);
+    return date.toDateTime();
+}
+
+void writeConfirmedVersion(const RecordPtr &record, const QDateTime &version)
+{
+    if (!record || !version.isValid())
+        return;
+    const RecordClass recordClass = record->recordClass();
+    const QString property = confirmedVersionPropertyName(recordClass);
+    if (property.isEmpty())
+        return;
+    AddressBook *book = record->addressBook() ? record->addressBook() : AddressBook::shared();
+    if (book->typeOfProperty(recordClass, property) == PropertyType::Error)
+        book->addPropertiesAndTypes(recordClass, {{property, PropertyType::String}});
+    AddressBookTool::setLinkProperty(*record, property, versionMark(version));
+}
+
+bool isUnchangedSinceConfirmed(const RecordPtr &record)
+{
+    const QString current = versionMark(recordVersion(record));
+    if (current.isEmpty())
+        return false;
+    const RecordClass recordClass = record->recordClass();
+    QStringList marks{confirmedVersionPropertyName(recordClass)};
+    // A download writes people only.
+    if (recordClass == RecordClass::Person)
+        marks << downloadstamp::ownWritePropertyName();
+    for (const QString &property : std::as_const(marks)) {
+        if (!property.isEmpty() && record->valueForProperty(property).toString() == current)
+            return true;
+    }
+    return false;
 }
 
 } // namespace batchwriteback

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <cstddef>
@@ -19,4 +21,7 @@ struct ContactAnswers
     QString errorLines;
     int errorCount = 0;
     size_t judged = 0; // the send's results judged, from its first
+    // The version of each person a write of the send was built from, by unique identifier: what
+    // Google holds of the person once it takes the write.
+    QHash<QString, QDateTime> builtVersions;
 };

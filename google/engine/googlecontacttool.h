@@ -299,10 +299,13 @@ private:
     // Judges the results of the send not judged yet, and writes the links of those created.
     void judgeContactAnswers(ContactAnswers &answers, const TicketSet &set);
     void contactSendAnswered(ContactAnswers &answers, TicketSet &set);
-    void batchGroupsAnswered(const QString &ticketType, const QString &postSelector,
-                             TicketSet &set);
+    // builtVersions: the version of each group a write of the send was built from, by unique
+    // identifier.
+    void batchGroupsAnswered(const QString &ticketType, const QString &postSelector, TicketSet &set,
+                             const QHash<QString, QDateTime> &builtVersions);
     void sendGroupFeeds(const std::vector<GDataFeedPtr> &feeds, const QString &ticketType,
-                        const QString &postSelector);
+                        const QString &postSelector,
+                        const QHash<QString, QDateTime> &builtVersions = {});
     void genericContactTicketEnded(const TicketSet &set);
     void contactBatchFailed(const QString &ticketType, const TicketSet &set);
     void groupBatchFailed(const QString &ticketType, const TicketSet &set);

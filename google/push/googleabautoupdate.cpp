@@ -14,6 +14,7 @@
 #include "foundation/log.h"
 #include "foundation/propertylist.h"
 #include "google/batch/batchkeys.h"
+#include "google/batch/batchwriteback.h"
 #include "google/download/personlinks.h"
 #include "google/engine/googleabautoupdatedelegate.h"
 #include "google/engine/googlecontacttool.h"
@@ -34,6 +35,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
+#include "platform/defaults/preferencereadscope.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
@@ -237,10 +239,15 @@ void GoogleABAutoUpdate::sendFlight()
     m_contactQueue.clear();
     m_queuedGroups.clear();
     m_queuedContacts.clear();
-    queueInserted();
-    queueChanged();
-    enforceStrictMemberships();
-    queueDeleted();
+    m_options = uploaddecisions::ContactDecisionOptions::fromPreferences();
+    {
+        // Each record's decision reads the same link property names.
+        const PreferenceReadScope samePreferences;
+        queueInserted();
+        queueChanged();
+        enforceStrictMemberships();
+        queueDeleted();
+    }
     abChangeManager();
     if (tlog::diagnostics())
         tlog::bare(QStringLiteral("[%1 %2] %3 = %4")
@@ -297,23 +304,16 @@ void GoogleABAutoUpdate::queueInserted()
         const RecordPtr record = uid.isEmpty() ? RecordPtr() : book->recordForUniqueId(uid);
         if (const GroupPtr group = std::dynamic_pointer_cast<Group>(record)) {
             const GDataEntryContactGroupPtr google = personlinks::groupForABGroup(lists, group);
-            if (!google)
-                queueGroup(group, nullptr, batchactions::add, uid, kInserted);
-            else
+            if (google)
                 AddressBookTool::setGoogleID(google->identifier(), group);
+            else if (!leftDeletedOnGoogle(group))
+                queueGroup(group, nullptr, batchactions::add, uid, kInserted);
             if (AddressBookTool::isSmartGroup(uid))
                 UserDefaults::standard().setBool(true, pushkeys::dynUpdateSmartGroups);
         } else if (const PersonPtr person = std::dynamic_pointer_cast<Person>(record)) {
             if (me && person->uniqueId() == me->uniqueId() && neverMoveMe)
                 continue;
-            const GDataEntryContactPtr contact =
-                personlinks::contactForABPerson(lists, person, matchKeys(person));
-            if (!contact) {
-                queueContact(person, nullptr, batchactions::add, uid, uid, kInserted);
-                continue;
-            }
-            AddressBookTool::setGoogleID(contact->identifier(), person);
-            queueContact(person, contact, batchactions::update, uid, uid, kInserted);
+            queuePerson(person, kInserted);
         }
     }
 }
@@ -321,8 +321,6 @@ void GoogleABAutoUpdate::queueInserted()
 void GoogleABAutoUpdate::queueChanged()
 {
     const GoogleContactLists &lists = m_tool->lists();
-    const uploaddecisions::ContactDecisionOptions options =
-        uploaddecisions::ContactDecisionOptions::fromPreferences();
     AddressBook *book = AddressBook::shared();
     const QString groupIDProperty = AddressBookTool::groupIDPropertyName();
     for (const QString &uid : std::as_const(m_flight.changed)) {
@@ -330,34 +328,57 @@ void GoogleABAutoUpdate::queueChanged()
         if (const GroupPtr group = std::dynamic_pointer_cast<Group>(record)) {
             const GDataEntryContactGroupPtr google = personlinks::groupForABGroup(lists, group);
             if (!google) {
-                queueGroup(group, nullptr, batchactions::add, uid, kChanged);
+                if (!leftDeletedOnGoogle(group))
+                    queueGroup(group, nullptr, batchactions::add, uid, kChanged);
                 continue;
             }
             if (group->valueForProperty(groupIDProperty).toString() != google->identifier())
                 AddressBookTool::setGoogleID(google->identifier(), group);
+            // A name another client gave the group since Google took it from the book stays.
             if (group->valueForProperty(kABGroupNameProperty).toString() !=
-                tolvane::entryDisplayName(*google))
+                    tolvane::entryDisplayName(*google) &&
+                !batchwriteback::isUnchangedSinceConfirmed(group))
                 queueGroup(group, google, batchactions::update, uid, kChanged);
         } else if (const PersonPtr person = std::dynamic_pointer_cast<Person>(record)) {
-            const GDataEntryContactPtr contact =
-                personlinks::contactForABPerson(lists, person, matchKeys(person));
-            if (!contact) {
-                queueContact(person, nullptr, batchactions::add, uid, uid, kChanged);
-                continue;
-            }
-            // Found under a name Google gave it since the link was written: the link follows.
-            if (person->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() !=
-                contact->identifier())
-                AddressBookTool::setGoogleID(contact->identifier(), person);
-            // A link written back to the record (by this push or by the main program) is no
-            // change of what Google holds.
-            if (!uploaddecisions::contactDataIsStale(*contact, person, options) &&
-                !uploaddecisions::membershipsDiffer(*contact, person, lists, options) &&
-                !pictureUnsent(person))
-                continue;
-            queueContact(person, contact, batchactions::update, uid, uid, kChanged);
+            queuePerson(person, kChanged);
         }
     }
+}
+
+void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kind)
+{
+    const GoogleContactLists &lists = m_tool->lists();
+    const QString &uid = person->uniqueId();
+    const GDataEntryContactPtr contact =
+        personlinks::contactForABPerson(lists, person, matchKeys(person));
+    if (!contact) {
+        if (!leftDeletedOnGoogle(person))
+            queueContact(person, nullptr, batchactions::add, uid, uid, kind);
+        return;
+    }
+    // Found under a name Google gave it since the link was written: the link follows.
+    if (person->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() !=
+        contact->identifier())
+        AddressBookTool::setGoogleID(contact->identifier(), person);
+    // What the book did not change since Google last took it is not the push's to send, however
+    // the record came into it (a retry, the comparison after a login, a link written back): a
+    // change another client made since stays.
+    const bool unchanged = batchwriteback::isUnchangedSinceConfirmed(person) ||
+                           !uploaddecisions::recordChangedSinceWritten(*contact, person, m_options);
+    if (unchanged && !uploaddecisions::membershipsDiffer(*contact, person, lists, m_options) &&
+        !pictureUnsent(person))
+        return;
+    queueContact(person, contact, batchactions::update, uid, uid, kind);
+}
+
+bool GoogleABAutoUpdate::leftDeletedOnGoogle(const RecordPtr &record)
+{
+    if (!batchwriteback::isUnchangedSinceConfirmed(record))
+        return false;
+    tlog::message(
+        kClass, QStringLiteral("autoABUpdateNew:changed:deletedRecs:"),
+        QStringLiteral("Deleted on Google and unchanged since: %1").arg(record->uniqueId()));
+    return true;
 }
 
 void GoogleABAutoUpdate::queueDeleted()
@@ -556,10 +577,17 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
             QStringLiteral("Google refused: %1").arg(m_flight.refusals.join(u", ")));
     writeLeftovers(inserted, changed, deleted);
     const QString folder = pendingFolder();
-    for (const auto &[name, carried] : std::as_const(m_flight.carriedFiles))
+    // A carried file goes once what it held is with Google or written to the files again; while
+    // only it holds some of that work (the disk is full), it stays, so that not even a kill loses
+    // the work.
+    const QSet<QString> unsaved = m_unsaved.inserted + m_unsaved.changed + m_unsaved.deleted;
+    for (const auto &[name, carried] : std::as_const(m_flight.carriedFiles)) {
+        if (unsaved.intersects(QSet<QString>(carried.begin(), carried.end())))
+            continue;
         if (!pendingfiles::removeCarried(folder, name, carried))
             tlog::write(QStringLiteral("[%1 %2] - cannot update the pending file %3")
                             .arg(kClass, QStringLiteral("flushPendingFiles"), name));
+    }
     m_flight = Flight();
     m_groupQueue.clear();
     m_contactQueue.clear();

@@ -4,6 +4,7 @@
 #include "google/engine/googlecontacttooldatadelegate.h"
 #include "google/lookups/identifierindex.h"
 #include "google/push/pushindexes.h"
+#include "google/upload/uploaddecisions.h"
 #include "platform/gdata/gdataerror.h"
 
 #include <QHash>
@@ -152,6 +153,11 @@ private:
     void queueInserted();
     void queueChanged();
     void queueDeleted();
+    // A person's add or update, unless the book did not change it since Google last took it.
+    void queuePerson(const PersonPtr &person, const QString &kind);
+    // The record's Google entry is gone: made again only when the book changed the record since
+    // Google last took it (another client deleted it, and nothing of the book's own is to go).
+    bool leftDeletedOnGoogle(const RecordPtr &record);
     void enforceStrictMemberships();
     void queueGroup(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,
                     const QString &uid, const QString &kind);
@@ -184,6 +190,8 @@ private:
     QSet<QString> m_deletedIDs;
     BatchActionQueue m_groupQueue;
     BatchActionQueue m_contactQueue;
+    // The update options of the push being sent, read once for its records.
+    uploaddecisions::ContactDecisionOptions m_options;
     // One action per record and kind in a push.
     QSet<QString> m_queuedGroups;
     QSet<QString> m_queuedContacts;

@@ -7,6 +7,7 @@
 #include "addressbook/records/recordlookup.h"
 #include "foundation/log.h"
 #include "foundation/text/textdate.h"
+#include "google/batch/batchwriteback.h"
 #include "google/download/downloadstamp.h"
 #include "google/download/personlinks.h"
 #include "google/engine/googlekeys.h"
@@ -29,14 +30,6 @@ namespace {
 // Google's updated date may lie this far from the as-of stamp of our last write before the
 // contact counts as changed on Google.
 constexpr qint64 kAsOfToleranceMs = 20000;
-
-QDateTime modificationDate(const PersonPtr &person)
-{
-    QVariant date = person->valueForProperty(kABModificationDateProperty);
-    if (!date.isValid())
-        date = person->valueForProperty(kABCreationDateProperty);
-    return date.toDateTime();
-}
 
 // The contact linked to the record, tried by the record identifier the contact keeps before the
 // e-mail addresses and the title are made for the other matches: in a run with nothing changed
@@ -98,6 +91,26 @@ bool isInScope(const PersonPtr &person, const ContactDecisionOptions &options)
 
 namespace {
 
+// The record or the options changed since the contact was last written from it.
+bool recordChangedSince(const GDataExtendedProperty *property, const PersonPtr &person,
+                        const ContactDecisionOptions &options)
+{
+    const QString *written = property ? property->findXMLValue(options.dataMask) : nullptr;
+    if (!written)
+        return true;
+    // The link write-back leaves the modification date alone, so the date the contact was
+    // written with still matches until the record is really edited.
+    const QDateTime modified = batchwriteback::recordVersion(person);
+    if (*written != textdate::format(modified))
+        return true;
+    // A write built in the second of the version it carried says nothing of an edit made later
+    // in that second, which carries the same version text: unless this process saw that very
+    // version taken, the record counts as changed, and is written once more rather than never.
+    const QString *builtText = property->findXMLValue(u"crD");
+    return builtText && *builtText == *written &&
+           !samesecondwrites::isTakenVersion(person->uniqueId(), modified);
+}
+
 // The record or the options changed since the contact was last written from it, or the contact
 // changed on Google since.
 bool changedSinceLastWrite(const GDataEntryBase &contact, const PersonPtr &person,
@@ -106,20 +119,7 @@ bool changedSinceLastWrite(const GDataEntryBase &contact, const PersonPtr &perso
     // Read in place: the decisions of a run read it for every contact.
     const GDataExtendedProperty *property =
         entrybase::programPropertyIn(contact, options.extendedPropertyName);
-    const QString *written = property ? property->findXMLValue(options.dataMask) : nullptr;
-    if (!written)
-        return true;
-    // The link write-back leaves the modification date alone, so the date the contact was
-    // written with still matches until the record is really edited.
-    const QDateTime modified = modificationDate(person);
-    if (*written != textdate::format(modified))
-        return true;
-    // A write built in the second of the version it carried says nothing of an edit made later
-    // in that second, which carries the same version text: unless this process saw that very
-    // version taken, the record counts as changed, and is written once more rather than never.
-    const QString *builtText = property->findXMLValue(u"crD");
-    if (builtText && *builtText == *written &&
-        !samesecondwrites::isTakenVersion(person->uniqueId(), modified))
+    if (recordChangedSince(property, person, options))
         return true;
     const QString *asOfText = property->findXMLValue(u"asOf");
     if (!asOfText)
@@ -137,6 +137,13 @@ bool contactDataIsStale(const GDataEntryBase &contact, const PersonPtr &person,
     // property names from the preferences, and most records of a run are unchanged.
     return changedSinceLastWrite(contact, person, options) &&
            !downloadstamp::isUnchangedSinceDownload(contact, person);
+}
+
+bool recordChangedSinceWritten(const GDataEntryBase &contact, const PersonPtr &person,
+                               const ContactDecisionOptions &options)
+{
+    return recordChangedSince(entrybase::programPropertyIn(contact, options.extendedPropertyName),
+                              person, options);
 }
 
 bool membershipsDiffer(const GDataEntryContact &contact, const PersonPtr &person,

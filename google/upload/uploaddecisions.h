@@ -65,6 +65,11 @@ UploadDecision decisionForABPerson(const GoogleContactLists &lists, const Person
 // not stale.
 bool contactDataIsStale(const GDataEntryBase &contact, const PersonPtr &person,
                         const ContactDecisionOptions &options);
+// The record or the update options changed since the contact was last written from it, by either
+// program; a contact never written from it counts as changed. What Google changed since does not
+// count.
+bool recordChangedSinceWritten(const GDataEntryBase &contact, const PersonPtr &person,
+                               const ContactDecisionOptions &options);
 // The memberships the person's groups give differ from those the contact holds. Only Google
 // groups some address book group is linked to count, and never My Contacts, which every uploaded
 // contact holds; smart groups count only when the options upload them.

@@ -4,50 +4,93 @@
 #include "tests/support/nearlyfullfolder.h"
 
 #include "agent/agentkeys.h"
+#include "app/startup/initialdefaults.h"
+#include "foundation/log.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
 #include "google/push/googleabautoupdate.h"
+#include "google/push/pendingfiles.h"
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
+#include "platform/scripting/agentcommands.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
 class AgentFullDiskTest : public AgentTest
 {
 protected:
-    // The address book identifiers the contacts on the server carry, tombstones left out.
+    void SetUp() override
+    {
+        AgentTest::SetUp();
+        // The contacts are read by the names the agent gives the program's property.
+        UserDefaults::standard().registerDefaults(initialdefaults::values());
+        setMainPreference(pushkeys::autoABStrict, false);
+        setMainPreference(agentkeys::tolvaneAgentDoesPoll, false);
+    }
+    void TearDown() override
+    {
+        if (agent.state() != QProcess::NotRunning) {
+            agent.kill();
+            agent.waitForFinished(5000);
+        }
+        AgentTest::TearDown();
+    }
+    bool startAgentProcess()
+    {
+        agent.start(QStringLiteral(AGENT_PATH), {});
+        return agent.waitForStarted(10000);
+    }
+    bool endAgentProcess(int signal)
+    {
+        ::kill(pid_t(agent.processId()), signal);
+        return agent.waitForFinished(20000);
+    }
+    // The log of the agent's current run.
+    static QString agentLog()
+    {
+        QFile log(tlog::logFilePath(agentcommands::kBundleIdentifier));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+    // The address book identifiers the contacts on the server carry.
     QStringList serverABIDs()
     {
         QStringList ids;
-        const GDataFeedPtr feed = server.entries(kAccount, GDataEntryBase::Kind::Contact);
-        if (!feed)
-            return ids;
-        for (const GDataEntryPtr &entry : feed->entries()) {
-            const auto contact = std::dynamic_pointer_cast<GDataEntryContact>(entry);
-            if (contact && !contact->isDeleted())
-                ids << tolvane::tolvaneABID(*contact);
-        }
+        for (const GDataEntryContactPtr &contact : serverContacts())
+            ids << tolvane::tolvaneABID(*contact);
         return ids;
     }
+    int reached(const QStringList &people)
+    {
+        const QStringList ids = serverABIDs();
+        return int(
+            (QSet<QString>(ids.begin(), ids.end()) & QSet<QString>(people.begin(), people.end()))
+                .size());
+    }
+
+    QProcess agent;
 };
 
 } // namespace
 
 // Logged out, 300 new people wait: the push and then the quit cannot write them with 4 KB free.
-// Listening switched off and on again meanwhile, whose snapshot takes what was saved while
-// silenced as done, does not take them as done either.
+// Listening switched off and on again meanwhile, which hands what changed while silenced to the
+// push, does not take them as done either.
 TEST_F(AgentFullDiskTest, WorkThePendingFilesCouldNotTake_IsPushedOnceByTheNextStart)
 {
     constexpr int kPeople = 300;
-    setMainPreference(pushkeys::autoABStrict, false);
-    setMainPreference(agentkeys::tolvaneAgentDoesPoll, false);
     struct Case
     {
         const char *what;
@@ -82,22 +125,60 @@ TEST_F(AgentFullDiskTest, WorkThePendingFilesCouldNotTake_IsPushedOnceByTheNextS
                                  "push or start")
                       .arg(disk.path()));
         delegate.reset();
-        const QSet<QString> expected(people.begin(), people.end());
-        const auto reached = [&] {
-            const QStringList ids = serverABIDs();
-            return int((QSet<QString>(ids.begin(), ids.end()) & expected).size());
-        };
-        EXPECT_EQ(reached(), 0);
+        EXPECT_EQ(reached(people), 0);
 
         // Room again: the next start finds the 300 and pushes each of them once.
         ASSERT_TRUE(QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler"))));
         ASSERT_TRUE(startAndLogIn());
-        EXPECT_TRUE(runUntil([&] { return reached() == kPeople; }, 60000)) << reached();
+        EXPECT_TRUE(runUntil([&, this] { return reached(people) == kPeople; }, 60000))
+            << reached(people);
         ASSERT_TRUE(runUntil([this] { return !delegate->sharedABUpdateTool()->isPushing(); }));
         const QStringList ids = serverABIDs();
         EXPECT_EQ(ids.count(), QSet<QString>(ids.begin(), ids.end()).size()) << "none twice";
-        EXPECT_EQ(reached(), kPeople);
+        EXPECT_EQ(reached(people), kPeople);
         delegate->applicationWillTerminate();
         delegate.reset();
+    }
+}
+
+// Five new people wait in the pending files, which a start hands to a push; Google refuses it, and
+// with the disk full the push cannot write them back. The files keep them until Google has them,
+// so that neither a quit nor a kill -9 loses them.
+TEST_F(AgentFullDiskTest, PendingWorkCarriedByAFailedPush_SurvivesAnEndOnAFullDisk)
+{
+    constexpr int kPeople = 5;
+    const QString creates = QStringLiteral("/m8/feeds/contacts/");
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        const QString what = signal == SIGKILL ? QStringLiteral("killed") : QStringLiteral("quit");
+        SCOPED_TRACE(qPrintable(what));
+        NearlyFullFolder disk;
+        if (!disk.isMounted())
+            GTEST_SKIP() << qPrintable(disk.skipReason());
+        setMainPreference(googlekeys::pendingFolderPath, disk.path());
+        storePassword();
+        // Google refuses every write until the test lets it through.
+        server.injectFault(creates, 503, 1000, 0, false, "POST");
+        ASSERT_TRUE(startAgentProcess());
+        ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
+        const QStringList people = importPeople(what, kPeople);
+        ASSERT_EQ(people.size(), kPeople);
+        ASSERT_TRUE(runUntil(
+            [&] { return pendingfiles::read(disk.path(), pushkeys::kNewFile).size() == kPeople; },
+            30000));
+        // A quit takes the snapshot past them: from now on only the pending files hold them.
+        ASSERT_TRUE(endAgentProcess(SIGTERM));
+
+        ASSERT_TRUE(disk.fillUntilFree(0));
+        ASSERT_TRUE(startAgentProcess());
+        ASSERT_TRUE(runUntil(
+            [] { return agentLog().contains(QStringLiteral("could not be saved in")); }, 30000));
+        ASSERT_TRUE(endAgentProcess(signal));
+
+        ASSERT_TRUE(QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler"))));
+        server.clearFaults();
+        ASSERT_TRUE(startAgentProcess());
+        EXPECT_TRUE(runUntil([&, this] { return reached(people) == kPeople; }, 30000))
+            << reached(people) << " of " << kPeople << " reached Google";
+        ASSERT_TRUE(endAgentProcess(SIGTERM));
     }
 }

@@ -82,8 +82,13 @@ TEST_F(AgentPhotoRetryTest, ARefusedPhotoIsSentAgainUntilGoogleTakesItALostOneIs
         EXPECT_EQ(countLines(photoFailed), failedBefore + 1);
         const int failedWrites = photoWrites();
         EXPECT_GE(failedWrites, 1);
-        // The retry comes after the poll interval.
-        ASSERT_TRUE(runUntil([&, this] { return ended >= 2 && settled(); }, 30000));
+        // The retry comes after the poll interval: its login reads the account again, and pushes
+        // only a photo that is still to go.
+        const QString fetched = QStringLiteral("Google Contacts returned");
+        const int fetches = countLines(fetched);
+        ASSERT_TRUE(
+            runUntil([&, this] { return countLines(fetched) > fetches && settled(); }, 30000));
+        EXPECT_EQ(ended, c.goesAgain ? 2 : 1);
         EXPECT_EQ(photoWrites(), failedWrites + (c.goesAgain ? 1 : 0));
         delegate->applicationWillTerminate();
         delegate.reset();

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -450,7 +451,8 @@ TEST_F(AgentProcessTest, KilledWhileGoogleIsAway_TheRestartPushesEachOfAThousand
 }
 
 // Killed while its batches are on their way: the restart's push decides against Google as it is
-// now, so the people whose batch the server applied are updated, never added a second time.
+// now, so the people whose batch the server applied are never added a second time, and those it
+// did not apply are added once.
 TEST_F(AgentProcessTest, KilledMidPush_TheRestartMakesNoDuplicateAndMissesNoOne)
 {
     constexpr int kPeople = 300;
@@ -470,16 +472,30 @@ TEST_F(AgentProcessTest, KilledMidPush_TheRestartMakesNoDuplicateAndMissesNoOne)
     ASSERT_TRUE(first.waitForFinished(10000));
 
     // The killed push may have had every batch applied: the titles alone cannot tell that the
-    // restart's push has happened, so its own requests are counted.
+    // restart's push has happened, so its own requests are watched until they stop.
     server.clearRequestLog();
     ASSERT_TRUE(startAgentProcess(first));
     const auto carried = [this] {
         return batchOperations(QStringLiteral("insert")) +
                batchOperations(QStringLiteral("update"));
     };
-    ASSERT_TRUE(runUntil([&] { return carried() >= kPeople; }, 90000)) << carried();
-    ASSERT_TRUE(runUntil([this] { return serverContactTitles().size() >= kPeople; }, 60000))
+    ASSERT_TRUE(runUntil([this] { return serverContactTitles().size() >= kPeople; }, 90000))
         << serverContactTitles().size();
+    ASSERT_TRUE(
+        runUntil([this] { return !server.requestsTo(QStringLiteral("/full")).isEmpty(); }, 30000));
+    qsizetype requests = -1;
+    QElapsedTimer quiet;
+    ASSERT_TRUE(runUntil(
+        [&, this] {
+            QThread::msleep(100);
+            const qsizetype now = server.requestLog().size();
+            if (now != requests) {
+                requests = now;
+                quiet.start();
+            }
+            return quiet.elapsed() > 3000;
+        },
+        60000));
     const QStringList titles = serverContactTitles();
     EXPECT_EQ(titles.size(), kPeople);
     EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), kPeople);
@@ -487,7 +503,7 @@ TEST_F(AgentProcessTest, KilledMidPush_TheRestartMakesNoDuplicateAndMissesNoOne)
     ASSERT_TRUE(first.waitForFinished(20000));
     const QStringList after = serverContactTitles();
     EXPECT_EQ(after.size(), kPeople);
-    EXPECT_EQ(carried(), kPeople) << "each person carried once by the restart";
+    EXPECT_LE(carried(), kPeople) << "none carried twice by the restart";
 }
 
 #include "agentprocesstest.moc"

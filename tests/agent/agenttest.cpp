@@ -181,15 +181,25 @@ bool AgentTest::storeHoldsSnapshot()
     return status && !status->abContactCount().isNull();
 }
 
+std::vector<GDataEntryContactPtr> AgentTest::serverContacts()
+{
+    std::vector<GDataEntryContactPtr> contacts;
+    const GDataFeedPtr feed = server.entries(kAccount, GDataEntryBase::Kind::Contact);
+    if (!feed)
+        return contacts;
+    for (const GDataEntryPtr &entry : feed->entries()) {
+        const auto contact = std::dynamic_pointer_cast<GDataEntryContact>(entry);
+        if (contact && !contact->isDeleted())
+            contacts.push_back(contact);
+    }
+    return contacts;
+}
+
 QStringList AgentTest::serverContactTitles()
 {
     QStringList titles;
-    const GDataFeedPtr feed = server.entries(kAccount, GDataEntryBase::Kind::Contact);
-    if (!feed)
-        return titles;
-    for (const GDataEntryPtr &entry : feed->entries())
-        if (!entry->isDeleted())
-            titles << entry->title().value_or(QString());
+    for (const GDataEntryContactPtr &contact : serverContacts())
+        titles << contact->title().value_or(QString());
     return titles;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/statusappdelegate.h"
+#include "platform/gdata/entries/gdataentrycontact.h"
 #include "tests/support/gdatatestserver.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/scriptedprompter.h"
@@ -40,7 +41,8 @@ protected:
     QStringList importPeople(const QString &last, int count);
     // Whether the store holds a snapshot with counts: the agent's login fetch has ended.
     bool storeHoldsSnapshot();
-    // The titles of the contacts the server holds (no tombstones).
+    // The contacts the server holds (no tombstones), and their titles.
+    std::vector<GDataEntryContactPtr> serverContacts();
     QStringList serverContactTitles();
     int countLines(const QString &text) const;
     QString pendingFolder() const { return folder(QStringLiteral("pending")); }

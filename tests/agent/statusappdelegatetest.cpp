@@ -159,26 +159,66 @@ TEST_F(AgentTest, ListeningSwitchedOnTwice_DeliversAChangeOnce)
     EXPECT_FALSE(delegate->isListening());
 }
 
-TEST_F(AgentTest, SilencedSaves_AreNeverPushedAfterListeningIsBack)
+// Another program (the data loader's pass) silences the agent while it writes; a person saved
+// meanwhile by someone else reaches Google once listening is back on, and only once.
+TEST_F(AgentTest, SilencedSaves_ArePushedOnceListeningIsBack)
 {
     ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
     delegate->setABNotifications(false);
     addPersonElsewhere(QStringLiteral("Silent"), QStringLiteral("Save"));
     delegate->setABNotifications(true);
-    server.clearRequestLog();
-    // The journal entry is read only now, after listening is back on.
-    for (int i = 0; i < 20; ++i) {
-        AddressBook::shared()->checkForExternalChanges();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("Silent Save")));
-    // Nor at the next login's comparison.
+    const auto pushedOnce = [this] {
+        return serverContactTitles().count(QStringLiteral("Silent Save")) == 1 &&
+               !delegate->sharedABUpdateTool()->isPushing();
+    };
+    EXPECT_TRUE(runUntil(pushedOnce));
+    // Nor again at the next login's comparison.
     delegate->pauseStop();
     delegate->pauseStop();
     ASSERT_TRUE(runUntil([this] { return delegate->appGoogleContactTool()->isLoggedIn(); }));
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("Silent Save")));
+    EXPECT_TRUE(runUntil(pushedOnce));
+    EXPECT_EQ(serverContactTitles().count(QStringLiteral("Silent Save")), 1);
+}
+
+// The snapshot stays where the first login put it while the agent pushes; the comparison then
+// hands the push only the records Google has not confirmed taking as the book holds them: a new
+// person, and one changed since its push, not the people and the group pushed and left alone.
+TEST_F(AgentTest, ComparisonWithAnOldSnapshot_HandsOnlyWhatGoogleHasNotConfirmed)
+{
+    ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
+    const QStringList pushed = importPeople(QStringLiteral("Pushed"), 3);
+    ASSERT_EQ(pushed.size(), 3);
+    const QString club = abtool({QStringLiteral("add-group"), QStringLiteral("Club")}).trimmed();
+    ASSERT_FALSE(club.isEmpty());
+    GoogleABAutoUpdate *push = delegate->sharedABUpdateTool();
+    const auto groupOnGoogle = [this] {
+        const GDataFeedPtr feed = server.entries(kAccount, GDataEntryBase::Kind::ContactGroup);
+        for (const GDataEntryPtr &entry : feed ? feed->entries() : std::vector<GDataEntryPtr>())
+            if (entry->title() == QStringLiteral("Club"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(runUntil([&, this] {
+        AddressBook::shared()->checkForExternalChanges();
+        return serverContactTitles().size() == 3 && groupOnGoogle() && !push->isPushing();
+    }));
+    delegate->setABNotifications(false);
+    const QString added = addPersonElsewhere(QStringLiteral("Not"), QStringLiteral("Pushed"));
+    ASSERT_FALSE(added.isEmpty());
+    ASSERT_FALSE(abtool({QStringLiteral("set"), pushed[1], QStringLiteral("Note"),
+                         QStringLiteral("Changed since its push")})
+                     .isNull());
+    AddressBook::shared()->checkForExternalChanges();
+
+    delegate->loadPendingABChanges();
+    EXPECT_EQ(push->newIDs(), (QSet<QString>{pushed[1], added}));
+    // A new person was modified since the snapshot too.
+    EXPECT_EQ(push->changedIDs(), (QSet<QString>{pushed[1], added}));
+    EXPECT_TRUE(push->deletedIDs().isEmpty());
 }
 
 TEST_F(AgentTest, LoggedOut_ChangesGoToThePendingFileAndTheNextLoginPushesThem)

@@ -1,4 +1,5 @@
 // The automatic push against the loopback server.
+#include "tests/support/google/anotherclient.h"
 #include "tests/support/google/commandservertest.h"
 #include "tests/support/google/uploadservertest.h"
 
@@ -178,6 +179,106 @@ TEST_F(GoogleABAutoUpdateTest, SmartGroups_NewOnesAreFollowed_DeletedOnesLeaveGo
     ASSERT_TRUE(runUntil([&] { return fixture.ended == ended + 1; }));
     EXPECT_EQ(serverGroupTitles(), QStringList{QStringLiteral("Plain")});
     EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
+}
+
+// Google took Ann, Ben, Club and Band from a push; another client then renames Ann's contact and
+// Club and deletes Ben's contact and Band. Handed to a push again unchanged (a retry, the
+// comparison after a login), none is sent: the renames stay and nothing is made again. Once the
+// book changes them they go, the deleted ones made again.
+TEST_F(GoogleABAutoUpdateTest, RecordsUnchangedSinceGoogleTookThem_OverwriteAndRemakeNothing)
+{
+    const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    const PersonPtr ben = addPerson(QStringLiteral("Ben"), QStringLiteral("Ray"));
+    const GroupPtr club = addGroup(QStringLiteral("Club"), {});
+    const GroupPtr band = addGroup(QStringLiteral("Band"), {});
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+    fixture.push.autoABUpdateNew(
+        {ann->uniqueId(), ben->uniqueId(), club->uniqueId(), band->uniqueId()}, {}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+    ASSERT_EQ(serverContactTitles(),
+              (QStringList{QStringLiteral("Ann Lee"), QStringLiteral("Ben Ray")}));
+    ASSERT_EQ(serverGroupTitles(), (QStringList{QStringLiteral("Band"), QStringLiteral("Club")}));
+    const auto onServer = [this](GDataEntryBase::Kind kind, const QString &title) {
+        for (const GDataEntryPtr &entry : serverEntries(kind))
+            if (!entry->isDeleted() && entry->title() == title)
+                return entry->copy();
+        return GDataEntryPtr();
+    };
+    for (const auto &[kind, title] :
+         {std::pair(GDataEntryBase::Kind::Contact, QStringLiteral("Ann Lee")),
+          std::pair(GDataEntryBase::Kind::ContactGroup, QStringLiteral("Club"))}) {
+        const GDataEntryPtr renamed = onServer(kind, title);
+        ASSERT_TRUE(renamed);
+        renamed->setTitle(QStringLiteral("Phone ") + title);
+        ASSERT_EQ(anotherclient::updateContact(server.baseUrl(), kUser, kPassword, *renamed),
+                  QString());
+    }
+    for (const auto &[kind, title] :
+         {std::pair(GDataEntryBase::Kind::Contact, QStringLiteral("Ben Ray")),
+          std::pair(GDataEntryBase::Kind::ContactGroup, QStringLiteral("Band"))}) {
+        const GDataEntryPtr deleted = onServer(kind, title);
+        ASSERT_TRUE(deleted);
+        ASSERT_EQ(anotherclient::deleteContact(server.baseUrl(), kUser, kPassword, *deleted),
+                  QString());
+    }
+
+    struct Case
+    {
+        const char *what;
+        bool edited;
+        QStringList contacts;
+        QStringList groups;
+    };
+    const Case cases[] = {
+        {"unchanged", false, {QStringLiteral("Phone Ann Lee")}, {QStringLiteral("Phone Club")}},
+        {"edited in the book",
+         true,
+         {QStringLiteral("Ann Lee"), QStringLiteral("Ben Ray")},
+         {QStringLiteral("Brass Band"), QStringLiteral("Chess Club")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.edited) {
+            waitBeforeEditing(ann);
+            for (const PersonPtr &person : {ann, ben})
+                person->setValueForProperty(QStringLiteral("Met at the fair"), kABNoteProperty);
+            club->setValueForProperty(QStringLiteral("Chess Club"), kABGroupNameProperty);
+            band->setValueForProperty(QStringLiteral("Brass Band"), kABGroupNameProperty);
+            ASSERT_TRUE(AddressBook::shared()->save());
+        }
+        server.clearRequestLog();
+        const int ended = fixture.ended;
+        fixture.push.autoABUpdateNew({ann->uniqueId(), band->uniqueId()},
+                                     {ben->uniqueId(), club->uniqueId()}, {});
+        ASSERT_TRUE(runUntil([&] { return fixture.ended == ended + 1; }));
+        EXPECT_EQ(writeRequests().isEmpty(), !c.edited) << writeRequests().join(u' ').toStdString();
+        QStringList contacts = serverContactTitles();
+        contacts.sort();
+        EXPECT_EQ(contacts, c.contacts);
+        EXPECT_EQ(serverGroupTitles(), c.groups);
+    }
+    EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
+}
+
+// Google confirms the version of the record a write was built from: an edit made while the write
+// was on its way still goes with the next push.
+TEST_F(GoogleABAutoUpdateTest, EditWhileTheWriteIsOnItsWay_GoesWithTheNextPush)
+{
+    const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+    server.injectFault(QStringLiteral("/batch"), 0, 1, 1500, false, "POST");
+    fixture.push.autoABUpdateNew({ann->uniqueId()}, {}, {});
+    ASSERT_TRUE(runUntil([&] { return !requestsTo(QStringLiteral("/batch")).isEmpty(); }));
+    ann->setValueForProperty(QStringLiteral("Anna"), kABFirstNameProperty);
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 1; }));
+    ASSERT_EQ(serverContactTitles(), QStringList{QStringLiteral("Ann Lee")});
+
+    fixture.push.autoABUpdateNew({}, {ann->uniqueId()}, {});
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 2; }));
+    EXPECT_EQ(serverContactTitles(), QStringList{QStringLiteral("Anna Lee")});
 }
 
 // What Google did not take for a reason a later try can get past waits in the pending files and
