@@ -74,6 +74,48 @@ GoogleBackup googleBackup()
     }
 }
 
+void offerGoogleBackup(GoogleContactTool &tool, QWidget *window,
+                       const std::function<void(bool backup)> &decided)
+{
+    // Whether Google holds anything to back up is read from the lists as they are now.
+    tool.setGoogleUserDefaults();
+    const GoogleBackup mode = googleBackup();
+    if (mode != GoogleBackup::Ask) {
+        decided(mode == GoogleBackup::Always);
+        return;
+    }
+    Prompter::current().beginSheet(
+        Prompt{confirmtexts::googleBackupTitle,
+               confirmtexts::googleBackupText,
+               {confirmtexts::stop, confirmtexts::backupThenProceed, confirmtexts::skipBackup}},
+        window, [decided](int code) {
+            if (code != kAlertFirstButtonReturn)
+                decided(code == kAlertSecondButtonReturn);
+        });
+}
+
+namespace {
+
+// The backup chosen, then the second question where the deletion is heavy; the backup is written
+// only once the user has gone on, and without it (it has said why) nothing goes.
+void backUpThenAskAgain(GoogleContactTool &tool, const passcounts::PassCounts &counts,
+                        QWidget *window, const std::function<void()> &proceed)
+{
+    const QPointer<GoogleContactTool> engine(&tool);
+    const QPointer<QWidget> sheetWindow(window);
+    offerGoogleBackup(tool, window, [engine, counts, sheetWindow, proceed](bool backup) {
+        askAgainIfHeavy(
+            counts, sheetWindow,
+            [engine, proceed, backup] {
+                if (engine && (!backup || engine->backupGoogleContacts()))
+                    proceed();
+            },
+            [] {});
+    });
+}
+
+} // namespace
+
 void confirmGoogleDeletion(GoogleContactTool &tool, const passcounts::PassCounts &counts,
                            QWidget *window, const std::function<void()> &send)
 {
@@ -81,33 +123,26 @@ void confirmGoogleDeletion(GoogleContactTool &tool, const passcounts::PassCounts
         send();
         return;
     }
-    // Whether Google holds anything to back up is read from the lists as they are now.
-    tool.setGoogleUserDefaults();
-    const QPointer<GoogleContactTool> engine(&tool);
-    const QPointer<QWidget> sheetWindow(window);
-    const auto askAgain = [engine, counts, sheetWindow, send](bool backup) {
-        askAgainIfHeavy(
-            counts, sheetWindow,
-            [engine, send, backup] {
-                // A backup that could not be written has said so; without it nothing goes.
-                if (engine && (!backup || engine->backupGoogleContacts()))
-                    send();
-            },
-            [] {});
-    };
-    const GoogleBackup mode = googleBackup();
-    if (mode != GoogleBackup::Ask) {
-        askAgain(mode == GoogleBackup::Always);
+    backUpThenAskAgain(tool, counts, window, send);
+}
+
+void confirmGoogleDeleteCommand(GoogleContactTool &tool, const passcounts::PassCounts &counts,
+                                QWidget *window, const std::function<void()> &proceed)
+{
+    if (!counts.deletesAnything()) {
+        proceed();
         return;
     }
-    Prompter::current().beginSheet(
-        Prompt{confirmtexts::googleBackupTitle,
-               confirmtexts::googleBackupText,
-               {confirmtexts::stop, confirmtexts::backupThenProceed, confirmtexts::skipBackup}},
-        window, [askAgain](int code) {
-            if (code != kAlertFirstButtonReturn)
-                askAgain(code == kAlertSecondButtonReturn);
-        });
+    const QPointer<GoogleContactTool> engine(&tool);
+    const QPointer<QWidget> sheetWindow(window);
+    Prompter::current().beginSheet(Prompt{confirmtexts::changesTitle,
+                                          passcounts::countsMessage(counts),
+                                          {confirmtexts::stop, confirmtexts::proceed}},
+                                   window, [engine, counts, sheetWindow, proceed](int code) {
+                                       if (code == kAlertSecondButtonReturn && engine)
+                                           backUpThenAskAgain(*engine, counts, sheetWindow,
+                                                              proceed);
+                                   });
 }
 
 } // namespace changeconfirmation

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "google/edits/edittexts.h"
+
 #include <QString>
 
 // What the windows that change a side in bulk put to the user before they change it: the counts
@@ -16,15 +18,11 @@ inline const QString skipBackup = QStringLiteral("Skip the backup, just Proceed"
 // What a confirmed change is about to do, before it changes anything.
 inline const QString changesTitle = QStringLiteral("This update is about to make these changes:");
 inline const QString changesLine = QStringLiteral("%1: delete %2 and %3, add %4 and %5.");
-inline const QString oneContact = QStringLiteral("1 contact");
-inline const QString contactsCount = QStringLiteral("%1 contacts");
-inline const QString oneGroup = QStringLiteral("1 group");
-inline const QString groupsCount = QStringLiteral("%1 groups");
-// The count with the noun of one where it is one, else with the noun of several.
-inline QString counted(int count, const QString &one, const QString &several)
-{
-    return count == 1 ? one : several.arg(count);
-}
+inline const QString &oneContact = edittexts::oneContact;
+inline const QString &contactsCount = edittexts::contactsCount;
+inline const QString &oneGroup = edittexts::oneGroup;
+inline const QString &groupsCount = edittexts::groupsCount;
+using edittexts::counted;
 inline const QString googleSide = QStringLiteral("Google");
 inline const QString addressBookSide = QStringLiteral("Address Book");
 inline const QString heavyDeletionTitle =
@@ -36,12 +34,11 @@ inline const QString deleteOneGoogleContact = QStringLiteral("Delete 1 Google co
 inline const QString deleteAddressBookContacts = QStringLiteral("Delete %1 Address Book contacts");
 inline const QString deleteOneAddressBookContact = QStringLiteral("Delete 1 Address Book contact");
 
-// The backup of Google offered before a deletion of most of its contacts, where the preferences
-// ask for one.
+// The backup of Google offered before a deletion in bulk, where the preferences ask for one.
 inline const QString googleBackupTitle =
     QStringLiteral("Back up your Google Contacts before they are deleted?");
-inline const QString googleBackupText = QStringLiteral(
-    "Based on your preferences, Google data is backed up before a deletion this large if you "
-    "choose so.");
+inline const QString googleBackupText =
+    QStringLiteral("Based on your preferences, Google data is backed up before a deletion if you "
+                   "choose so.");
 
 } // namespace confirmtexts

@@ -16,7 +16,7 @@ void AppDelegate::setIsLoginItem(bool isLoginItem)
 
 QString AppDelegate::agentLoginItemPath() const
 {
-    return payloadinstaller::installedAgentPath(m_folders);
+    return payloadinstaller::agentPayloadPath();
 }
 
 bool AppDelegate::loginItemExistsForPath(const QString &path) const

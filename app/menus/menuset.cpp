@@ -12,7 +12,9 @@ namespace {
 
 const char *const kCommandProperty = "tolvaneCommand";
 
-// The title every group menu carries; the item that hangs it gives the visible name.
+// The title every group menu is made with. Once an item hangs the menu, Qt reads and writes the
+// menu's title through that item's text, so the title is never set again: the item keeps its own
+// name.
 const QString kGroupMenuTitle = QStringLiteral("__");
 
 struct Item
@@ -110,7 +112,6 @@ void MenuSet::rebuildGroupMenu(const GroupMenu &groupMenu)
 {
     QMenu &menu = *groupMenu.menu;
     menu.clear();
-    menu.setTitle(kGroupMenuTitle);
     QStringList names = m_groupNames ? m_groupNames(groupMenu.source) : QStringList();
     QCollator collator;
     std::sort(names.begin(), names.end(),

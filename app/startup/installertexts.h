@@ -10,18 +10,7 @@ namespace installertexts {
 inline const QString libraryCreated = QStringLiteral("Library Folder - Created.");
 inline const QString libraryFound = QStringLiteral("Library Folder - Found.");
 
-inline const QString agentInstalled = QStringLiteral("Agent Tolvane.app - Installed.");
-inline const QString agentInstallFailure = QStringLiteral("ERROR -- Agent Tolvane.app - Installation Failure - unable to write new file.");
 inline const QString agentPayloadMissing = QStringLiteral("Agent Tolvane.app - Payload Not Located.");
-inline const QString agentExisting = QStringLiteral("Agent Tolvane.app - Existing file was found.");
-inline const QString agentNotQuit = QStringLiteral("ERROR -- Agent Tolvane.app - Update Failure - could not quit running application.");
-inline const QString agentHalted = QStringLiteral("Agent Tolvane.app - Running application was halted.");
-inline const QString agentNotRunning = QStringLiteral("Agent Tolvane.app - Application was not running");
-inline const QString agentNotDeleted = QStringLiteral("ERROR -- Agent Tolvane.app - Update Failure - unable to delete older file.");
-inline const QString agentUpdated = QStringLiteral("Agent Tolvane.app - Updated.");
-inline const QString agentNotCopied = QStringLiteral("ERROR -- Agent Tolvane.app - Update Failure - unable to copy newer file.");
-inline const QString agentRestarted = QStringLiteral("Agent Tolvane.app - Halted application was started again.");
-inline const QString agentNotRestarted = QStringLiteral("ERROR -- Agent Tolvane.app - halted application could not be started again.");
 inline const QString agentEntryNotWritten = QStringLiteral("ERROR -- Agent Tolvane.app - desktop entry could not be written: %1");
 
 inline const QString dataCreated = QStringLiteral("Data Folder - Created.");
@@ -46,19 +35,11 @@ inline const QString servicesFolderFound = QStringLiteral("Doman Services Folder
 inline const QString servicesFolderCreated = QStringLiteral("Local Domain Services Folder - Created.");
 inline const QString servicesFolderFailure = QStringLiteral("ERROR - unable to create user domain level service --  'Service'menu item will not be available");
 
-inline const QString serviceInstalled = QStringLiteral("TolvaneService.service - Installed");
-inline const QString serviceInstallFailure = QStringLiteral("ERROR -- TolvaneService.service - Installation Failure - unable to write new file.");
 inline const QString servicePayloadMissing = QStringLiteral("TolvaneService.service - Payload Not Located.");
-inline const QString serviceExisting = QStringLiteral("Existing TolvaneService.service - Found.");
-inline const QString serviceNotQuit = QStringLiteral("ERROR -- TolvaneService.service - Update Failure - could not quit running service.");
-inline const QString serviceHalted = QStringLiteral("TolvaneService.service - Running service was halted.");
-inline const QString serviceNotRunning = QStringLiteral("TolvaneService.service - Servcie was not running");
-inline const QString serviceNotDeleted = QStringLiteral("ERROR -- TolvaneService.service - Update Failure - unable to delete older file.");
-inline const QString serviceUpdated = QStringLiteral("TolvaneService.service - Updated.");
 inline const QString serviceEntryNotWritten = QStringLiteral("ERROR -- TolvaneService.service - desktop entry could not be written: %1");
-inline const QString serviceNotCopied = QStringLiteral("ERROR -- TolvaneService.service - Update Failure - unable to copy newer file.");
 
 inline const QString packagedProgramUsed = QStringLiteral("%1 - Installed by the package, used where it is.");
+inline const QString builtProgramUsed = QStringLiteral("%1 - Beside the program, used where it is.");
 inline const QString copyRemoved = QStringLiteral("%1 - Copy made by an earlier version removed.");
 inline const QString copyNotRemoved = QStringLiteral("ERROR -- %1 - Copy made by an earlier version could not be removed.");
 inline const QString loginItemNotMoved = QStringLiteral("ERROR -- login item of %1 could not be moved to the installed agent: %2");

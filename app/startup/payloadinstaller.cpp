@@ -4,16 +4,12 @@
 #include "app/startup/installertexts.h"
 #include "foundation/log.h"
 #include "foundation/programfolder.h"
-#include "foundation/vozuveva/vozuvevaappcontrol.h"
 #include "platform/defaults/durablefile.h"
 #include "platform/defaults/privatepaths.h"
-#include "platform/scripting/busprograms.h"
 #include "platform/scripting/desktopentry.h"
 #include "platform/scripting/desktopentryvalues.h"
 #include "platform/ui/loginitems.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,9 +28,6 @@ namespace {
 
 const QString kClass = QStringLiteral("AppDelegate(PrivateUtilities)");
 const QString kOp = QStringLiteral("setupFileAndFolderEnvironment");
-
-// How long a quit program may take to give up its bus name before it is started again.
-constexpr int kQuitWaitMs = 5000;
 
 constexpr QFile::Permissions kProgramPermissions = QFile::ReadOwner | QFile::WriteOwner |
                                                    QFile::ExeOwner | QFile::ReadUser |
@@ -182,12 +175,21 @@ QString agentCopyPath(const FolderLayout &layout)
     return QDir(layout.libraryFolderPath).filePath(bundleinfo::kAgentFileName);
 }
 
-// The agent that the package put in place replaces the copy an earlier start made, with the
-// login item that started that copy.
-void useThePackagedAgent(const FolderLayout &layout)
+// The agent runs where it lies, beside this program, whether a package put it there or a build
+// made it: a copy of it in every home would be the size of the program and stale after the next
+// build. A copy an earlier start made, and its entry, give way to it, and the login item that
+// started that copy starts it instead.
+void useTheAgentWhereItLies(const FolderLayout &layout, bool packaged)
 {
     const QString copy = agentCopyPath(layout);
     removeOwnCopy(agentDesktopEntryPath(), copy);
+    // The package's own entry names it; otherwise an entry of ours does, by which it is started.
+    if (!packaged) {
+        QString error;
+        if (!writeDesktopEntry(agentDesktopEntryPath(), QStringLiteral("Agent Tolvane"),
+                               agentPayloadPath(), bundleinfo::kAgentBundleIdentifier, &error))
+            tlog::write(installertexts::agentEntryNotWritten.arg(error));
+    }
     if (!loginitems::loginItemExistsForPath(copy))
         return;
     QString error;
@@ -195,67 +197,6 @@ void useThePackagedAgent(const FolderLayout &layout)
         !loginitems::addLoginItem(bundleinfo::kAgentBundleIdentifier + QStringLiteral(".desktop"),
                                   QStringLiteral("Agent Tolvane"), agentPayloadPath(), &error))
         tlog::write(installertexts::loginItemNotMoved.arg(copy, error));
-}
-
-// Waits until the program has left the bus, so that the copy started again can own its name.
-bool waitUntilGone(const QString &bundleIdentifier)
-{
-    QDeadlineTimer deadline(kQuitWaitMs);
-    while (busprograms::isRunning(bundleIdentifier)) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void writeAgentEntry(const FolderLayout &layout)
-{
-    QString error;
-    if (!writeDesktopEntry(agentDesktopEntryPath(), QStringLiteral("Agent Tolvane"),
-                           installedAgentPath(layout), bundleinfo::kAgentBundleIdentifier, &error))
-        tlog::write(installertexts::agentEntryNotWritten.arg(error));
-}
-
-void restartAgent()
-{
-    if (VozuVeva::launchApplication(bundleinfo::kAgentBundleIdentifier) == u"True")
-        trace(installertexts::agentRestarted);
-    else
-        tlog::write(installertexts::agentNotRestarted);
-}
-
-void updateAgent(const FolderLayout &layout, const QString &source, const QString &destination)
-{
-    trace(installertexts::agentExisting);
-    const bool running = VozuVeva::isApplicationRunning(bundleinfo::kAgentBundleIdentifier);
-    if (running) {
-        if (!VozuVeva::quitApplication(bundleinfo::kAgentBundleIdentifier) ||
-            !waitUntilGone(bundleinfo::kAgentBundleIdentifier)) {
-            trace(installertexts::agentNotQuit);
-            return;
-        }
-        trace(installertexts::agentHalted);
-    } else {
-        trace(installertexts::agentNotRunning);
-    }
-    switch (replaceFile(source, destination)) {
-    case Replacement::Replaced:
-        trace(installertexts::agentUpdated);
-        break;
-    case Replacement::CopyFailed:
-        trace(installertexts::agentNotCopied);
-        break;
-    case Replacement::RenameFailed:
-        trace(installertexts::agentNotDeleted);
-        break;
-    }
-    writeAgentEntry(layout);
-    // The user's automatic push must not stop because the main program replaced the agent's copy:
-    // an agent that was running runs again, with the old copy when the new one could not be put
-    // in place.
-    if (running)
-        restartAgent();
 }
 
 void installDocumentScript(const QString &destination)
@@ -299,34 +240,6 @@ void installSampleScript(const QString &destination)
         trace(installertexts::sampleInstalled);
 }
 
-// Whether the new copy is in place.
-bool updateService(const QString &source, const QString &destination)
-{
-    trace(installertexts::serviceExisting);
-    if (VozuVeva::isApplicationRunning(bundleinfo::kServiceBundleIdentifier)) {
-        if (!VozuVeva::quitApplication(bundleinfo::kServiceBundleIdentifier) ||
-            !waitUntilGone(bundleinfo::kServiceBundleIdentifier)) {
-            trace(installertexts::serviceNotQuit);
-            return false;
-        }
-        trace(installertexts::serviceHalted);
-    } else {
-        trace(installertexts::serviceNotRunning);
-    }
-    switch (replaceFile(source, destination)) {
-    case Replacement::Replaced:
-        trace(installertexts::serviceUpdated);
-        return true;
-    case Replacement::CopyFailed:
-        trace(installertexts::serviceNotCopied);
-        return false;
-    case Replacement::RenameFailed:
-        trace(installertexts::serviceNotDeleted);
-        return false;
-    }
-    return false;
-}
-
 QString userServicesFolder()
 {
     const QString user = userApplicationsFolder();
@@ -342,31 +255,17 @@ QString userServicesFolder()
     return QString();
 }
 
-// The provider beside the agent in the program's own folder, and its desktop entry in the user's
-// applications; whether both are in place. No program goes into an applications folder.
-bool installServiceCopy(const FolderLayout &layout, const QString &source)
+// The provider's entry among the user's applications, naming it where it lies; no program goes
+// into an applications folder.
+void writeServiceEntry(const QString &source)
 {
     const QString folder = userServicesFolder();
     if (folder.isEmpty())
-        return false;
-    const QString destination =
-        QDir(layout.libraryFolderPath).filePath(bundleinfo::kServiceFileName);
-    if (QFileInfo::exists(destination)) {
-        if (!updateService(source, destination))
-            return false;
-    } else if (replaceFile(source, destination) == Replacement::Replaced) {
-        tlog::message(kClass, kOp, installertexts::serviceInstalled);
-    } else {
-        trace(installertexts::serviceInstallFailure);
-        return false;
-    }
+        return;
     QString error;
-    if (!writeDesktopEntry(serviceEntryIn(folder), QStringLiteral("TolvaneService"), destination,
-                           bundleinfo::kServiceBundleIdentifier, &error)) {
+    if (!writeDesktopEntry(serviceEntryIn(folder), QStringLiteral("TolvaneService"), source,
+                           bundleinfo::kServiceBundleIdentifier, &error))
         tlog::write(installertexts::serviceEntryNotWritten.arg(error));
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -379,13 +278,6 @@ QString agentPayloadPath()
 QString servicePayloadPath()
 {
     return programfolder::programPath(bundleinfo::kServiceFileName);
-}
-
-QString installedAgentPath(const FolderLayout &layout)
-{
-    return packagedProgram(bundleinfo::kAgentBundleIdentifier, agentPayloadPath())
-               ? agentPayloadPath()
-               : agentCopyPath(layout);
 }
 
 QString agentDesktopEntryPath()
@@ -403,27 +295,15 @@ void createLibraryFolder(const FolderLayout &layout)
 void installAgent(const FolderLayout &layout)
 {
     const QString source = agentPayloadPath();
-    const QString destination = installedAgentPath(layout);
     if (!QFileInfo(source).isFile()) {
-        // An installed copy stays as it is.
+        // A copy an earlier version made stays as it is.
         trace(installertexts::agentPayloadMissing);
         return;
     }
-    if (destination == source) {
-        trace(installertexts::packagedProgramUsed.arg(source));
-        useThePackagedAgent(layout);
-        return;
-    }
-    if (QFileInfo::exists(destination)) {
-        updateAgent(layout, source, destination);
-        return;
-    }
-    if (replaceFile(source, destination) != Replacement::Replaced) {
-        trace(installertexts::agentInstallFailure);
-        return;
-    }
-    trace(installertexts::agentInstalled);
-    writeAgentEntry(layout);
+    const bool packaged = packagedProgram(bundleinfo::kAgentBundleIdentifier, source);
+    trace((packaged ? installertexts::packagedProgramUsed : installertexts::builtProgramUsed)
+              .arg(source));
+    useTheAgentWhereItLies(layout, packaged);
 }
 
 QString createDataFolder(const FolderLayout &layout, const QString &dataFileName)
@@ -459,11 +339,16 @@ void installService(const FolderLayout &layout)
         trace(installertexts::servicePayloadMissing);
         return;
     }
+    // As the agent, the provider runs where it lies, and a copy an earlier start made beside the
+    // agent's gives way to it.
+    removeOwnCopy(serviceEntryIn(userApplicationsFolder()),
+                  QDir(layout.libraryFolderPath).filePath(bundleinfo::kServiceFileName));
     if (packagedProgram(bundleinfo::kServiceBundleIdentifier, source)) {
         trace(installertexts::packagedProgramUsed.arg(source));
         return;
     }
-    installServiceCopy(layout, source);
+    trace(installertexts::builtProgramUsed.arg(source));
+    writeServiceEntry(source);
 }
 
 void createWorkFolders(const FolderLayout &layout)

@@ -4,9 +4,10 @@
 
 #include <QString>
 
-// Lays out the program's folder and installs, from the program's own payloads, the agent, the
-// Services provider and the two scripts, at every launch. Every failure is logged and the launch
-// goes on. Nothing is written outside the user's home.
+// Lays out the program's folder, names the agent and the Services provider where they lie beside
+// the running program, and installs the two scripts from the program's own payloads, at every
+// launch. Every failure is logged and the launch goes on. Nothing is written outside the user's
+// home.
 namespace payloadinstaller {
 
 // Where the payloads are found: the agent and the Services provider beside the running program,
@@ -20,21 +21,21 @@ inline const QString kDocumentScriptPayload =
 inline const QString kSampleScriptName = QStringLiteral("TolvaneSimpleSampleScript.applescript");
 inline const QString kDocumentScriptName = QStringLiteral("GetCurrentDocumentData.applescript");
 
-// The agent that runs: the one the package put beside this program, named by the package's
-// desktop entry, or else the copy in L; and the desktop entry through which a copy is found and
-// started.
-QString installedAgentPath(const FolderLayout &layout);
+// The desktop entry of ours through which the agent is started where no package's entry names it.
 QString agentDesktopEntryPath();
 
 void createLibraryFolder(const FolderLayout &layout);
+// The agent runs where it lies: named by the package's entry, or else by an entry of ours in the
+// user's applications. A copy an earlier version put into the program's folder, and its entry,
+// give way to it, and the login item that started the copy starts it instead.
 void installAgent(const FolderLayout &layout);
 // Makes the data folder when missing and answers the path of the store file of that name in it,
 // resolved to the real folder.
 QString createDataFolder(const FolderLayout &layout, const QString &dataFileName);
 void installScripts(const FolderLayout &layout);
-// A provider that the package put in place is used there. Otherwise a copy goes into L beside the
-// agent and its desktop entry into the user's applications. Copies that earlier versions put into
-// an applications folder are taken away either way.
+// The provider too runs where it lies, named by the package's entry or by an entry of ours in the
+// user's applications. Copies that earlier versions put into the program's folder or into an
+// applications folder are taken away.
 void installService(const FolderLayout &layout);
 // tmp, backups, restart, pending and pending/archives, in this order.
 void createWorkFolders(const FolderLayout &layout);

@@ -10,6 +10,7 @@
 #include "platform/scripting/busapplication.h"
 #include "platform/scripting/busprograms.h"
 #include "platform/scripting/quitsignals.h"
+#include "platform/ui/onscreenwindows.h"
 #include "platform/ui/preferencewritenotice.h"
 #include "platform/ui/termination.h"
 
@@ -105,6 +106,7 @@ int runTolvane(QApplication &app, const QStringList &files)
     // A logout ends a desktop program with SIGTERM: the quit steps run then, as on a quit, also
     // under an alert of start-up, whose loop the signal ends.
     quitsignals::install(&app);
+    onscreenwindows::install(app);
     if (!AppDelegate::initialize())
         return EXIT_SUCCESS;
     AppDelegate delegate;

@@ -1,6 +1,7 @@
 #include "app/windows/windowcontroller.h"
 
 #include "google/engine/googlecontacttool.h"
+#include "google/engine/googlecontacttooluidelegate.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -71,10 +72,18 @@ void WindowController::takeEngineDelegates()
     GoogleContactTool *const tool = googleTool();
     if (!tool)
         return;
+    const auto *const holder = dynamic_cast<const WindowController *>(tool->uiDelegate());
+    if (holder && holder != this && holder->runsEngineJob())
+        return;
     if (GoogleContactToolUIDelegate *const delegate = engineUIDelegate())
         tool->setUIDelegate(delegate);
     if (GoogleContactToolDataDelegate *const delegate = engineDataDelegate())
         tool->setDataDelegate(delegate);
+}
+
+bool WindowController::runsEngineJob() const
+{
+    return false;
 }
 
 bool WindowController::useIntersection() const

@@ -52,8 +52,12 @@ public:
     // What the window answers as the engine's UI and data delegate; null when it takes neither.
     virtual GoogleContactToolUIDelegate *engineUIDelegate();
     virtual GoogleContactToolDataDelegate *engineDataDelegate();
-    // Makes the window its engine's UI and data delegate, as it does when it becomes key.
+    // Makes the window its engine's UI and data delegate, as it does when it becomes key; not
+    // while another window runs a job on the engine.
     void takeEngineDelegates();
+    // Whether the window runs a job on its engine that hears its steps and its end through the
+    // delegate roles: no other window takes them meanwhile, by coming to the front.
+    virtual bool runsEngineJob() const;
 
     // The browser's group set operator: union (false) or intersection (true).
     virtual bool useIntersection() const;

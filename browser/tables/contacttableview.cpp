@@ -5,6 +5,7 @@
 #include "browser/tables/rowsdrag.h"
 #include "browser/tables/tablekeys.h"
 #include "browser/tables/tabletexts.h"
+#include "google/browser/pseudogroups.h"
 #include "google/engine/googlekeys.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/ui/beep.h"
@@ -21,6 +22,20 @@ namespace {
 constexpr int kSafeButton = 1;
 
 const QString kName = QStringLiteral("name");
+const QString kAllRowType = QStringLiteral("a");
+
+// The selected groups a contact can be removed from: Google's own. The All row and the program's
+// own lists (the newest contacts, the companies, those in no group...) only show the contacts
+// that meet their rule, with no membership to take away: there Delete deletes, as in the All row.
+QList<GroupRow> removableGroups(const QList<GroupRow> &selected)
+{
+    QList<GroupRow> groups;
+    for (const GroupRow &row : selected) {
+        if (row.groupType != kAllRowType && !pseudogroups::isPseudoGroup(row.identifier))
+            groups.append(row);
+    }
+    return groups;
+}
 
 } // namespace
 
@@ -72,9 +87,11 @@ void ContactTableView::deleteContacts()
             break;
         }
     }
-    const bool inGroup = m_groupsTableView && m_groupsTableView->lastSelectedRow() > 0;
-    if (inGroup)
-        askToRemove(gIDs, firstName);
+    const QList<GroupRow> groups = m_groupsTableView
+                                       ? removableGroups(m_groupsTableView->selectedGroupRows())
+                                       : QList<GroupRow>();
+    if (!groups.isEmpty())
+        askToRemove(gIDs, firstName, groups);
     else if (UserDefaults::standard().boolForKey(googlekeys::gmUpdateNeverRemoveContacts))
         Prompter::current().beginSheet(
             Prompt{tabletexts::contactsNotDeletable, tabletexts::whereTheRuleIs, {tabletexts::ok}},
@@ -83,9 +100,9 @@ void ContactTableView::deleteContacts()
         askToDelete(gIDs, firstName);
 }
 
-void ContactTableView::askToRemove(const QStringList &gIDs, const QString &firstName)
+void ContactTableView::askToRemove(const QStringList &gIDs, const QString &firstName,
+                                   const QList<GroupRow> &groups)
 {
-    const QList<GroupRow> groups = m_groupsTableView->selectedGroupRows();
     QStringList identifiers;
     for (const GroupRow &group : groups)
         identifiers.append(group.identifier);

@@ -1,8 +1,11 @@
 // The browser's contact table. Return opens the selected contact's editor; the Delete keys ask
-// before the selected contacts are deleted from Google, or, while a group other than the All row
-// is selected, removed from the selected groups.
+// before the selected contacts are deleted from Google, or, while one of Google's groups is
+// selected, removed from the selected Google groups.
 #pragma once
 
+#include "browser/models/grouprows.h"
+
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -38,7 +41,8 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
-    void askToRemove(const QStringList &gIDs, const QString &firstName);
+    void askToRemove(const QStringList &gIDs, const QString &firstName,
+                     const QList<GroupRow> &groups);
     void askToDelete(const QStringList &gIDs, const QString &firstName);
 
     QPointer<GroupTableView> m_groupsTableView;

@@ -48,12 +48,6 @@ QList<GroupRow> GroupTableView::selectedGroupRows() const
     return rows;
 }
 
-int GroupTableView::lastSelectedRow() const
-{
-    const QList<int> rows = sortedRows(selectionModel());
-    return rows.isEmpty() ? -1 : rows.back();
-}
-
 void GroupTableView::keyPressEvent(QKeyEvent *event)
 {
     const tablekeys::Key key = tablekeys::keyOf(*event);

@@ -18,8 +18,6 @@ public:
 
     // The selected group rows, in table order; none while the model is not a group model.
     QList<GroupRow> selectedGroupRows() const;
-    // The highest selected row; -1 for none.
-    int lastSelectedRow() const;
 
     // Asks to delete the selected groups, or tells that the preferences forbid it.
     void deleteGroups();

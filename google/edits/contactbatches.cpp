@@ -112,13 +112,20 @@ void GoogleContactTool::batchRemoveContactsFromGroups(const QList<QVariantMap> &
 {
     if (contacts.isEmpty())
         return;
+    // A contact in none of the groups (shown beside them by a list of the program's own) has no
+    // membership to lose, and is not sent: an update of it would change nothing.
     const std::vector<GDataFeedPtr> feeds =
         editFeeds(m_lists, identifiersOf(contacts), kUpdate, &removeFromGroupsCounter,
                   [&](const GDataEntryContactPtr &contact) {
-                      for (const QString &groupID : groupIDs)
+                      bool removed = false;
+                      for (const QString &groupID : groupIDs) {
+                          if (!isMember(*contact, groupID))
+                              continue;
                           contact->removeGroupMembershipInfo(
                               GDataGroupMembershipInfo::groupMembershipInfoWithHref(groupID));
-                      return true;
+                          removed = true;
+                      }
+                      return removed;
                   });
     sendBrowserBatch(batchfeeds::batchURLOf(m_contactFeed), feeds);
     if (m_uiDelegate)

@@ -13,6 +13,7 @@
 #include "addressbook/records/recordlists.h"
 #include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsaving.h"
+#include "app/confirm/changeconfirmation.h"
 #include "app/confirm/confirmtexts.h"
 #include "app/confirm/passcounts.h"
 #include "app/prefs/preftitles.h"
@@ -560,12 +561,16 @@ bool DataMoverWindowController::fetchBeforeChanges(const QString &failedText,
     m_tool->setGroupFetchError(std::nullopt);
     m_tool->setContactFetchError(std::nullopt);
     m_confirmedFetchDone = false;
+    // The fetch's end comes back through the delegate roles, which the window in front (the
+    // browser whose menu the command came from) would otherwise take as it becomes key again.
+    m_fetchingBeforeChanges = true;
     m_tool->fetchAllGroupsAndContactsWithDidFinishSelector(kFetchedStep);
     const QDeadlineTimer deadline(kFetchWaitMs);
     const auto failed = [this] { return m_tool->groupFetchError() || m_tool->contactFetchError(); };
     while (!m_confirmedFetchDone && !failed() && !deadline.hasExpired() &&
            !quitsignals::quitRequested())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    m_fetchingBeforeChanges = false;
     // A logout or a shutdown came meanwhile: the program is ending, and changes nothing more.
     if (quitsignals::quitRequested())
         return false;
@@ -766,10 +771,10 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
 }
 
 // The Google side: the engine asks and does the work; once the user has confirmed, the counts
-// of what goes, taken from the lists fetched anew, are put to the user before anything is sent.
-// Once they are confirmed too, the lists are fetched once more, so that the engine sends only
-// what was counted and still meets its rule as Google holds it then: another client may have
-// changed the account while the counts were up.
+// of what goes, taken from the lists fetched anew, are put to the user before anything is sent,
+// and the backup is offered as before a full update. Once they are confirmed too, the lists are
+// fetched once more, so that the engine sends only what was counted and still meets its rule as
+// Google holds it then: another client may have changed the account while the counts were up.
 
 void DataMoverWindowController::confirmGoogleDeletes(
     const std::function<std::vector<GDataEntryPtr>()> &doomed, const std::function<void()> &send)
@@ -778,14 +783,13 @@ void DataMoverWindowController::confirmGoogleDeletes(
                             confirmedtexts::deleteRefetchIncomplete))
         return;
     const QPointer<DataMoverWindowController> self(this);
-    confirmChanges(
-        passcounts::ofGoogleDeletes(doomed(), int(m_tool->contactArray().size())),
-        [self, send] {
+    changeconfirmation::confirmGoogleDeleteCommand(
+        *m_tool, passcounts::ofGoogleDeletes(doomed(), int(m_tool->contactArray().size())),
+        QApplication::activeWindow(), [self, send] {
             if (self && self->fetchBeforeChanges(confirmedtexts::deleteRefetchFailed,
                                                  confirmedtexts::deleteRefetchIncomplete))
                 send();
-        },
-        [] {});
+        });
 }
 
 void DataMoverWindowController::uploadFromABABGroup(const QString &name)

@@ -720,7 +720,8 @@ void DataMoverWindowController::countGoogleLists()
             ++inGroups;
     }
     m_totalGoogleNoGroups = lists.contactCount() - inGroups;
-    m_totalGoogleGroups = lists.groupCount();
+    // The groups the Google table lists: Google's system groups are no rows of it.
+    m_totalGoogleGroups = int(pseudogroups::nonSystemGroupsArray(lists).size());
     m_totalGoogleContacts = lists.contactCount();
     // Written only when they change: the lists change at every fetch, and every write makes the
     // other programs read the preferences again.

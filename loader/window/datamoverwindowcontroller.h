@@ -74,6 +74,9 @@ public:
     bool processRunning() const { return m_process.running; }
     // No process runs and the fetch that follows one has come back.
     bool isIdle() const { return !m_process.running && !m_refetchPending; }
+    // A process, or the fetch before a confirmed action's changes, hears its next steps through
+    // the engine's delegate roles: the window in front does not take them meanwhile.
+    bool runsEngineJob() const override { return !isIdle() || m_fetchingBeforeChanges; }
 
     // The backing data.
     void setABBackingData();
@@ -411,6 +414,7 @@ private:
     bool fetchBeforeChanges(const QString &failedText, const QString &incompleteText);
     GoogleContactTool *deletingEngine();
     bool m_confirmedFetchDone = false;
+    bool m_fetchingBeforeChanges = false;
 
     // The main menu's commands, by name, with the menu item as sender where they take a name.
     void registerMenuCommands();

@@ -9,6 +9,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/scripting/desktopentry.h"
 #include "platform/store/managedobjectcontext.h"
 #include "tests/support/app/mainprogramtest.h"
 
@@ -42,9 +43,12 @@ TEST_F(FirstStartTest, LaysOutItsFolderInstallsItsPayloadsAndOpensTheStore)
     }
     EXPECT_TRUE(QFileInfo::exists(defaults.stringForKey(googlekeys::datafilePath)));
 
-    EXPECT_TRUE(QFileInfo(library(bundleinfo::kAgentFileName)).isExecutable());
-    EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") +
-                                  "/applications/com.zel-tor.agentTolvane.desktop"));
+    // The agent is started where it lies, beside the program, through an entry of ours.
+    EXPECT_FALSE(QFileInfo::exists(library(bundleinfo::kAgentFileName)));
+    EXPECT_EQ(DesktopEntry::read(qEnvironmentVariable("XDG_DATA_HOME") +
+                                 "/applications/com.zel-tor.agentTolvane.desktop")
+                  .exec,
+              QStringList{agentPayload()});
     EXPECT_TRUE(QFileInfo(library("scripts/TolvaneSimpleSampleScript.applescript")).isExecutable());
     EXPECT_TRUE(QFileInfo::exists(library("scripts/GetCurrentDocumentData.applescript")));
 

@@ -30,7 +30,7 @@ protected:
 TEST_F(LoginItemTest, TheCheckboxAddsTheInstalledAgentAndASecondToggleRemovesIt)
 {
     ASSERT_TRUE(startProgram());
-    const QString agent = library("agent-tolvane");
+    const QString agent = agentPayload();
     EXPECT_EQ(delegate->agentLoginItemPath(), agent);
     EXPECT_FALSE(delegate->loginItemExistsForPath(agent));
     QSignalSpy spy(delegate.get(), &AppDelegate::isLoginItemChanged);

@@ -253,7 +253,6 @@ TEST_F(MenuCommandsTest, AddressBookGroupMenusListTheCurrentGroupsSortedAndRunTh
         ASSERT_TRUE(manual && smart);
         journal.clear();
         ASSERT_TRUE(choose(*manual, QStringLiteral("Work people")));
-        EXPECT_EQ(manual->title(), "__");
         EXPECT_EQ(titlesOf(*manual), (QStringList{"Work people", "Zoo"}));
         ASSERT_TRUE(choose(*smart, QStringLiteral("Lees")));
         EXPECT_EQ(titlesOf(*smart), QStringList{"Lees"});

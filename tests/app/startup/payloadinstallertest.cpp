@@ -55,11 +55,6 @@ protected:
         payload.close();
         ASSERT_TRUE(payload.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
-    QByteArray installedAgent() const
-    {
-        QFile agent(payloadinstaller::installedAgentPath(layout));
-        return agent.open(QIODevice::ReadOnly) ? agent.readAll() : QByteArray();
-    }
     static bool agentRunning(bool running)
     {
         QDeadlineTimer deadline(10000);
@@ -132,79 +127,52 @@ protected:
     FolderLayout layout;
 };
 
-TEST_F(PayloadInstallerTest, AMissingAgentPayloadIsSaidAndLeavesTheInstalledCopy)
+TEST_F(PayloadInstallerTest, AMissingAgentPayloadIsSaidAndNamesNoAgent)
 {
     payloadinstaller::installAgent(layout);
     EXPECT_TRUE(lines().contains(
         "[AppDelegate(PrivateUtilities) setupFileAndFolderEnvironment] - Agent Tolvane.app - "
         "Payload Not Located."));
-    EXPECT_FALSE(QFileInfo::exists(payloadinstaller::installedAgentPath(layout)));
+    EXPECT_FALSE(QFileInfo::exists(payloadinstaller::agentDesktopEntryPath()));
 }
 
-TEST_F(PayloadInstallerTest, TheAgentIsInstalledWithADesktopEntryThatStartsIt)
+// A program started from a build folder starts the agent built beside it, where it lies: nothing
+// is copied into the user's home, and the next build's agent is the one that runs.
+TEST_F(PayloadInstallerTest, TheBuiltAgentIsStartedWhereItLiesThroughAnEntryOfOurs)
 {
     writeAgentPayload("first");
     payloadinstaller::installAgent(layout);
-    EXPECT_TRUE(installedAgent().contains("# first"));
-    EXPECT_TRUE(QFileInfo(payloadinstaller::installedAgentPath(layout)).isExecutable());
+    EXPECT_TRUE(QDir(layout.libraryFolderPath).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(busprograms::executablePath(bundleinfo::kAgentBundleIdentifier),
-              payloadinstaller::installedAgentPath(layout));
+              payloadinstaller::agentPayloadPath());
     // Its windows show the agent's icon, which the package installs under the same name.
     EXPECT_EQ(DesktopEntry::forBundleIdentifier(bundleinfo::kAgentBundleIdentifier).icon,
               bundleinfo::kAgentBundleIdentifier);
+    EXPECT_TRUE(lines().contains(
+        "[AppDelegate(PrivateUtilities) setupFileAndFolderEnvironment] - " +
+        payloadinstaller::agentPayloadPath() + " - Beside the program, used where it is."));
     startInstalledAgent();
+
+    // A later start leaves the running agent alone: there is no copy to replace.
+    const QString running = busprograms::runningBusName(bundleinfo::kAgentBundleIdentifier);
+    writeAgentPayload("rebuilt");
+    payloadinstaller::installAgent(layout);
+    EXPECT_EQ(busprograms::runningBusName(bundleinfo::kAgentBundleIdentifier), running);
+    EXPECT_TRUE(QDir(layout.libraryFolderPath).entryList(QDir::Files).isEmpty());
 }
 
-// The launch entry quotes the agent's path as desktop entries are read: a data folder holding a
-// space, a quote, "$", "%" or a backquote still names the installed agent, which then starts.
+// The entry quotes the agent's path as desktop entries are read: a program folder holding a space,
+// a quote, "$", "%" or a backquote still names the agent, which then starts.
 TEST_F(PayloadInstallerTest, AnAgentPathWithReservedCharacters_IsNamedAndStartedByItsEntry)
 {
-    const QString data = QDir::homePath() + QStringLiteral("/a \"quoted\" $HOME at 100% `x`");
-    ASSERT_TRUE(QDir().mkpath(data));
-    qputenv("XDG_DATA_HOME", data.toUtf8());
-    layout = FolderLayout::current();
-    payloadinstaller::createLibraryFolder(layout);
-    ASSERT_TRUE(payloadinstaller::installedAgentPath(layout).startsWith(data));
+    const QString odd = programFolder.filePath(QStringLiteral("a \"quoted\" $HOME at 100% `x`"));
+    ASSERT_TRUE(QDir().mkpath(odd));
+    programfolder::setPathForTesting(odd);
     writeAgentPayload("odd");
     payloadinstaller::installAgent(layout);
     EXPECT_EQ(busprograms::executablePath(bundleinfo::kAgentBundleIdentifier),
-              payloadinstaller::installedAgentPath(layout));
+              payloadinstaller::agentPayloadPath());
     startInstalledAgent();
-}
-
-TEST_F(PayloadInstallerTest, ARunningAgentIsQuitReplacedAndStartedAgain)
-{
-    writeAgentPayload("first");
-    payloadinstaller::installAgent(layout);
-    startInstalledAgent();
-    const QString before = busprograms::runningBusName(bundleinfo::kAgentBundleIdentifier);
-
-    writeAgentPayload("second");
-    payloadinstaller::installAgent(layout);
-    EXPECT_TRUE(installedAgent().contains("# second"));
-    EXPECT_TRUE(agentRunning(true));
-    const QStringList log = lines();
-    EXPECT_TRUE(log.contains("[AppDelegate(PrivateUtilities) setupFileAndFolderEnvironment] - "
-                             "Agent Tolvane.app - Running application was halted."));
-    EXPECT_TRUE(log.contains("[AppDelegate(PrivateUtilities) setupFileAndFolderEnvironment] - "
-                             "Agent Tolvane.app - Updated."));
-}
-
-TEST_F(PayloadInstallerTest, ACopyThatCannotBeWrittenLeavesTheOldAgentRunning)
-{
-    writeAgentPayload("first");
-    payloadinstaller::installAgent(layout);
-    startInstalledAgent();
-    // The copy in progress cannot be made where a folder stands in its way.
-    ASSERT_TRUE(QDir().mkpath(payloadinstaller::installedAgentPath(layout) + ".new/blocked"));
-
-    writeAgentPayload("second");
-    payloadinstaller::installAgent(layout);
-    EXPECT_TRUE(installedAgent().contains("# first"));
-    EXPECT_TRUE(agentRunning(true));
-    EXPECT_TRUE(lines().contains(
-        "[AppDelegate(PrivateUtilities) setupFileAndFolderEnvironment] - ERROR -- Agent "
-        "Tolvane.app - Update Failure - unable to copy newer file."));
 }
 
 TEST_F(PayloadInstallerTest, TheSampleScriptIsKeptAndTheDocumentScriptReplaced)
@@ -231,19 +199,18 @@ TEST_F(PayloadInstallerTest, TheSampleScriptIsKeptAndTheDocumentScriptReplaced)
 }
 
 // No program goes into an applications folder and nothing outside the user's home is written: the
-// provider's copy lies beside the agent's, and only its entry is among the user's applications.
-TEST_F(PayloadInstallerTest, TheServiceCopyLiesBesideTheAgentAndOnlyItsEntryIsAnApplication)
+// provider is named where it lies, and only its entry is among the user's applications.
+TEST_F(PayloadInstallerTest, TheServiceIsNamedWhereItLiesAndOnlyItsEntryIsAnApplication)
 {
     writePayload(payloadinstaller::servicePayloadPath());
 
     payloadinstaller::installService(layout);
-    const QString copy = QDir(layout.libraryFolderPath).filePath(bundleinfo::kServiceFileName);
-    EXPECT_TRUE(QFileInfo(copy).isExecutable());
+    EXPECT_TRUE(QDir(layout.libraryFolderPath).entryList(QDir::Files).isEmpty());
     const QDir user(qEnvironmentVariable("XDG_DATA_HOME") + "/applications");
     EXPECT_EQ(user.entryList(QDir::Files), QStringList{"com.zel-tor.tolvaneService.desktop"});
     const DesktopEntry entry =
         DesktopEntry::read(user.filePath("com.zel-tor.tolvaneService.desktop"));
-    EXPECT_EQ(entry.exec, QStringList{copy});
+    EXPECT_EQ(entry.exec, QStringList{payloadinstaller::servicePayloadPath()});
     EXPECT_EQ(entry.icon, bundleinfo::kServiceBundleIdentifier);
     EXPECT_TRUE(QDir(localDomain.path()).isEmpty());
 }
@@ -262,42 +229,63 @@ TEST_F(PayloadInstallerTest, ProgramsThePackagePutInPlaceAreUsedWhereTheyAre)
         QFileInfo::exists(QDir(layout.libraryFolderPath).filePath(bundleinfo::kServiceFileName)));
     EXPECT_FALSE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/applications"));
     EXPECT_EQ(packageFiles(), packaged);
-    EXPECT_EQ(payloadinstaller::installedAgentPath(layout), payloadinstaller::agentPayloadPath());
     EXPECT_TRUE(sameProgram(busprograms::executablePath(bundleinfo::kAgentBundleIdentifier),
                             payloadinstaller::agentPayloadPath()));
     startInstalledAgent();
 }
 
-// An earlier start copied the agent and the provider; once the package has put them in place the
-// copies and their entries, which would start the copies instead and outlive the package, go, and
-// the login item starts the package's agent. Entries that are not ours stay.
-TEST_F(PayloadInstallerTest, CopiesOfEarlierVersionsGiveWayToThePackagedPrograms)
+// An earlier start copied the agent and the provider into the program's folder (and an older one
+// the provider into an applications folder). Whether the package put the programs in place or a
+// build made them, the copies and their entries, which would start the copies instead and outlive
+// the programs they came from, go, and the login item starts the agent where it lies. Entries that
+// are not ours stay.
+TEST_F(PayloadInstallerTest, CopiesOfEarlierVersionsGiveWayToTheProgramsWhereTheyLie)
 {
-    writeAgentPayload("old copy");
-    payloadinstaller::installAgent(layout);
-    const QString agentCopy = payloadinstaller::installedAgentPath(layout);
-    QString error;
-    ASSERT_TRUE(loginitems::addLoginItem("com.zel-tor.agentTolvane.desktop", "Agent Tolvane",
-                                         agentCopy, &error));
-    const QDir local(localDomain.filePath("applications"));
-    ASSERT_TRUE(local.mkpath("."));
-    writePayload(local.filePath(bundleinfo::kServiceFileName));
-    writeEntry(local.filePath("com.zel-tor.tolvaneService.desktop"),
-               local.filePath(bundleinfo::kServiceFileName));
-    writeEntry(local.filePath("other.desktop"), local.filePath(bundleinfo::kServiceFileName));
-    installAsPackage();
+    for (const bool packagedNow : {false, true}) {
+        SCOPED_TRACE(packagedNow ? "packaged" : "built");
+        const QDir library(layout.libraryFolderPath);
+        const QString agentCopy = library.filePath(bundleinfo::kAgentFileName);
+        const QString serviceCopy = library.filePath(bundleinfo::kServiceFileName);
+        const QDir user(qEnvironmentVariable("XDG_DATA_HOME") + "/applications");
+        ASSERT_TRUE(user.mkpath("."));
+        writePayload(agentCopy);
+        writePayload(serviceCopy);
+        writeEntry(payloadinstaller::agentDesktopEntryPath(), agentCopy);
+        writeEntry(user.filePath("com.zel-tor.tolvaneService.desktop"), serviceCopy);
+        QString error;
+        ASSERT_TRUE(loginitems::addLoginItem("com.zel-tor.agentTolvane.desktop", "Agent Tolvane",
+                                             agentCopy, &error));
+        const QDir local(localDomain.filePath("applications"));
+        ASSERT_TRUE(local.mkpath("."));
+        writePayload(local.filePath(bundleinfo::kServiceFileName));
+        writeEntry(local.filePath("com.zel-tor.tolvaneService.desktop"),
+                   local.filePath(bundleinfo::kServiceFileName));
+        writeEntry(local.filePath("other.desktop"), local.filePath(bundleinfo::kServiceFileName));
+        if (packagedNow) {
+            installAsPackage();
+        } else {
+            writeAgentPayload("built");
+            writePayload(payloadinstaller::servicePayloadPath());
+        }
 
-    payloadinstaller::installAgent(layout);
-    payloadinstaller::installService(layout);
-    EXPECT_FALSE(QFileInfo::exists(agentCopy));
-    EXPECT_FALSE(QFileInfo::exists(payloadinstaller::agentDesktopEntryPath()));
-    EXPECT_FALSE(QFileInfo::exists(local.filePath(bundleinfo::kServiceFileName)));
-    EXPECT_FALSE(QFileInfo::exists(local.filePath("com.zel-tor.tolvaneService.desktop")));
-    EXPECT_TRUE(QFileInfo::exists(local.filePath("other.desktop")));
-    EXPECT_FALSE(loginitems::loginItemExistsForPath(agentCopy));
-    EXPECT_TRUE(loginitems::loginItemExistsForPath(payloadinstaller::agentPayloadPath()));
-    EXPECT_TRUE(sameProgram(busprograms::executablePath(bundleinfo::kAgentBundleIdentifier),
-                            payloadinstaller::agentPayloadPath()));
+        payloadinstaller::installAgent(layout);
+        payloadinstaller::installService(layout);
+        EXPECT_FALSE(QFileInfo::exists(agentCopy));
+        EXPECT_FALSE(QFileInfo::exists(serviceCopy));
+        EXPECT_FALSE(QFileInfo::exists(local.filePath(bundleinfo::kServiceFileName)));
+        EXPECT_FALSE(QFileInfo::exists(local.filePath("com.zel-tor.tolvaneService.desktop")));
+        EXPECT_TRUE(QFileInfo::exists(local.filePath("other.desktop")));
+        EXPECT_FALSE(loginitems::loginItemExistsForPath(agentCopy));
+        EXPECT_TRUE(loginitems::loginItemExistsForPath(payloadinstaller::agentPayloadPath()));
+        EXPECT_TRUE(sameProgram(busprograms::executablePath(bundleinfo::kAgentBundleIdentifier),
+                                payloadinstaller::agentPayloadPath()));
+        EXPECT_TRUE(sameProgram(busprograms::executablePath(bundleinfo::kServiceBundleIdentifier),
+                                payloadinstaller::servicePayloadPath()));
+        // The package's entries name its programs; ours would stand in front of them.
+        EXPECT_EQ(QFileInfo::exists(payloadinstaller::agentDesktopEntryPath()), !packagedNow);
+        ASSERT_TRUE(
+            loginitems::removeLoginItemsForPath(payloadinstaller::agentPayloadPath(), &error));
+    }
 }
 
 TEST_F(PayloadInstallerTest, TheProgramsFoldersAreTheUsersAloneWhateverTheUmask)

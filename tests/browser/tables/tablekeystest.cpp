@@ -7,6 +7,7 @@
 #include "browser/tables/contacttableview.h"
 #include "browser/tables/grouptableview.h"
 #include "google/engine/googlekeys.h"
+#include "google/engine/listkeys.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/ui/beep.h"
 
@@ -51,6 +52,7 @@ protected:
         // The program's tests share one preferences file when they run in one process.
         UserDefaults::standard().removeObjectForKey(googlekeys::gmUpdateNeverRemoveGroups);
         UserDefaults::standard().removeObjectForKey(googlekeys::gmUpdateNeverRemoveContacts);
+        UserDefaults::standard().removeObjectForKey(listkeys::systemGroupRecentCount);
     }
 
     // Selects the contacts of these rows of the list as shown.
@@ -144,8 +146,12 @@ TEST_F(TableKeysTest, DeleteOnGroups_CancelledOrForbidden_SendsNothing)
     EXPECT_EQ(beeps, 0);
 }
 
-TEST_F(TableKeysTest, DeleteOnContacts_RemovesFromAGroupOrDeletes_ByTheCounts)
+// In the program's own lists (the newest contacts, the companies...) a contact has no membership
+// to lose: Delete there asks to delete, as in the All row, and beside Google's groups it removes
+// from those alone.
+TEST_F(TableKeysTest, DeleteOnContacts_RemovesFromGoogleGroupsOrDeletes_ByTheCounts)
 {
+    UserDefaults::standard().setInteger(10, listkeys::systemGroupRecentCount);
     // The list sorted by name, descending: Eve, Dee Moss, Cy Acme, bo Karl, Ann Lee.
     contacts.sort(contactcolumns::columnOf(u"name"_qs), Qt::DescendingOrder);
     const struct
@@ -155,45 +161,79 @@ TEST_F(TableKeysTest, DeleteOnContacts_RemovesFromAGroupOrDeletes_ByTheCounts)
         QString message;
         QString text;
         QStringList gIDs;
+        // The groups a confirmed removal names; none for a deletion.
+        QStringList removedFrom;
     } cases[] = {
         {{myContacts},
          {0},
          u"Permanently DELETE a Google Contact"_qs,
          u"Permanently DELETE  \"Eve\" ?"_qs,
-         {u"eve"_qs}},
+         {u"eve"_qs},
+         {}},
         {{myContacts},
          {1, 2},
          u"Permanently DELETE multiple Google Contacts"_qs,
          u"Permanently DELETE the 2 selected contacts?"_qs,
-         {u"dee"_qs, u"cy"_qs}},
+         {u"dee"_qs, u"cy"_qs},
+         {}},
+        {{recent},
+         {0},
+         u"Permanently DELETE a Google Contact"_qs,
+         u"Permanently DELETE  \"Eve\" ?"_qs,
+         {u"eve"_qs},
+         {}},
+        // Company and Female: Cy Acme, Ann Lee.
+        {{company, female},
+         {0, 1},
+         u"Permanently DELETE multiple Google Contacts"_qs,
+         u"Permanently DELETE the 2 selected contacts?"_qs,
+         {u"cy"_qs, u"ann"_qs},
+         {}},
+        {{emailOnly},
+         {0},
+         u"Permanently DELETE a Google Contact"_qs,
+         u"Permanently DELETE  \"Eve\" ?"_qs,
+         {u"eve"_qs},
+         {}},
         // Golf lists Cy Acme, then Ann Lee.
         {{golf},
          {1},
          u"Remove one Google Contact from one Google Group"_qs,
          u"Remove  \"Ann Lee\" from the Google Group: Golf?"_qs,
-         {u"ann"_qs}},
+         {u"ann"_qs},
+         {golf}},
         {{golf},
          {0, 1},
          u"Remove multiple Google Contacts from one Google Group"_qs,
          u"Remove the 2 selected contacts from the Google Group: Golf?"_qs,
-         {u"cy"_qs, u"ann"_qs}},
+         {u"cy"_qs, u"ann"_qs},
+         {golf}},
+        // Golf or Recent: every contact; Golf is the one group to remove from.
+        {{golf, recent},
+         {2, 4},
+         u"Remove multiple Google Contacts from one Google Group"_qs,
+         u"Remove the 2 selected contacts from the Google Group: Golf?"_qs,
+         {u"cy"_qs, u"ann"_qs},
+         {golf}},
         // Golf or Work: Cy Acme, bo Karl, Ann Lee.
         {{golf, work},
          {1},
          u"Remove one Google Contact from MULTIPLE Google Groups"_qs,
          u"Remove \"bo Karl\" from the 2 selected Google Groups?"_qs,
-         {u"bo"_qs}},
+         {u"bo"_qs},
+         {golf, work}},
         {{golf, work},
          {0, 2},
          u"Remove MULTIPLE Google Contacts from MULTIPLE Google Groups"_qs,
          u"Remove the selected 2 contacts from the 2 selected Google Groups?"_qs,
-         {u"cy"_qs, u"ann"_qs}},
+         {u"cy"_qs, u"ann"_qs},
+         {golf, work}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
+        SCOPED_TRACE(c.groups.join(u',').toStdString() + ": " + c.text.toStdString());
         controller.selectGroupIdentifiers(c.groups);
         selectContactRows(c.rows);
-        const bool removing = c.groups != QStringList{myContacts};
+        const bool removing = !c.removedFrom.isEmpty();
         QSignalSpy deleted(&contactTable, &ContactTableView::deleteContactsConfirmed);
         QSignalSpy removed(&contactTable, &ContactTableView::removeContactsConfirmed);
         prompter.answer(kAlertFirstButtonReturn);
@@ -207,7 +247,7 @@ TEST_F(TableKeysTest, DeleteOnContacts_RemovesFromAGroupOrDeletes_ByTheCounts)
         ASSERT_TRUE(answered.wait(1000));
         EXPECT_EQ(answered.front().front().toStringList(), c.gIDs);
         if (removing) {
-            EXPECT_EQ(answered.front().back().toStringList(), c.groups);
+            EXPECT_EQ(answered.front().back().toStringList(), c.removedFrom);
         }
         EXPECT_TRUE((removing ? deleted : removed).isEmpty());
     }

@@ -86,8 +86,12 @@ TEST_F(ContactBatchesTest, EntryRefusedInsideAFeed_IsShownThoughReportsAreOff)
     ASSERT_TRUE(runUntilRefreshed());
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().front().prompt.message, "Batch update failed");
+    // The sheet names the contacts, what Google refused and why, and what it took.
     EXPECT_EQ(prompter.shown().front().prompt.informativeText,
-              "Update failed: " + refused + "\n409 Conflict");
+              "Update failed: Google refused 1 contact:\nContact 002 (Conflict)\n\n"
+              "1 contact changed on Google:\nContact 001");
+    EXPECT_EQ(prompter.shown().front().prompt.style, Prompt::Style::Warning);
+    EXPECT_TRUE(engine->lastBatchReport().contains(refused + "\n409 Conflict\n"));
     EXPECT_EQ(serverFlag(contactIDs[1], "gender"), QStringLiteral("M"));
     EXPECT_EQ(serverFlag(contactIDs[2], "gender"), QStringLiteral("F"));
 }
@@ -105,7 +109,9 @@ TEST_F(ContactBatchesTest, EmptyList_SendsAndShowsNothing)
     EXPECT_TRUE(journal.isEmpty());
 }
 
-TEST_F(ContactBatchesTest, ShowGoogleAlerts_ShowsTheReportOfEveryResult)
+// The sheet counts the contacts Google took and names the first of them; the statuses and batch
+// identifiers stay in the report.
+TEST_F(ContactBatchesTest, ShowGoogleAlerts_ShowsTheContactsEverySendChanged)
 {
     UserDefaults::standard().setBool(true, batchkeys::showGoogleAlerts);
     seedAndLogIn({}, 120);
@@ -114,9 +120,59 @@ TEST_F(ContactBatchesTest, ShowGoogleAlerts_ShowsTheReportOfEveryResult)
     ASSERT_EQ(prompter.shown().size(), 1);
     const Prompt &prompt = prompter.shown().front().prompt;
     EXPECT_EQ(prompt.message, "Batch update completed");
-    EXPECT_TRUE(prompt.informativeText.startsWith("Update completed.\nhttp status:200\n\n"));
-    EXPECT_EQ(reportedBatchNumbers(prompt.informativeText).size(), 120);
+    QStringList names;
+    for (int i = 0; i < 10; ++i)
+        names << QStringLiteral("Contact %1").arg(i, 3, 10, QChar(u'0'));
+    EXPECT_EQ(prompt.informativeText, "Update completed.\n120 contacts changed on Google:\n" +
+                                          names.join(u'\n') + "\nand 110 more");
+    EXPECT_EQ(prompt.style, Prompt::Style::Informational);
     EXPECT_EQ(prompt.buttons, QStringList({"OK"}));
+    EXPECT_EQ(reportedBatchNumbers(engine->lastBatchReport()).size(), 120);
+
+    // A deletion names what it deleted, by the names the contacts had.
+    journal.clear();
+    engine->batchDeleteContacts(rowsOf(contactIDs.mid(0, 2)));
+    ASSERT_TRUE(runUntilRefreshed());
+    ASSERT_EQ(prompter.shown().size(), 2);
+    EXPECT_EQ(prompter.shown().back().prompt.informativeText,
+              "Update completed.\n2 contacts deleted on Google:\nContact 000\nContact 001");
+}
+
+// A contact shown beside a group (by a list of the program's own, such as the newest contacts) is
+// not in it: removing it sends nothing, and a send that changed nothing says so, never that it
+// completed, whether or not the alerts are on.
+TEST_F(ContactBatchesTest, RemoveFromGroups_SendsOnlyMembersAndNeverReportsANoChangeAsDone)
+{
+    UserDefaults::standard().setBool(true, batchkeys::showGoogleAlerts);
+    seedAndLogIn({"Friends"}, 3, [](int i) { return i == 0 ? QList<int>{0} : QList<int>{}; });
+    engine->batchRemoveContactsFromGroups(rowsOf(contactIDs.mid(0, 2)), {groupIDs[0]});
+    ASSERT_TRUE(runUntilRefreshed());
+    EXPECT_EQ(batchEntryCounts(), QList<int>({1}));
+    EXPECT_EQ(serverMemberships(contactIDs[0]), QStringList({myContactsID}));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().back().prompt.informativeText,
+              "Update completed.\n1 contact changed on Google:\nContact 000");
+
+    for (const bool alerts : {true, false}) {
+        SCOPED_TRACE(alerts ? "alerts on" : "alerts off");
+        UserDefaults::standard().setBool(alerts, batchkeys::showGoogleAlerts);
+        const QString before = serverContact(contactIDs[1])->ETag().value_or(QString());
+        server.clearRequestLog();
+        journal.clear();
+        const qsizetype shown = prompter.shown().size();
+        // The browser's Recent list names no Google group.
+        engine->batchRemoveContactsFromGroups(rowsOf({contactIDs[1], contactIDs[2]}),
+                                              {groupIDs[0], QStringLiteral("Recent")});
+        ASSERT_TRUE(runUntilRefreshed());
+        EXPECT_TRUE(batchRequests().isEmpty());
+        EXPECT_EQ(serverContact(contactIDs[1])->ETag().value_or(QString()), before);
+        ASSERT_EQ(prompter.shown().size(), shown + 1);
+        const Prompt &prompt = prompter.shown().back().prompt;
+        EXPECT_EQ(prompt.message, "Nothing changed on Google");
+        EXPECT_EQ(prompt.informativeText, "None of the selected contacts needed this change, so "
+                                          "nothing was sent to Google.");
+        EXPECT_EQ(prompt.style, Prompt::Style::Informational);
+    }
 }
 
 TEST_F(ContactBatchesTest, RemoveFromGroups_LeavesTheOtherMemberships)

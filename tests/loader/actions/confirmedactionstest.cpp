@@ -763,6 +763,136 @@ TEST_F(GoogleDeletionTest, ProceedingDeletesWhatWasCounted)
     EXPECT_FALSE(prompter.messages().join("\n").contains("This update deletes"));
 }
 
+// The command chosen in the browser's menu: the browser, in front, becomes key again once the
+// engine's question is answered, while the data loader behind it fetches the lists; the fetch's
+// end still reaches the data loader, which counts and deletes, and gives the roles back after.
+TEST_F(GoogleDeletionTest, TheWindowInFrontTakesNoEngineRolesWhileTheDeleteFetches)
+{
+    delegate->openBrowserView();
+    auto *const browser =
+        qobject_cast<RecordingWindow *>(delegate->googleBrowserWindowController());
+    ASSERT_NE(browser, nullptr);
+    GoogleSide expected = googleSide();
+    expected.contacts.removeOne(contactIDs.at(1)); // Cara, in no group
+    // The fetch before the counts takes a while; the browser becomes key meanwhile.
+    server.injectFault("/m8/feeds/contacts/", 0, 1, 1500, false, "GET");
+    bool scheduled = false;
+    prompter.whileShown([&](const Prompt &prompt) {
+        if (scheduled || prompt.message != deletetexts::noGroupTitle.arg(1))
+            return;
+        scheduled = true;
+        QTimer::singleShot(500, browser, [browser] { browser->takeEngineDelegates(); });
+    });
+    const qsizetype shown = prompter.shown().size();
+    ASSERT_TRUE(answerSheets([&] { loader->removeGoogleGoogleNoGroupContacts(); },
+                             {kAlertSecondButtonReturn, kAlertSecondButtonReturn}));
+    prompter.whileShown({});
+    ASSERT_TRUE(scheduled);
+    EXPECT_EQ(sheetAt(shown + 1).message, loadertexts::changesTitle);
+    EXPECT_TRUE(runUntil([&] { return googleSide() == expected; }, 60000));
+    EXPECT_TRUE(runUntil([&] { return loader->isIdle() && !loader->runsEngineJob(); }));
+    browser->takeEngineDelegates();
+    EXPECT_EQ(tool()->uiDelegate(), browser->engineUIDelegate());
+}
+
+struct DeleteBackupCase
+{
+    const char *name;
+    int backupMode;
+    // After the engine's question and the counts, both answered to go on.
+    QList<int> answers;
+    bool offered;
+    bool backedUp;
+    bool deleted;
+};
+
+const DeleteBackupCase kDeleteBackupCases[] = {
+    {"Never", 0, {}, false, false, true},
+    {"Always", 2, {}, false, true, true},
+    {"AskedAndTaken", 1, {kAlertSecondButtonReturn}, true, true, true},
+    {"AskedAndSkipped", 1, {kAlertThirdButtonReturn}, true, false, true},
+    {"AskedAndStopped", 1, {kAlertFirstButtonReturn}, true, false, false},
+};
+
+void PrintTo(const DeleteBackupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DeleteBackupTest : public GoogleDeletionTest,
+                         public testing::WithParamInterface<DeleteBackupCase>
+{
+protected:
+    // The titles of the contacts the account's one archive holds.
+    QStringList archivedTitles()
+    {
+        const QDir folder(tool()->accountBackupFolderPath());
+        const QStringList zips = folder.entryList({"google_*.zip"}, QDir::Files);
+        if (zips.size() != 1)
+            return {QStringLiteral("%1 archives").arg(zips.size())};
+        QTemporaryDir unzipped;
+        if (!ZeltorFileTool::unzipSource(folder.filePath(zips.front()), unzipped.path()))
+            return {QStringLiteral("not unzipped")};
+        const QDir archive(QDir(unzipped.path()).filePath("Archive"));
+        QStringList titles;
+        for (const QString &list : archive.entryList({"*.contacts"}, QDir::Files)) {
+            const std::optional<QVariant> records =
+                propertylist::readFile(archive.filePath(list), nullptr);
+            for (const QVariant &record : records.value_or(QVariant()).toList())
+                titles << record.toMap().value("name").toString();
+        }
+        titles.sort();
+        return titles;
+    }
+};
+
+// A delete of the Google menu or of the data loader offers the backup as a full update does,
+// whatever its size: after the counts, as the preferences say; a backup asked for holds what the
+// delete then takes away, and Stop at the offer keeps every contact.
+TEST_P(DeleteBackupTest, TheBackupIsOfferedAsThePreferencesSay)
+{
+    const DeleteBackupCase &c = GetParam();
+    UserDefaults::standard().setInteger(c.backupMode, QStringLiteral("gmUpdateBackupMode"));
+    const GoogleSide before = googleSide();
+    GoogleSide expected = before;
+    expected.contacts.removeOne(contactIDs.at(1)); // Cara, in no group
+    const qsizetype shown = prompter.shown().size();
+    ASSERT_TRUE(
+        answerSheets([&] { loader->removeGoogleGoogleNoGroupContacts(); },
+                     QList<int>{kAlertSecondButtonReturn, kAlertSecondButtonReturn} + c.answers));
+    if (c.deleted)
+        EXPECT_TRUE(runUntil([&] { return googleSide() == expected; }, 60000));
+    else
+        EXPECT_EQ(googleSide(), before);
+
+    QStringList messages;
+    for (qsizetype i = shown; i < prompter.shown().size(); ++i)
+        messages << sheetAt(i).message;
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_EQ(messages.at(1), loadertexts::changesTitle);
+    const qsizetype offer =
+        messages.indexOf(QStringLiteral("Back up your Google Contacts before they are deleted?"));
+    EXPECT_EQ(offer >= 0, c.offered) << messages.join(" | ").toStdString();
+    if (offer >= 0) {
+        const Prompt prompt = sheetAt(shown + offer);
+        EXPECT_EQ(offer, 2);
+        EXPECT_EQ(prompt.buttons,
+                  (QStringList{"Stop", "Backup, then Proceed", "Skip the backup, just Proceed"}));
+        EXPECT_EQ(prompt.defaultButton, 0);
+    }
+    if (c.backedUp)
+        EXPECT_TRUE(archivedTitles().contains("Cara Solo"))
+            << archivedTitles().join(", ").toStdString();
+    else
+        EXPECT_TRUE(
+            QDir(tool()->accountBackupFolderPath()).entryList({"*.zip"}, QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DeleteBackupTest, testing::ValuesIn(kDeleteBackupCases),
+                         [](const testing::TestParamInfo<DeleteBackupCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 // A candidate another client or program changed while the engine's question was up, so that it
 // no longer meets the command's rule.
 class ChangedCandidateTest : public GoogleDeletionTest

@@ -16,6 +16,7 @@
 #include "platform/addressbook/searchelement.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
+#include "platform/gdata/entries/gdataentrycontactgroup.h"
 #include "tests/support/addressbook/testpersons.h"
 #include "tests/support/app/urlrecorder.h"
 
@@ -293,7 +294,8 @@ TEST_F(LoaderWindowTest, TheCountersNameOneThingInTheSingular)
 }
 
 // A contact made or deleted by another window (the browser) changes the engine's lists; the
-// loader's Google counters follow without a pass.
+// loader's Google counters follow without a pass. The groups counted are the rows of the Google
+// table: the account's system groups are none of them.
 TEST_F(LoaderWindowTest, TheGoogleCountersFollowTheEnginesListsAndNameOneContactInTheSingular)
 {
     std::vector<GDataEntryPtr> seeded;
@@ -303,12 +305,15 @@ TEST_F(LoaderWindowTest, TheGoogleCountersFollowTheEnginesListsAndNameOneContact
         seeded.push_back(contact);
     }
     server.seedContacts(kAccount, seeded);
+    auto team = std::make_shared<GDataEntryContactGroup>();
+    team->setTitle(QStringLiteral("Team"));
+    server.seedGroups(kAccount, {team});
     ASSERT_TRUE(openLoader());
-    const int groups =
-        int(server.entries(kAccount, GDataEntryBase::Kind::ContactGroup)->entries().size());
-    ASSERT_GT(groups, 1);
+    ASSERT_GT(server.entries(kAccount, GDataEntryBase::Kind::ContactGroup)->entries().size(), 1u)
+        << "the account holds its system groups";
+    EXPECT_EQ(loader->googleGroupModel()->rowCount(), 1);
     EXPECT_EQ(countsShown(loader, "googleCounts"),
-              QStringLiteral("%1 groups, 2 contacts, 2 in no group").arg(groups));
+              QStringLiteral("1 group, 2 contacts, 2 in no group"));
     // What a fetch after a deletion leaves in the lists.
     std::vector<GDataEntryContactPtr> contacts = tool()->lists().contacts();
     ASSERT_EQ(contacts.size(), 2u);
@@ -316,7 +321,7 @@ TEST_F(LoaderWindowTest, TheGoogleCountersFollowTheEnginesListsAndNameOneContact
     tool()->lists().setContacts(contacts);
     QCoreApplication::processEvents();
     EXPECT_EQ(countsShown(loader, "googleCounts"),
-              QStringLiteral("%1 groups, 1 contact, 1 in no group").arg(groups));
+              QStringLiteral("1 group, 1 contact, 1 in no group"));
 }
 
 // A group row counts the group's members of the kinds the upload takes, with the members of its
