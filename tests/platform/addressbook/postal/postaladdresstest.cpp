@@ -4,6 +4,7 @@
 #include "platform/addressbook/postal/postalreader.h"
 #include "platform/addressbook/postal/postalwriter.h"
 #include "platform/defaults/userdefaults.h"
+#include "tests/support/homecountry.h"
 #include "tests/support/postaladdresscases.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +38,7 @@ postal::AddressParts withoutCode(postal::AddressParts parts)
 class PostalAddressTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        UserDefaults::standard().removeObjectForKey(postal::kDefaultCountryKey);
-    }
-
-    static void setHomeCountry(const HomeCountry &home)
-    {
-        UserDefaults::standard().setString(QString::fromUtf8(home.name),
-                                           postal::kDefaultCountryKey);
-    }
+    void TearDown() override { resetHomeCountry(); }
 };
 
 TEST_F(PostalAddressTest, EveryPartOfAnAddressAsPeopleWriteItIsReadIntoItsOwnField)
