@@ -12,6 +12,11 @@ namespace postal {
 // their separators, and the country stands on the last line only where the address holds one.
 QString writeAddress(const AddressParts &address);
 
+// The address book's address as text: as writeAddress writes it, and where the book holds only
+// the code of a country other than home, with that country's name on the last line, so that the
+// text still tells its country to whoever reads it under another home, or none.
+QString writeBookAddress(const AddressParts &address);
+
 // The code of the country whose layout the address is written in.
 QString layoutCodeOf(const AddressParts &address);
 
