@@ -86,7 +86,7 @@ QString postalText(const QVariantMap &copy)
     if (copy.size() == 1 &&
         (copy.contains(kABAddressCountryKey) || copy.contains(kABAddressCountryCodeKey)))
         return QString();
-    return zeltor::clean(addressformatter::formattedAddress(copy));
+    return addressformatter::formattedAddress(copy);
 }
 
 // The parts beside the text, so that Google has nothing to split: the book's street whole, its

@@ -34,8 +34,11 @@ constexpr PostOfficeSeparator kPostOfficeSeparators[] = {
 QString valueOf(const AddressParts &address, Field field)
 {
     switch (field) {
-    case Field::Street:
-        return address.street.trimmed();
+    case Field::Street: {
+        // The book ends a street line with a carriage return; Google's text only with a line feed.
+        QString street = address.street.trimmed();
+        return street.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    }
     case Field::City:
         return address.city.trimmed();
     case Field::State:
@@ -123,7 +126,8 @@ QString countryShownBy(const QString &zip, const QString &state)
 
 // An address that names no country is in the home country where its postcode and state can be
 // the home country's; else in the first country whose postcode and state it holds ("Via Roma 1,
-// 00184 Roma RM" is Italian under any home), else in the first whose postcode it holds.
+// 00184 Roma RM" is Italian under any home), else in the first whose postcode it holds. Without a
+// home country, in the country its parts show.
 QString likelyCountryCode(const AddressParts &address)
 {
     const QString home = defaultCountryCode();

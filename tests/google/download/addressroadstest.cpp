@@ -274,6 +274,21 @@ TEST_P(AddressRoadsTest, TheBooksAddressGoesUpInItsCountrysLayoutWithItsPartsBes
     });
 }
 
+// Australia Post and Canada Post write the town's line without punctuation, Canada Post with two
+// spaces before the postal code: the table's texts of both countries are written so.
+TEST_F(AddressRoadsTest, AustraliasAndCanadasAddressesGoUpAsTheirPostOfficesWriteThem)
+{
+    for (const HomeCountry &home : kHomeCountries) {
+        setHomeCountry(home);
+        for (const PostalAddressCase &c : kWorldAddressCases) {
+            if (qstrcmp(c.code, "au") != 0 && qstrcmp(c.code, "ca") != 0)
+                continue;
+            EXPECT_EQ(uploaded(bookAddress(c)).stringValue, text(c.text))
+                << where("upload text", c, home);
+        }
+    }
+}
+
 TEST_P(AddressRoadsTest, GooglesAddressComesDownWithEachPartInItsField)
 {
     forEveryCase([](const PostalAddressCase &c, const HomeCountry &home) {

@@ -134,7 +134,8 @@ TEST_F(PostalAddressTest, EachCountryIsWrittenInItsPostOfficesLayout)
         {{"10 Downing Street", "London", {}, "SW1A 2AA", {}, {}},
          "United Kingdom",
          "10 Downing Street\nLondon\nSW1A 2AA"},
-        {{"Rose Cottage\nMain Street", "Witney", "Oxfordshire", "OX28 6HA", "England", {}},
+        // The book ends a street line with a carriage return.
+        {{"Rose Cottage\rMain Street", "Witney", "Oxfordshire", "OX28 6HA", "England", {}},
          "United States",
          "Rose Cottage\nMain Street\nWitney\nOxfordshire\nOX28 6HA\nEngland"},
         {{"Main Street", "Kilkenny", "Co. Kilkenny", "R95 A2X9", "Ireland", {}},
