@@ -365,6 +365,19 @@ private:
         --m_bottom;
     }
 
+    // The named fields, and the state where the town stands alone on the postcode's line and the
+    // layout writes the state on the line below, which holds none: "15401 Ferrol A Coruña" as
+    // the layouts of Spain wrote it before the province had a line of its own.
+    QList<Field> withStateBelow(qsizetype lineIndex, const QList<Field> &fields) const
+    {
+        QList<Field> named = namedFields(fields);
+        if (named == QList<Field>{Field::City} && m_reading.parts.state.isEmpty() &&
+            lineIndex + 1 < m_lines.size() &&
+            namedFields(m_lines[lineIndex + 1].fields) == QList<Field>{Field::State})
+            named.append(Field::State);
+        return named;
+    }
+
     // The postcode's own line: what stands before the postcode and after it are the line's
     // other parts, and the fixed words of the layout ("CH-", "〒") are no part.
     void readPostcodeLine(qsizetype lineIndex, const Postcode &zip, bool fromBottom)
@@ -378,8 +391,8 @@ private:
             before.chop(fixed.size());
         before = trimmedPart(withoutPostcodeLabel(m_country, before));
         QString after = trimmedPart(text.mid(zip.start + zip.length));
-        const QList<Field> beforeFields = namedFields(line.fields.mid(0, index));
-        const QList<Field> afterFields = namedFields(line.fields.mid(index + 1));
+        const QList<Field> beforeFields = withStateBelow(lineIndex, line.fields.mid(0, index));
+        const QList<Field> afterFields = withStateBelow(lineIndex, line.fields.mid(index + 1));
         m_reading.parts.zip = text.mid(zip.start, zip.length);
         if (fromBottom && line.fields.size() == 1 && !(before.isEmpty() && after.isEmpty())) {
             // A postcode of a line of its own written on the town's line: after the town (and

@@ -282,6 +282,31 @@ TEST_F(PostalAddressTest, ALastLineIsACountryOnlyWhereItIsNoStateOfTheAddressAbo
     }
 }
 
+// Where a layout writes the state on a line of its own below the town's, a state written at the
+// end of the town's line is the state still ("15401 Ferrol A Coruña", as Spain's addresses were
+// written before the province had a line of its own), and a town named as its province is the
+// town.
+TEST_F(PostalAddressTest, AStateWrittenAfterTheTownWhereTheLayoutPutsItBelowIsTheState)
+{
+    const struct
+    {
+        const char *text;
+        const char *city;
+        const char *state;
+    } cases[] = {
+        {"Calle Real 12\n15401 Ferrol A Coruña\nEspaña", "Ferrol", "A Coruña"},
+        {"Calle Mayor 1\n28013 Madrid\nEspaña", "Madrid", ""},
+        {"Av. Corrientes 1234\n1043 Buenos Aires\nArgentina", "Buenos Aires", ""},
+        {"12 MG Road\nBengaluru 560001 Karnataka\nIndia", "Bengaluru", "Karnataka"},
+    };
+    for (const auto &c : cases) {
+        const postal::AddressParts read =
+            postal::readAddress(QString::fromUtf8(c.text), QStringLiteral("us"));
+        EXPECT_EQ(read.city, QString::fromUtf8(c.city)) << c.text;
+        EXPECT_EQ(read.state, QString::fromUtf8(c.state)) << c.text;
+    }
+}
+
 TEST_F(PostalAddressTest, CountryNamesInEveryFormPeopleWriteGiveTheirCode)
 {
     const struct
