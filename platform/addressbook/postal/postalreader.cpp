@@ -513,7 +513,9 @@ private:
 
 // The better of the country's readings in its own script's layout and in Latin script's, the
 // layout of the text's script first: Japan, Korea and China write Latin letters small to big
-// ("Chuo-ku, Tokyo 100-8994"), their own script big to small.
+// ("Chuo-ku, Tokyo 100-8994"), their own script big to small. Without a postcode to tell, the
+// layout that places a state the country knows is the better ("KOWLOON\nTSIM SHA TSUI\n88 Nathan
+// Road", Hong Kong's in Latin letters in its Chinese order).
 Reading readInCountry(const Segments &segments, const CountryFormat &country)
 {
     bool latin = true;
@@ -524,7 +526,8 @@ Reading readInCountry(const Segments &segments, const CountryFormat &country)
     if (*country.lfmt && !reading.fits()) {
         const QList<LayoutLine> other = countryLayout(country, !latin);
         Reading inOther = LayoutReading(segments, country, other).read();
-        if (inOther.fits())
+        if (std::pair(inOther.fits(), inOther.stateKnown) >
+            std::pair(reading.fits(), reading.stateKnown))
             reading = inOther;
     }
     reading.parts.countryCode = QString::fromLatin1(country.key).toLower();

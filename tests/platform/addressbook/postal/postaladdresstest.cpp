@@ -307,6 +307,20 @@ TEST_F(PostalAddressTest, AStateWrittenAfterTheTownWhereTheLayoutPutsItBelowIsTh
     }
 }
 
+// Hong Kong has no postcode to tell its layout: the order that places its region does, small to
+// big as Hongkong Post writes English, or big to small as it writes Chinese.
+TEST_F(PostalAddressTest, AnAddressWithoutPostcodesIsReadInTheOrderThatPlacesItsRegion)
+{
+    for (const char *text : {"88 Nathan Road\nTSIM SHA TSUI\nKOWLOON\nHONG KONG",
+                             "KOWLOON\nTSIM SHA TSUI\n88 Nathan Road\nHONG KONG"}) {
+        const postal::AddressParts read =
+            postal::readAddress(QString::fromUtf8(text), QStringLiteral("us"));
+        EXPECT_EQ(read.street, QStringLiteral("88 Nathan Road")) << text;
+        EXPECT_EQ(read.city, QStringLiteral("TSIM SHA TSUI")) << text;
+        EXPECT_EQ(read.state, QStringLiteral("KOWLOON")) << text;
+    }
+}
+
 TEST_F(PostalAddressTest, CountryNamesInEveryFormPeopleWriteGiveTheirCode)
 {
     const struct
