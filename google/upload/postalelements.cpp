@@ -50,7 +50,7 @@ QString postalText(const QVariantMap &copy)
     if (copy.size() == 1 &&
         (copy.contains(kABAddressCountryKey) || copy.contains(kABAddressCountryCodeKey)))
         return QString();
-    return zeltor::clean(addressformatter::formattedAddress(copy));
+    return addressformatter::formattedAddress(copy);
 }
 
 // The book keeps a second street line after a carriage return, Google after a line feed.

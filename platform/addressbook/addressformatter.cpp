@@ -16,9 +16,9 @@ QString formattedAddress(const QVariantMap &address)
     const auto part = [&address](const QString &key) {
         return address.value(key).toString();
     };
-    return postal::writeAddress({part(kABAddressStreetKey), part(kABAddressCityKey),
-                                 part(kABAddressStateKey), part(kABAddressZIPKey),
-                                 part(kABAddressCountryKey), part(kABAddressCountryCodeKey)});
+    return postal::writeBookAddress({part(kABAddressStreetKey), part(kABAddressCityKey),
+                                     part(kABAddressStateKey), part(kABAddressZIPKey),
+                                     part(kABAddressCountryKey), part(kABAddressCountryCodeKey)});
 }
 
 } // namespace addressformatter

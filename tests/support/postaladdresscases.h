@@ -5,7 +5,8 @@
 // CTT, PostNL, bpost, POST Luxembourg, Swiss Post, Österreichische Post, PostNord, Posten,
 // Posti, Íslandspóstur, Japan Post, Australia Post, Correios, India Post, NZ Post, Poczta
 // Polska, Česká pošta, SAPO). "country" is the country line as written, "" where the text has
-// none; "code" is the country the address is in.
+// none; "code" is the country the address is in; "source" is the post office's guide the parts
+// come from, where a table names it case by case.
 
 struct PostalAddressCase
 {
@@ -17,6 +18,7 @@ struct PostalAddressCase
     const char *zip;
     const char *country;
     const char *code;
+    const char *source = nullptr;
 };
 
 inline constexpr PostalAddressCase kPostalAddressCases[] = {
@@ -175,6 +177,8 @@ inline constexpr PostalAddressCase kPostalAddressCases[] = {
 };
 
 // The home countries every case is read under: the text's own country decides, not the user's.
+// The last is none: a machine whose locale and time zone name no country (LANG=C.UTF-8, TZ=UTC),
+// where the first start leaves the home country empty.
 struct HomeCountry
 {
     const char *code;
@@ -182,4 +186,4 @@ struct HomeCountry
 };
 
 inline constexpr HomeCountry kHomeCountries[] = {
-    {"us", "United States"}, {"de", "Germany"}, {"gb", "United Kingdom"}};
+    {"us", "United States"}, {"de", "Germany"}, {"gb", "United Kingdom"}, {"", ""}};

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "tests/support/postaladdresscases.h"
+#include "tests/support/worldaddresscases.h"
 
 #include <span>
 #include <vector>
 
-// Every table of postal addresses, for the tests that run over all of them.
-inline constexpr std::span<const PostalAddressCase> kPostalAddressTables[] = {kPostalAddressCases};
+// Every table of postal addresses, for the tests that run over all of them: as people write
+// their addresses, and as their post offices do.
+inline constexpr std::span<const PostalAddressCase> kPostalAddressTables[] = {kPostalAddressCases,
+                                                                              kWorldAddressCases};
 
 // Every case of every table, in order.
 inline std::vector<const PostalAddressCase *> allPostalAddressCases()

@@ -6,7 +6,9 @@
 
 One entry per country: its key, English name, layout ("fmt", and "lfmt" for Latin script where
 the country has one), postcode pattern ("zip"), subdivision keys and names ("sub_keys",
-"sub_names", "sub_lnames"), the parts written in capitals ("upper") and its language ("lang").
+"sub_names", "sub_lnames"), the parts written in capitals ("upper"), its language ("lang") and
+the other names its post office and the UPU write it by ("names"). Where a post office writes
+its addresses otherwise than the metadata says, the post office's layout is taken.
 The build never runs this; the generated file is committed.
 """
 
@@ -28,6 +30,59 @@ SUPPLEMENTS = {
 }
 SUPPLEMENT_SUFFIX = {"IE": {"zip": r"[ ]?[0-9AC-FHKNPRTV-Y]{4}"}}
 
+# Each post office's own layout or postcode where the metadata's is older or differs.
+POST_OFFICE_PRACTICE = {
+    # Hongkong Post, Post Office Guide: flat and floor, building, number and street, the
+    # district, then "Hong Kong", "Kowloon" or "New Territories"; in Chinese the other way round.
+    "HK": {"fmt": "%S%n%C%n%A%n%O%n%N", "lfmt": "%N%n%O%n%A%n%C%n%S"},
+    # Korea Post: five-digit postcodes since 1 August 2015; the six-digit codes of before stay
+    # readable, as address books still hold them.
+    "KR": {"zip": r"\d{5}|\d{3}-\d{3}"},
+    # Russian Post: street and house, the locality, the region, and the index last.
+    "RU": {"fmt": "%N%n%O%n%A%n%C%n%S%n%Z"},
+    # Correos: the province on a line of its own below the postcode and town.
+    "ES": {"fmt": "%N%n%O%n%A%n%Z %C%n%S"},
+    # Singapore Post: the town and the postcode share the last line ("Singapore 408600").
+    "SG": {"fmt": "%N%n%O%n%A%n%C %Z"},
+    # PTT: "POSTCODE District/PROVINCE" on the last line; the provinces (il), by plate number.
+    "TR": {
+        "fmt": "%N%n%O%n%A%n%Z %C/%S",
+        "sub_keys": "~".join((
+            "Adana", "Adıyaman", "Afyonkarahisar", "Ağrı", "Amasya", "Ankara", "Antalya",
+            "Artvin", "Aydın", "Balıkesir", "Bilecik", "Bingöl", "Bitlis", "Bolu", "Burdur",
+            "Bursa",
+            "Çanakkale", "Çankırı", "Çorum", "Denizli", "Diyarbakır", "Edirne", "Elazığ",
+            "Erzincan", "Erzurum", "Eskişehir", "Gaziantep", "Giresun", "Gümüşhane", "Hakkâri",
+            "Hatay", "Isparta", "Mersin", "İstanbul", "İzmir", "Kars", "Kastamonu", "Kayseri",
+            "Kırklareli", "Kırşehir", "Kocaeli", "Konya", "Kütahya", "Malatya", "Manisa",
+            "Kahramanmaraş", "Mardin", "Muğla", "Muş", "Nevşehir", "Niğde", "Ordu", "Rize",
+            "Sakarya", "Samsun", "Siirt", "Sinop", "Sivas", "Tekirdağ", "Tokat", "Trabzon",
+            "Tunceli", "Şanlıurfa", "Uşak", "Van", "Yozgat", "Zonguldak", "Aksaray", "Bayburt",
+            "Karaman", "Kırıkkale", "Batman", "Şırnak", "Bartın", "Ardahan", "Iğdır",
+            "Yalova", "Karabük", "Kilis", "Osmaniye", "Düzce")),
+    },
+}
+
+# States a post office has named since the metadata was written, with their short forms: Correos
+# de México writes Mexico City, a state since 2016, "Ciudad de México" or "CDMX".
+STATES_ADDED = {"MX": [("CDMX", "Ciudad de México")]}
+
+# The names each post office writes its country by, and the UPU's, where neither the metadata
+# nor the Unicode locale data spell them: Korea Post ("Rep. of KOREA", "REPUBLIC OF KOREA"), the
+# UPU ("Korea (Rep.)", "Hong Kong, China"), ISO 3166 ("Korea, Republic of"), China Post
+# ("P.R. China"), Česká pošta ("Česká republika"), Emirates Post ("UAE"), SAPO ("Republic of
+# South Africa"), Singapore Post ("Republic of Singapore").
+POST_OFFICE_NAMES = {
+    "KR": ["Republic of Korea", "Rep. of Korea", "Korea, Republic of", "Korea (Rep.)", "Korea"],
+    "CN": ["People's Republic of China", "P.R. China", "PR China"],
+    "HK": ["Hong Kong, China", "Hong Kong SAR"],
+    "MO": ["Macao, China", "Macau"],
+    "CZ": ["Česká republika"],
+    "AE": ["UAE"],
+    "ZA": ["Republic of South Africa", "RSA"],
+    "SG": ["Republic of Singapore"],
+}
+
 
 def c_string(text):
     """A C string literal holding the UTF-8 text."""
@@ -44,6 +99,16 @@ def countries(path):
             yield json.loads(value)
 
 
+def with_post_office_practice(code, entry):
+    """The entry with its post office's layout, postcode and states, and the names it writes."""
+    entry.update(POST_OFFICE_PRACTICE.get(code, {}))
+    for key, name in STATES_ADDED.get(code, []):
+        entry["sub_keys"] += "~" + key
+        entry["sub_names"] += "~" + name
+    entry["names"] = "~".join(POST_OFFICE_NAMES.get(code, []))
+    return entry
+
+
 def main(source_path, out_path):
     rows = []
     for country in countries(source_path):
@@ -55,11 +120,14 @@ def main(source_path, out_path):
             entry[field] = value
         for field, suffix in SUPPLEMENT_SUFFIX.get(code, {}).items():
             entry[field] = "(?:" + entry[field] + ")" + suffix
-        rows.append("    {" + ", ".join(c_string(entry[field]) for field in FIELDS) + "},")
+        entry = with_post_office_practice(code, entry)
+        rows.append("    {" + ", ".join(c_string(entry[field]) for field in FIELDS + ("names",)) +
+                    "},")
     with open(out_path, "w", encoding="utf-8") as out:
         out.write("// Generated by tools/refdata/postaltable.py from Google's address metadata\n")
         out.write("// (tools/refdata/source/countryinfo.txt, Apache License 2.0). Do not edit.\n")
-        out.write("// key, name, fmt, lfmt, zip, sub_keys, sub_names, sub_lnames, upper, lang\n")
+        out.write("// key, name, fmt, lfmt, zip, sub_keys, sub_names, sub_lnames, upper, lang, "
+                  "names\n")
         out.write("\n".join(rows) + "\n")
 
 

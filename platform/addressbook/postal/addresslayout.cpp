@@ -2,6 +2,7 @@
 
 #include "platform/addressbook/postal/countrytable.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace postal {
@@ -58,6 +59,12 @@ QList<LayoutLine> layoutLines(const QString &fmt)
     }
     endLine();
     return lines;
+}
+
+bool isLatinText(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return !c.isLetter() || c.script() == QChar::Script_Latin; });
 }
 
 QList<LayoutLine> countryLayout(const CountryFormat &country, bool latin)

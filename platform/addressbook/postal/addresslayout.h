@@ -24,6 +24,9 @@ QList<LayoutLine> layoutLines(const QString &fmt);
 
 struct CountryFormat;
 
+// Whether every letter of the text is a Latin one ("Chuo-ku", "Hà Nội"); a text of no letters is.
+bool isLatinText(const QString &text);
+
 // The country's layout (in Latin script where it has one of its own and latin is set), else the
 // layout of the rest of the world; a part it has no place for follows on a line of its own, so
 // that every part is written, and read back, once.

@@ -61,6 +61,13 @@ constexpr const char *kBritishCounties[] = {
     "County Tyrone",
 };
 
+// The signs a country writes before its postcode, and the codes beside its ISO code that
+// European mail once wrote before a postcode for another country ("A-1010 Wien").
+constexpr std::pair<const char *, const char *> kPostcodeLabels[] = {
+    {"JP", "〒"}, {"BR", "CEP"},  {"MX", "C.P."}, {"AT", "A-"},  {"DE", "D-"},  {"FR", "F-"},
+    {"BE", "B-"}, {"IT", "I-"},   {"LU", "L-"},   {"ES", "E-"},  {"PT", "P-"},  {"SE", "S-"},
+    {"NO", "N-"}, {"FI", "FIN-"}, {"HU", "H-"},   {"LI", "FL-"}, {"SM", "RSM-"}};
+
 constexpr const char *kLikelyCountries[] = {"US", "GB", "CA", "AU", "IE", "DE", "FR", "IT",
                                             "ES", "NL", "BE", "CH", "AT", "SE", "NO", "DK",
                                             "FI", "PT", "JP", "BR", "IN", "NZ", "MX"};
@@ -134,6 +141,24 @@ bool isPostcode(const CountryFormat &country, const QString &text)
     return match.hasMatch() && match.capturedStart() == 0 &&
            match.capturedLength() == trimmed.size() &&
            std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+QString withoutPostcodeLabel(const CountryFormat &country, const QString &text)
+{
+    QStringList labels{QString::fromLatin1(country.key) + u'-'};
+    for (const auto &[key, label] : kPostcodeLabels) {
+        if (qstrcmp(key, country.key) == 0)
+            labels.append(QString::fromUtf8(label));
+    }
+    const QString trimmed = text.trimmed();
+    for (const QString &label : labels) {
+        // A label stands as a word of its own ("CEP 01310-200"), never as the end of one.
+        if (trimmed.endsWith(label, Qt::CaseInsensitive) &&
+            (trimmed.size() == label.size() ||
+             trimmed.at(trimmed.size() - label.size() - 1) == u' '))
+            return trimmed.chopped(label.size()).trimmed();
+    }
+    return trimmed;
 }
 
 const QStringList &stateNamesOf(const CountryFormat &country)

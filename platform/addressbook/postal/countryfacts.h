@@ -16,6 +16,11 @@ const QRegularExpression &postcodeExpression(const CountryFormat &country);
 // Whether the text is a whole postcode of the country; every postcode holds a digit.
 bool isPostcode(const CountryFormat &country, const QString &text);
 
+// The text without what people and post offices write right before the country's postcode and
+// is no part of the address: the country's own sign ("〒", "CEP", "C.P.") or its code once written
+// before postcodes for mail across borders ("D-", "CH-", "DK-").
+QString withoutPostcodeLabel(const CountryFormat &country, const QString &text);
+
 // The names and short forms of the country's states (its counties where it has none), as the
 // metadata gives them and as people write them ("County Cork" for "Co. Cork").
 const QStringList &stateNamesOf(const CountryFormat &country);

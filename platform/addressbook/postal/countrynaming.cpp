@@ -34,7 +34,6 @@ constexpr std::pair<const char *, const char *> kWrittenForms[] = {
     {"the czech republic", "cz"},
     {"czech republic", "cz"},
     {"south korea", "kr"},
-    {"republic of korea", "kr"},
     {"russia", "ru"},
 };
 
@@ -59,8 +58,12 @@ QHash<QString, QString> buildNames()
         add(locale.nativeTerritoryName(), code);
     }
     for (const CountryFormat &country : countryFormats()) {
-        if (isCountryCode(QString::fromLatin1(country.key)))
-            add(QString::fromUtf8(country.name), QString::fromLatin1(country.key).toLower());
+        const QString code = QString::fromLatin1(country.key).toLower();
+        if (!isCountryCode(code))
+            continue;
+        add(QString::fromUtf8(country.name), code);
+        for (const QString &name : QString::fromUtf8(country.names).split(u'~'))
+            add(name, code);
     }
     for (const auto &[name, code] : kWrittenForms)
         add(QString::fromUtf8(name), QString::fromLatin1(code));

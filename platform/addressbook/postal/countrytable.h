@@ -20,6 +20,7 @@ struct CountryFormat
     const char *subLNames; // their names in Latin script
     const char *upper;     // the parts written in capitals
     const char *lang;      // the country's language
+    const char *names;     // "~" separated: other names its post office and the UPU write
 };
 
 // Every country of the table, "ZZ" included.

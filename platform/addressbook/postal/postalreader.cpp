@@ -72,7 +72,7 @@ bool hasIdeographs(const QString &text)
 
 QString trimmedPart(QString text)
 {
-    static const QString separators = QStringLiteral(" ,-–");
+    static const QString separators = QStringLiteral(" ,-–/");
     while (!text.isEmpty() && separators.contains(text.front()))
         text.remove(0, 1);
     while (!text.isEmpty() && separators.contains(text.back()))
@@ -102,7 +102,7 @@ std::optional<std::pair<qsizetype, qsizetype>> stateIn(const CountryFormat &coun
         if (QStringView(lower).mid(start, wanted.size()) != wanted)
             continue;
         const QChar beside = atEnd ? text.at(start - 1) : text.at(wanted.size());
-        const bool bounded = beside == u' ' || beside == u',' || beside == u'-' ||
+        const bool bounded = beside == u' ' || beside == u',' || beside == u'-' || beside == u'/' ||
                              (hasIdeographs(name) && hasIdeographs(QString(beside)));
         if (bounded)
             best = {start, wanted.size()};
@@ -224,9 +224,9 @@ public:
         m_reading.zipFound = zip.has_value();
         m_reading.placed = !*m_country.zip;
         for (qsizetype i = 0; i < street; ++i)
-            readFromTop(m_lines[i], zip);
+            readFromTop(i, zip);
         for (qsizetype i = m_lines.size() - 1; i > street; --i)
-            readFromBottom(m_lines[i], zip);
+            readFromBottom(i, zip);
         // Without the postcode its country writes, only a state the country knows tells where
         // the town stands; else every line stays in the street ("Rose Cottage\nThe Green\n
         // Little Snoring").
@@ -280,11 +280,20 @@ private:
 
     void setField(Field field, const QString &value)
     {
-        const QString text = trimmedPart(value);
+        QString text = trimmedPart(value);
         if (text.isEmpty())
             return;
-        if (field == Field::City && m_reading.parts.city.isEmpty())
+        if (field == Field::City && m_reading.parts.city.isEmpty()) {
+            // "Assago (MI)", "Majadahonda (Madrid)": the province in brackets after the town.
+            static const QRegularExpression bracketed(QStringLiteral("^(.+?)\\s*\\(([^()]+)\\)$"));
+            const QRegularExpressionMatch match = bracketed.match(text);
+            if (match.hasMatch() && m_reading.parts.state.isEmpty() &&
+                isState(m_country, match.captured(2))) {
+                setField(Field::State, match.captured(2));
+                text = match.captured(1);
+            }
             m_reading.parts.city = text;
+        }
         if (field == Field::State && m_reading.parts.state.isEmpty()) {
             m_reading.parts.state = text;
             m_reading.stateKnown = m_reading.stateKnown || isState(m_country, text);
@@ -356,32 +365,49 @@ private:
         --m_bottom;
     }
 
+    // The named fields, and the state where the town stands alone on the postcode's line and the
+    // layout writes the state on the line below, which holds none: "15401 Ferrol A Coruña" as
+    // the layouts of Spain wrote it before the province had a line of its own.
+    QList<Field> withStateBelow(qsizetype lineIndex, const QList<Field> &fields) const
+    {
+        QList<Field> named = namedFields(fields);
+        if (named == QList<Field>{Field::City} && m_reading.parts.state.isEmpty() &&
+            lineIndex + 1 < m_lines.size() &&
+            namedFields(m_lines[lineIndex + 1].fields) == QList<Field>{Field::State})
+            named.append(Field::State);
+        return named;
+    }
+
     // The postcode's own line: what stands before the postcode and after it are the line's
     // other parts, and the fixed words of the layout ("CH-", "〒") are no part.
-    void readPostcodeLine(const LayoutLine &line, const Postcode &zip, bool fromBottom)
+    void readPostcodeLine(qsizetype lineIndex, const Postcode &zip, bool fromBottom)
     {
+        const LayoutLine &line = m_lines[lineIndex];
         const QString &text = m_segments[zip.segment].text;
         const qsizetype index = line.fields.indexOf(Field::Zip);
         QString before = text.left(zip.start).trimmed();
         const QString fixed = line.texts[index].trimmed();
         if (!fixed.isEmpty() && before.endsWith(fixed, Qt::CaseInsensitive))
             before.chop(fixed.size());
-        if (before.endsWith(u'〒'))
-            before.chop(1);
-        before = trimmedPart(before);
+        before = trimmedPart(withoutPostcodeLabel(m_country, before));
         QString after = trimmedPart(text.mid(zip.start + zip.length));
-        const QList<Field> beforeFields = namedFields(line.fields.mid(0, index));
-        const QList<Field> afterFields = namedFields(line.fields.mid(index + 1));
+        const QList<Field> beforeFields = withStateBelow(lineIndex, line.fields.mid(0, index));
+        const QList<Field> afterFields = withStateBelow(lineIndex, line.fields.mid(index + 1));
         m_reading.parts.zip = text.mid(zip.start, zip.length);
         if (fromBottom && line.fields.size() == 1 && !(before.isEmpty() && after.isEmpty())) {
             // A postcode of a line of its own written on the town's line: after the town (and
-            // its county: "Canterbury, Kent CT1 2AA") or before it ("SW1A 2AA London").
+            // its county: "Canterbury, Kent CT1 2AA") or before it ("SW1A 2AA London"). The
+            // town's parts stay together where the layout writes them on one line ("Chuo-ku,
+            // Tokyo 100-8994").
             const QString town = before.isEmpty() || after.isEmpty()
                                      ? before + after
                                      : before + QStringLiteral(", ") + after;
+            const bool oneLineAbove =
+                lineIndex > 0 && namedFields(m_lines[lineIndex - 1].fields).size() > 1;
             m_segments.removeAt(zip.segment);
             qsizetype at = zip.segment;
-            for (const QString &part : town.split(u',', Qt::SkipEmptyParts)) {
+            for (const QString &part :
+                 oneLineAbove ? QStringList{town} : town.split(u',', Qt::SkipEmptyParts)) {
                 m_segments.insert(at++, {part.trimmed(), QStringLiteral("\n")});
                 ++m_bottom;
             }
@@ -406,15 +432,16 @@ private:
         takeAbove(line.fields.mid(0, index));
     }
 
-    void readFromBottom(const LayoutLine &line, const std::optional<Postcode> &zip)
+    void readFromBottom(qsizetype lineIndex, const std::optional<Postcode> &zip)
     {
+        const LayoutLine &line = m_lines[lineIndex];
         if (line.has(Field::Zip) && zip) {
             // Lines written below the postcode's that the layout has no place for stay.
             for (qsizetype i = m_bottom; i > zip->segment; --i)
                 m_extras.prepend(m_segments[i].text);
             m_bottom = zip->segment - 1;
             m_zipRead = true;
-            readPostcodeLine(line, *zip, true);
+            readPostcodeLine(lineIndex, *zip, true);
             return;
         }
         const QList<Field> named = namedFields(line.fields);
@@ -447,17 +474,27 @@ private:
         takeAbove(named);
     }
 
-    void readFromTop(const LayoutLine &line, const std::optional<Postcode> &zip)
+    void readFromTop(qsizetype lineIndex, const std::optional<Postcode> &zip)
     {
+        const LayoutLine &line = m_lines[lineIndex];
         if (line.has(Field::Zip) && zip) {
             for (qsizetype i = m_top; i < zip->segment; ++i)
                 m_extras.append(m_segments[i].text);
             m_top = zip->segment + 1;
             m_zipRead = true;
-            readPostcodeLine(line, *zip, false);
+            readPostcodeLine(lineIndex, *zip, false);
             return;
         }
         const QList<Field> named = namedFields(line.fields);
+        // "〒100-8994\n東京都中央区八重洲1-5-3": the place and the street written together on the
+        // last line.
+        if (!named.isEmpty() && m_top == m_bottom) {
+            if (const auto split = placeAndStreet(m_country, m_segments[m_top].text)) {
+                m_segments[m_top].text = split->second;
+                m_segments.insert(m_top, {split->first, QStringLiteral("\n")});
+                ++m_bottom;
+            }
+        }
         if (named.isEmpty() || m_top >= m_bottom)
             return;
         assign(m_segments[m_top++].text, named);
@@ -474,16 +511,24 @@ private:
     Reading m_reading;
 };
 
-// The better of the country's readings: in its own script's layout, and in Latin script.
+// The better of the country's readings in its own script's layout and in Latin script's, the
+// layout of the text's script first: Japan, Korea and China write Latin letters small to big
+// ("Chuo-ku, Tokyo 100-8994"), their own script big to small. Without a postcode to tell, the
+// layout that places a state the country knows is the better ("KOWLOON\nTSIM SHA TSUI\n88 Nathan
+// Road", Hong Kong's in Latin letters in its Chinese order).
 Reading readInCountry(const Segments &segments, const CountryFormat &country)
 {
-    const QList<LayoutLine> own = countryLayout(country);
-    Reading reading = LayoutReading(segments, country, own).read();
+    bool latin = true;
+    for (const Segment &segment : segments)
+        latin = latin && isLatinText(segment.text);
+    const QList<LayoutLine> first = countryLayout(country, latin);
+    Reading reading = LayoutReading(segments, country, first).read();
     if (*country.lfmt && !reading.fits()) {
-        const QList<LayoutLine> latin = countryLayout(country, true);
-        Reading inLatin = LayoutReading(segments, country, latin).read();
-        if (inLatin.fits())
-            reading = inLatin;
+        const QList<LayoutLine> other = countryLayout(country, !latin);
+        Reading inOther = LayoutReading(segments, country, other).read();
+        if (std::pair(inOther.fits(), inOther.stateKnown) >
+            std::pair(reading.fits(), reading.stateKnown))
+            reading = inOther;
     }
     reading.parts.countryCode = QString::fromLatin1(country.key).toLower();
     return reading;
@@ -509,13 +554,22 @@ auto scoreOf(const Reading &reading, bool isHome, qsizetype rank)
                            -rank);
 }
 
+// Whether the home country's reading is plainly right: a state the country knows, or a town of
+// one word ("Berlin", not "Kadıköy/İSTANBUL", nor no town at all).
+bool isPlain(const Reading &reading)
+{
+    const QString &city = reading.parts.city;
+    return reading.fits() && (reading.stateKnown ||
+                              (!city.isEmpty() && !city.contains(u' ') && !city.contains(u'/')));
+}
+
 // The home country's reading where the text fits it plainly, else the reading of the country
 // whose postcode and states the text holds best.
 Reading readWithoutCountry(const Segments &segments, const QString &defaultCode)
 {
     const CountryFormat &home = countryFormat(defaultCode);
     Reading best = readInCountry(segments, home);
-    if (best.fits() && (best.stateKnown || !best.parts.city.contains(u' ')))
+    if (isPlain(best))
         return best;
     auto bestScore = scoreOf(best, true, 0);
     QString text;

@@ -7,10 +7,17 @@
 namespace postal {
 
 // The address as text in its country's usual layout, lines joined by "\n": the country of
-// countryCode, else of the country named, else the user's home country. Every part is written
-// once (one the layout has no place for on a line of its own), empty parts are left out with
-// their separators, and the country stands on the last line only where the address holds one.
+// countryCode, else of the country named, else the user's home country, else (on a machine that
+// names none) the country the parts show; parts in Latin letters take the country's layout for
+// them. Every part is written once (one the layout has no place for on a line of its own), empty
+// parts are left out with their separators, and the country stands on the last line only where
+// the address holds one.
 QString writeAddress(const AddressParts &address);
+
+// The address book's address as text: as writeAddress writes it, and where the book holds only
+// the code of a country other than home, with that country's name on the last line, so that the
+// text still tells its country to whoever reads it under another home, or none.
+QString writeBookAddress(const AddressParts &address);
 
 // The code of the country whose layout the address is written in.
 QString layoutCodeOf(const AddressParts &address);

@@ -6,6 +6,7 @@
 #include "platform/addressbook/abconstants.h"
 #include "platform/defaults/userdefaults.h"
 #include "tests/support/app/mainprogramtest.h"
+#include "tests/support/homecountry.h"
 #include "tests/support/postaladdresscases.h"
 
 #include <QLocale>
@@ -233,7 +234,7 @@ TEST_F(CountriesTest, AnAddressTextSplitsInTheLayoutOfItsCountry)
     d.setString("State", zeltor::kLabel2Key);
     d.setString("ZIP", zeltor::kLabel3Key);
     for (const HomeCountry &home : kHomeCountries) {
-        d.setString(QString::fromUtf8(home.name), zeltor::kDefaultCountryKey);
+        setHomeCountry(home);
         for (const PostalAddressCase &c : kPostalAddressCases) {
             QVariantMap result = delegate->unpackAddress(QString::fromUtf8(c.text));
             // An address that names no country may fit the home country's layout as well

@@ -1,11 +1,14 @@
-// Every road an address takes between the book and Google, for addresses of many countries as
-// people write them, under three home countries: the text sent up, the fields brought down (from
-// Google's text alone, and with Google's parts beside it), the same through the People JSON that
-// Google sends and is sent, the browser's reading, the same text pasted, a street edit written
-// back, and the book's address sent up and brought down again.
+// Every road an address takes between the book and Google, for the addresses of both tables
+// (many countries as people and their post offices write them), under three home countries and
+// under none: the text sent up, the fields brought down (from Google's text alone, and with
+// Google's parts beside it), the same through the People JSON that Google sends and is sent, the
+// browser's reading, the same text pasted, a street edit written back, and the book's address
+// sent up and brought down again.
 
 #include "tests/support/google/abpersontestbook.h"
+#include "tests/support/homecountry.h"
 #include "tests/support/postaladdresscases.h"
+#include "tests/support/worldaddresscases.h"
 
 #include "foundation/parsers/addressparser.h"
 #include "foundation/parsers/parserkeys.h"
@@ -30,6 +33,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <span>
+#include <string>
+
 void PrintTo(const GDataAddressParts &parts, std::ostream *out)
 {
     *out << "{" << parts.streetAddress.toStdString() << " | " << parts.city.toStdString() << " | "
@@ -45,6 +51,26 @@ constexpr std::pair<const char *, const char *> kCodeNames[] = {
     {"DE", "Germany"},       {"FR", "France"}, {"AU", "Australia"}};
 
 const QString kNewStreet = QStringLiteral("99 New Street");
+
+struct AddressTable
+{
+    const char *name;
+    std::span<const PostalAddressCase> cases;
+};
+
+const AddressTable kTables[] = {{"PeopleWrite", kPostalAddressCases},
+                                {"PostOfficesWrite", kWorldAddressCases}};
+
+void PrintTo(const AddressTable &table, std::ostream *out)
+{
+    *out << table.name;
+}
+
+// The road, the case and the home country of a failure, as one line.
+std::string where(const char *road, const PostalAddressCase &c, const HomeCountry &home)
+{
+    return std::string(road) + ": " + c.what + " in " + (*home.code ? home.code : "no home");
+}
 
 QString text(const char *value)
 {
@@ -168,7 +194,7 @@ GDataPostalAddress peopleDownloaded(const QJsonObject &address)
     return read->entries[0]->postalAddresses().front();
 }
 
-class AddressRoadsTest : public ABPersonTest
+class AddressRoadsTest : public ABPersonTest, public ::testing::WithParamInterface<AddressTable>
 {
 protected:
     void SetUp() override
@@ -182,13 +208,18 @@ protected:
 
     void TearDown() override
     {
-        UserDefaults::standard().removeObjectForKey(zeltor::kDefaultCountryKey);
+        resetHomeCountry();
         ABPersonTest::TearDown();
     }
 
-    static void setHome(const HomeCountry &home)
+    // The road taken by every case of the table under every home country.
+    template <typename Road> static void forEveryCase(const Road &road)
     {
-        UserDefaults::standard().setObject(text(home.name), zeltor::kDefaultCountryKey);
+        for (const HomeCountry &home : kHomeCountries) {
+            setHomeCountry(home);
+            for (const PostalAddressCase &c : GetParam().cases)
+                road(c, home);
+        }
     }
 
     static GDataPostalAddress uploaded(const QVariantMap &address)
@@ -228,175 +259,161 @@ protected:
     }
 };
 
-TEST_F(AddressRoadsTest, TheBooksAddressGoesUpInItsCountrysLayoutWithItsPartsBesideIt)
+TEST_P(AddressRoadsTest, TheBooksAddressGoesUpInItsCountrysLayoutWithItsPartsBesideIt)
+{
+    forEveryCase([](const PostalAddressCase &c, const HomeCountry &home) {
+        const GDataPostalAddress sent = uploaded(bookAddress(c));
+        const postal::AddressParts read = postal::readAddress(sent.stringValue, text(home.code));
+        const std::string at = where("upload", c, home) + " as " + sent.stringValue.toStdString();
+        EXPECT_EQ(read.street, text(c.street)) << at;
+        EXPECT_EQ(read.city, text(c.city)) << at;
+        EXPECT_EQ(read.state, text(c.state)) << at;
+        EXPECT_EQ(read.zip, text(c.zip)) << at;
+        EXPECT_EQ(read.country, text(c.country)) << at;
+        EXPECT_EQ(sent.parts, googleParts(c)) << where("upload parts", c, home);
+    });
+}
+
+// Australia Post and Canada Post write the town's line without punctuation, Canada Post with two
+// spaces before the postal code: the table's texts of both countries are written so.
+TEST_F(AddressRoadsTest, AustraliasAndCanadasAddressesGoUpAsTheirPostOfficesWriteThem)
 {
     for (const HomeCountry &home : kHomeCountries) {
-        setHome(home);
-        for (const PostalAddressCase &c : kPostalAddressCases) {
-            const GDataPostalAddress sent = uploaded(bookAddress(c));
-            const postal::AddressParts read =
-                postal::readAddress(sent.stringValue, text(home.code));
-            EXPECT_EQ(read.street, text(c.street)) << "upload: " << c.what << " in " << home.code;
-            EXPECT_EQ(read.city, text(c.city)) << "upload: " << c.what << " in " << home.code;
-            EXPECT_EQ(read.state, text(c.state)) << "upload: " << c.what << " in " << home.code;
-            EXPECT_EQ(read.zip, text(c.zip)) << "upload: " << c.what << " in " << home.code;
-            EXPECT_EQ(read.country, text(c.country)) << "upload: " << c.what << " in " << home.code;
-            EXPECT_EQ(sent.parts, googleParts(c)) << "upload parts: " << c.what;
+        setHomeCountry(home);
+        for (const PostalAddressCase &c : kWorldAddressCases) {
+            if (qstrcmp(c.code, "au") != 0 && qstrcmp(c.code, "ca") != 0)
+                continue;
+            EXPECT_EQ(uploaded(bookAddress(c)).stringValue, text(c.text))
+                << where("upload text", c, home);
         }
     }
 }
 
-TEST_F(AddressRoadsTest, GooglesAddressComesDownWithEachPartInItsField)
+TEST_P(AddressRoadsTest, GooglesAddressComesDownWithEachPartInItsField)
 {
-    for (const HomeCountry &home : kHomeCountries) {
-        setHome(home);
-        for (const PostalAddressCase &c : kPostalAddressCases) {
-            const QVariantMap expected =
-                bookAddress(c, bookStreet(firstLine(c.street), otherLines(c.street)),
-                            downloadedCountry(c, home));
-            EXPECT_EQ(
-                withDownloadedCountry(
-                    downloaded(GDataPostalAddress::postalAddressWithString(text(c.text))), c, home),
-                expected)
-                << "download: " << c.what << " in " << home.code;
-            GDataPostalAddress withParts =
-                GDataPostalAddress::postalAddressWithString(text(c.text));
-            withParts.parts = googleParts(c);
-            EXPECT_EQ(withDownloadedCountry(downloaded(withParts), c, home), expected)
-                << "download with parts: " << c.what << " in " << home.code;
-        }
-    }
+    forEveryCase([](const PostalAddressCase &c, const HomeCountry &home) {
+        const QVariantMap expected = bookAddress(
+            c, bookStreet(firstLine(c.street), otherLines(c.street)), downloadedCountry(c, home));
+        EXPECT_EQ(
+            withDownloadedCountry(
+                downloaded(GDataPostalAddress::postalAddressWithString(text(c.text))), c, home),
+            expected)
+            << where("download", c, home);
+        GDataPostalAddress withParts = GDataPostalAddress::postalAddressWithString(text(c.text));
+        withParts.parts = googleParts(c);
+        EXPECT_EQ(withDownloadedCountry(downloaded(withParts), c, home), expected)
+            << where("download with parts", c, home);
+    });
 }
 
-TEST_F(AddressRoadsTest, PeoplesAddressComesDownWithEachPartInItsField)
+TEST_P(AddressRoadsTest, PeoplesAddressComesDownWithEachPartInItsField)
 {
-    for (const HomeCountry &home : kHomeCountries) {
-        setHome(home);
-        for (const PostalAddressCase &c : kPostalAddressCases) {
-            const QVariantMap expected =
-                bookAddress(c, bookStreet(firstLine(c.street), otherLines(c.street)),
-                            downloadedCountry(c, home));
-            const QJsonObject textOnly{{QStringLiteral("formattedValue"), text(c.text)}};
-            EXPECT_EQ(withDownloadedCountry(downloaded(peopleDownloaded(textOnly)), c, home),
-                      expected)
-                << "people download: " << c.what << " in " << home.code;
-            QJsonObject withParts = peopleParts(c);
-            withParts.insert(QStringLiteral("formattedValue"), text(c.text));
-            EXPECT_EQ(withDownloadedCountry(downloaded(peopleDownloaded(withParts)), c, home),
-                      expected)
-                << "people download with parts: " << c.what << " in " << home.code;
-        }
-    }
+    forEveryCase([](const PostalAddressCase &c, const HomeCountry &home) {
+        const QVariantMap expected = bookAddress(
+            c, bookStreet(firstLine(c.street), otherLines(c.street)), downloadedCountry(c, home));
+        const QJsonObject textOnly{{QStringLiteral("formattedValue"), text(c.text)}};
+        EXPECT_EQ(withDownloadedCountry(downloaded(peopleDownloaded(textOnly)), c, home), expected)
+            << where("people download", c, home);
+        QJsonObject withParts = peopleParts(c);
+        withParts.insert(QStringLiteral("formattedValue"), text(c.text));
+        EXPECT_EQ(withDownloadedCountry(downloaded(peopleDownloaded(withParts)), c, home), expected)
+            << where("people download with parts", c, home);
+    });
 }
 
-TEST_F(AddressRoadsTest, TheBooksAddressGoesUpToPeopleWithItsPartsBesideItsText)
+TEST_P(AddressRoadsTest, TheBooksAddressGoesUpToPeopleWithItsPartsBesideItsText)
 {
-    for (const HomeCountry &home : kHomeCountries) {
-        setHome(home);
-        for (const PostalAddressCase &c : kPostalAddressCases) {
-            const GDataPostalAddress sent = uploaded(bookAddress(c));
-            GDataEntryContact contact;
-            contact.setPostalAddresses({sent});
-            const QJsonArray addresses = peoplewriter::personFromContact(contact, kPeopleAPI)
-                                             .value(QStringLiteral("addresses"))
-                                             .toArray();
-            ASSERT_EQ(addresses.size(), 1) << c.what;
-            QJsonObject written = addresses.at(0).toObject();
-            EXPECT_FALSE(sent.stringValue.isEmpty()) << c.what;
-            EXPECT_EQ(written.take(QStringLiteral("formattedValue")).toString(), sent.stringValue)
-                << "people upload text: " << c.what << " in " << home.code;
-            written.remove(QStringLiteral("type"));
-            written.remove(QStringLiteral("metadata"));
-            EXPECT_EQ(written, peopleParts(c))
-                << "people upload parts: " << c.what << " in " << home.code << " as "
-                << QJsonDocument(written).toJson(QJsonDocument::Compact).toStdString();
-        }
-    }
+    forEveryCase([](const PostalAddressCase &c, const HomeCountry &home) {
+        const GDataPostalAddress sent = uploaded(bookAddress(c));
+        GDataEntryContact contact;
+        contact.setPostalAddresses({sent});
+        const QJsonArray addresses = peoplewriter::personFromContact(contact, kPeopleAPI)
+                                         .value(QStringLiteral("addresses"))
+                                         .toArray();
+        ASSERT_EQ(addresses.size(), 1) << where("people upload", c, home);
+        QJsonObject written = addresses.at(0).toObject();
+        EXPECT_FALSE(sent.stringValue.isEmpty()) << where("people upload text", c, home);
+        EXPECT_EQ(written.take(QStringLiteral("formattedValue")).toString(), sent.stringValue)
+            << where("people upload text", c, home);
+        written.remove(QStringLiteral("type"));
+        written.remove(QStringLiteral("metadata"));
+        EXPECT_EQ(written, peopleParts(c))
+            << where("people upload parts", c, home) << " as "
+            << QJsonDocument(written).toJson(QJsonDocument::Compact).toStdString();
+    });
 }
 
-TEST_F(AddressRoadsTest, TheBrowserReadsGooglesAddressAsTheDownloadDoes)
+TEST_P(AddressRoadsTest, TheBrowserReadsGooglesAddressAsTheDownloadDoes)
 {
-    for (const HomeCountry &home : kHomeCountries) {
-        setHome(home);
-        for (const PostalAddressCase &c : kPostalAddressCases) {
-            const zeltor::GoogleAddress expected{firstLine(c.street), otherLines(c.street),
-                                                 text(c.city),        text(c.state),
-                                                 text(c.zip),         shownCountry(c)};
-            EXPECT_EQ(
-                tolvane::tolvaneAddress(GDataPostalAddress::postalAddressWithString(text(c.text))),
-                expected)
-                << "browser: " << c.what << " in " << home.code;
-        }
-    }
+    forEveryCase([](const PostalAddressCase &c, const HomeCountry &home) {
+        const zeltor::GoogleAddress expected{firstLine(c.street), otherLines(c.street),
+                                             text(c.city),        text(c.state),
+                                             text(c.zip),         shownCountry(c)};
+        EXPECT_EQ(
+            tolvane::tolvaneAddress(GDataPostalAddress::postalAddressWithString(text(c.text))),
+            expected)
+            << where("browser", c, home);
+    });
 }
 
-TEST_F(AddressRoadsTest, PastedTextSplitsAsTheDownloadReadsIt)
+TEST_P(AddressRoadsTest, PastedTextSplitsAsTheDownloadReadsIt)
 {
-    for (const HomeCountry &home : kHomeCountries) {
-        setHome(home);
-        for (const PostalAddressCase &c : kPostalAddressCases) {
-            zeltor::GoogleAddress read = zeltor::unpackAddress(text(c.text));
-            if (!*c.country && qstrcmp(c.code, home.code) != 0 && read.country == text(home.name))
-                read.country.clear();
-            const zeltor::GoogleAddress expected{firstLine(c.street), otherLines(c.street),
-                                                 text(c.city),        text(c.state),
-                                                 text(c.zip),         downloadedCountry(c, home)};
-            EXPECT_EQ(read, expected) << "pasted: " << c.what << " in " << home.code;
-        }
-    }
+    forEveryCase([](const PostalAddressCase &c, const HomeCountry &home) {
+        zeltor::GoogleAddress read = zeltor::unpackAddress(text(c.text));
+        if (!*c.country && qstrcmp(c.code, home.code) != 0 && read.country == text(home.name))
+            read.country.clear();
+        const zeltor::GoogleAddress expected{firstLine(c.street), otherLines(c.street),
+                                             text(c.city),        text(c.state),
+                                             text(c.zip),         downloadedCountry(c, home)};
+        EXPECT_EQ(read, expected) << where("pasted", c, home);
+    });
 }
 
-TEST_F(AddressRoadsTest, AStreetEditChangesTheStreetAloneInGooglesText)
+TEST_P(AddressRoadsTest, AStreetEditChangesTheStreetAloneInGooglesText)
 {
-    for (const HomeCountry &home : kHomeCountries) {
-        setHome(home);
-        for (const PostalAddressCase &c : kPostalAddressCases) {
-            const GDataPostalAddress edited =
-                streetEdited(GDataPostalAddress::postalAddressWithString(text(c.text)));
-            QString expectedText = text(c.text);
-            expectedText.replace(expectedText.indexOf(firstLine(c.street)),
-                                 firstLine(c.street).size(), kNewStreet);
-            EXPECT_EQ(edited.stringValue, expectedText)
-                << "edit: " << c.what << " in " << home.code;
-            EXPECT_EQ(withDownloadedCountry(downloaded(edited), c, home),
-                      bookAddress(c, bookStreet(kNewStreet, otherLines(c.street)),
-                                  downloadedCountry(c, home)))
-                << "edit read again: " << c.what << " in " << home.code;
+    forEveryCase([](const PostalAddressCase &c, const HomeCountry &home) {
+        const GDataPostalAddress edited =
+            streetEdited(GDataPostalAddress::postalAddressWithString(text(c.text)));
+        QString expectedText = text(c.text);
+        expectedText.replace(expectedText.indexOf(firstLine(c.street)), firstLine(c.street).size(),
+                             kNewStreet);
+        EXPECT_EQ(edited.stringValue, expectedText) << where("edit", c, home);
+        EXPECT_EQ(withDownloadedCountry(downloaded(edited), c, home),
+                  bookAddress(c, bookStreet(kNewStreet, otherLines(c.street)),
+                              downloadedCountry(c, home)))
+            << where("edit read again", c, home);
 
-            GDataPostalAddress withParts =
-                GDataPostalAddress::postalAddressWithString(text(c.text));
-            withParts.parts = googleParts(c);
-            GDataAddressParts expectedParts = googleParts(c);
-            expectedParts.streetAddress = otherLines(c.street).isEmpty()
-                                              ? kNewStreet
-                                              : kNewStreet + u'\n' + otherLines(c.street);
-            EXPECT_EQ(streetEdited(withParts).parts, expectedParts)
-                << "edit parts: " << c.what << " in " << home.code;
-        }
-    }
+        GDataPostalAddress withParts = GDataPostalAddress::postalAddressWithString(text(c.text));
+        withParts.parts = googleParts(c);
+        GDataAddressParts expectedParts = googleParts(c);
+        expectedParts.streetAddress =
+            otherLines(c.street).isEmpty() ? kNewStreet : kNewStreet + u'\n' + otherLines(c.street);
+        EXPECT_EQ(streetEdited(withParts).parts, expectedParts) << where("edit parts", c, home);
+    });
 }
 
-TEST_F(AddressRoadsTest, TheBooksAddressComesBackFromGoogleAsItWent)
+TEST_P(AddressRoadsTest, TheBooksAddressComesBackFromGoogleAsItWent)
 {
-    for (const HomeCountry &home : kHomeCountries) {
-        setHome(home);
-        for (const PostalAddressCase &c : kPostalAddressCases) {
-            const QVariantMap sent = bookAddress(c);
-            // A book address without a country may come back with the home country.
-            const auto cameBack = [&](const GDataPostalAddress &address) {
-                QVariantMap back = downloaded(address);
-                if (!*c.country && back.value(kABAddressCountryKey) == text(home.name))
-                    back.remove(kABAddressCountryKey);
-                return back;
-            };
-            GDataPostalAddress asText = uploaded(sent);
-            asText.parts.reset();
-            EXPECT_EQ(cameBack(asText), sent) << "round trip: " << c.what << " in " << home.code
-                                              << " as " << asText.stringValue.toStdString();
-            EXPECT_EQ(cameBack(uploaded(sent)), sent)
-                << "round trip with parts: " << c.what << " in " << home.code;
-        }
-    }
+    forEveryCase([](const PostalAddressCase &c, const HomeCountry &home) {
+        const QVariantMap sent = bookAddress(c);
+        // A book address without a country may come back with the home country.
+        const auto cameBack = [&](const GDataPostalAddress &address) {
+            QVariantMap back = downloaded(address);
+            if (!*c.country && back.value(kABAddressCountryKey) == text(home.name))
+                back.remove(kABAddressCountryKey);
+            return back;
+        };
+        GDataPostalAddress asText = uploaded(sent);
+        asText.parts.reset();
+        EXPECT_EQ(cameBack(asText), sent)
+            << where("round trip", c, home) << " as " << asText.stringValue.toStdString();
+        EXPECT_EQ(cameBack(uploaded(sent)), sent) << where("round trip with parts", c, home);
+    });
 }
+
+INSTANTIATE_TEST_SUITE_P(AddressTables, AddressRoadsTest, ::testing::ValuesIn(kTables),
+                         [](const ::testing::TestParamInfo<AddressTable> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -2,6 +2,7 @@
 // field where it was.
 
 #include "tests/support/google/abpersontestbook.h"
+#include "tests/support/homecountry.h"
 
 #include "foundation/parsers/parserkeys.h"
 #include "google/download/multivaluemapping.h"
@@ -129,6 +130,31 @@ protected:
         return person->multiValueForProperty(kABAddressProperty).valueAt(0).toMap();
     }
 };
+
+// A book address holding a country's code and no name keeps its country through Google's text
+// under a home of another country, or none: the text names it.
+TEST_F(CountryAddressReadingTest, ACountryCodeAloneComesBackAsItsCountryAwayFromHome)
+{
+    const QVariantMap address{{kABAddressStreetKey, QStringLiteral("1 Main St")},
+                              {kABAddressCityKey, QStringLiteral("Springfield")},
+                              {kABAddressStateKey, QStringLiteral("IL")},
+                              {kABAddressZIPKey, QStringLiteral("62701")},
+                              {kABAddressCountryCodeKey, QStringLiteral("us")}};
+    for (const HomeCountry &home : {HomeCountry{"de", "Germany"}, HomeCountry{"", ""}}) {
+        setHomeCountry(home);
+        const PersonPtr sent = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+        setValues(sent, kABAddressProperty, PropertyType::MultiDictionary,
+                  {{kABAddressHomeLabel, address}}, 0);
+        GDataEntryContact contact;
+        elementmapping::abPostalsFor(contact, sent);
+        ASSERT_EQ(contact.postalAddresses().size(), 1);
+        const QVariantMap back = downloaded(contact.postalAddresses().front().stringValue);
+        EXPECT_EQ(back.value(kABAddressCountryKey).toString(), QStringLiteral("United States"))
+            << "at home in " << home.code;
+        EXPECT_EQ(back.value(kABAddressStateKey).toString(), QStringLiteral("IL"));
+    }
+    resetHomeCountry();
+}
 
 // Without a country line the default country chooses the layout, and its name is the country.
 TEST_F(CountryAddressReadingTest, NoCountryLine_ReadInTheDefaultCountrysLayout)

@@ -9,6 +9,7 @@
 
 TEST(AddressFormatter, LaysOutEachCountryAndLeavesOutEmptyParts)
 {
+    UserDefaults::standard().setString(QStringLiteral("United States"), postal::kDefaultCountryKey);
     const auto address = [](const QString &street, const QString &city, const QString &state,
                             const QString &zip, const QString &country, const QString &code) {
         return QVariantMap{{kABAddressStreetKey, street},   {kABAddressCityKey, city},
@@ -43,11 +44,12 @@ TEST(AddressFormatter, LaysOutEachCountryAndLeavesOutEmptyParts)
          address(QStringLiteral("1-1 Chiyoda"), QStringLiteral("Chiyoda-ku"),
                  QStringLiteral("Tokyo"), QStringLiteral("100-0001"), QStringLiteral("Japan"),
                  QStringLiteral("jp")),
-         QStringLiteral("100-0001\nTokyo Chiyoda-ku\n1-1 Chiyoda\nJapan")},
+         QStringLiteral("1-1 Chiyoda\nChiyoda-ku, Tokyo\n100-0001\nJapan")},
         {"nothing", QVariantMap(), QString()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(addressformatter::formattedAddress(c.address), c.expected) << c.what;
+    UserDefaults::standard().removeObjectForKey(postal::kDefaultCountryKey);
 }
 
 TEST(AddressFormatter, CountryNamesInEnglishOrTheirOwnLanguageGiveTheirCode)

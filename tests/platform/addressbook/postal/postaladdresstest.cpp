@@ -4,9 +4,14 @@
 #include "platform/addressbook/postal/postalreader.h"
 #include "platform/addressbook/postal/postalwriter.h"
 #include "platform/defaults/userdefaults.h"
+#include "tests/support/homecountry.h"
 #include "tests/support/postaladdresscases.h"
+#include "tests/support/postaladdresstables.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <span>
 
 namespace postal {
 
@@ -37,27 +42,20 @@ postal::AddressParts withoutCode(postal::AddressParts parts)
 class PostalAddressTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        UserDefaults::standard().removeObjectForKey(postal::kDefaultCountryKey);
-    }
-
-    static void setHomeCountry(const HomeCountry &home)
-    {
-        UserDefaults::standard().setString(QString::fromUtf8(home.name),
-                                           postal::kDefaultCountryKey);
-    }
+    void TearDown() override { resetHomeCountry(); }
 };
 
 TEST_F(PostalAddressTest, EveryPartOfAnAddressAsPeopleWriteItIsReadIntoItsOwnField)
 {
     for (const HomeCountry &home : kHomeCountries) {
-        for (const PostalAddressCase &c : kPostalAddressCases) {
-            const postal::AddressParts read =
-                postal::readAddress(QString::fromUtf8(c.text), QString::fromLatin1(home.code));
-            EXPECT_EQ(withoutCode(read), partsOf(c)) << c.what << " at home in " << home.code;
-            if (*c.country) {
-                EXPECT_EQ(read.countryCode, QString::fromLatin1(c.code)) << c.what;
+        for (const std::span<const PostalAddressCase> table : kPostalAddressTables) {
+            for (const PostalAddressCase &c : table) {
+                const postal::AddressParts read =
+                    postal::readAddress(QString::fromUtf8(c.text), QString::fromLatin1(home.code));
+                EXPECT_EQ(withoutCode(read), partsOf(c)) << c.what << " at home in " << home.code;
+                if (*c.country) {
+                    EXPECT_EQ(read.countryCode, QString::fromLatin1(c.code)) << c.what;
+                }
             }
         }
     }
@@ -96,12 +94,14 @@ TEST_F(PostalAddressTest, AnAddressWrittenAndReadAgainKeepsEveryPart)
 {
     for (const HomeCountry &home : kHomeCountries) {
         setHomeCountry(home);
-        for (const PostalAddressCase &c : kPostalAddressCases) {
-            const QString written = postal::writeAddress(partsOf(c));
-            const postal::AddressParts read =
-                postal::readAddress(written, QString::fromLatin1(home.code));
-            EXPECT_EQ(withoutCode(read), partsOf(c))
-                << c.what << " at home in " << home.code << " written as " << written.toStdString();
+        for (const std::span<const PostalAddressCase> table : kPostalAddressTables) {
+            for (const PostalAddressCase &c : table) {
+                const QString written = postal::writeAddress(partsOf(c));
+                const postal::AddressParts read =
+                    postal::readAddress(written, QString::fromLatin1(home.code));
+                EXPECT_EQ(withoutCode(read), partsOf(c)) << c.what << " at home in " << home.code
+                                                         << " written as " << written.toStdString();
+            }
         }
     }
 }
@@ -120,16 +120,19 @@ TEST_F(PostalAddressTest, EachCountryIsWrittenInItsPostOfficesLayout)
         {{"1 Main St", "Springfield", "IL", "62704", {}, {}},
          "United States",
          "1 Main St\nSpringfield, IL 62704"},
+        // Canada Post: no punctuation, two spaces before the postal code; Australia Post: no
+        // punctuation.
         {{"24 Sussex Dr", "Ottawa", "ON", "K1M 1M4", "Canada", {}},
          "United States",
-         "24 Sussex Dr\nOttawa, ON K1M 1M4\nCanada"},
+         "24 Sussex Dr\nOttawa ON  K1M 1M4\nCanada"},
         {{"1 Macquarie St", "Sydney", "NSW", "2000", "Australia", {}},
          "Germany",
-         "1 Macquarie St\nSydney, NSW 2000\nAustralia"},
+         "1 Macquarie St\nSydney NSW 2000\nAustralia"},
         {{"10 Downing Street", "London", {}, "SW1A 2AA", {}, {}},
          "United Kingdom",
          "10 Downing Street\nLondon\nSW1A 2AA"},
-        {{"Rose Cottage\nMain Street", "Witney", "Oxfordshire", "OX28 6HA", "England", {}},
+        // The book ends a street line with a carriage return.
+        {{"Rose Cottage\rMain Street", "Witney", "Oxfordshire", "OX28 6HA", "England", {}},
          "United States",
          "Rose Cottage\nMain Street\nWitney\nOxfordshire\nOX28 6HA\nEngland"},
         {{"Main Street", "Kilkenny", "Co. Kilkenny", "R95 A2X9", "Ireland", {}},
@@ -153,12 +156,41 @@ TEST_F(PostalAddressTest, EachCountryIsWrittenInItsPostOfficesLayout)
         {{"12 MG Road", "Bengaluru", "Karnataka", "560001", "India", {}},
          "United States",
          "12 MG Road\nBengaluru 560001\nKarnataka\nIndia"},
+        // Japan, Korea and China: Latin letters small to big, their own script big to small.
         {{"1-1 Chiyoda", "Chiyoda-ku", "Tokyo", "100-0001", "Japan", {}},
          "United States",
-         "100-0001\nTokyo Chiyoda-ku\n1-1 Chiyoda\nJapan"},
+         "1-1 Chiyoda\nChiyoda-ku, Tokyo\n100-0001\nJapan"},
         {{"渋谷2-21-1", "渋谷区", "東京都", "150-0002", "日本", {}},
          "United States",
          "150-0002\n東京都渋谷区\n渋谷2-21-1\n日本"},
+        {{"209 Sejong-daero, Jongno-gu", {}, "SEOUL", "03154", "REPUBLIC OF KOREA", {}},
+         "Germany",
+         "209 Sejong-daero, Jongno-gu\nSEOUL\n03154\nREPUBLIC OF KOREA"},
+        {{"No. 18 Jianguomenwai Street", "Chaoyang District", "BEIJING", "100022", "CHINA", {}},
+         "United States",
+         "No. 18 Jianguomenwai Street\nChaoyang District\nBEIJING, 100022\nCHINA"},
+        // Hongkong Post: the district, then the region; in Chinese the other way round.
+        {{"88 Nathan Road", "TSIM SHA TSUI", "KOWLOON", {}, "HONG KONG", {}},
+         "United States",
+         "88 Nathan Road\nTSIM SHA TSUI\nKOWLOON\nHONG KONG"},
+        {{"彌敦道88號", "尖沙咀", "九龍", {}, {}, "hk"},
+         "United States",
+         "九龍\n尖沙咀\n彌敦道88號"},
+        // Singapore Post: the town and the postcode on the last line.
+        {{"10 Eunos Road 8", "Singapore", {}, "408600", {}, {}},
+         "Singapore",
+         "10 Eunos Road 8\nSingapore 408600"},
+        // Russian Post: the index last.
+        {{"Варшавское ш., д. 37", "г. Москва", {}, "131000", "Россия", {}},
+         "United States",
+         "Варшавское ш., д. 37\nг. Москва\n131000\nРоссия"},
+        // Correos: the province below the town; PTT: "District/PROVINCE".
+        {{"Calle Real 12", "Ferrol", "A Coruña", "15401", "España", {}},
+         "United States",
+         "Calle Real 12\n15401 Ferrol\nA Coruña\nEspaña"},
+        {{"Bahariye Cad. No: 10", "Kadıköy", "İSTANBUL", "34710", "Türkiye", {}},
+         "United States",
+         "Bahariye Cad. No: 10\n34710 Kadıköy/İSTANBUL\nTürkiye"},
         // The code decides where the name is one the table does not know.
         {{"Dam 1", "Amsterdam", {}, "1012 JS", "Holland (NL)", "nl"},
          "United States",
@@ -167,6 +199,54 @@ TEST_F(PostalAddressTest, EachCountryIsWrittenInItsPostOfficesLayout)
     for (const auto &c : cases) {
         UserDefaults::standard().setString(QString::fromUtf8(c.home), postal::kDefaultCountryKey);
         EXPECT_EQ(postal::writeAddress(c.address), QString::fromUtf8(c.expected)) << c.expected;
+    }
+}
+
+// On a machine that names no country, the parts tell the country: a state with its postcode, or
+// a postcode that only one country's pattern fits; only where nothing tells is the address
+// written one part a line.
+TEST_F(PostalAddressTest, WithoutAHomeCountryAnAddressIsWrittenInTheCountryItsPartsShow)
+{
+    setHomeCountry(kHomeCountries[std::size(kHomeCountries) - 1]);
+    ASSERT_EQ(postal::defaultCountryCode(), QString());
+    const struct
+    {
+        postal::AddressParts address;
+        const char *expected;
+    } cases[] = {
+        {{"1 Main St", "Springfield", "IL", "62701", {}, {}}, "1 Main St\nSpringfield, IL 62701"},
+        {{"1 Church St", "Burlington", "Vermont", "05401", {}, {}},
+         "1 Church St\nBurlington, Vermont 05401"},
+        {{"24 Sussex Dr", "Ottawa", "ON", "K1M 1M4", {}, {}}, "24 Sussex Dr\nOttawa ON  K1M 1M4"},
+        {{"12 High Street", "London", {}, "N1 9GU", {}, {}}, "12 High Street\nLondon\nN1 9GU"},
+        {{"Via Garibaldi 5", "Torino", "TO", "10122", {}, {}}, "Via Garibaldi 5\n10122 Torino TO"},
+        {{"Damrak 1", "Amsterdam", {}, "1012 LG", {}, {}}, "Damrak 1\n1012 LG Amsterdam"},
+        // Five digits are a postcode in many countries, and a town no state.
+        {{"Unter den Linden 77", "Berlin", {}, "10117", {}, {}},
+         "Unter den Linden 77\nBerlin\n10117"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(postal::writeAddress(c.address), QString::fromUtf8(c.expected)) << c.expected;
+}
+
+// A book address holding a country's code and no name names its country on the last line
+// wherever that country is not home, so that the text, read under any home or none, keeps it.
+TEST_F(PostalAddressTest, ABookAddressOfACountryCodeAloneNamesItsCountryAwayFromHome)
+{
+    const postal::AddressParts address{"1 Main St", "Springfield", "IL", "62701", {}, "us"};
+    const struct
+    {
+        HomeCountry home;
+        const char *expected;
+    } cases[] = {
+        {{"", ""}, "1 Main St\nSpringfield, IL 62701\nUnited States"},
+        {{"de", "Germany"}, "1 Main St\nSpringfield, IL 62701\nUnited States"},
+        {{"us", "United States"}, "1 Main St\nSpringfield, IL 62701"},
+    };
+    for (const auto &c : cases) {
+        setHomeCountry(c.home);
+        EXPECT_EQ(postal::writeBookAddress(address), QString::fromUtf8(c.expected))
+            << "at home in " << c.home.code;
     }
 }
 
@@ -196,6 +276,45 @@ TEST_F(PostalAddressTest, ALastLineIsACountryOnlyWhereItIsNoStateOfTheAddressAbo
             postal::readAddress(QString::fromUtf8(c.text), QString::fromLatin1(c.home));
         EXPECT_EQ(read.state, QString::fromUtf8(c.state)) << c.text;
         EXPECT_EQ(read.country, QString::fromUtf8(c.country)) << c.text;
+    }
+}
+
+// Where a layout writes the state on a line of its own below the town's, a state written at the
+// end of the town's line is the state still ("15401 Ferrol A Coruña", as Spain's addresses were
+// written before the province had a line of its own), and a town named as its province is the
+// town.
+TEST_F(PostalAddressTest, AStateWrittenAfterTheTownWhereTheLayoutPutsItBelowIsTheState)
+{
+    const struct
+    {
+        const char *text;
+        const char *city;
+        const char *state;
+    } cases[] = {
+        {"Calle Real 12\n15401 Ferrol A Coruña\nEspaña", "Ferrol", "A Coruña"},
+        {"Calle Mayor 1\n28013 Madrid\nEspaña", "Madrid", ""},
+        {"Av. Corrientes 1234\n1043 Buenos Aires\nArgentina", "Buenos Aires", ""},
+        {"12 MG Road\nBengaluru 560001 Karnataka\nIndia", "Bengaluru", "Karnataka"},
+    };
+    for (const auto &c : cases) {
+        const postal::AddressParts read =
+            postal::readAddress(QString::fromUtf8(c.text), QStringLiteral("us"));
+        EXPECT_EQ(read.city, QString::fromUtf8(c.city)) << c.text;
+        EXPECT_EQ(read.state, QString::fromUtf8(c.state)) << c.text;
+    }
+}
+
+// Hong Kong has no postcode to tell its layout: the order that places its region does, small to
+// big as Hongkong Post writes English, or big to small as it writes Chinese.
+TEST_F(PostalAddressTest, AnAddressWithoutPostcodesIsReadInTheOrderThatPlacesItsRegion)
+{
+    for (const char *text : {"88 Nathan Road\nTSIM SHA TSUI\nKOWLOON\nHONG KONG",
+                             "KOWLOON\nTSIM SHA TSUI\n88 Nathan Road\nHONG KONG"}) {
+        const postal::AddressParts read =
+            postal::readAddress(QString::fromUtf8(text), QStringLiteral("us"));
+        EXPECT_EQ(read.street, QStringLiteral("88 Nathan Road")) << text;
+        EXPECT_EQ(read.city, QStringLiteral("TSIM SHA TSUI")) << text;
+        EXPECT_EQ(read.state, QStringLiteral("KOWLOON")) << text;
     }
 }
 
