@@ -47,13 +47,14 @@ protected:
         ASSERT_TRUE(this->runUntil(
             [&] {
                 AddressBook::shared()->checkForExternalChanges();
+                qsizetype sent = 0;
                 for (const QJsonValue &value : this->server.requestLog()) {
                     const QJsonObject request = value.toObject();
-                    if (request.value("method").toString() == QLatin1String("POST") &&
-                        request.value("url").toString().contains(batchPath))
-                        sentAt << clock.elapsed();
+                    sent += request.value("method").toString() == QLatin1String("POST") &&
+                            request.value("url").toString().contains(batchPath);
                 }
-                this->server.clearRequestLog();
+                while (sentAt.size() < sent)
+                    sentAt << clock.elapsed();
                 waitShown = waitShown || (sentAt.size() == 1 && this->delegate->lastAction() ==
                                                                     googletexts::waitingForQuota);
                 return sentAt.size() >= 2 && made() &&
