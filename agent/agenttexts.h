@@ -67,6 +67,8 @@ inline const QString pushFailed =
 inline const QString pendingWorkNotSaved =
     QStringLiteral("%1 changes could not be saved in %2: they wait for the next push or start");
 inline const QString cannotWritePreference = QStringLiteral("[%1 %2] - cannot write %3 into %4");
+inline const QString photoGivenUp = QStringLiteral(
+    "Google refused the photo of %1 %2 times: it is sent again once the picture changes");
 inline const QString caughtStoreError = QStringLiteral("%1 - Caught %2: %3  info = %4");
 inline const QString noMoc = QStringLiteral("No MOC Found");
 inline const QString commitEditProblem = QStringLiteral("MOC CommitEdit problem");

@@ -191,6 +191,7 @@ private:
     void waitForGoogle();
     void pushFailed(const QString &reason);
     void pendingWorkNotSaved(qsizetype count, const QString &folder);
+    void pictureGivenUp(const QString &name, int refusals);
     // What is queued or in flight goes to the pending files, and the snapshot is stored unless
     // some of it could not be written: the snapshot then stays before that work, so that the
     // next start's comparison finds it again.

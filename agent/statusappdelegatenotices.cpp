@@ -1,6 +1,7 @@
 #include "agent/statusappdelegate.h"
 
 #include "agent/agenttexts.h"
+#include "foundation/log.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/abconstants.h"
@@ -65,4 +66,11 @@ QStringList StatusAppDelegate::filterByUserPrefs(const QStringList &ids, bool is
         if (monitored.contains(id))
             kept << id;
     return kept;
+}
+
+void StatusAppDelegate::pictureGivenUp(const QString &name, int refusals)
+{
+    const QString text = agenttexts::photoGivenUp.arg(name).arg(refusals);
+    tlog::write(text);
+    setLastAction(text);
 }

@@ -281,6 +281,8 @@ GoogleABAutoUpdate *StatusAppDelegate::sharedABUpdateTool()
                 &StatusAppDelegate::pushFailed);
         connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pendingWorkNotSaved, this,
                 &StatusAppDelegate::pendingWorkNotSaved);
+        connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pictureGivenUp, this,
+                &StatusAppDelegate::pictureGivenUp);
         connect(m_googleABAutoUpdate.get(), &GoogleABAutoUpdate::pushEnded, this,
                 &StatusAppDelegate::pushEnded);
         // Queued: a push that failed has armed its retry by then.

@@ -40,14 +40,21 @@
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+#include <limits>
 
 namespace {
 
 const QString kClass = QStringLiteral("GoogleABAutoUpdate");
 const QString kUpdateGoogle = QStringLiteral("updateGoogle");
 constexpr int kFetchWatchMs = 50;
+// How soon a retry of refused pictures looks again when it finds a push under way.
+constexpr int kPictureRetryBusyMs = 1000;
 
 // Kinds of change, as the pending files name them.
 const QString &kInserted = pushkeys::kNewFile;
@@ -124,6 +131,8 @@ GoogleABAutoUpdate::GoogleABAutoUpdate(QObject *parent)
     registerSelector(kUpdateGoogle, [this] { updateGoogle(); });
     m_fetchWatch.setInterval(kFetchWatchMs);
     connect(&m_fetchWatch, &QTimer::timeout, this, &GoogleABAutoUpdate::watchFetch);
+    m_pictureRetry.setSingleShot(true);
+    connect(&m_pictureRetry, &QTimer::timeout, this, &GoogleABAutoUpdate::retryRefusedPictures);
 }
 
 GoogleABAutoUpdate::~GoogleABAutoUpdate()
@@ -537,7 +546,20 @@ void GoogleABAutoUpdate::jobFailed(const GDataError &error)
     if (m_state == State::Idle)
         return;
     m_flight.photoRefused = refusedOutright(error);
-    endPush(false, QStringLiteral("a photo upload failed"));
+    // The engine keeps the photo it stopped at first; after a refused sign-in it keeps none there,
+    // but all of them for its next sign-in.
+    const size_t left = m_tool ? m_tool->contactResultsArray().size() : 0;
+    if (m_flight.photoRefused && left > 0)
+        m_flight.refusedPicture =
+            picturefingerprints::of(m_tool->contactResultsArray().front().data);
+    // A refused picture waits out a retry of its own: the push failed only when photos that
+    // never left wait for the retry of a failed push.
+    const bool othersUnsent =
+        left > 1 || (m_flight.photoRefused && m_tool && !m_tool->photosAfterSignIn().empty());
+    if (!m_flight.refusedPicture.isEmpty() && !othersUnsent)
+        endPush(true);
+    else
+        endPush(false, QStringLiteral("a photo upload failed"));
 }
 
 void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
@@ -610,6 +632,21 @@ const QHash<QString, QString> &GoogleABAutoUpdate::sentPictures()
     return *m_sentPictures;
 }
 
+QHash<QString, picturefingerprints::Refusal> &GoogleABAutoUpdate::refusedPictures()
+{
+    if (!m_refusedPictures)
+        m_refusedPictures = picturefingerprints::readRefused(pendingFolder());
+    return *m_refusedPictures;
+}
+
+qint64 GoogleABAutoUpdate::pictureDueMs(const picturefingerprints::Refusal &refusal) const
+{
+    qint64 wait = m_pictureRetries.firstWaitMs;
+    for (int i = 1; i < refusal.refusals && wait < m_pictureRetries.lastWaitMs; ++i)
+        wait *= 2;
+    return refusal.lastMs + std::min<qint64>(wait, m_pictureRetries.lastWaitMs);
+}
+
 bool GoogleABAutoUpdate::pictureUnsent(const PersonPtr &person, bool newContact)
 {
     // As the engine's photo step reads it.
@@ -617,44 +654,119 @@ bool GoogleABAutoUpdate::pictureUnsent(const PersonPtr &person, bool newContact)
         return false;
     const QString fingerprint =
         picturefingerprints::of(AddressBookTool::imageDataABForPerson(person));
-    return !fingerprint.isEmpty() &&
-           (newContact || sentPictures().value(person->uniqueId()) != fingerprint);
+    if (fingerprint.isEmpty() ||
+        (!newContact && sentPictures().value(person->uniqueId()) == fingerprint))
+        return false;
+    // A new picture of the person is tried whatever Google did with the one before.
+    const auto refusal = refusedPictures().constFind(person->uniqueId());
+    if (refusal == refusedPictures().cend() || refusal->fingerprint != fingerprint)
+        return true;
+    if (refusal->refusals >= m_pictureRetries.refusals)
+        return false;
+    if (QDateTime::currentMSecsSinceEpoch() < pictureDueMs(*refusal)) {
+        m_flight.heldPictures.insert(person->uniqueId());
+        return false;
+    }
+    return true;
 }
 
 QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
 {
-    if (!m_flight.contactsAnswered || m_flight.pictures.empty())
-        return {};
-    // A failed photo ends the engine's photo queue: it keeps that photo first, then those that
-    // never left. The failed one whose answer was lost may have reached Google: it is not sent
-    // again for the same picture. One Google refused goes again; after a refused sign-in the
-    // engine keeps them all for its next sign-in, which this run of the agent may not see.
-    QSet<QString> unsent;
-    if (!completed && m_tool) {
-        const std::vector<PhotoJob> &left = m_tool->contactResultsArray();
-        for (size_t i = m_flight.photoRefused ? 0 : 1; i < left.size(); ++i)
-            unsent.insert(picturefingerprints::of(left[i].data));
-        if (m_flight.photoRefused)
-            for (const PhotoJob &job : m_tool->photosAfterSignIn())
-                unsent.insert(picturefingerprints::of(job.data));
+    QSet<QString> waiting = m_flight.heldPictures;
+    if (m_flight.contactsAnswered && !m_flight.pictures.empty()) {
+        // A failed photo ends the engine's photo queue: it keeps that photo first, then those
+        // that never left. The failed one whose answer was lost may have reached Google: it is
+        // not sent again for the same picture. One Google refused goes again once it has waited
+        // out the refusal; after a refused sign-in the engine keeps them all for its next
+        // sign-in, which this run of the agent may not see.
+        QSet<QString> unsent;
+        if (!completed && m_tool) {
+            const std::vector<PhotoJob> &left = m_tool->contactResultsArray();
+            for (size_t i = 1; i < left.size(); ++i)
+                unsent.insert(picturefingerprints::of(left[i].data));
+            if (m_flight.photoRefused)
+                for (const PhotoJob &job : m_tool->photosAfterSignIn())
+                    unsent.insert(picturefingerprints::of(job.data));
+        }
+        sentPictures();
+        bool refusalsChanged = false;
+        for (const BatchAction &action : std::as_const(m_flight.pictures)) {
+            const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
+            const QString fingerprint =
+                picturefingerprints::of(AddressBookTool::imageDataABForPerson(person));
+            if (fingerprint == m_flight.refusedPicture) {
+                refusalsChanged = true;
+                if (notePictureRefused(person, fingerprint))
+                    waiting.insert(person->uniqueId());
+            } else if (unsent.contains(fingerprint)) {
+                waiting.insert(person->uniqueId());
+            } else {
+                m_sentPictures->insert(person->uniqueId(), fingerprint);
+                refusalsChanged =
+                    refusedPictures().remove(person->uniqueId()) > 0 || refusalsChanged;
+            }
+        }
+        const QString folder = pendingFolder();
+        const auto logUnwritten = [&folder](bool written, const QString &name) {
+            if (!written)
+                tlog::write(QStringLiteral("[%1 %2] - cannot write the pending file %3")
+                                .arg(kClass, QStringLiteral("notePicturesSent"),
+                                     QDir(folder).filePath(name)));
+        };
+        if (!folder.isEmpty()) {
+            logUnwritten(picturefingerprints::write(folder, *m_sentPictures),
+                         picturefingerprints::kFileName);
+            if (refusalsChanged)
+                logUnwritten(picturefingerprints::writeRefused(folder, refusedPictures()),
+                             picturefingerprints::kRefusedFileName);
+        }
     }
-    sentPictures();
-    QStringList waiting;
-    for (const BatchAction &action : std::as_const(m_flight.pictures)) {
-        const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
-        const QString fingerprint =
-            picturefingerprints::of(AddressBookTool::imageDataABForPerson(person));
-        if (unsent.contains(fingerprint))
-            waiting << person->uniqueId();
-        else
-            m_sentPictures->insert(person->uniqueId(), fingerprint);
+    armPictureRetry(waiting);
+    return sorted(waiting);
+}
+
+bool GoogleABAutoUpdate::notePictureRefused(const PersonPtr &person, const QString &fingerprint)
+{
+    picturefingerprints::Refusal &refusal = refusedPictures()[person->uniqueId()];
+    if (refusal.fingerprint != fingerprint)
+        refusal = {fingerprint, 0, 0};
+    ++refusal.refusals;
+    refusal.lastMs = QDateTime::currentMSecsSinceEpoch();
+    if (refusal.refusals < m_pictureRetries.refusals)
+        return true;
+    // Told once the push has said how it ended, so that its own report does not hide this one.
+    const QString name = AddressBookTool::googleTitleForPerson(person, true);
+    const int refusals = refusal.refusals;
+    QTimer::singleShot(0, this, [this, name, refusals] { emit pictureGivenUp(name, refusals); });
+    return false;
+}
+
+void GoogleABAutoUpdate::armPictureRetry(const QSet<QString> &waiting)
+{
+    qint64 first = std::numeric_limits<qint64>::max();
+    for (const QString &uid : waiting) {
+        const auto refusal = refusedPictures().constFind(uid);
+        if (refusal != refusedPictures().cend() && refusal->refusals < m_pictureRetries.refusals)
+            first = std::min(first, pictureDueMs(*refusal));
     }
-    const QString folder = pendingFolder();
-    if (!folder.isEmpty() && !picturefingerprints::write(folder, *m_sentPictures))
-        tlog::write(QStringLiteral("[%1 %2] - cannot write the pending file %3")
-                        .arg(kClass, QStringLiteral("notePicturesSent"),
-                             QDir(folder).filePath(picturefingerprints::kFileName)));
-    return waiting;
+    if (first == std::numeric_limits<qint64>::max())
+        return;
+    const int wait =
+        int(std::clamp<qint64>(first - QDateTime::currentMSecsSinceEpoch(), 0, INT_MAX));
+    if (!m_pictureRetry.isActive() || wait < m_pictureRetry.remainingTime())
+        m_pictureRetry.start(wait);
+}
+
+void GoogleABAutoUpdate::retryRefusedPictures()
+{
+    // A push under way may not carry the people who wait: looked at again once it is over.
+    if (isPushing()) {
+        m_pictureRetry.start(kPictureRetryBusyMs);
+        return;
+    }
+    // They wait in the pending files, which a login flushes anyway.
+    if (m_tool && m_tool->isLoggedIn())
+        flushPendingFiles();
 }
 
 void GoogleABAutoUpdate::savePendingWork()

@@ -3,6 +3,7 @@
 #include "google/batch/batchaction.h"
 #include "google/engine/googlecontacttooldatadelegate.h"
 #include "google/lookups/identifierindex.h"
+#include "google/push/picturefingerprints.h"
 #include "google/push/pushindexes.h"
 #include "google/upload/uploaddecisions.h"
 #include "platform/gdata/gdataerror.h"
@@ -96,9 +97,22 @@ public:
     void batchSendAnswered(bool groups, const std::vector<GDataEntryPtr> &results,
                            bool ticketFailed) override;
     // The engine reported a failure outside the batch answers (a photo upload): the push ends.
-    // A photo Google answered with an error status did not reach it and goes again; one whose
-    // answer was lost may have reached it and does not.
+    // A photo Google answered with an error status did not reach it and goes again, after a wait
+    // of its own and at most as often as the picture retries allow; one whose answer was lost
+    // may have reached it and does not.
     void jobFailed(const GDataError &error);
+
+    // How a picture Google refuses is tried again: after each refusal a wait, doubled from the
+    // first and capped at the last, as the agent waits before it tries a failed push again;
+    // after the last refusal allowed, not until the person's picture changes. The person's
+    // other changes go meanwhile. Shorter only in tests.
+    struct PictureRetries
+    {
+        int firstWaitMs = 5000;
+        int lastWaitMs = 5 * 60 * 1000;
+        int refusals = 5;
+    };
+    void setPictureRetries(const PictureRetries &retries) { m_pictureRetries = retries; }
 
 signals:
     // A push has ended, whatever its outcome.
@@ -110,6 +124,9 @@ signals:
     // Changes could be written neither to Google nor to the pending files in the folder: they are
     // held until a push or a write takes them.
     void pendingWorkNotSaved(qsizetype count, const QString &folder);
+    // Google refused the picture of the person (named as on Google) as often as the picture
+    // retries allow: it is not sent again until it changes.
+    void pictureGivenUp(const QString &name, int refusals);
 
 private:
     enum class State { Idle, Fetching, Sending };
@@ -133,8 +150,13 @@ private:
         // whose picture it does not have yet.
         bool contactsAnswered = false;
         BatchActionQueue pictures;
-        // The photo the engine's queue stopped at was refused by Google, not left unanswered.
+        // The photo the engine's queue stopped at was refused by Google, not left unanswered;
+        // and the fingerprint of the picture it refused, when the refusal counts against it (a
+        // refused sign-in does not).
         bool photoRefused = false;
+        QString refusedPicture;
+        // The people whose picture waits out a refusal of it, not sent by this push.
+        QSet<QString> heldPictures;
     };
     // Identifiers by kind of change.
     struct Work
@@ -165,12 +187,23 @@ private:
                       const QString &batchID, const QString &uid, const QString &kind);
     void abChangeManager();
     // Whether the person's picture is to go: pictures are pushed, the person has one and it is
-    // not the one last sent, or it goes to a new contact.
+    // not the one last sent, or it goes to a new contact; and a picture Google refused has waited
+    // long enough and not been refused too often. One still waiting is noted as held.
     bool pictureUnsent(const PersonPtr &person, bool newContact = false);
     const QHash<QString, QString> &sentPictures();
-    // The pictures of the push that left are noted as sent; those that did not are left to go
-    // with the next push (their people's identifiers).
+    QHash<QString, picturefingerprints::Refusal> &refusedPictures();
+    // When a picture refused that often may go again.
+    qint64 pictureDueMs(const picturefingerprints::Refusal &refusal) const;
+    // The pictures of the push that left are noted as sent, the one Google refused as refused;
+    // those that did not leave, and those that wait out a refusal, are left to go with a later
+    // push (their people's identifiers).
     QStringList notePicturesSent(bool completed);
+    // Counts the refusal of the person's picture: true when it may go again later, false once it
+    // was refused as often as allowed (which is told).
+    bool notePictureRefused(const PersonPtr &person, const QString &fingerprint);
+    // The pending files go again once the first of the people's refused pictures may.
+    void armPictureRetry(const QSet<QString> &waiting);
+    void retryRefusedPictures();
     QString pendingFolder() const;
     QString archiveFolder() const;
     // Writes the identifiers, and those an earlier write could not, to the pending files; what
@@ -205,7 +238,10 @@ private:
     QList<ABIndexRow> m_abAllIDs;
     QList<SmartGroupRow> m_smartGroups;
     QSet<QString> m_monitoredSmartMembers;
-    // The fingerprint of the picture last sent for each person, read from the pending folder at
-    // its first use.
+    // The fingerprint of the picture last sent for each person, and the pictures Google refused,
+    // read from the pending folder at their first use.
     std::optional<QHash<QString, QString>> m_sentPictures;
+    std::optional<QHash<QString, picturefingerprints::Refusal>> m_refusedPictures;
+    PictureRetries m_pictureRetries;
+    QTimer m_pictureRetry;
 };

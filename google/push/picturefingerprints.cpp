@@ -10,6 +10,41 @@
 
 namespace picturefingerprints {
 
+namespace {
+
+// The lines of the file by the identifier that begins them; a line without one, or with nothing
+// after it, is left out.
+QHash<QString, QStringList> readLines(const QString &folder, const QString &name)
+{
+    QHash<QString, QStringList> lines;
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    const QStringList texts = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &text : texts) {
+        QStringList fields = text.split(u'\t');
+        if (fields.size() < 2 || fields.first().isEmpty() || fields.last().isEmpty())
+            continue;
+        const QString identifier = fields.takeFirst();
+        lines.insert(identifier, fields);
+    }
+    return lines;
+}
+
+bool writeLines(const QString &folder, const QString &name, const QHash<QString, QString> &lines)
+{
+    QStringList identifiers = lines.keys();
+    std::sort(identifiers.begin(), identifiers.end());
+    QByteArray text;
+    for (const QString &identifier : std::as_const(identifiers))
+        text += (identifier + u'\t' + lines.value(identifier) + u'\n').toUtf8();
+    // The identifiers name the user's contacts: the file is the user's alone, whatever the umask.
+    return DurableFile::replace(QDir(folder).filePath(name), text, DurableFile::Mode::Private,
+                                nullptr);
+}
+
+} // namespace
+
 QString of(const QByteArray &picture)
 {
     if (picture.isEmpty())
@@ -21,30 +56,42 @@ QString of(const QByteArray &picture)
 QHash<QString, QString> read(const QString &folder)
 {
     QHash<QString, QString> fingerprints;
-    QFile file(QDir(folder).filePath(kFileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return fingerprints;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
-        const qsizetype tab = line.indexOf(u'\t');
-        // A line cut short or of another kind names no picture sent.
-        if (tab <= 0 || tab == line.size() - 1)
-            continue;
-        fingerprints.insert(line.left(tab), line.mid(tab + 1));
-    }
+    const QHash<QString, QStringList> lines = readLines(folder, kFileName);
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        fingerprints.insert(it.key(), it.value().join(u'\t'));
     return fingerprints;
 }
 
 bool write(const QString &folder, const QHash<QString, QString> &fingerprints)
 {
-    QStringList identifiers = fingerprints.keys();
-    std::sort(identifiers.begin(), identifiers.end());
-    QByteArray text;
-    for (const QString &identifier : std::as_const(identifiers))
-        text += (identifier + u'\t' + fingerprints.value(identifier) + u'\n').toUtf8();
-    // The identifiers name the user's contacts: the file is the user's alone, whatever the umask.
-    return DurableFile::replace(QDir(folder).filePath(kFileName), text,
-                                DurableFile::Mode::Private, nullptr);
+    return writeLines(folder, kFileName, fingerprints);
+}
+
+QHash<QString, Refusal> readRefused(const QString &folder)
+{
+    QHash<QString, Refusal> refused;
+    const QHash<QString, QStringList> lines = readLines(folder, kRefusedFileName);
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+        const QStringList &fields = it.value();
+        bool countRead = false, timeRead = false;
+        const Refusal refusal{fields.value(0), fields.value(1).toInt(&countRead),
+                              fields.value(2).toLongLong(&timeRead)};
+        if (fields.size() != 3 || !countRead || !timeRead || refusal.fingerprint.isEmpty() ||
+            refusal.refusals < 1)
+            continue;
+        refused.insert(it.key(), refusal);
+    }
+    return refused;
+}
+
+bool writeRefused(const QString &folder, const QHash<QString, Refusal> &refused)
+{
+    QHash<QString, QString> lines;
+    for (auto it = refused.cbegin(); it != refused.cend(); ++it)
+        lines.insert(
+            it.key(),
+            QStringLiteral("%1\t%2\t%3").arg(it->fingerprint).arg(it->refusals).arg(it->lastMs));
+    return writeLines(folder, kRefusedFileName, lines);
 }
 
 } // namespace picturefingerprints

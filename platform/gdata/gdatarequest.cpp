@@ -9,6 +9,8 @@
 #include "platform/gdata/people/peopleerrors.h"
 #include "platform/gdata/people/peoplewritequeue.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -26,14 +28,33 @@ bool isRetriedStatus(int status)
            std::end(kRetriedStatuses);
 }
 
-// Retry-After in seconds, as Google writes it; nothing when absent or unreadable.
-std::optional<qint64> retryAfterMs(const QByteArray &value)
+// The forms of an HTTP date a server may send: the one of today and the two obsolete ones.
+constexpr const char *kHTTPDateFormats[] = {
+    "ddd, dd MMM yyyy hh:mm:ss 'GMT'",
+    "dddd, dd-MMM-yy hh:mm:ss 'GMT'",
+    "ddd MMM d hh:mm:ss yyyy",
+};
+
+// The seconds to wait that a Retry-After asks, as a number of seconds or an HTTP date; nothing
+// when absent or unreadable. A date already past asks for no wait.
+std::optional<qint64> retryAfterSeconds(const QByteArray &value)
 {
+    const QString text = QString::fromLatin1(value).simplified();
     bool ok = false;
-    const qint64 seconds = value.trimmed().toLongLong(&ok);
-    if (!ok || seconds < 0)
-        return std::nullopt;
-    return seconds * 1000;
+    const qint64 seconds = text.toLongLong(&ok);
+    if (ok)
+        return seconds >= 0 ? std::optional<qint64>(seconds) : std::nullopt;
+    for (const char *format : kHTTPDateFormats) {
+        QDateTime date = QLocale::c().toDateTime(text, QLatin1String(format));
+        if (!date.isValid())
+            continue;
+        date.setTimeSpec(Qt::UTC);
+        // Two-digit years are of the century that puts them nearest to now.
+        if (date.date().year() < 1970)
+            date = date.addYears(100);
+        return qMax<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(date));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -160,7 +181,7 @@ void GDataRequest::send()
     QNetworkReply *reply = nullptr;
     // Every People write goes this way too: the service decides what is sent again, and knows
     // then that it was (a delete sent again that finds nothing was done).
-    if (m_spec.method == "POST" || isPeopleWrite()) {
+    if (m_spec.method == "POST" || isPeopleWrite() || m_spec.resendOnlyUnserved) {
         reply =
             sendOnceOnly(*m_service->networkAccessManager(), request, m_spec.method, m_spec.body);
     } else {
@@ -180,35 +201,34 @@ void GDataRequest::send()
 bool GDataRequest::mayRetry(int status, const std::optional<GDataError> &networkError) const
 {
     const auto policy = m_service->activeRetryPolicy();
-    // Google's quotas on a user's requests per minute turn a request away before it is served;
-    // the quota frees within the minute, so it is waited out however many turns that takes
-    // rather than failing a long upload part-way.
-    if (policy.enabled && isPeople() && !networkError && status == kTooManyRequests)
+    // Google's quotas on a user's requests turn a request away before it is served; the quota
+    // frees in its time, so it is waited out however many turns that takes rather than failing
+    // a long upload part-way, or being asked again at once by whoever sent it.
+    if (policy.enabled && !networkError && status == kTooManyRequests)
         return m_spec.waitsOutQuota;
     if (!policy.enabled || m_retries >= policy.maxRetries)
         return false;
+    const bool unsent = networkError && networkError->code == kGDataErrorNotConnected;
     if (isPeople()) {
-        const bool unsent = networkError && networkError->code == kGDataErrorNotConnected;
         if (m_spec.resendOnlyUnserved)
-            return unsent || (!networkError && status == kTooManyRequests);
+            return unsent;
         if (networkError)
             return unsent || networkError->code == kGDataErrorTimedOut ||
                    networkError->code == kGDataErrorConnectionLost;
         return isRetriedStatus(status);
     }
     // A POST that reached the server may have been applied: sending it again could duplicate
-    // contacts, so only one that never left is sent again, or one the server's rate limit
-    // turned away before serving it.
-    if (m_spec.method == "POST")
-        return (networkError && networkError->code == kGDataErrorNotConnected) ||
-               (!networkError && status == kTooManyRequests);
+    // contacts, so only one that never left is sent again (a rate limit's refusal, before
+    // serving, is waited out above).
+    if (m_spec.method == "POST" || m_spec.resendOnlyUnserved)
+        return unsent;
     if (networkError)
         return networkError->code == kGDataErrorTimedOut ||
                networkError->code == kGDataErrorConnectionLost;
     return isRetriedStatus(status);
 }
 
-std::optional<int> GDataRequest::retryDelayMs(const QByteArray &retryAfter) const
+std::optional<int> GDataRequest::retryDelayMs(const QByteArray &retryAfter, bool quota) const
 {
     const auto policy = m_service->activeRetryPolicy();
     qint64 delay = 0;
@@ -221,12 +241,18 @@ std::optional<int> GDataRequest::retryDelayMs(const QByteArray &retryAfter) cons
     // Clients that failed together must not all come back at the same instant.
     if (policy.jitterPercent > 0 && delay > 0)
         delay += QRandomGenerator::global()->bounded(delay * policy.jitterPercent / 100 + 1);
-    if (const std::optional<qint64> asked = retryAfterMs(retryAfter)) {
-        if (*asked > policy.maxRetryAfterMs)
+    delay = std::min<qint64>(delay, policy.maxRetryAfterMs);
+    if (const std::optional<qint64> seconds = retryAfterSeconds(retryAfter)) {
+        const qint64 asked = *seconds * policy.retryAfterSecondMs;
+        // A quota's wait is what the server asks, however long, within reason; any other
+        // failure that asks longer than allowed fails now.
+        if (quota)
+            return int(std::min<qint64>(std::max(delay, asked), policy.maxQuotaWaitMs));
+        if (asked > policy.maxRetryAfterMs)
             return std::nullopt;
-        delay = std::max(delay, *asked);
+        delay = std::max(delay, asked);
     }
-    return int(std::min<qint64>(delay, policy.maxRetryAfterMs));
+    return int(delay);
 }
 
 void GDataRequest::finished(QNetworkReply *reply)
@@ -264,11 +290,11 @@ void GDataRequest::finished(QNetworkReply *reply)
         authorise();
         return;
     }
-    const bool quota = isPeople() && !networkError && status == kTooManyRequests;
+    const bool quota = !networkError && status == kTooManyRequests;
     if (quota && m_writeTurn != 0)
         peoplewritequeue::noteQuotaRefusal(m_writeAccount);
     if (mayRetry(status, networkError)) {
-        if (const std::optional<int> delay = retryDelayMs(reply->rawHeader("Retry-After"))) {
+        if (const std::optional<int> delay = retryDelayMs(reply->rawHeader("Retry-After"), quota)) {
             ++m_retries;
             if (quota && m_service->m_quotaWait)
                 m_service->m_quotaWait(true);

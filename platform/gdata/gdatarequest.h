@@ -32,11 +32,12 @@ public:
         QByteArray contentType;
         std::optional<QString> ifMatch;
         QList<QPair<QByteArray, QByteArray>> headers;
-        // People: a write that is never sent again once the server may have served it (a create
-        // sent twice makes its contacts twice); only a refusal before serving (429) is retried.
+        // A write that is never sent again once the server may have served it (a create sent
+        // twice makes its contacts twice, a photo sent twice is written twice); only one that
+        // never left, or a refusal before serving (429), is sent again.
         bool resendOnlyUnserved = false;
-        // People: a 429 is waited out (Retry-After, then doubling delays) for as long as it
-        // takes, unless the caller has a way round the quota and wants the refusal instead.
+        // A 429 is waited out (Retry-After, then doubling delays) for as long as it takes,
+        // unless the caller has a way round the quota and wants the refusal instead.
         bool waitsOutQuota = true;
     };
 
@@ -69,8 +70,9 @@ private:
     void send();
     void finished(QNetworkReply *reply);
     bool mayRetry(int status, const std::optional<GDataError> &networkError) const;
-    // The wait before the next try; nothing when the server asks for a longer one than allowed.
-    std::optional<int> retryDelayMs(const QByteArray &retryAfter) const;
+    // The wait before the next try; nothing when the server asks for a longer one than allowed
+    // (a quota's wait is always waited).
+    std::optional<int> retryDelayMs(const QByteArray &retryAfter, bool quota) const;
     void complete(const std::optional<GDataError> &error, const Answer &answer);
 
     GDataServiceGoogleContact *m_service;

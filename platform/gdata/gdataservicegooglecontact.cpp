@@ -47,8 +47,8 @@ std::optional<GDataFeedPtr> readFeed(const GDataRequest::Answer &answer, GDataEn
 {
     if (!isXML(answer.contentType)) {
         *error = gdataBadResponse(QStringLiteral("expected an Atom feed, got \"%1\"")
-                                 .arg(QString::fromLatin1(answer.contentType)),
-                             answer.body);
+                                      .arg(QString::fromLatin1(answer.contentType)),
+                                  answer.body);
         return std::nullopt;
     }
     atomreader::ParseError parseError;
@@ -63,8 +63,8 @@ std::optional<GDataEntryPtr> readEntry(const GDataRequest::Answer &answer,
 {
     if (!isXML(answer.contentType)) {
         *error = gdataBadResponse(QStringLiteral("expected an Atom entry, got \"%1\"")
-                                 .arg(QString::fromLatin1(answer.contentType)),
-                             answer.body);
+                                      .arg(QString::fromLatin1(answer.contentType)),
+                                  answer.body);
         return std::nullopt;
     }
     atomreader::ParseError parseError;
@@ -342,10 +342,11 @@ GDataServiceTicketPtr GDataServiceGoogleContact::fetchContactQuery(const GDataQu
                 GDataFeedPtr feed = fetch->feed;
                 const size_t total = size_t(feed->totalResults().value_or(0));
                 if (m_followNextLinks && feed->entries().size() < total)
-                    return fail(gdataBadResponse(QStringLiteral("the feed ended after %1 of %2 entries")
-                                                .arg(feed->entries().size())
-                                                .arg(total),
-                                            {}));
+                    return fail(
+                        gdataBadResponse(QStringLiteral("the feed ended after %1 of %2 entries")
+                                             .arg(feed->entries().size())
+                                             .arg(total),
+                                         {}));
                 // Keep the first page's links, but not a next link that was followed.
                 std::vector<GDataLink> links;
                 for (const GDataLink &link : feed->links()) {
@@ -524,6 +525,8 @@ GDataServiceGoogleContact::fetchContactEntryByUpdatingEntry(const GDataEntryBase
     }
     if (upload && !entry.uploadSlug().isEmpty())
         spec.headers.append(qMakePair(QByteArray("Slug"), entry.uploadSlug().toUtf8()));
+    // A photo whose answer was lost may have been written: it fails rather than going twice.
+    spec.resendOnlyUnserved = upload;
     auto request =
         new GDataRequest(this, ticket, spec,
                          entryCompletion(ticket, delegate, entry.kind(), upload, finished, failed));

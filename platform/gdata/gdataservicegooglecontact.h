@@ -35,8 +35,10 @@ public:
         std::function<void(const GDataServiceTicketPtr &, quint64 bytesSent, quint64 total)>;
 
     // Retries of 408, 429, 500, 502, 503, 504, time-outs and lost connections. The delays are
-    // taken in turn and doubled past the last; a Retry-After (seconds) of the server lengthens a
-    // delay, and one longer than maxRetryAfterMs ends the request with its status at once.
+    // taken in turn and doubled past the last; a Retry-After (seconds or an HTTP date) of the
+    // server lengthens a delay, and one longer than maxRetryAfterMs ends the request with its
+    // status at once. A 429 is a quota that frees in its time: it is waited out, however many
+    // turns that takes, each wait as long as the server asks up to maxQuotaWaitMs.
     struct RetryPolicy
     {
         bool enabled = true;
@@ -45,6 +47,10 @@ public:
         int maxRetryAfterMs = 120000;
         // Up to this share of a delay is added at random.
         int jitterPercent = 0;
+        // The longest one wait on a quota, whatever the server asks: it is asked again then.
+        int maxQuotaWaitMs = 60 * 60 * 1000;
+        // One second of a Retry-After: shorter only against a loopback server set so (tests).
+        int retryAfterSecondMs = 1000;
     };
 
     explicit GDataServiceGoogleContact(QObject *parent = nullptr);

@@ -1,12 +1,15 @@
-// The photos of the agent's push when Google fails one: a refused photo is retried while the agent
-// runs, one whose answer was lost is not sent again.
+// The photos of the agent's push when Google fails one: a refused photo is tried again after waits
+// that grow, then no more, and the status window says so; one whose answer was lost goes once.
 #include "tests/agent/agenttest.h"
 #include "tests/support/google/testpicture.h"
 
+#include "agent/agenttexts.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/addressbook.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -19,17 +22,19 @@ namespace {
 class AgentPhotoRetryTest : public AgentTest
 {
 protected:
-    // The photo writes the server was sent.
-    int photoWrites()
+    // The photo writes the server was sent, and all its writes but the sign-ins.
+    int writes(bool photosOnly)
     {
-        int writes = 0;
+        int count = 0;
         for (const QJsonValue &value : server.requestLog()) {
             const QJsonObject request = value.toObject();
+            const QString url = request.value("url").toString();
             if (request.value("method").toString() != QLatin1String("GET") &&
-                request.value("url").toString().contains(QLatin1String("/photos/")))
-                ++writes;
+                !url.contains(QLatin1String("ClientLogin")) &&
+                (!photosOnly || url.contains(QLatin1String("/photos/"))))
+                ++count;
         }
-        return writes;
+        return count;
     }
 
     bool settled()
@@ -37,59 +42,81 @@ protected:
         return !delegate->sharedABUpdateTool()->isPushing() &&
                !QFileInfo::exists(QDir(pendingFolder()).filePath(pushkeys::kChangeFile));
     }
+
+    // Runs the agent for a while in which nothing should happen.
+    static void idle(int ms)
+    {
+        const QDeadlineTimer quiet(ms);
+        while (!quiet.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 };
 
 } // namespace
 
-TEST_F(AgentPhotoRetryTest, ARefusedPhotoIsSentAgainUntilGoogleTakesItALostOneIsNot)
+// A photo Google refuses for good (403 or 500) goes at most as often as the picture retries allow,
+// after growing waits, whatever the agent's own retries and polls do meanwhile; the status window
+// then names the picture given up. A photo whose answer was lost may have been written: it is sent
+// once, neither again by the transport nor by a retry.
+TEST_F(AgentPhotoRetryTest, ARefusedPhotoStopsAfterItsRetriesALostOneGoesOnce)
 {
     setMainPreference(pushkeys::autoABStrict, false);
     struct Case
     {
         const char *what;
         std::function<void(GDataTestServer &)> fail;
-        bool goesAgain;
+        int photoWrites;
     };
-    // Each fault stays until the first push has ended, however often the transport sends the
-    // photo again by itself.
-    constexpr int kEveryTry = 10;
+    constexpr int kRefusals = 3;
+    constexpr int kEveryTry = 100;
     const Case cases[] = {
         {"refused",
          [](GDataTestServer &s) { s.injectFault(QStringLiteral("/photos/"), 403, kEveryTry); },
-         true},
-        {"answer lost",
+         kRefusals},
+        {"failing",
+         [](GDataTestServer &s) { s.injectFault(QStringLiteral("/photos/"), 500, kEveryTry); },
+         kRefusals},
+        {"lost",
          [](GDataTestServer &s) { s.injectApplyThenDrop(QStringLiteral("/photos/"), kEveryTry); },
-         false},
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(startAndLogIn());
+        // Waits of 0.3 s and 0.6 s for the test, where the agent's own are seconds and minutes.
+        delegate->sharedABUpdateTool()->setPictureRetries({300, 600, kRefusals});
         int ended = 0;
         QObject::connect(delegate->sharedABUpdateTool(), &GoogleABAutoUpdate::pushEnded,
                          [&ended] { ++ended; });
         server.clearRequestLog();
         c.fail(server);
-        const QString photoFailed = QStringLiteral("The push did not reach Google (a photo upload");
-        const int failedBefore = countLines(photoFailed);
+        const QString name = QStringLiteral("Photo %1").arg(QString::fromLatin1(c.what));
         ASSERT_FALSE(addPersonElsewhere(QStringLiteral("Photo"), QString::fromLatin1(c.what),
                                         testpicture::encoded(Qt::blue, "JPEG"))
                          .isEmpty());
-        ASSERT_TRUE(runUntil([&] {
-            AddressBook::shared()->checkForExternalChanges();
-            return ended == 1;
-        }));
+        const QString givenUp = agenttexts::photoGivenUp.arg(name).arg(kRefusals);
+        if (c.photoWrites == kRefusals) {
+            ASSERT_TRUE(runUntil(
+                [&] {
+                    AddressBook::shared()->checkForExternalChanges();
+                    return delegate->lastAction() == givenUp;
+                },
+                30000));
+        } else {
+            ASSERT_TRUE(runUntil([&] {
+                AddressBook::shared()->checkForExternalChanges();
+                return ended >= 1;
+            }));
+        }
+        // Longer than the agent's poll and retry: nothing more is sent for the picture.
+        idle(8000);
+        EXPECT_TRUE(settled());
+        EXPECT_EQ(writes(true), c.photoWrites);
+        // The contact's create or update went with each photo, and the retry of a failed push
+        // may send the contact once more; nothing else was written.
+        EXPECT_LE(writes(false), 2 * c.photoWrites + 1);
+        EXPECT_EQ(countLines(givenUp), c.photoWrites == kRefusals ? 1 : 0);
         server.clearFaults();
-        EXPECT_EQ(countLines(photoFailed), failedBefore + 1);
-        const int failedWrites = photoWrites();
-        EXPECT_GE(failedWrites, 1);
-        // The retry comes after the poll interval: its login reads the account again, and pushes
-        // only a photo that is still to go.
-        const QString fetched = QStringLiteral("Google Contacts returned");
-        const int fetches = countLines(fetched);
-        ASSERT_TRUE(
-            runUntil([&, this] { return countLines(fetched) > fetches && settled(); }, 30000));
-        EXPECT_EQ(ended, c.goesAgain ? 2 : 1);
-        EXPECT_EQ(photoWrites(), failedWrites + (c.goesAgain ? 1 : 0));
         delegate->applicationWillTerminate();
         delegate.reset();
     }

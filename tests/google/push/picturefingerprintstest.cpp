@@ -9,9 +9,10 @@
 
 namespace {
 
-QString writeRaw(const QTemporaryDir &dir, const QByteArray &text)
+QString writeRaw(const QTemporaryDir &dir, const QByteArray &text,
+                 const QString &name = picturefingerprints::kFileName)
 {
-    QFile file(QDir(dir.path()).filePath(picturefingerprints::kFileName));
+    QFile file(QDir(dir.path()).filePath(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
     return file.fileName();
@@ -52,6 +53,39 @@ TEST(PictureFingerprintsTest, SpoiledLinesNameNoPictureSent)
                                            {QStringLiteral("D4:ABPerson"), QStringLiteral("dd")}};
     EXPECT_EQ(picturefingerprints::read(dir.path()), expected);
     EXPECT_TRUE(picturefingerprints::read(dir.filePath(QStringLiteral("absent"))).isEmpty());
+}
+
+// The refusals of pictures read back as written, for the user's eyes only; a line cut short or
+// spoiled names no refusal, so that its picture goes again rather than never.
+TEST(PictureFingerprintsTest, RefusalsReadBack_SpoiledLinesNameNone)
+{
+    QTemporaryDir dir;
+    using picturefingerprints::Refusal;
+    const QHash<QString, Refusal> written{
+        {QStringLiteral("A1:ABPerson"), Refusal{QStringLiteral("aa"), 1, 1765000000123}},
+        {QStringLiteral("B2:ABPerson"), Refusal{QStringLiteral("bb"), 5, 1765000000456}}};
+    ASSERT_TRUE(picturefingerprints::writeRefused(dir.path(), written));
+    EXPECT_EQ(picturefingerprints::readRefused(dir.path()), written);
+    EXPECT_EQ(QFile::permissions(QDir(dir.path()).filePath(picturefingerprints::kRefusedFileName)),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser);
+    // The pictures sent are another file, untouched.
+    EXPECT_TRUE(picturefingerprints::read(dir.path()).isEmpty());
+
+    writeRaw(dir,
+             "A1:ABPerson\taa\t2\t1765000000123\n"
+             "B2:ABPerson\tbb\t2\n"
+             "C3:ABPerson\tcc\ttwo\t1765000000123\n"
+             "D4:ABPerson\t\t2\t1765000000123\n"
+             "E5:ABPerson\tee\t0\t1765000000123\n"
+             "F6:ABPerson\tff\t2\t1765000000123\textra\n"
+             "G7:ABPerson\tgg\t3\t17650",
+             picturefingerprints::kRefusedFileName);
+    const QHash<QString, Refusal> expected{
+        {QStringLiteral("A1:ABPerson"), Refusal{QStringLiteral("aa"), 2, 1765000000123}},
+        {QStringLiteral("G7:ABPerson"), Refusal{QStringLiteral("gg"), 3, 17650}}};
+    EXPECT_EQ(picturefingerprints::readRefused(dir.path()), expected);
+    EXPECT_TRUE(picturefingerprints::readRefused(dir.filePath(QStringLiteral("absent"))).isEmpty());
 }
 
 // Where the file cannot be made: false, so that the push logs it.

@@ -16,7 +16,10 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/gdataservicegooglecontact.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,18 +33,18 @@ class AgentLikeUI : public RecordingUIDelegate
 public:
     AgentLikeUI(QStringList &journal, GoogleABAutoUpdate &push)
         : RecordingUIDelegate(journal)
-        , m_push(push)
+        , push(&push)
     {}
     void cleanupGUIforProcess(const QString &process, const QString &subtitle,
                               const std::optional<GDataError> &error) override
     {
         RecordingUIDelegate::cleanupGUIforProcess(process, subtitle, error);
         if (error)
-            m_push.jobFailed(*error);
+            push->jobFailed(*error);
     }
 
-private:
-    GoogleABAutoUpdate &m_push;
+    // The push the agent runs (another one after a restart).
+    GoogleABAutoUpdate *push;
 };
 
 class PushPhotosTest : public CommandServerTest,
@@ -96,6 +99,25 @@ protected:
         ASSERT_TRUE(serverContacts().empty());
     }
 
+    // The agent started again: a push that reads what its last run left in the pending folder.
+    void restart(const GoogleABAutoUpdate::PictureRetries &retries)
+    {
+        push.setGoogleTool(nullptr);
+        restarted.emplace();
+        restarted->setPictureRetries(retries);
+        restarted->setGoogleTool(engine.get());
+        agentUI.push = &*restarted;
+        QObject::connect(&*restarted, &GoogleABAutoUpdate::pushEnded, [this] { ++ended; });
+        QObject::connect(&*restarted, &GoogleABAutoUpdate::pushFailed,
+                         [this](const QString &reason) { failures << reason; });
+    }
+
+    QString photoPath() const
+    {
+        return GetParam() == ServiceProtocol::People ? QStringLiteral("updateContactPhoto")
+                                                     : QStringLiteral("/photos/");
+    }
+
     bool pushChanged(const PersonPtr &person, bool inserted = false)
     {
         const int before = ended;
@@ -146,10 +168,7 @@ TEST_P(PushPhotosTest, APictureGoesOncePerChangeOfIt)
         // The agent started again reads what its last run sent.
         {"a new name after a restart",
          [&] {
-             push.setGoogleTool(nullptr);
-             restarted.emplace();
-             restarted->setGoogleTool(engine.get());
-             QObject::connect(&*restarted, &GoogleABAutoUpdate::pushEnded, [this] { ++ended; });
+             restart({});
              ann->setValueForProperty(QStringLiteral("Anne"), kABFirstNameProperty);
          },
          0},
@@ -167,31 +186,39 @@ TEST_P(PushPhotosTest, APictureGoesOncePerChangeOfIt)
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
-// A photo whose write failed: one Google refused goes again with the retry, until Google takes it;
-// one whose answer was lost may have reached Google and is not sent again for the same picture.
-// Those that never left wait in the pending files and go with the retry.
-TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainTheLostOneDoesNot)
+// A photo whose write failed: one Google refused goes again once it has waited out the refusal;
+// one whose answer was lost may have reached Google and is neither sent again by the transport nor
+// later for the same picture. Those that never left wait in the pending files and go with the
+// retry, as does one refused because the sign-in failed, which says nothing of the picture.
+TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainAfterItsWaitTheLostOneNever)
 {
-    const QString photoPath = GetParam() == ServiceProtocol::People
-                                  ? QStringLiteral("updateContactPhoto")
-                                  : QStringLiteral("/photos/");
+    constexpr int kWaitMs = 2000;
+    push.setPictureRetries({kWaitMs, kWaitMs, 5});
+    enum class Then { GoesWithTheRetry, GoesAfterItsWait, StaysSent };
     struct Case
     {
         const char *what;
         std::function<void(GDataTestServer &)> fail;
-        bool goesAgain;
+        int writes;
+        Then then;
     };
-    // Each fault stays until the first push has ended, however often the transport sends the
+    // Each fault stays until the first push has ended, however often the transport would send the
     // photo again by itself.
     constexpr int kEveryTry = 10;
+    const QString path = photoPath();
+    // People answers a token refused even after its renewal as Google does, with a 403, which
+    // counts against the picture as any other refusal.
+    const Then afterSignIn =
+        GetParam() == ServiceProtocol::People ? Then::GoesAfterItsWait : Then::GoesWithTheRetry;
     const Case cases[] = {
-        {"refused", [&](GDataTestServer &s) { s.injectFault(photoPath, 403, kEveryTry); }, true},
-        {"a failing server", [&](GDataTestServer &s) { s.injectFault(photoPath, 500, kEveryTry); },
-         true},
+        {"refused", [&](GDataTestServer &s) { s.injectFault(path, 403, kEveryTry); }, 1,
+         Then::GoesAfterItsWait},
+        {"a failing server", [&](GDataTestServer &s) { s.injectFault(path, 500, kEveryTry); }, 1,
+         Then::GoesAfterItsWait},
         {"refused after signing in again",
-         [&](GDataTestServer &s) { s.injectFault(photoPath, 401, kEveryTry); }, true},
-        {"answer lost", [&](GDataTestServer &s) { s.injectApplyThenDrop(photoPath, kEveryTry); },
-         false},
+         [&](GDataTestServer &s) { s.injectFault(path, 401, kEveryTry); }, 2, afterSignIn},
+        {"answer lost", [&](GDataTestServer &s) { s.injectApplyThenDrop(path, kEveryTry); }, 1,
+         Then::StaysSent},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,12 +237,12 @@ TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainTheLostOneDoesNot
         ASSERT_TRUE(runUntil([&] { return ended == before + 1; }));
         ASSERT_EQ(failures.size(), 1);
         server.clearFaults();
-        const qsizetype failedWrites = photoWrites().size();
-        EXPECT_GE(failedWrites, 1);
+        EXPECT_EQ(photoWrites().size(), c.writes) << photoWrites().join(u' ').toStdString();
         QStringList waiting = pendingfiles::read(m_folder.path(), pushkeys::kChangeFile);
+        waiting.removeDuplicates();
         waiting.sort();
         QStringList expected{both[1]->uniqueId()};
-        if (c.goesAgain)
+        if (c.then != Then::StaysSent)
             expected << both[0]->uniqueId();
         expected.sort();
         EXPECT_EQ(waiting, expected);
@@ -226,11 +253,94 @@ TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainTheLostOneDoesNot
         ASSERT_TRUE(runUntil([&] { return ended == before + 2; }));
         push.autoABUpdateNew({both[0]->uniqueId(), both[1]->uniqueId()}, {}, {});
         ASSERT_TRUE(runUntil([&] { return ended == before + 3; }));
-        EXPECT_EQ(photoWrites().size(), failedWrites + (c.goesAgain ? 2 : 1))
+        const int retried = c.then == Then::GoesWithTheRetry ? 2 : 1;
+        EXPECT_EQ(photoWrites().size(), c.writes + retried)
             << photoWrites().join(u' ').toStdString();
+        // The refused one goes by itself once its wait is over.
+        if (c.then == Then::GoesAfterItsWait) {
+            waiting = pendingfiles::read(m_folder.path(), pushkeys::kChangeFile);
+            waiting.removeDuplicates();
+            EXPECT_EQ(waiting, QStringList{both[0]->uniqueId()});
+            EXPECT_TRUE(runUntil([&] { return photoWrites().size() == c.writes + 2; }));
+            EXPECT_TRUE(runUntil([&] { return !push.isPushing(); }));
+        }
         EXPECT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
         EXPECT_FALSE(QFileInfo::exists(QDir(m_folder.path()).filePath(pushkeys::kChangeFile)));
     }
+}
+
+// A picture Google refuses every time goes again after waits that double up to a cap, and after
+// the last refusal allowed no more, a restart of the agent between them included; the person's
+// other changes still go, and a new picture of the person is tried again.
+TEST_P(PushPhotosTest, ARefusedPictureBacksOffThenStops_ANewPictureTriesAgain)
+{
+    // Waits of 0.5 s, 1 s and 1 s (not 2 s) after the first three refusals, none after the fourth.
+    const GoogleABAutoUpdate::PictureRetries retries{500, 1000, 4};
+    push.setPictureRetries(retries);
+    QStringList givenUp;
+    const auto listen = [&givenUp](GoogleABAutoUpdate &p) {
+        QObject::connect(&p, &GoogleABAutoUpdate::pictureGivenUp,
+                         [&givenUp](const QString &name, int refusals) {
+                             givenUp << QStringLiteral("%1 %2").arg(name).arg(refusals);
+                         });
+    };
+    listen(push);
+    const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    ASSERT_TRUE(ann->setImageData(testpicture::encoded(Qt::blue, "JPEG")));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    server.clearRequestLog();
+    server.injectFault(photoPath(), 403, 100);
+    // When each photo write was answered.
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> refusedAt;
+    const auto noteRefusals = [&] {
+        while (refusedAt.size() < photoWrites().size())
+            refusedAt << clock.elapsed();
+    };
+    QObject::connect(&push, &GoogleABAutoUpdate::pushEnded, noteRefusals);
+    ASSERT_TRUE(pushChanged(ann, true));
+    ASSERT_TRUE(runUntil([&] { return refusedAt.size() == 2; }));
+
+    restart(retries);
+    listen(*restarted);
+    QObject::connect(&*restarted, &GoogleABAutoUpdate::pushEnded, noteRefusals);
+    // The new run's login flushes the pending files: the picture waits on where it stood.
+    restarted->flushPendingFiles();
+    ASSERT_TRUE(runUntil([&] { return !givenUp.isEmpty(); }));
+    EXPECT_EQ(givenUp, QStringList{QStringLiteral("Ann Lee 4")});
+    EXPECT_TRUE(runUntil([&] { return !restarted->isPushing(); }));
+    QCoreApplication::processEvents();
+    const QDeadlineTimer quiet(2 * retries.lastWaitMs);
+    while (!quiet.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(refusedAt.size(), 4) << photoWrites().join(u' ').toStdString();
+    EXPECT_EQ(photoWrites().size(), 4);
+    // Timers may fire a little early; a wait past the cap would be twice as long.
+    const qint64 waits[] = {500, 1000, 1000};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(refusedAt[i + 1] - refusedAt[i], waits[i] * 95 / 100) << i;
+        EXPECT_LT(refusedAt[i + 1] - refusedAt[i], waits[i] * 2 - 100) << i;
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(m_folder.path()).filePath(pushkeys::kChangeFile)));
+
+    // Another change of the person goes; the picture stays where it is.
+    waitBeforeEditing(ann);
+    ann->setValueForProperty(QStringLiteral("Anna"), kABFirstNameProperty);
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_TRUE(pushChanged(ann));
+    EXPECT_EQ(photoWrites().size(), 4);
+    ASSERT_EQ(serverContacts().size(), 1u);
+    EXPECT_EQ(serverContacts().front()->title(), QStringLiteral("Anna Lee"));
+
+    // A new picture is tried again.
+    server.clearFaults();
+    waitBeforeEditing(ann);
+    ASSERT_TRUE(ann->setImageData(testpicture::encoded(Qt::red, "JPEG")));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_TRUE(pushChanged(ann));
+    EXPECT_EQ(photoWrites().size(), 5);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PushPhotosTest, ::testing::ValuesIn(kServiceProtocols),

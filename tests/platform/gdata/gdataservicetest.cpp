@@ -11,12 +11,16 @@
 #include "platform/gdata/gdataservicegooglecontact.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLocale>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -503,6 +507,52 @@ TEST_F(GDataServiceTest, Photo_PutGetDeleteWithETags)
     EXPECT_FALSE(contact->photoLink()->ETag().has_value());
 }
 
+// A photo write the server may have applied is not sent again by the transport: a lost answer, or
+// a failure answered after the body went, ends the write after one sending. One turned away before
+// serving (a rate limit) still goes again.
+TEST_F(GDataServiceTest, Photo_AWriteThatMayHaveBeenAppliedIsSentOnce)
+{
+    server.seedContacts(kUser, {contactNamed("Anna")});
+    const GDataLink link =
+        *std::dynamic_pointer_cast<GDataEntryContact>(fetchContacts()->feed->entries()[0])
+             ->photoLink();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> fail;
+        bool dataOnly;
+        int puts;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"answer lost, data only",
+         [this] { server.injectApplyThenDrop(QStringLiteral("/photos/"), 1, "PUT"); }, true, 1,
+         true},
+        {"answer lost, multipart",
+         [this] { server.injectApplyThenDrop(QStringLiteral("/photos/"), 1, "PUT"); }, false, 1,
+         true},
+        {"a failing server",
+         [this] { server.injectFault(QStringLiteral("/photos/"), 500, 1, 0, false, "PUT"); }, true,
+         1, true},
+        {"a rate limit",
+         [this] { server.injectRetryAfter(QStringLiteral("/photos/"), 429, "0", 1, "PUT"); }, true,
+         2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.clearRequestLog();
+        c.fail();
+        auto photo = contactNamed("UploadingPhoto Anna");
+        photo->setUploadData(QByteArray(2048, 'J'));
+        photo->setUploadMIMEType(QStringLiteral("image/jpeg"));
+        photo->setShouldUploadDataOnly(c.dataOnly);
+        const auto written = update(*photo, link.URL());
+        EXPECT_EQ(bool(written->error), c.fails);
+        EXPECT_EQ(countRequests(server.requestLog(), "PUT", "/photos/"), c.puts);
+        server.clearFaults();
+    }
+}
+
 TEST_F(GDataServiceTest, Unauthorised_SignsInAgainOnceThenFails)
 {
     ASSERT_FALSE(fetchContacts()->error);
@@ -600,18 +650,45 @@ TEST_F(GDataServiceTest, TooManyRequests_WaitsAsTheServerAsksThenSendsAgain)
     EXPECT_EQ(server.entries(kUser, GDataEntryBase::Kind::Contact)->entries().size(), 1u);
 }
 
-TEST_F(GDataServiceTest, TooManyRequests_AWaitLongerThanAllowedFailsAtOnce)
+// A quota's refusal is waited out as long as the server asks, in seconds or as an HTTP date, and
+// again while it keeps refusing; a wait asked beyond all reason is cut to the cap. A second of
+// the server's is 2 ms here, and timers may fire a little early.
+TEST_F(GDataServiceTest, TooManyRequests_TheWaitIsWhatTheServerAsksUpToTheCap)
 {
     ASSERT_FALSE(fetchContacts()->error);
-    server.clearRequestLog();
-    server.injectRetryAfter(QStringLiteral("/m8/feeds/contacts/"), 429, "3600", 3, "GET");
-    QElapsedTimer clock;
-    clock.start();
-    const auto read = fetchContacts();
-    ASSERT_TRUE(read->error);
-    EXPECT_EQ(read->error->code, 429);
-    EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(countRequests(server.requestLog(), "GET", "/m8/feeds/contacts/"), 1);
+    GDataServiceGoogleContact::RetryPolicy scaled = service.retryPolicy();
+    scaled.retryAfterSecondMs = 2;
+    scaled.maxQuotaWaitMs = 2000;
+    service.setRetryPolicy(scaled);
+    const QString inTenMinutes =
+        QLocale::c().toString(QDateTime::currentDateTimeUtc().addSecs(600),
+                              QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    struct Case
+    {
+        QString retryAfter;
+        int refusals;
+        qint64 leastMs;
+        qint64 mostMs;
+    };
+    const Case cases[] = {
+        {QStringLiteral("600"), 1, 1100, 2500},
+        {inTenMinutes, 1, 1050, 2500},
+        {QStringLiteral("600"), 3, 3300, 5500},
+        {QStringLiteral("86400"), 1, 1850, 3200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.retryAfter.toStdString() + " x" + std::to_string(c.refusals));
+        server.clearRequestLog();
+        server.injectRetryAfter(QStringLiteral("/m8/feeds/contacts/"), 429, c.retryAfter,
+                                c.refusals, "GET");
+        QElapsedTimer clock;
+        clock.start();
+        const auto read = fetchContacts();
+        EXPECT_FALSE(read->error);
+        EXPECT_GE(clock.elapsed(), c.leastMs);
+        EXPECT_LT(clock.elapsed(), c.mostMs);
+        EXPECT_EQ(countRequests(server.requestLog(), "GET", "/m8/feeds/contacts/"), c.refusals + 1);
+    }
 }
 
 TEST_F(GDataServiceTest, BodyCutShort_IsAnErrorNeverAShortFeed)

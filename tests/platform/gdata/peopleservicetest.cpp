@@ -594,6 +594,27 @@ TEST_F(PeopleServiceTest, Batch_RateLimitIsWaitedOutAndAppliedOnce)
     EXPECT_EQ(serverTitles(), QStringList({"Gus"}));
 }
 
+// A quota's refusal that asks for a wait of ten minutes is waited that long, not given up: a
+// second of the server's is 2 ms here.
+TEST_F(PeopleServiceTest, Batch_ALongQuotaWaitIsWaitedAsAskedAndAppliedOnce)
+{
+    GDataServiceGoogleContact::RetryPolicy scaled;
+    scaled.maxRetries = 6;
+    scaled.delaysMs = {20, 40, 80, 160, 320, 640};
+    scaled.retryAfterSecondMs = 2;
+    service.setPeopleRetryPolicy(scaled);
+    server.injectRetryAfter(":batchCreateContacts", 429, "600");
+    QElapsedTimer clock;
+    clock.start();
+    const auto outcome = batch(*createFeed({"Gus"}), contactBatchURL());
+    ASSERT_FALSE(outcome->error) << outcome->error->description.toStdString();
+    EXPECT_GE(clock.elapsed(), 1100);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(outcome->feed->entries().at(0)->batchStatus()->code, 201u);
+    EXPECT_EQ(requestsOf(server.requestLog(), ":batchCreateContacts").size(), 2);
+    EXPECT_EQ(serverTitles(), QStringList({"Gus"}));
+}
+
 // A per-minute quota on a user's writes is waited out whatever the retry budget, with the wait
 // shown: a batch larger than the quota goes through whole, each write once, and once the quota
 // has turned a write away the writes that follow are paced so that it seldom does again.
