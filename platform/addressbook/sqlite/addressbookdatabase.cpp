@@ -1,5 +1,6 @@
 #include "platform/addressbook/sqlite/addressbookdatabase.h"
 
+#include "platform/addressbook/damagedrecord.h"
 #include "platform/addressbook/record.h"
 #include "platform/addressbook/sqlite/recordcodec.h"
 #include "platform/addressbook/sqlite/sqlitestatement.h"
@@ -43,6 +44,29 @@ const char *const kTables[] = {
     " type INTEGER NOT NULL, PRIMARY KEY (class, name))",
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
 };
+// A record's row as every read takes it: its body only where it can be a record's stored form,
+// with the body's size and, when it is no blob, its storage class, which SQLite tells without
+// reading the body. ?1 is the largest body read.
+#define TOLVANE_RECORD_COLUMNS                                                                     \
+    "uid, kind, CASE WHEN typeof(body) = 'blob' AND length(body) <= ?1 THEN body END,"             \
+    " CASE WHEN typeof(body) <> 'blob' THEN typeof(body) END, length(body)"
+const char kReadRecords[] = "SELECT " TOLVANE_RECORD_COLUMNS " FROM records ORDER BY rowid";
+const char kReadRecord[] = "SELECT " TOLVANE_RECORD_COLUMNS " FROM records WHERE uid = ?2";
+const char kReadArchiveRecords[] = "SELECT " TOLVANE_RECORD_COLUMNS " FROM archive.records";
+#undef TOLVANE_RECORD_COLUMNS
+
+// The row the statement stands on, its body left out.
+StoredRecord storedRow(const SqliteStatement &row)
+{
+    StoredRecord stored{row.text(0), int(row.integer(1)), {}, row.integer(4), {}};
+    if (!row.isNull(3))
+        stored.unread = damagedrecordtexts::notStoredForm.arg(row.text(3));
+    else if (stored.size > RecordCodec::kMaxStoredBytes)
+        stored.unread =
+            damagedrecordtexts::tooLarge.arg(stored.size).arg(RecordCodec::kMaxStoredBytes);
+    return stored;
+}
+
 // The tables above and the journal's: a book that holds them all needs nothing written at open.
 constexpr const char *kTableNames[] = {"schema_version", "records", "images",
                                        "properties",     "meta",    "changelog"};
@@ -339,31 +363,36 @@ void AddressBookDatabase::endRead()
 QList<StoredRecord> AddressBookDatabase::records() const
 {
     QList<StoredRecord> result;
-    forEachRecord([&result](const QString &uniqueId, int kind, QByteArrayView body) {
-        result.append(StoredRecord{uniqueId, kind, body.toByteArray()});
+    forEachRecord([&result](const StoredRecord &stored, QByteArrayView body) {
+        result.append(stored);
+        result.back().body = body.toByteArray();
     });
     return result;
 }
 
 bool AddressBookDatabase::forEachRecord(
-    const std::function<void(const QString &uniqueId, int kind, QByteArrayView body)> &visit) const
+    const std::function<void(const StoredRecord &stored, QByteArrayView body)> &visit) const
 {
-    SqliteStatement query(m_db, "SELECT uid, kind, body FROM records ORDER BY rowid");
+    SqliteStatement query(m_db, kReadRecords);
+    query.bind(1, RecordCodec::kMaxStoredBytes);
     while (query.next())
-        visit(query.text(0), int(query.integer(1)), query.blobView(2));
+        visit(storedRow(query), query.blobView(2));
     return checked(query);
 }
 
 std::optional<StoredRecord> AddressBookDatabase::record(const QString &uniqueId) const
 {
     // Cached: a save reads every record it changes.
-    SqliteStatement query(*m_statements, "SELECT uid, kind, body FROM records WHERE uid = ?1");
-    query.bind(1, uniqueId);
+    SqliteStatement query(*m_statements, kReadRecord);
+    query.bind(1, RecordCodec::kMaxStoredBytes);
+    query.bind(2, uniqueId);
     if (!query.next()) {
         checked(query);
         return std::nullopt;
     }
-    return StoredRecord{query.text(0), int(query.integer(1)), query.blob(2)};
+    StoredRecord stored = storedRow(query);
+    stored.body = query.blob(2);
+    return stored;
 }
 
 QSet<QString> AddressBookDatabase::imageOwners() const
@@ -660,12 +689,12 @@ bool AddressBookDatabase::archiveRecordsAreReadable(const QString &archivePath)
 {
     // Every record must decode: a backup with one damaged record would leave a book that cannot
     // be read whole.
-    SqliteStatement query(m_db, "SELECT uid, kind, body FROM archive.records");
+    SqliteStatement query(m_db, kReadArchiveRecords);
+    query.bind(1, RecordCodec::kMaxStoredBytes);
     while (query.next()) {
-        const int kind = int(query.integer(1));
-        const bool knownKind = kind == StoredRecord::Person || kind == StoredRecord::Group ||
-                               kind == StoredRecord::SmartGroup;
-        if (!knownKind || !RecordCodec::isReadable(query.blob(2), kind != StoredRecord::Person)) {
+        const StoredRecord stored = storedRow(query);
+        if (!stored.unread.isEmpty() || !StoredRecord::isKnownKind(stored.kind) ||
+            !RecordCodec::isReadable(query.blobView(2), stored.kind != StoredRecord::Person)) {
             fail(QStringLiteral("%1 cannot be restored: its record %2 cannot be read;"
                                 " nothing was restored")
                      .arg(archivePath, query.text(0)));

@@ -34,6 +34,7 @@ public:
     void reset();
     bool failed() const { return m_failed; }
 
+    bool isNull(int column) const;
     QString text(int column) const;
     qint64 integer(int column) const;
     QByteArray blob(int column) const;
