@@ -989,7 +989,9 @@ void AddressBook::rereadAfterMissedChanges()
 
 void AddressBook::reloadEverything()
 {
+    m_db->beginRead();
     const QList<StoredRecord> storedRecords = m_db->records();
+    m_db->endRead();
     if (m_db->readFailed()) {
         // The book as it was is kept rather than a part of the stored one.
         m_error = m_db->errorString();

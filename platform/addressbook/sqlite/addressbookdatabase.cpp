@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -44,27 +45,74 @@ const char *const kTables[] = {
     " type INTEGER NOT NULL, PRIMARY KEY (class, name))",
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
 };
-// A record's row as every read takes it: its body only where it can be a record's stored form,
-// with the body's size and, when it is no blob, its storage class, which SQLite tells without
-// reading the body. ?1 is the largest body read.
-#define TOLVANE_RECORD_COLUMNS                                                                     \
-    "uid, kind, CASE WHEN typeof(body) = 'blob' AND length(body) <= ?1 THEN body END,"             \
-    " CASE WHEN typeof(body) <> 'blob' THEN typeof(body) END, length(body)"
-const char kReadRecords[] = "SELECT " TOLVANE_RECORD_COLUMNS " FROM records ORDER BY rowid";
-const char kReadRecord[] = "SELECT " TOLVANE_RECORD_COLUMNS " FROM records WHERE uid = ?2";
-const char kReadArchiveRecords[] = "SELECT " TOLVANE_RECORD_COLUMNS " FROM archive.records";
-#undef TOLVANE_RECORD_COLUMNS
+// Records' bodies are read under a length limit of the largest stored form a record may have:
+// SQLite refuses a longer value before it reads any of it, where a body of 200 MB would be read
+// whole at every start. Each body is handed over where SQLite holds it (one that goes through an
+// expression is copied first, which made the whole book's read half as long again).
+const char kReadRecords[] = "SELECT uid, kind, body FROM records ORDER BY rowid";
+const char kReadRecordsAfter[] =
+    "SELECT uid, kind, body FROM records WHERE rowid > ?1 ORDER BY rowid";
+// The row a read of every record stopped at: the one after the first ?2 rows past rowid ?1.
+// length() tells the size of a body without reading it.
+const char kRecordTooLarge[] = "SELECT uid, kind, length(body), rowid FROM records"
+                               " WHERE rowid > ?1 ORDER BY rowid LIMIT 1 OFFSET ?2";
+const char kReadRecord[] = "SELECT uid, kind, body FROM records WHERE uid = ?1";
+const char kRecordSize[] = "SELECT uid, kind, length(body) FROM records WHERE uid = ?1";
 
-// The row the statement stands on, its body left out.
-StoredRecord storedRow(const SqliteStatement &row)
+// While it lives, no value larger than the largest stored form of a record is read on the
+// connection.
+class LengthLimit
 {
-    StoredRecord stored{row.text(0), int(row.integer(1)), {}, row.integer(4), {}};
-    if (!row.isNull(3))
-        stored.unread = damagedrecordtexts::notStoredForm.arg(row.text(3));
-    else if (stored.size > RecordCodec::kMaxStoredBytes)
-        stored.unread =
-            damagedrecordtexts::tooLarge.arg(stored.size).arg(RecordCodec::kMaxStoredBytes);
+public:
+    explicit LengthLimit(sqlite3 *db)
+        : m_db(db)
+        , m_previous(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, int(RecordCodec::kMaxStoredBytes)))
+    {}
+    ~LengthLimit() { sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, m_previous); }
+    LengthLimit(const LengthLimit &) = delete;
+    LengthLimit &operator=(const LengthLimit &) = delete;
+
+private:
+    sqlite3 *m_db;
+    int m_previous;
+};
+
+QString storageClassName(int type)
+{
+    switch (type) {
+    case SQLITE_TEXT:
+        return QStringLiteral("text");
+    case SQLITE_INTEGER:
+        return QStringLiteral("integer");
+    case SQLITE_FLOAT:
+        return QStringLiteral("real");
+    default:
+        return QStringLiteral("null");
+    }
+}
+
+// The record the statement stands on (uid, kind, body), its body left out and given in *body.
+StoredRecord storedRow(const SqliteStatement &row, QByteArrayView *body)
+{
+    // Asked first: reading the bytes of a value of another class may convert it.
+    const int type = row.type(2);
+    *body = row.blobView(2);
+    StoredRecord stored{row.text(0), int(row.integer(1)), {}, body->size(), {}};
+    if (type != SQLITE_BLOB) [[unlikely]]
+        stored.unread = damagedrecordtexts::notStoredForm.arg(storageClassName(type));
     return stored;
+}
+
+// The record the statement stands on (uid, kind, the body's size), whose body was too large to
+// be read.
+StoredRecord tooLargeRow(const SqliteStatement &row)
+{
+    const qint64 size = row.integer(2);
+    return {row.text(0),
+            int(row.integer(1)),
+            {},
+            size,
+            damagedrecordtexts::tooLarge.arg(size).arg(RecordCodec::kMaxStoredBytes)};
 }
 
 // The tables above and the journal's: a book that holds them all needs nothing written at open.
@@ -373,26 +421,57 @@ QList<StoredRecord> AddressBookDatabase::records() const
 bool AddressBookDatabase::forEachRecord(
     const std::function<void(const StoredRecord &stored, QByteArrayView body)> &visit) const
 {
-    SqliteStatement query(m_db, kReadRecords);
-    query.bind(1, RecordCodec::kMaxStoredBytes);
-    while (query.next())
-        visit(storedRow(query), query.blobView(2));
-    return checked(query);
+    const LengthLimit limit(m_db);
+    // Where the read goes on past a body too large to read: the rows after that one's rowid.
+    std::optional<SqliteStatement> rest;
+    SqliteStatement all(m_db, kReadRecords);
+    SqliteStatement *query = &all;
+    qint64 after = std::numeric_limits<qint64>::min();
+    qint64 readAfter = 0;
+    for (;;) {
+        QByteArrayView body;
+        while (query->next()) {
+            visit(storedRow(*query, &body), body);
+            ++readAfter;
+        }
+        if (!query->failedOnTooLarge())
+            return checked(*query);
+        SqliteStatement tooLarge(m_db, kRecordTooLarge);
+        tooLarge.bind(1, after);
+        tooLarge.bind(2, readAfter);
+        if (!tooLarge.next())
+            return checked(tooLarge);
+        visit(tooLargeRow(tooLarge), {});
+        after = tooLarge.integer(3);
+        readAfter = 0;
+        rest.emplace(m_db, kReadRecordsAfter);
+        rest->bind(1, after);
+        query = &*rest;
+    }
 }
 
 std::optional<StoredRecord> AddressBookDatabase::record(const QString &uniqueId) const
 {
+    const LengthLimit limit(m_db);
     // Cached: a save reads every record it changes.
     SqliteStatement query(*m_statements, kReadRecord);
-    query.bind(1, RecordCodec::kMaxStoredBytes);
-    query.bind(2, uniqueId);
-    if (!query.next()) {
-        checked(query);
+    query.bind(1, uniqueId);
+    QByteArrayView body;
+    if (query.next()) {
+        StoredRecord stored = storedRow(query, &body);
+        stored.body = body.toByteArray();
+        return stored;
+    }
+    if (query.failedOnTooLarge()) {
+        SqliteStatement size(m_db, kRecordSize);
+        size.bind(1, uniqueId);
+        if (size.next())
+            return tooLargeRow(size);
+        checked(size);
         return std::nullopt;
     }
-    StoredRecord stored = storedRow(query);
-    stored.body = query.blob(2);
-    return stored;
+    checked(query);
+    return std::nullopt;
 }
 
 QSet<QString> AddressBookDatabase::imageOwners() const
@@ -689,12 +768,13 @@ bool AddressBookDatabase::archiveRecordsAreReadable(const QString &archivePath)
 {
     // Every record must decode: a backup with one damaged record would leave a book that cannot
     // be read whole.
-    SqliteStatement query(m_db, kReadArchiveRecords);
-    query.bind(1, RecordCodec::kMaxStoredBytes);
+    const LengthLimit limit(m_db);
+    SqliteStatement query(m_db, "SELECT uid, kind, body FROM archive.records");
+    QByteArrayView body;
     while (query.next()) {
-        const StoredRecord stored = storedRow(query);
+        const StoredRecord stored = storedRow(query, &body);
         if (!stored.unread.isEmpty() || !StoredRecord::isKnownKind(stored.kind) ||
-            !RecordCodec::isReadable(query.blobView(2), stored.kind != StoredRecord::Person)) {
+            !RecordCodec::isReadable(body, stored.kind != StoredRecord::Person)) {
             fail(QStringLiteral("%1 cannot be restored: its record %2 cannot be read;"
                                 " nothing was restored")
                      .arg(archivePath, query.text(0)));

@@ -126,42 +126,49 @@ TEST_F(DamagedRecordTest, ADamagedRecordIsLeftOutAndKeptAsItIsStored)
 // its group are gone.
 TEST_F(DamagedRecordTest, DamageAndRemovalSavedElsewhereAreReadIn)
 {
-    const QString damagedId = bookOfPeople(5);
-    auto reader = openBook(100);
-    QStringList told;
-    AddressBook::setDamagedRecordsHandler([&told, &reader](const AddressBook &book) {
-        if (&book != reader.get())
-            return;
-        QStringList ids;
-        for (const DamagedRecord &damaged : book.damagedRecords())
-            ids << damaged.uniqueId;
-        told << ids.join(u',');
-    });
-    {
-        auto writer = openBook(200, QStringLiteral("agent"));
-        writer->personForUniqueId(damagedId)->setValueForProperty(QStringLiteral("Changed"),
-                                                                  kABLastNameProperty);
-        ASSERT_TRUE(writer->save());
-    }
-    ASSERT_TRUE(runSql(databasePath(), kDamages[0].sql.arg(damagedId)));
+    for (const Damage &damage : kDamages) {
+        SCOPED_TRACE(damage.label);
+        const QString damagedId = bookOfPeople(5);
+        auto reader = openBook(100);
+        QStringList told;
+        AddressBook::setDamagedRecordsHandler([&told, &reader](const AddressBook &book) {
+            if (&book != reader.get())
+                return;
+            QStringList ids;
+            for (const DamagedRecord &damaged : book.damagedRecords())
+                ids << damaged.uniqueId;
+            told << ids.join(u',');
+        });
+        {
+            auto writer = openBook(200, QStringLiteral("agent"));
+            writer->personForUniqueId(damagedId)->setValueForProperty(QStringLiteral("Changed"),
+                                                                      kABLastNameProperty);
+            ASSERT_TRUE(writer->save());
+        }
+        ASSERT_TRUE(runSql(databasePath(), damage.sql.arg(damagedId)));
 
-    reader->checkForExternalChanges();
-    EXPECT_FALSE(reader->recordForUniqueId(damagedId));
-    EXPECT_TRUE(reader->isDamagedRecord(damagedId));
-    EXPECT_EQ(told, QStringList{damagedId});
+        reader->checkForExternalChanges();
+        EXPECT_FALSE(reader->recordForUniqueId(damagedId));
+        ASSERT_EQ(reader->damagedRecords().size(), 1);
+        EXPECT_TRUE(reader->damagedRecords().front().reason.contains(damage.reason))
+            << reader->damagedRecords().front().reason.toStdString();
+        EXPECT_EQ(told, QStringList{damagedId});
 
-    {
-        auto remover = openBook(300, QStringLiteral("abtool"));
-        ASSERT_TRUE(remover->removeDamagedRecord(damagedId));
-        EXPECT_FALSE(remover->isDamagedRecord(damagedId));
-        ASSERT_TRUE(remover->save());
+        {
+            auto remover = openBook(300, QStringLiteral("abtool"));
+            ASSERT_TRUE(remover->removeDamagedRecord(damagedId));
+            EXPECT_FALSE(remover->isDamagedRecord(damagedId));
+            ASSERT_TRUE(remover->save());
+        }
+        reader->checkForExternalChanges();
+        EXPECT_FALSE(reader->isDamagedRecord(damagedId));
+        EXPECT_EQ(told, (QStringList{damagedId, QString()}));
+        EXPECT_TRUE(storedrows::row(databasePath(), damagedId).isEmpty());
+        EXPECT_FALSE(reader->groupForUniqueId(m_groupId)->memberIds().contains(damagedId));
+        AddressBook::setDamagedRecordsHandler({});
+        reader.reset();
+        auto reopened = openBook(400);
+        EXPECT_TRUE(reopened->damagedRecords().isEmpty());
+        EXPECT_EQ(reopened->groupForUniqueId(m_groupId)->memberIds().size(), 4);
     }
-    reader->checkForExternalChanges();
-    EXPECT_FALSE(reader->isDamagedRecord(damagedId));
-    EXPECT_EQ(told, (QStringList{damagedId, QString()}));
-    EXPECT_TRUE(storedrows::row(databasePath(), damagedId).isEmpty());
-    EXPECT_FALSE(reader->groupForUniqueId(m_groupId)->memberIds().contains(damagedId));
-    auto reopened = openBook(400);
-    EXPECT_TRUE(reopened->damagedRecords().isEmpty());
-    EXPECT_EQ(reopened->groupForUniqueId(m_groupId)->memberIds().size(), 4);
 }
