@@ -81,7 +81,15 @@ bool AppDelegate::sendOpenedFiles(const QStringList &paths)
     BatchActionQueue actions;
     QStringList withoutCards;
     QStringList refused;
+    QStringList missing;
     for (const QString &path : paths) {
+        // Told with the others and logged once for all: the reader logs each file it refuses, and
+        // a caller can name any number of paths that lead nowhere.
+        if (!QFileInfo::exists(path)) {
+            missing << path;
+            refused << refusal(path, AddressBookTool::VCardFileError::Unreadable);
+            continue;
+        }
         const qsizetype before = actions.size();
         const AddressBookTool::VCardFileCards file = AddressBookTool::extractPeopleViews(path);
         if (file.error != AddressBookTool::VCardFileError::None) {
@@ -99,6 +107,8 @@ bool AppDelegate::sendOpenedFiles(const QStringList &paths)
         if (qsizetype(actions.size()) == before)
             withoutCards << QFileInfo(path).fileName();
     }
+    if (!missing.isEmpty())
+        tlog::write(openfilestexts::missingLogged.arg(missing.size()).arg(missing.front()));
     QStringList untaken;
     if (!withoutCards.isEmpty())
         untaken << openfilestexts::noCards.arg(withoutCards.join(u'\n'));
