@@ -240,6 +240,9 @@ bool AddressBook::isOpen() const
 bool AddressBook::loadAll()
 {
     m_db->beginRead();
+    const qint64 count = m_db->recordCount();
+    m_records.reserve(count);
+    m_order.reserve(std::size_t(count));
     StoredFormBlocks blocks;
     m_db->forEachRecord([&](const StoredRecord &stored, QByteArrayView body) {
         // The record's slot in the table is fetched while the record is made and checked.

@@ -408,6 +408,12 @@ void AddressBookDatabase::endRead()
     exec("COMMIT");
 }
 
+qint64 AddressBookDatabase::recordCount() const
+{
+    SqliteStatement count(m_db, "SELECT count(*) FROM records");
+    return count.next() ? count.integer(0) : 0;
+}
+
 QList<StoredRecord> AddressBookDatabase::records() const
 {
     QList<StoredRecord> result;
