@@ -130,7 +130,8 @@ TEST_F(OpenFilesTest, WhatIsNoVCardFileIsRefusedAtOnceByNameAndTheRestIsSent)
 
 // A caller on the bus may name any number of paths. Beyond what a person opens at once the
 // hand-over is refused at once, with one line in the log; within it, paths that lead nowhere are
-// named to the person with the rest and logged on one line, not two lines each.
+// named to the person with the rest, the first few of them, and logged on one line, not two lines
+// each.
 TEST_F(OpenFilesTest, AHandOverOfTooManyPathsIsRefusedAndMissingPathsAreLoggedOnce)
 {
     storePassword(kPassword);
@@ -171,7 +172,11 @@ TEST_F(OpenFilesTest, AHandOverOfTooManyPathsIsRefusedAndMissingPathsAreLoggedOn
     ASSERT_TRUE(runUntil([&] { return prompter.shown().size() > shownBefore; }, 2000));
     const Prompt told = prompter.shown().back().prompt;
     EXPECT_EQ(told.message, openfilestexts::someNotSent);
-    EXPECT_TRUE(told.informativeText.contains(openfilestexts::unreadable.arg(missing.last())));
+    // The first few named, the rest counted.
+    EXPECT_TRUE(told.informativeText.contains(openfilestexts::unreadable.arg(missing.first())));
+    EXPECT_FALSE(told.informativeText.contains(openfilestexts::unreadable.arg(missing.last())));
+    EXPECT_TRUE(told.informativeText.contains(openfilestexts::andMore.arg(missing.size() - 20)))
+        << told.informativeText.left(2000).toStdString();
     EXPECT_EQ(loggedSince(linesBefore, "/nowhere/").size(), 1)
         << loggedSince(linesBefore, "/nowhere/").join(u'\n').toStdString();
     EXPECT_EQ(loggedSince(linesBefore,
