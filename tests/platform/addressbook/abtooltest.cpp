@@ -32,6 +32,20 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    // People of those first names, added to the book in one save; their identifiers.
+    static QStringList addPeople(AddressBook &book, const QStringList &firstNames)
+    {
+        QStringList people;
+        for (const QString &name : firstNames) {
+            const PersonPtr person = Person::create();
+            person->setValueForProperty(name, kABFirstNameProperty);
+            book.addRecord(person);
+            people << person->uniqueId();
+        }
+        EXPECT_TRUE(book.save());
+        return people;
+    }
+
     QString writeFile(const QString &name, const QByteArray &data)
     {
         const QString path = m_dir.filePath(name);
@@ -121,17 +135,7 @@ TEST_F(AbToolTest, GroupsMeShowExportBackupAndRestore)
 // asked to, and nothing else it does writes over it.
 TEST_F(AbToolTest, ADamagedRecordIsShownAndDeletedWhenAskedAndTheRestWorksAsEver)
 {
-    QStringList people;
-    {
-        auto book = openBook();
-        for (const char *name : {"Ann", "Bob", "Cy"}) {
-            const PersonPtr person = Person::create();
-            person->setValueForProperty(QString::fromLatin1(name), kABFirstNameProperty);
-            book->addRecord(person);
-            people << person->uniqueId();
-        }
-        ASSERT_TRUE(book->save());
-    }
+    QStringList people = addPeople(*openBook(), {"Ann", "Bob", "Cy"});
     const QString damaged = people.takeAt(1);
     ASSERT_TRUE(storedrows::runSql(
         databasePath(),
@@ -182,14 +186,7 @@ TEST_F(AbToolTest, AddGroupAndSetOverManyRecords_EachOneSave)
 {
     auto book = openBook();
     QSignalSpy external(book.get(), &AddressBook::databaseChangedExternally);
-    QStringList people;
-    for (const char *name : {"Ann", "Bob", "Cy"}) {
-        const PersonPtr person = Person::create();
-        person->setValueForProperty(QString::fromLatin1(name), kABFirstNameProperty);
-        book->addRecord(person);
-        people << person->uniqueId();
-    }
-    ASSERT_TRUE(book->save());
+    const QStringList people = addPeople(*book, {"Ann", "Bob", "Cy"});
 
     const Result made =
         abtool({QStringLiteral("add-group"), QStringLiteral("Team"), people.at(0), people.at(1)});
