@@ -31,9 +31,9 @@ inline const QString cannotBeRead =
 inline const QString empty = QStringLiteral("its stored form is empty");
 // %1: the storage class SQLite names ("text", "integer", "real").
 inline const QString notStoredForm = QStringLiteral("it is stored as %1, not as a record");
-// %1: the bytes it takes; %2: the most a record may take.
+// %1: the most bytes a record may take.
 inline const QString tooLarge =
-    QStringLiteral("it takes %1 bytes, more than any record can (%2), and was not read");
+    QStringLiteral("it is larger than any record can be (%1 bytes) and was not read");
 // %1: the number stored as its kind.
 inline const QString unknownKind = QStringLiteral("a record of unknown kind %1");
 // %1: the identifier; %2: the kind; %3: its size; %4: the reason.

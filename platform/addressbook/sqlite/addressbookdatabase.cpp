@@ -112,7 +112,7 @@ StoredRecord tooLargeRow(const SqliteStatement &row)
             int(row.integer(1)),
             {},
             size,
-            damagedrecordtexts::tooLarge.arg(size).arg(RecordCodec::kMaxStoredBytes)};
+            damagedrecordtexts::tooLarge.arg(RecordCodec::kMaxStoredBytes)};
 }
 
 // The tables above and the journal's: a book that holds them all needs nothing written at open.

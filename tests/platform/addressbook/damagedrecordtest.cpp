@@ -36,7 +36,7 @@ const Damage kDamages[] = {
      QStringLiteral("UPDATE records SET body = zeroblob(%1) WHERE uid = '%2'")
          .arg(RecordCodec::kMaxStoredBytes + 1)
          .arg(QStringLiteral("%1")),
-     0, "more than any record can"},
+     0, "larger than any record can be"},
 };
 
 class DamagedRecordTest : public AddressBookFixture
