@@ -9,6 +9,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/busapplication.h"
 #include "platform/scripting/quitsignals.h"
+#include "platform/ui/damagedrecordnotice.h"
 #include "platform/ui/preferencewritenotice.h"
 #include "platform/ui/termination.h"
 
@@ -24,6 +25,7 @@ void prepareProcess()
 {
     UserDefaults::setStandardDomain(agentkeys::kAgentDomain);
     preferencewritenotice::install(agentkeys::kApplicationName);
+    damagedrecordnotice::install(agentkeys::kApplicationName);
     QCoreApplication::setApplicationName(agentkeys::kApplicationName);
 }
 

@@ -54,6 +54,46 @@ bool isUidDictionary(const QStringList &keys)
     return keys.size() == 1 && keys.front() == QLatin1String("CF$UID");
 }
 
+// What a list makes, counted against its limits as a check walks it, before anything is made.
+class Spending
+{
+public:
+    Spending(const Limits &limits, QString *error)
+        : m_limits(limits)
+        , m_error(error)
+    {}
+
+    bool value()
+    {
+        if (++m_values > m_limits.values)
+            return fail(m_error,
+                        QStringLiteral("the list makes more than %1 values").arg(m_limits.values));
+        m_valueBytes = 0;
+        return true;
+    }
+    // More bytes of the text or data of the value last counted.
+    bool bytes(quint64 size)
+    {
+        m_valueBytes += size;
+        m_bytes += size;
+        if (m_valueBytes > m_limits.valueBytes)
+            return fail(m_error, QStringLiteral("a text or data value longer than %1 bytes")
+                                     .arg(m_limits.valueBytes));
+        if (m_bytes > m_limits.bytes)
+            return fail(
+                m_error,
+                QStringLiteral("texts and data of more than %1 bytes in all").arg(m_limits.bytes));
+        return true;
+    }
+
+private:
+    const Limits &m_limits;
+    QString *m_error;
+    quint64 m_values = 0;
+    quint64 m_valueBytes = 0;
+    quint64 m_bytes = 0;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Binary lists. libplist expands every reference into a copy of its own and trusts the offsets,
 // so the structure is walked here first: offsets and lengths inside the data, no object inside
@@ -63,9 +103,9 @@ bool isUidDictionary(const QStringList &keys)
 class BinaryCheck
 {
 public:
-    BinaryCheck(const QByteArray &data, quint64 maxValues, QString *error)
+    BinaryCheck(const QByteArray &data, const Limits &limits, QString *error)
         : m_data(data)
-        , m_maxValues(maxValues)
+        , m_spending(limits, error)
         , m_error(error)
     {}
 
@@ -210,15 +250,15 @@ private:
         case 0x4:
             if (!inObjects(object.payload, object.count))
                 return damaged("truncated data");
-            return true;
+            return m_spending.bytes(object.count);
         case 0x5:
             if (!inObjects(object.payload, object.count))
                 return damaged("truncated text");
             if (std::memchr(bytes() + object.payload, 0, object.count))
                 return fail(m_error, QStringLiteral("a text holds the character U+0000"));
-            return true;
+            return m_spending.bytes(object.count);
         case 0x6:
-            return checkUtf16(object);
+            return checkUtf16(object) && m_spending.bytes(object.count * 2);
         case 0x8:
             return fail(m_error, QStringLiteral("keyed-archive references are not read"));
         default:
@@ -279,11 +319,9 @@ private:
     {
         std::vector<bool> onPath(m_objectCount, false);
         std::vector<Frame> path;
-        quint64 values = 0;
         auto enter = [&](quint64 index) {
-            if (++values > m_maxValues)
-                return fail(m_error,
-                            QStringLiteral("the list makes more than %1 values").arg(m_maxValues));
+            if (!m_spending.value())
+                return false;
             if (onPath[index])
                 return damaged("an object holds itself");
             Object object;
@@ -318,7 +356,7 @@ private:
     }
 
     const QByteArray &m_data;
-    const quint64 m_maxValues;
+    Spending m_spending;
     QString *m_error;
     unsigned m_offsetSize = 0;
     unsigned m_refSize = 0;
@@ -335,9 +373,9 @@ private:
 class XmlCheck
 {
 public:
-    XmlCheck(const QByteArray &data, quint64 maxValues, QString *error)
+    XmlCheck(const QByteArray &data, const Limits &limits, QString *error)
         : m_text(data)
-        , m_maxValues(maxValues)
+        , m_spending(limits, error)
         , m_error(error)
     {}
 
@@ -381,9 +419,13 @@ private:
 
     bool takeText(qsizetype end)
     {
+        const bool inValue = !m_open.isEmpty() && isScalar(m_open.back().name);
+        // Counted before it is copied: one long text is refused without being made again.
+        if (inValue && !m_spending.bytes(quint64(end - m_pos)))
+            return false;
         const QByteArray piece = m_text.mid(m_pos, end - m_pos);
         m_pos = end;
-        if (!m_open.isEmpty() && isScalar(m_open.back().name))
+        if (inValue)
             return appendDecoded(piece);
         if (!piece.trimmed().isEmpty())
             return damaged(QStringLiteral("text outside a value"));
@@ -461,6 +503,8 @@ private:
                 return false;
             if (m_open.isEmpty() || !isScalar(m_open.back().name))
                 return damaged(QStringLiteral("text outside a value"));
+            if (!m_spending.bytes(quint64(m_pos - 3 - start)))
+                return false;
             m_value += m_text.mid(start, m_pos - 3 - start);
             return true;
         }
@@ -544,9 +588,8 @@ private:
         } else if (m_open.isEmpty() || isScalar(m_open.back().name) || !takeChild(name)) {
             return damaged(QStringLiteral("a misplaced <%1>").arg(QString::fromUtf8(name)));
         }
-        if (name != "plist" && ++m_values > m_maxValues)
-            return fail(m_error,
-                        QStringLiteral("the list makes more than %1 values").arg(m_maxValues));
+        if (name != "plist" && !m_spending.value())
+            return false;
         if (container && ++m_depth > kMaxDepth)
             return fail(
                 m_error,
@@ -679,7 +722,7 @@ private:
     }
 
     const QByteArray &m_text;
-    const quint64 m_maxValues;
+    Spending m_spending;
     QString *m_error;
     qsizetype m_pos = 0;
     struct Open
@@ -691,7 +734,6 @@ private:
     QList<Open> m_open;
     QByteArray m_value;
     int m_depth = 0;
-    quint64 m_values = 0;
     bool m_sawPlist = false;
     bool m_topIsArray = false;
     qsizetype m_tagStart = 0;
@@ -925,7 +967,7 @@ std::optional<QVariant> xmlArray(const QByteArray &data,
 
 } // namespace
 
-std::optional<QVariant> read(const QByteArray &data, QString *error, quint64 maxValues)
+std::optional<QVariant> read(const QByteArray &data, QString *error, const Limits &limits)
 {
     if (data.isEmpty()) {
         fail(error, QStringLiteral("an empty property list"));
@@ -937,12 +979,12 @@ std::optional<QVariant> read(const QByteArray &data, QString *error, quint64 max
     }
     const bool binary = data.startsWith("bplist");
     if (!binary) {
-        XmlCheck check(data, maxValues, error);
+        XmlCheck check(data, limits, error);
         if (!check.run())
             return std::nullopt;
         if (check.isArray())
             return xmlArray(data, check.topItems(), error);
-    } else if (!BinaryCheck(data, maxValues, error).run()) {
+    } else if (!BinaryCheck(data, limits, error).run()) {
         return std::nullopt;
     }
     plist_t root = nullptr;

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 // Property lists (the restart lists, the backup archives' lists, the factory defaults), read and
@@ -17,14 +18,23 @@ namespace propertylist {
 // The most values a list may make unless its reader asks for fewer.
 inline constexpr quint64 kMaxValues = 4194304;
 
+// What one list may make at most. Values and their bytes are counted before any value is made
+// (in a binary list one object can be referenced many times, and each reference counts): each
+// value read takes a hundred bytes or more however short its text, and a text twice its bytes or
+// more, so a reader that holds a list bounded by its size bounds what it makes too.
+struct Limits
+{
+    quint64 values = kMaxValues;
+    // The bytes of one text or data value, as the list holds them.
+    quint64 valueBytes = std::numeric_limits<quint64>::max();
+    // The bytes of every text and data value (dictionary keys included) together.
+    quint64 bytes = std::numeric_limits<quint64>::max();
+};
+
 // Reads an XML or binary property list. Refused: arrays and dictionaries nested more than 512
-// levels deep, a list that makes more than maxValues values (in a binary list one object can be
-// referenced many times, and each reference counts), and the kinds of value that Tolvane does
-// not read (keyed-archive references). Values are counted before any is made: each one read
-// takes a hundred bytes or more however short its text, so a reader that holds a list bounded
-// by its size bounds the values too.
-std::optional<QVariant> read(const QByteArray &data, QString *error,
-                             quint64 maxValues = kMaxValues);
+// levels deep, a list that makes more than the limits allow, and the kinds of value that
+// Tolvane does not read (keyed-archive references).
+std::optional<QVariant> read(const QByteArray &data, QString *error, const Limits &limits = {});
 std::optional<QVariant> readFile(const QString &path, QString *error);
 
 // The value as an XML property list. A date keeps whole seconds (the format's own resolution)

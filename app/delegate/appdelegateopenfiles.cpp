@@ -34,6 +34,17 @@ QString refusal(const QString &path, AddressBookTool::VCardFileError error)
     return path;
 }
 
+// The first of the names, one a line, and how many more there are: a notice of thousands of lines
+// is no use to read and takes the program hundreds of megabytes to lay out.
+QString namedLines(const QStringList &names)
+{
+    constexpr qsizetype kNamed = 20;
+    QString text = names.mid(0, kNamed).join(u'\n');
+    if (names.size() > kNamed)
+        text += u'\n' + openfilestexts::andMore.arg(names.size() - kNamed);
+    return text;
+}
+
 } // namespace
 
 bool AppDelegate::openFiles(const QStringList &paths)
@@ -81,7 +92,15 @@ bool AppDelegate::sendOpenedFiles(const QStringList &paths)
     BatchActionQueue actions;
     QStringList withoutCards;
     QStringList refused;
+    QStringList missing;
     for (const QString &path : paths) {
+        // Told with the others and logged once for all: the reader logs each file it refuses, and
+        // a caller can name any number of paths that lead nowhere.
+        if (!QFileInfo::exists(path)) {
+            missing << path;
+            refused << refusal(path, AddressBookTool::VCardFileError::Unreadable);
+            continue;
+        }
         const qsizetype before = actions.size();
         const AddressBookTool::VCardFileCards file = AddressBookTool::extractPeopleViews(path);
         if (file.error != AddressBookTool::VCardFileError::None) {
@@ -99,11 +118,13 @@ bool AppDelegate::sendOpenedFiles(const QStringList &paths)
         if (qsizetype(actions.size()) == before)
             withoutCards << QFileInfo(path).fileName();
     }
+    if (!missing.isEmpty())
+        tlog::write(openfilestexts::missingLogged.arg(missing.size()).arg(missing.front()));
     QStringList untaken;
     if (!withoutCards.isEmpty())
-        untaken << openfilestexts::noCards.arg(withoutCards.join(u'\n'));
+        untaken << openfilestexts::noCards.arg(namedLines(withoutCards));
     if (!refused.isEmpty())
-        untaken << openfilestexts::notRead.arg(refused.join(u'\n'));
+        untaken << openfilestexts::notRead.arg(namedLines(refused));
     if (actions.empty())
         progress->closeUserInfo();
     if (actions.empty() || !refused.isEmpty())

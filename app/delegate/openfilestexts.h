@@ -20,6 +20,11 @@ inline const QString notAFile =
     QStringLiteral("%1 (it is not a file: a folder, a device or a pipe)");
 inline const QString tooLarge =
     QStringLiteral("%1 (it is larger than a vCard file of a whole Google account can be)");
+// After the first files named in a list. %1: how many more.
+inline const QString andMore = QStringLiteral("and %1 more");
+// The log's one line for the files that do not exist. %1: how many; %2: the first of them.
+inline const QString missingLogged =
+    QStringLiteral("%1 of the files opened do not exist and were not read, the first %2");
 inline const QString noWindow = QStringLiteral("The vCard files cannot be sent to Google now.");
 inline const QString noWindowDetail =
     QStringLiteral("Open the Data Loader or the Contacts Browser, then open the files again.");

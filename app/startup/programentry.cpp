@@ -10,6 +10,7 @@
 #include "platform/scripting/busapplication.h"
 #include "platform/scripting/busprograms.h"
 #include "platform/scripting/quitsignals.h"
+#include "platform/ui/damagedrecordnotice.h"
 #include "platform/ui/onscreenwindows.h"
 #include "platform/ui/preferencewritenotice.h"
 #include "platform/ui/termination.h"
@@ -31,6 +32,7 @@ void prepareProcess()
     launchfacts::capture();
     UserDefaults::setStandardDomain(bundleinfo::kBundleIdentifier);
     preferencewritenotice::install(bundleinfo::kMainProgramFileName);
+    damagedrecordnotice::install(bundleinfo::kMainProgramFileName);
     QCoreApplication::setApplicationName(bundleinfo::kMainProgramFileName);
     QCoreApplication::setApplicationVersion(bundleinfo::version());
     QDir::setSearchPaths(QStringLiteral("images"), {QStringLiteral(":/images")});

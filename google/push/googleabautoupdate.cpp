@@ -393,7 +393,12 @@ bool GoogleABAutoUpdate::leftDeletedOnGoogle(const RecordPtr &record)
 void GoogleABAutoUpdate::queueDeleted()
 {
     const GoogleContactLists &lists = m_tool->lists();
+    const AddressBook *const book = AddressBook::shared();
     for (const QString &uid : std::as_const(m_flight.deleted)) {
+        // Missing from the book only because it could not be read: it is still stored, and its
+        // Google entry may be the one copy left that can be read.
+        if (book->isDamagedRecord(uid))
+            continue;
         if (isGroupIdentifier(uid)) {
             if (const GDataEntryContactGroupPtr google = grouplookups::groupForABID(lists, uid))
                 queueGroup(nullptr, google, batchactions::remove, uid, kDeleted);

@@ -10,6 +10,8 @@
 #include "foundation/log.h"
 #include "google/engine/googlekeys.h"
 #include "google/entries/groupaccessors.h"
+#include "google/lookups/contactlookups.h"
+#include "google/lookups/grouplookups.h"
 #include "google/upload/googleelementkeys.h"
 #include "google/upload/uploaddecisions.h"
 #include "google/upload/uploadkeys.h"
@@ -17,6 +19,7 @@
 #include "loader/loadertexts.h"
 #include "loader/matching/recordmatching.h"
 #include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
@@ -129,6 +132,18 @@ void decideContact(const GoogleContactLists &lists, const PersonPtr &person,
     }
 }
 
+// The Google entries of records the book could not read are theirs still: those records are
+// stored, and an entry may be the one copy of its record left that can be read.
+void matchDamagedRecords(const GoogleContactLists &lists,
+                         Unmatched<GDataEntryContactGroup> &unmatchedGroups,
+                         Unmatched<GDataEntryContact> &unmatchedContacts)
+{
+    for (const DamagedRecord &damaged : AddressBook::shared()->damagedRecords()) {
+        unmatchedGroups.match(grouplookups::groupForABID(lists, damaged.uniqueId));
+        unmatchedContacts.match(contactlookups::contactForABID(lists, damaged.uniqueId));
+    }
+}
+
 ContactDecisionOptions decisionOptionsFor(const Options &options)
 {
     ContactDecisionOptions decision = ContactDecisionOptions::fromPreferences();
@@ -165,6 +180,7 @@ Plan planSimple(const GoogleContactLists &lists, const Options &options, const P
     Plan plan;
     Unmatched<GDataEntryContactGroup> unmatchedGroups(lists.groups());
     Unmatched<GDataEntryContact> unmatchedContacts(lists.contacts());
+    matchDamagedRecords(lists, unmatchedGroups, unmatchedContacts);
     if (options.groups) {
         for (const GroupPtr &group : AddressBookTool::allGroups()) {
             const bool smart = group->isSmartGroup();
@@ -228,6 +244,7 @@ Plan planAdvanced(const GoogleContactLists &lists, const Options &options,
     const bool selectionHoldsAnything = !ticked.isEmpty() || !selection.isEmpty();
     Unmatched<GDataEntryContactGroup> unmatchedGroups(lists.groups());
     Unmatched<GDataEntryContact> unmatchedContacts(lists.contacts());
+    matchDamagedRecords(lists, unmatchedGroups, unmatchedContacts);
     if (options.groups) {
         QList<TickedGroup> rows = ticked;
         std::stable_sort(rows.begin(), rows.end(), [](const TickedGroup &a, const TickedGroup &b) {

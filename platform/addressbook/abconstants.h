@@ -121,3 +121,5 @@ inline const QString kABIncludePhotosInVCard = QStringLiteral("ABIncludePhotosIn
 inline const QString kABIncludeNotesInVCard = QStringLiteral("ABIncludeNotesInVCard");
 inline const QString kABPhoneFormatEnabled = QStringLiteral("ABPhoneFormat-Enabled");
 inline const QString kABPhoneFormatPhoneFormatter = QStringLiteral("ABPhoneFormat-PhoneFormatter");
+// The identifiers of the damaged records the person was told of, by whichever program told them.
+inline const QString kABDamagedRecordsTold = QStringLiteral("ABDamagedRecordsTold");

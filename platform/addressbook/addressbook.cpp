@@ -48,6 +48,24 @@ int storedKind(const Record &record)
                                                              : StoredRecord::Group;
 }
 
+// Why the stored record cannot be read before its body is looked at; nothing when it may be.
+std::optional<QString> unreadable(const StoredRecord &stored, QByteArrayView body)
+{
+    if (!stored.unread.isEmpty())
+        return stored.unread;
+    if (!StoredRecord::isKnownKind(stored.kind))
+        return damagedrecordtexts::unknownKind.arg(stored.kind);
+    if (body.isEmpty())
+        return damagedrecordtexts::empty;
+    return std::nullopt;
+}
+
+std::function<void(const AddressBook &)> &damagedRecordsHandler()
+{
+    static std::function<void(const AddressBook &)> handler;
+    return handler;
+}
+
 } // namespace
 
 namespace {
@@ -165,6 +183,7 @@ void AddressBook::detachRecords()
     m_order.clear();
     m_groupOrder.clear();
     m_indexes.clear();
+    m_damaged.clear();
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
@@ -221,19 +240,25 @@ bool AddressBook::isOpen() const
 bool AddressBook::loadAll()
 {
     m_db->beginRead();
-    // Read on past a damaged record, so that a read that fails is told as such.
-    std::optional<QString> damagedId;
+    const qint64 count = m_db->recordCount();
+    m_records.reserve(count);
+    m_order.reserve(std::size_t(count));
     StoredFormBlocks blocks;
-    m_db->forEachRecord([&](const QString &uniqueId, int kind, QByteArrayView body) {
-        if (damagedId)
-            return;
+    m_db->forEachRecord([&](const StoredRecord &stored, QByteArrayView body) {
         // The record's slot in the table is fetched while the record is made and checked.
-        const std::size_t hash = RecordTable::hashOf(uniqueId);
+        const std::size_t hash = RecordTable::hashOf(stored.uniqueId);
         m_records.prefetch(hash);
-        const RecordPtr record = newRecordOfKind(kind, uniqueId);
-        if (kind != StoredRecord::Person) {
+        // One damaged record leaves the rest of the book to be read: a book that could not be
+        // opened for it kept every program from every record, and its name tells the person
+        // which one to look at.
+        if (const std::optional<QString> why = unreadable(stored, body)) {
+            keepDamaged(stored, *why);
+            return;
+        }
+        const RecordPtr record = newRecordOfKind(stored.kind, stored.uniqueId);
+        if (stored.kind != StoredRecord::Person) {
             if (!RecordCodec::decodeInto(*record, body.toByteArray())) {
-                damagedId = uniqueId;
+                keepDamaged(stored, damagedrecordtexts::cannotBeRead);
                 return;
             }
         } else {
@@ -242,7 +267,7 @@ bool AddressBook::loadAll()
             // for every write before it.
             const QByteArrayView copy = blocks.copy(body);
             if (!RecordCodec::isReadable(copy, false)) {
-                damagedId = uniqueId;
+                keepDamaged(stored, damagedrecordtexts::cannotBeRead);
                 return;
             }
             RecordCodec::keepEncoded(*record, blocks.block(), copy);
@@ -260,12 +285,59 @@ bool AddressBook::loadAll()
         m_error = m_db->errorString();
         return false;
     }
-    if (damagedId) {
-        m_error =
-            QStringLiteral("%1 cannot be read: its record %2 is damaged").arg(m_path, *damagedId);
-        return false;
-    }
     m_meId = m_storedMeId;
+    if (damagedRecordsHandler())
+        damagedRecordsHandler()(*this);
+    return true;
+}
+
+void AddressBook::keepDamaged(const StoredRecord &stored, const QString &reason)
+{
+    const DamagedRecord damaged{stored.uniqueId, stored.kind, stored.size, reason};
+    qWarning("address book: %s: a damaged record is left out and kept as it is stored: %s",
+             qPrintable(m_path), qPrintable(damaged.description()));
+    m_damaged.insert(stored.uniqueId, damaged);
+}
+
+QSet<QString> AddressBook::damagedIds() const
+{
+    return QSet<QString>(m_damaged.keyBegin(), m_damaged.keyEnd());
+}
+
+void AddressBook::reportDamaged(const QSet<QString> &before) const
+{
+    if (damagedIds() != before && damagedRecordsHandler())
+        damagedRecordsHandler()(*this);
+}
+
+void AddressBook::setDamagedRecordsHandler(std::function<void(const AddressBook &)> handler)
+{
+    damagedRecordsHandler() = std::move(handler);
+}
+
+QList<DamagedRecord> AddressBook::damagedRecords() const
+{
+    QList<DamagedRecord> records(m_damaged.cbegin(), m_damaged.cend());
+    std::sort(records.begin(), records.end(), [](const DamagedRecord &a, const DamagedRecord &b) {
+        return a.uniqueId < b.uniqueId;
+    });
+    return records;
+}
+
+bool AddressBook::isDamagedRecord(const QString &uniqueId) const
+{
+    return m_damaged.contains(uniqueId);
+}
+
+bool AddressBook::removeDamagedRecord(const QString &uniqueId)
+{
+    if (!m_db || !m_damaged.remove(uniqueId))
+        return false;
+    leaveGroups(uniqueId);
+    if (m_meId == uniqueId)
+        m_meId.clear();
+    m_deleted.insert(uniqueId);
+    ++m_changes;
     return true;
 }
 
@@ -408,12 +480,7 @@ bool AddressBook::removeRecord(const RecordPtr &record)
     if (!record || record->m_book != this)
         return false;
     const QString uniqueId = record->uniqueId();
-    for (const GroupPtr &group : groups()) {
-        if (group->m_memberIds.removeAll(uniqueId) > 0)
-            membershipChanged(*group, {MembershipEdit::RemoveMember, uniqueId});
-        if (group->m_subgroupIds.removeAll(uniqueId) > 0)
-            membershipChanged(*group, {MembershipEdit::RemoveSubgroup, uniqueId});
-    }
+    leaveGroups(uniqueId);
     if (m_meId == uniqueId)
         m_meId.clear();
     forgetRecord(uniqueId);
@@ -422,6 +489,16 @@ bool AddressBook::removeRecord(const RecordPtr &record)
     if (!m_inserted.remove(uniqueId))
         m_deleted.insert(uniqueId);
     return true;
+}
+
+void AddressBook::leaveGroups(const QString &uniqueId)
+{
+    for (const GroupPtr &group : groups()) {
+        if (group->m_memberIds.removeAll(uniqueId) > 0)
+            membershipChanged(*group, {MembershipEdit::RemoveMember, uniqueId});
+        if (group->m_subgroupIds.removeAll(uniqueId) > 0)
+            membershipChanged(*group, {MembershipEdit::RemoveSubgroup, uniqueId});
+    }
 }
 
 RecordIndex &AddressBook::indexFor(RecordClass recordClass,
@@ -817,7 +894,9 @@ void AddressBook::applyExternalChange(const QStringList &changedIds, const QStri
         return m_inserted.contains(uniqueId) || m_updated.contains(uniqueId) ||
                m_deleted.contains(uniqueId);
     };
+    const QSet<QString> damagedBefore = damagedIds();
     for (const QString &uniqueId : deletedIds) {
+        m_damaged.remove(uniqueId);
         // Saved, the change here would bring back a record the user removed.
         if (m_updated.remove(uniqueId)) {
             qWarning("address book: %s was deleted by another program; the unsaved changes here"
@@ -842,6 +921,13 @@ void AddressBook::applyExternalChange(const QStringList &changedIds, const QStri
         const std::optional<StoredRecord> stored = m_db->record(uniqueId);
         if (!stored) {
             forgetRecord(uniqueId);
+            m_damaged.remove(uniqueId);
+            continue;
+        }
+        // Damaged by the other program's save: it leaves the book here as it would at an open.
+        if (const std::optional<QString> why = unreadable(*stored, stored->body)) {
+            forgetRecord(uniqueId);
+            keepDamaged(*stored, *why);
             continue;
         }
         RecordPtr record = m_records.value(uniqueId);
@@ -850,7 +936,13 @@ void AddressBook::applyExternalChange(const QStringList &changedIds, const QStri
             forgetRecord(uniqueId);
             record = newRecordOfKind(stored->kind, uniqueId);
         }
-        if (RecordCodec::decodeInto(*record, stored->body) && isNew)
+        if (!RecordCodec::decodeInto(*record, stored->body)) {
+            forgetRecord(uniqueId);
+            keepDamaged(*stored, damagedrecordtexts::cannotBeRead);
+            continue;
+        }
+        m_damaged.remove(uniqueId);
+        if (isNew)
             adopt(record);
     }
     // Records read in again changed under the indexes.
@@ -861,6 +953,7 @@ void AddressBook::applyExternalChange(const QStringList &changedIds, const QStri
     if (m_meId == m_storedMeId)
         m_meId = storedMe;
     m_storedMeId = storedMe;
+    reportDamaged(damagedBefore);
 }
 
 void AddressBook::rereadAfterMissedChanges()
@@ -888,6 +981,10 @@ void AddressBook::rereadAfterMissedChanges()
         if (!stillStored.contains(record->m_uniqueId) && !m_inserted.contains(record->m_uniqueId))
             goneIds.append(record->m_uniqueId);
     });
+    for (const QString &uniqueId : m_damaged.keys()) {
+        if (!stillStored.contains(uniqueId))
+            goneIds.append(uniqueId);
+    }
     m_lastSeenChange = lastChange;
     applyExternalChange(storedIds, goneIds);
     emit databaseChangedExternally(changeInfo(0, QString(), {}, {}, {}));
@@ -895,7 +992,9 @@ void AddressBook::rereadAfterMissedChanges()
 
 void AddressBook::reloadEverything()
 {
+    m_db->beginRead();
     const QList<StoredRecord> storedRecords = m_db->records();
+    m_db->endRead();
     if (m_db->readFailed()) {
         // The book as it was is kept rather than a part of the stored one.
         m_error = m_db->errorString();
@@ -912,6 +1011,8 @@ void AddressBook::reloadEverything()
     m_storedChangedUnderEdits.clear();
     m_indexes.clear();
     ++m_changes;
+    const QSet<QString> damagedBefore = damagedIds();
+    m_damaged.clear();
     RecordTable previous;
     previous.swap(m_records);
     m_order.clear();
@@ -921,6 +1022,10 @@ void AddressBook::reloadEverything()
         record->m_unsavedInsert = false;
     });
     for (const StoredRecord &stored : storedRecords) {
+        if (const std::optional<QString> why = unreadable(stored, stored.body)) {
+            keepDamaged(stored, *why);
+            continue;
+        }
         RecordPtr record = previous.value(stored.uniqueId);
         if (!record || storedKind(*record) != stored.kind)
             record = newRecordOfKind(stored.kind, stored.uniqueId);
@@ -928,12 +1033,15 @@ void AddressBook::reloadEverything()
             std::static_pointer_cast<Person>(record)->m_pendingImage.reset();
         if (RecordCodec::decodeInto(*record, stored.body))
             adopt(record);
+        else
+            keepDamaged(stored, damagedrecordtexts::cannotBeRead);
     }
     m_storedImages = m_db->imageOwners();
     m_storedMeId = m_db->meId();
     m_meId = m_storedMeId;
     m_customPersonProperties = m_db->customProperties(RecordClass::Person);
     m_customGroupProperties = m_db->customProperties(RecordClass::Group);
+    reportDamaged(damagedBefore);
 }
 
 void AddressBook::watchDatabaseFiles()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/addressbook/damagedrecord.h"
 #include "platform/addressbook/phoneformatsettings.h"
 #include "platform/addressbook/properties/propertytype.h"
 #include "platform/addressbook/recordclass.h"
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +73,17 @@ public:
     PersonPtr personForUniqueId(const QString &uniqueId) const;
     GroupPtr groupForUniqueId(const QString &uniqueId) const;
     QList<RecordPtr> recordsMatchingSearchElement(const SearchElement &element) const;
+
+    // The stored records the book could not read (see DamagedRecord), in the order of their
+    // identifiers. They are not in the book and stay as they are stored: no save writes over
+    // them.
+    QList<DamagedRecord> damagedRecords() const;
+    bool isDamagedRecord(const QString &uniqueId) const;
+    // Removes a damaged record, with its picture, at the next save: a deletion like any other.
+    bool removeDamagedRecord(const QString &uniqueId);
+    // What every book calls with the damaged records it knows: at open, and whenever reading in
+    // the saves of other programs changes them.
+    static void setDamagedRecordsHandler(std::function<void(const AddressBook &book)> handler);
 
     // Null when unset or when the record is gone.
     PersonPtr me() const;
@@ -161,6 +174,13 @@ private:
 
     static RecordPtr newRecordOfKind(int kind, const QString &uniqueId);
     bool loadAll();
+    // Keeps the stored record aside as damaged, for the reason given, and logs it.
+    void keepDamaged(const StoredRecord &stored, const QString &reason);
+    // Tells the handler when the damaged records are no longer those it was last told of.
+    void reportDamaged(const QSet<QString> &before) const;
+    QSet<QString> damagedIds() const;
+    // Takes the record out of every group that holds it.
+    void leaveGroups(const QString &uniqueId);
     void detachRecords();
     void createMeRecord();
     void adopt(const RecordPtr &record);
@@ -208,6 +228,7 @@ private:
     mutable QHash<QString, PropertyType> m_customPersonProperties;
     mutable QHash<QString, PropertyType> m_customGroupProperties;
     QSet<QString> m_storedImages;
+    QHash<QString, DamagedRecord> m_damaged;
     QString m_meId;
     QString m_storedMeId;
 

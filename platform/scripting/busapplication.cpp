@@ -88,6 +88,12 @@ void BusApplication::quitWhenNoAlert()
 
 bool BusApplication::OpenFiles(const QStringList &paths)
 {
+    if (paths.size() > kMaxOpenFiles) {
+        qWarning("OpenFiles: %lld paths handed over are refused; a program opens at most %lld at"
+                 " once",
+                 qlonglong(paths.size()), qlonglong(kMaxOpenFiles));
+        return false;
+    }
     return m_openFiles && m_openFiles(paths);
 }
 

@@ -17,6 +17,10 @@ class BusApplication : public QObject
     Q_CLASSINFO("D-Bus Interface", "com.zel_tor.Application")
 
 public:
+    // The most paths one OpenFiles hands over: what a person opens at once is a few files, and
+    // each path costs the program a look at the disk and a line of what it tells.
+    static constexpr qsizetype kMaxOpenFiles = 1000;
+
     explicit BusApplication(const QString &bundleIdentifier, QObject *parent = nullptr);
     ~BusApplication() override;
 
@@ -41,7 +45,8 @@ public slots:
     // loop never starts.
     Q_SCRIPTABLE void Quit();
     // Files another copy of the program was started with, as absolute paths; false when the
-    // program took none of them (or offers no handler).
+    // program took none of them (or offers no handler). More than kMaxOpenFiles are refused
+    // whole, with one line in the log.
     Q_SCRIPTABLE bool OpenFiles(const QStringList &paths);
     // Another start of the program asks this one to come to the front.
     Q_SCRIPTABLE void Activate();

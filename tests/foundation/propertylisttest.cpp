@@ -296,25 +296,23 @@ TEST(PropertyListTest, XmlFromAnotherWriter_IsRead)
 // item holds (nested lists, text marked up every way) reads as in a whole list.
 TEST(PropertyListTest, XmlArrayFromAnotherWriter_IsReadItemByItem)
 {
-    const QByteArray data =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<plist version=\"1.0\"><!-- before --><array>\n"
-        "  <string>a &amp; b<![CDATA[</string>]]></string><!-- between -->\n"
-        "  <dict><key>inner</key><array><integer>7</integer><array/></array>"
-        "<key>d</key><dict/></dict>\n"
-        "  <true></true><false/>\n"
-        "  <array><date>2020-02-29T23:59:59Z</date></array>\n"
-        "</array><!-- after --></plist>\n";
+    const QByteArray data = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<plist version=\"1.0\"><!-- before --><array>\n"
+                            "  <string>a &amp; b<![CDATA[</string>]]></string><!-- between -->\n"
+                            "  <dict><key>inner</key><array><integer>7</integer><array/></array>"
+                            "<key>d</key><dict/></dict>\n"
+                            "  <true></true><false/>\n"
+                            "  <array><date>2020-02-29T23:59:59Z</date></array>\n"
+                            "</array><!-- after --></plist>\n";
     QString error;
     const std::optional<QVariant> value = propertylist::read(data, &error);
     ASSERT_TRUE(value) << error.toStdString();
-    expectSameValue(
-        *value,
-        QVariantList{QString::fromUtf8("a & b</string>"),
-                     QVariantMap{{"inner", QVariantList{qint64(7), QVariantList{}}},
-                                 {"d", QVariantMap{}}},
-                     true, false, QVariantList{utc(2020, 2, 29, 23, 59, 59)}},
-        "xml array");
+    expectSameValue(*value,
+                    QVariantList{QString::fromUtf8("a & b</string>"),
+                                 QVariantMap{{"inner", QVariantList{qint64(7), QVariantList{}}},
+                                             {"d", QVariantMap{}}},
+                                 true, false, QVariantList{utc(2020, 2, 29, 23, 59, 59)}},
+                    "xml array");
 }
 
 struct Refusal
@@ -366,6 +364,62 @@ TEST(PropertyListTest, ListsBeyondTheLimitsOrWithUnreadValues_AreRefused)
     // The limits themselves are allowed.
     EXPECT_TRUE(propertylist::read(nestedArrays(512), nullptr));
     EXPECT_TRUE(propertylist::read(nestedXml(512), nullptr));
+}
+
+// A reader's byte limits: one text or data value longer than it allows, or texts and data that
+// take more in all (each reference of a binary list counted), are refused with the limit named;
+// what lies within them is read.
+TEST(PropertyListTest, ListsBeyondTheirReadersByteLimits_AreRefused)
+{
+    propertylist::Limits limits;
+    limits.valueBytes = 1000;
+    limits.bytes = 5000;
+    // One text, referred to by each item of an array.
+    const auto shared = [](int references, int length) {
+        return bplist({array(QList<quint64>(references, 1)), ascii(QByteArray(length, 'a'))});
+    };
+    const auto xmlTexts = [](int count, int length, const char *element) {
+        return xmlPlist("<array>" +
+                        ("<" + QByteArray(element) + ">" + QByteArray(length, 'A') + "</" +
+                         QByteArray(element) + ">")
+                            .repeated(count) +
+                        "</array>");
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+        const char *why; // empty: read
+    };
+    const Case cases[] = {
+        {"XML text at the limit", xmlTexts(1, 1000, "string"), ""},
+        {"XML text beyond it", xmlTexts(1, 1001, "string"), "longer than 1000 bytes"},
+        {"XML data beyond it", xmlTexts(1, 1004, "data"), "longer than 1000 bytes"},
+        {"XML CDATA beyond it",
+         xmlPlist("<string><![CDATA[" + QByteArray(600, 'a') + "]]>" + QByteArray(600, 'b') +
+                  "</string>"),
+         "longer than 1000 bytes"},
+        {"XML texts within the limit in all", xmlTexts(5, 1000, "string"), ""},
+        {"XML texts beyond it", xmlTexts(6, 1000, "string"), "more than 5000 bytes in all"},
+        {"XML keys count", xmlPlist("<dict><key>" + QByteArray(1001, 'k') + "</key><true/></dict>"),
+         "longer than 1000 bytes"},
+        {"binary text beyond the limit", shared(1, 1001), "longer than 1000 bytes"},
+        {"binary text referred to within the limit in all", shared(5, 1000), ""},
+        {"binary text referred to beyond it", shared(6, 1000), "more than 5000 bytes in all"},
+        {"binary UTF-16 text counts two bytes a character",
+         bplist({array({1, 1, 1, 1, 1, 1}), utf16(QString(450, u'é'))}),
+         "more than 5000 bytes in all"},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        const std::optional<QVariant> read = propertylist::read(c.data, &error, limits);
+        if (*c.why == '\0') {
+            EXPECT_TRUE(read) << c.name << ": " << error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(read) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.why))) << c.name << ": " << error.toStdString();
+    }
 }
 
 TEST(PropertyListTest, DamagedOrTruncatedLists_AreRefusedWithAReason)

@@ -32,6 +32,16 @@ int fail(Streams streams, const QString &message)
     return 1;
 }
 
+// A record the command names that the book does not hold: a damaged one is named as such.
+int noRecord(AddressBook &book, const QString &uniqueId, Streams streams)
+{
+    if (book.isDamagedRecord(uniqueId))
+        return fail(streams, QStringLiteral("%1 is damaged and cannot be read; \"abtool show %1\""
+                                            " tells what is known of it")
+                                 .arg(uniqueId));
+    return fail(streams, QStringLiteral("no record %1").arg(uniqueId));
+}
+
 int saved(AddressBook &book, Streams streams)
 {
     return book.save() ? 0 : fail(streams, QStringLiteral("the address book could not be saved"));
@@ -101,6 +111,8 @@ int exportCards(AddressBook &book, const QStringList &arguments, Streams streams
     } else {
         for (const QString &uniqueId : arguments.mid(1)) {
             const PersonPtr person = book.personForUniqueId(uniqueId);
+            if (!person && book.isDamagedRecord(uniqueId))
+                return noRecord(book, uniqueId, streams);
             if (!person)
                 return fail(streams, QStringLiteral("no person %1").arg(uniqueId));
             persons.append(person);
@@ -132,8 +144,25 @@ int list(AddressBook &book, const QStringList &, Streams streams)
     return 0;
 }
 
+// What is known of a damaged record: everything stored beside its body.
+void showDamaged(const DamagedRecord &damaged, Streams streams)
+{
+    streams.out << "Damaged record: " << damaged.uniqueId << Qt::endl
+                << "Kind: " << damaged.kindName() << Qt::endl
+                << "Size: " << damaged.size << " bytes" << Qt::endl
+                << "Why it cannot be read: " << damaged.reason << Qt::endl
+                << "It is kept as it is stored; \"abtool delete " << damaged.uniqueId
+                << "\" removes it." << Qt::endl;
+}
+
 int show(AddressBook &book, const QStringList &arguments, Streams streams)
 {
+    for (const DamagedRecord &damaged : book.damagedRecords()) {
+        if (damaged.uniqueId == arguments.at(0)) {
+            showDamaged(damaged, streams);
+            return 0;
+        }
+    }
     const RecordPtr record = book.recordForUniqueId(arguments.at(0));
     if (!record)
         return fail(streams, QStringLiteral("no record %1").arg(arguments.at(0)));
@@ -177,7 +206,7 @@ int setField(AddressBook &book, const QStringList &arguments, Streams streams)
     for (const QString &uniqueId : uniqueIds) {
         const RecordPtr record = book.recordForUniqueId(uniqueId);
         if (!record)
-            return fail(streams, QStringLiteral("no record %1").arg(uniqueId));
+            return noRecord(book, uniqueId, streams);
         const QVariant value =
             valueOfType(book.typeOfProperty(record->recordClass(), property), text);
         if (!record->setValueForProperty(value, property))
@@ -228,7 +257,8 @@ int changeMembership(AddressBook &book, const QStringList &arguments, Streams st
 
 int remove(AddressBook &book, const QStringList &arguments, Streams streams)
 {
-    if (!book.removeRecord(book.recordForUniqueId(arguments.at(0))))
+    if (!book.removeRecord(book.recordForUniqueId(arguments.at(0))) &&
+        !book.removeDamagedRecord(arguments.at(0)))
         return fail(streams, QStringLiteral("no record %1").arg(arguments.at(0)));
     return saved(book, streams);
 }
@@ -259,7 +289,8 @@ const CommandEntry kCommands[] = {
     {"export", -1, "export FILE.vcf [UID...]   write the persons (all of them) as vCards",
      exportCards},
     {"list", 0, "list                       the unique identifier and name of every record", list},
-    {"show", 1, "show UID                   one person as a vCard, or one group", show},
+    {"show", 1, "show UID                   one person as a vCard, one group, or a damaged record",
+     show},
     {"set", -3, "set UID... PROPERTY VALUE  set a text, number or date property of each record",
      setField},
     {"add-group", -1, "add-group NAME [UID...]    make a group holding the records; prints its UID",
@@ -272,7 +303,8 @@ const CommandEntry kCommands[] = {
      [](AddressBook &book, const QStringList &arguments, Streams streams) {
          return changeMembership(book, arguments, streams, false);
      }},
-    {"delete", 1, "delete UID                 remove a person or a group", remove},
+    {"delete", 1, "delete UID                 remove a person, a group or a damaged record",
+     remove},
     {"set-me", 1, "set-me UID                 make the person the Me record", setMe},
     {"backup", 1, "backup FILE                copy the whole address book to a file", backup},
     {"restore", 1, "restore FILE               replace the address book with a backup", restore},

@@ -1,5 +1,6 @@
 #include "platform/addressbook/sqlite/addressbookdatabase.h"
 
+#include "platform/addressbook/damagedrecord.h"
 #include "platform/addressbook/record.h"
 #include "platform/addressbook/sqlite/recordcodec.h"
 #include "platform/addressbook/sqlite/sqlitestatement.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -43,6 +45,76 @@ const char *const kTables[] = {
     " type INTEGER NOT NULL, PRIMARY KEY (class, name))",
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
 };
+// Records' bodies are read under a length limit of the largest stored form a record may have:
+// SQLite refuses a longer value before it reads any of it, where a body of 200 MB would be read
+// whole at every start. Each body is handed over where SQLite holds it (one that goes through an
+// expression is copied first, which made the whole book's read half as long again).
+const char kReadRecords[] = "SELECT uid, kind, body FROM records ORDER BY rowid";
+const char kReadRecordsAfter[] =
+    "SELECT uid, kind, body FROM records WHERE rowid > ?1 ORDER BY rowid";
+// The row a read of every record stopped at: the one after the first ?2 rows past rowid ?1.
+// length() tells the size of a body without reading it.
+const char kRecordTooLarge[] = "SELECT uid, kind, length(body), rowid FROM records"
+                               " WHERE rowid > ?1 ORDER BY rowid LIMIT 1 OFFSET ?2";
+const char kReadRecord[] = "SELECT uid, kind, body FROM records WHERE uid = ?1";
+const char kRecordSize[] = "SELECT uid, kind, length(body) FROM records WHERE uid = ?1";
+
+// While it lives, no value larger than the largest stored form of a record is read on the
+// connection.
+class LengthLimit
+{
+public:
+    explicit LengthLimit(sqlite3 *db)
+        : m_db(db)
+        , m_previous(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, int(RecordCodec::kMaxStoredBytes)))
+    {}
+    ~LengthLimit() { sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, m_previous); }
+    LengthLimit(const LengthLimit &) = delete;
+    LengthLimit &operator=(const LengthLimit &) = delete;
+
+private:
+    sqlite3 *m_db;
+    int m_previous;
+};
+
+QString storageClassName(int type)
+{
+    switch (type) {
+    case SQLITE_TEXT:
+        return QStringLiteral("text");
+    case SQLITE_INTEGER:
+        return QStringLiteral("integer");
+    case SQLITE_FLOAT:
+        return QStringLiteral("real");
+    default:
+        return QStringLiteral("null");
+    }
+}
+
+// The record the statement stands on (uid, kind, body), its body left out and given in *body.
+StoredRecord storedRow(const SqliteStatement &row, QByteArrayView *body)
+{
+    // Asked first: reading the bytes of a value of another class may convert it.
+    const int type = row.type(2);
+    *body = row.blobView(2);
+    StoredRecord stored{row.text(0), int(row.integer(1)), {}, body->size(), {}};
+    if (type != SQLITE_BLOB) [[unlikely]]
+        stored.unread = damagedrecordtexts::notStoredForm.arg(storageClassName(type));
+    return stored;
+}
+
+// The record the statement stands on (uid, kind, the body's size), whose body was too large to
+// be read.
+StoredRecord tooLargeRow(const SqliteStatement &row)
+{
+    const qint64 size = row.integer(2);
+    return {row.text(0),
+            int(row.integer(1)),
+            {},
+            size,
+            damagedrecordtexts::tooLarge.arg(RecordCodec::kMaxStoredBytes)};
+}
+
 // The tables above and the journal's: a book that holds them all needs nothing written at open.
 constexpr const char *kTableNames[] = {"schema_version", "records", "images",
                                        "properties",     "meta",    "changelog"};
@@ -336,34 +408,76 @@ void AddressBookDatabase::endRead()
     exec("COMMIT");
 }
 
+qint64 AddressBookDatabase::recordCount() const
+{
+    SqliteStatement count(m_db, "SELECT count(*) FROM records");
+    return count.next() ? count.integer(0) : 0;
+}
+
 QList<StoredRecord> AddressBookDatabase::records() const
 {
     QList<StoredRecord> result;
-    forEachRecord([&result](const QString &uniqueId, int kind, QByteArrayView body) {
-        result.append(StoredRecord{uniqueId, kind, body.toByteArray()});
+    forEachRecord([&result](const StoredRecord &stored, QByteArrayView body) {
+        result.append(stored);
+        result.back().body = body.toByteArray();
     });
     return result;
 }
 
 bool AddressBookDatabase::forEachRecord(
-    const std::function<void(const QString &uniqueId, int kind, QByteArrayView body)> &visit) const
+    const std::function<void(const StoredRecord &stored, QByteArrayView body)> &visit) const
 {
-    SqliteStatement query(m_db, "SELECT uid, kind, body FROM records ORDER BY rowid");
-    while (query.next())
-        visit(query.text(0), int(query.integer(1)), query.blobView(2));
-    return checked(query);
+    const LengthLimit limit(m_db);
+    // Where the read goes on past a body too large to read: the rows after that one's rowid.
+    std::optional<SqliteStatement> rest;
+    SqliteStatement all(m_db, kReadRecords);
+    SqliteStatement *query = &all;
+    qint64 after = std::numeric_limits<qint64>::min();
+    qint64 readAfter = 0;
+    for (;;) {
+        QByteArrayView body;
+        while (query->next()) {
+            visit(storedRow(*query, &body), body);
+            ++readAfter;
+        }
+        if (!query->failedOnTooLarge())
+            return checked(*query);
+        SqliteStatement tooLarge(m_db, kRecordTooLarge);
+        tooLarge.bind(1, after);
+        tooLarge.bind(2, readAfter);
+        if (!tooLarge.next())
+            return checked(tooLarge);
+        visit(tooLargeRow(tooLarge), {});
+        after = tooLarge.integer(3);
+        readAfter = 0;
+        rest.emplace(m_db, kReadRecordsAfter);
+        rest->bind(1, after);
+        query = &*rest;
+    }
 }
 
 std::optional<StoredRecord> AddressBookDatabase::record(const QString &uniqueId) const
 {
+    const LengthLimit limit(m_db);
     // Cached: a save reads every record it changes.
-    SqliteStatement query(*m_statements, "SELECT uid, kind, body FROM records WHERE uid = ?1");
+    SqliteStatement query(*m_statements, kReadRecord);
     query.bind(1, uniqueId);
-    if (!query.next()) {
-        checked(query);
+    QByteArrayView body;
+    if (query.next()) {
+        StoredRecord stored = storedRow(query, &body);
+        stored.body = body.toByteArray();
+        return stored;
+    }
+    if (query.failedOnTooLarge()) {
+        SqliteStatement size(m_db, kRecordSize);
+        size.bind(1, uniqueId);
+        if (size.next())
+            return tooLargeRow(size);
+        checked(size);
         return std::nullopt;
     }
-    return StoredRecord{query.text(0), int(query.integer(1)), query.blob(2)};
+    checked(query);
+    return std::nullopt;
 }
 
 QSet<QString> AddressBookDatabase::imageOwners() const
@@ -660,12 +774,13 @@ bool AddressBookDatabase::archiveRecordsAreReadable(const QString &archivePath)
 {
     // Every record must decode: a backup with one damaged record would leave a book that cannot
     // be read whole.
+    const LengthLimit limit(m_db);
     SqliteStatement query(m_db, "SELECT uid, kind, body FROM archive.records");
+    QByteArrayView body;
     while (query.next()) {
-        const int kind = int(query.integer(1));
-        const bool knownKind = kind == StoredRecord::Person || kind == StoredRecord::Group ||
-                               kind == StoredRecord::SmartGroup;
-        if (!knownKind || !RecordCodec::isReadable(query.blob(2), kind != StoredRecord::Person)) {
+        const StoredRecord stored = storedRow(query, &body);
+        if (!stored.unread.isEmpty() || !StoredRecord::isKnownKind(stored.kind) ||
+            !RecordCodec::isReadable(body, stored.kind != StoredRecord::Person)) {
             fail(QStringLiteral("%1 cannot be restored: its record %2 cannot be read;"
                                 " nothing was restored")
                      .arg(archivePath, query.text(0)));

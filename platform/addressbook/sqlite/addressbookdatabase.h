@@ -23,10 +23,17 @@ struct sqlite3;
 struct StoredRecord
 {
     enum Kind { Person = 0, Group = 1, SmartGroup = 2 };
+    static bool isKnownKind(int kind) { return kind >= Person && kind <= SmartGroup; }
 
     QString uniqueId;
     int kind = Person;
     QByteArray body;
+    // The stored body's size in bytes (in characters where it is stored as text).
+    qint64 size = 0;
+    // Why the body was not read at all: it is stored as something else than a record's stored
+    // form, or it is larger than any record (RecordCodec::kMaxStoredBytes), which would be read
+    // whole at every start. Empty when it was read.
+    QString unread;
 };
 
 // A record to insert or replace. Its stored form is made only as its row is written, so a save
@@ -103,13 +110,17 @@ public:
     bool beginRead();
     void endRead();
 
+    // How many records are stored, counted without reading them; 0 when the count failed.
+    qint64 recordCount() const;
+    // Every stored record, its body read where it can be a record's stored form (see unread).
     QList<StoredRecord> records() const;
-    // Each stored record in the book's order, handed over as its row is read, its body where
-    // SQLite holds it until the next row: the whole book is read at every start, and a list of
-    // 25,000 records made first only to be taken apart spends most of its time fetching them from
-    // memory again. False when the read failed (see readFailed()).
-    bool forEachRecord(const std::function<void(const QString &uniqueId, int kind,
-                                                QByteArrayView body)> &visit) const;
+    // Each stored record in the book's order, handed over as its row is read: its identifier,
+    // kind, size and unread in stored (whose body stays empty), its body where SQLite holds it
+    // until the next row. The whole book is read at every start, and a list of 25,000 records
+    // made first only to be taken apart spends most of its time fetching them from memory again.
+    // False when the read failed (see readFailed()).
+    bool forEachRecord(
+        const std::function<void(const StoredRecord &stored, QByteArrayView body)> &visit) const;
     std::optional<StoredRecord> record(const QString &uniqueId) const;
     QSet<QString> imageOwners() const;
     QByteArray image(const QString &uniqueId) const;

@@ -14,6 +14,10 @@ class Record;
 class RecordCodec
 {
 public:
+    // No record's stored form comes near this (a group of a hundred thousand members takes 6 MB);
+    // a stored body larger than this is damage, and is never read whole.
+    static constexpr qint64 kMaxStoredBytes = 64 * 1024 * 1024;
+
     static QByteArray encode(const Record &record);
     // Replaces the record's properties with the stored ones; false, leaving the record as it
     // was, when the data is not a stored record.

@@ -59,7 +59,10 @@ bool SqliteStatement::next()
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc != SQLITE_DONE) {
+    if (rc == SQLITE_TOOBIG) {
+        m_failed = true;
+        m_tooLarge = true;
+    } else if (rc != SQLITE_DONE) {
         m_failed = true;
         qWarning("address book: statement failed: %s", sqlite3_errmsg(m_db));
     }
@@ -78,6 +81,12 @@ void SqliteStatement::reset()
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     m_failed = m_statement == nullptr;
+    m_tooLarge = false;
+}
+
+int SqliteStatement::type(int column) const
+{
+    return sqlite3_column_type(m_statement, column);
 }
 
 QString SqliteStatement::text(int column) const

@@ -33,7 +33,13 @@ public:
     // Ready to run again with new bindings.
     void reset();
     bool failed() const { return m_failed; }
+    // True when the statement failed on a value larger than the connection's length limit
+    // (SQLITE_LIMIT_LENGTH), which SQLite tells before it reads the value; no warning is logged
+    // for it, the caller tells what it was.
+    bool failedOnTooLarge() const { return m_tooLarge; }
 
+    // The storage class of the column's value, as the C API names it (SQLITE_BLOB, ...).
+    int type(int column) const;
     QString text(int column) const;
     qint64 integer(int column) const;
     QByteArray blob(int column) const;
@@ -46,4 +52,5 @@ private:
     const char *m_sql;
     sqlite3_stmt *m_statement = nullptr;
     bool m_failed = false;
+    bool m_tooLarge = false;
 };

@@ -128,6 +128,63 @@ TEST_F(OpenFilesTest, WhatIsNoVCardFileIsRefusedAtOnceByNameAndTheRestIsSent)
         << contactTitles().join(", ").toStdString();
 }
 
+// A caller on the bus may name any number of paths. Beyond what a person opens at once the
+// hand-over is refused at once, with one line in the log; within it, paths that lead nowhere are
+// named to the person with the rest, the first few of them, and logged on one line, not two lines
+// each.
+TEST_F(OpenFilesTest, AHandOverOfTooManyPathsIsRefusedAndMissingPathsAreLoggedOnce)
+{
+    storePassword(kPassword);
+    ASSERT_TRUE(startAndLogIn());
+    BusApplication bus(bundleinfo::kBundleIdentifier);
+    bus.setOpenFilesHandler(
+        [this](const QStringList &paths) { return delegate->openFiles(paths); });
+    const auto nowhere = [](qsizetype count) {
+        QStringList paths;
+        for (qsizetype i = 0; i < count; ++i)
+            paths << QStringLiteral("/nowhere/cards/missing-%1.vcf").arg(i);
+        return paths;
+    };
+    const auto loggedSince = [this](qsizetype from, const QString &text) {
+        QStringList found;
+        for (const QString &line : lines().mid(from))
+            if (line.contains(text))
+                found << line.left(200);
+        return found;
+    };
+    const qsizetype shownBefore = prompter.shown().size();
+    qsizetype linesBefore = lines().size();
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(bus.OpenFiles(nowhere(100000)));
+    EXPECT_LT(clock.elapsed(), 1000);
+    runUntil([] { return false; }, 300);
+    EXPECT_EQ(prompter.shown().size(), shownBefore);
+    EXPECT_EQ(loggedSince(linesBefore, "/nowhere/"), QStringList());
+    EXPECT_EQ(loggedSince(linesBefore, "100000 paths handed over are refused").size(), 1);
+
+    const QStringList missing = nowhere(BusApplication::kMaxOpenFiles - 1);
+    linesBefore = lines().size();
+    EXPECT_TRUE(bus.OpenFiles(missing + QStringList{writeFile("three.vcf", kThreeCards)}));
+    ASSERT_TRUE(runUntil([&] { return contactTitles() == kSentTitles; }))
+        << contactTitles().join(", ").toStdString();
+    ASSERT_TRUE(runUntil([&] { return prompter.shown().size() > shownBefore; }, 2000));
+    const Prompt told = prompter.shown().back().prompt;
+    EXPECT_EQ(told.message, openfilestexts::someNotSent);
+    // The first few named, the rest counted.
+    EXPECT_TRUE(told.informativeText.contains(openfilestexts::unreadable.arg(missing.first())));
+    EXPECT_FALSE(told.informativeText.contains(openfilestexts::unreadable.arg(missing.last())));
+    EXPECT_TRUE(told.informativeText.contains(openfilestexts::andMore.arg(missing.size() - 20)))
+        << told.informativeText.left(2000).toStdString();
+    EXPECT_EQ(loggedSince(linesBefore, "/nowhere/").size(), 1)
+        << loggedSince(linesBefore, "/nowhere/").join(u'\n').toStdString();
+    EXPECT_EQ(loggedSince(linesBefore,
+                          openfilestexts::missingLogged.arg(missing.size()).arg(missing.first()))
+                  .size(),
+              1);
+}
+
 // A second Tolvane started with a file while the first runs hands the file over as an absolute
 // path and ends; the running program sends its cards.
 TEST_F(OpenFilesTest, ASecondInvocationHandsItsFileToTheRunningProgramAndExits)

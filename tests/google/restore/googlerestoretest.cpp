@@ -705,6 +705,13 @@ TEST_F(GoogleRestoreTest, AHostileOrBrokenArchiveIsRefusedBeforeAnythingIsSent)
          [&] {
              return archiveOf({{contacts, plist(QVariantList{QVariantMap{{"name", "Ann"}}})}});
          }},
+        {"a list holding one long text",
+         [&] {
+             return archiveOf(
+                 {{contacts, plist(QVariantList{QVariantMap{{"identifier", "http://x/base/1"},
+                                                            {"name", "Ann"},
+                                                            {"notes", QString(4 << 20, u'A')}}})}});
+         }},
         {"a dictionary, not an array",
          [&] {
              return archiveOf({{contacts, plist(QVariantMap{{"identifier", "x"}})}});

@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include <sys/resource.h>
+
 namespace {
 
 const QString kOwn = QStringLiteral("tolvaneContact");
@@ -170,6 +172,45 @@ TEST(RestoreRecordsTest, AListPackedWithEmptyValuesIsRefusedAndABackupsListOfThe
     EXPECT_EQ(*honestList, honest);
     EXPECT_FALSE(restorerecords::readContactList(packedData, &error));
     EXPECT_TRUE(error.contains("values")) << error.toStdString();
+}
+
+// The most memory the process has held, in bytes.
+qint64 peakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// One long text in a small archive unpacks to a list of its size, which reading would make
+// several times over: it is refused with the limit named, before any of it is made again. A note
+// of half a megabyte is a backup's all the same.
+TEST(RestoreRecordsTest, AListWithOneLongTextIsRefusedBeforeItIsMade)
+{
+    // Written as the backup writes it, the text made in place: the list alone is in memory.
+    const auto listWithNote = [](qsizetype length) {
+        const QByteArray list = *propertylist::xmlData(
+            QVariantList{
+                QVariantMap{{"identifier", "http://x/base/1"}, {"name", "Ann"}, {"notes", "NOTE"}}},
+            nullptr);
+        const qsizetype at = list.indexOf("NOTE");
+        QByteArray withNote;
+        withNote.reserve(list.size() + length);
+        withNote.append(list.left(at)).append(length, 'A').append(list.mid(at + 4));
+        return withNote;
+    };
+    QString error;
+    const std::optional<QVariantList> taken =
+        restorerecords::readContactList(listWithNote(512 * 1024), &error);
+    ASSERT_TRUE(taken) << error.toStdString();
+    EXPECT_EQ(taken->front().toMap().value("notes").toString().size(), 512 * 1024);
+
+    const QByteArray hostile = listWithNote(64 * 1024 * 1024);
+    const qint64 before = peakMemory();
+    EXPECT_FALSE(restorerecords::readContactList(hostile, &error));
+    EXPECT_LT(peakMemory() - before, 16 * 1024 * 1024);
+    EXPECT_TRUE(error.contains("a text or data value longer than 1048576 bytes"))
+        << error.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "addressbook/google/linkproperties.h"
 #include "addressbook/records/recordsaving.h"
+#include "app/confirm/confirmtexts.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
@@ -12,6 +13,7 @@
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
+#include "tests/platform/addressbook/storedrows.h"
 #include "tests/support/google/uploadbook.h"
 
 #include <QSet>
@@ -79,6 +81,49 @@ TEST_F(SimpleUploadTest, ChangedAndDeletedPeopleGiveOneUpdateAndOneDeletion)
     EXPECT_EQ(liveContacts(), before - 1);
     EXPECT_FALSE(liveContactABIDs().contains(gone->uniqueId()));
     EXPECT_EQ(batchRequests(), 1);
+}
+
+// A record the book can no longer read (another program's save left its row damaged) is still
+// stored: the update that makes Google like the book deletes neither its contact nor its group.
+TEST_F(SimpleUploadTest, TheContactAndGroupOfADamagedRecordStay)
+{
+    const UploadBook book = makeUploadBook(20);
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_TRUE(openLoader());
+    ASSERT_TRUE(runPass(loader->simpleUploadButton()));
+    const int contacts = liveContacts();
+    const auto groups = liveEntries(GDataEntryBase::Kind::ContactGroup).size();
+
+    QStringList damaged{book.people.at(5)->uniqueId(), book.groups.at(0)->uniqueId()};
+    {
+        AddressBook other(AddressBook::databasePath(), 4242, QStringLiteral("abtool"));
+        for (const QString &uniqueId : std::as_const(damaged)) {
+            const RecordPtr record = other.recordForUniqueId(uniqueId);
+            record->setValueForProperty(QStringLiteral("Changed"),
+                                        record->recordClass() == RecordClass::Group
+                                            ? kABGroupNameProperty
+                                            : kABNoteProperty);
+        }
+        ASSERT_TRUE(other.save());
+    }
+    for (const QString &uniqueId : std::as_const(damaged))
+        ASSERT_TRUE(storedrows::runSql(
+            AddressBook::databasePath(),
+            QStringLiteral("UPDATE records SET body = x'0102' WHERE uid = '%1'").arg(uniqueId)));
+    AddressBook::shared()->checkForExternalChanges();
+    ASSERT_EQ(AddressBook::shared()->damagedRecords().size(), 2);
+
+    server.clearRequestLog();
+    // Counts of deletions, were there any, are answered with Proceed.
+    prompter.whileShown([this](const Prompt &prompt) {
+        if (prompt.message == confirmtexts::changesTitle)
+            prompter.answer(kAlertSecondButtonReturn);
+    });
+    ASSERT_TRUE(runPass(loader->simpleUploadButton()));
+    prompter.whileShown({});
+    EXPECT_EQ(liveContacts(), contacts);
+    EXPECT_TRUE(liveContactABIDs().contains(damaged.at(0)));
+    EXPECT_EQ(liveEntries(GDataEntryBase::Kind::ContactGroup).size(), groups);
 }
 
 TEST_F(SimpleUploadTest, APersonMovedToAnotherGroupIsUpdatedWithItsNewMembership)

@@ -1,4 +1,5 @@
 #include "addressbookfixture.h"
+#include "storedrows.h"
 
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/group.h"
@@ -29,6 +30,20 @@ protected:
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // People of those first names, added to the book in one save; their identifiers.
+    static QStringList addPeople(AddressBook &book, const QStringList &firstNames)
+    {
+        QStringList people;
+        for (const QString &name : firstNames) {
+            const PersonPtr person = Person::create();
+            person->setValueForProperty(name, kABFirstNameProperty);
+            book.addRecord(person);
+            people << person->uniqueId();
+        }
+        EXPECT_TRUE(book.save());
+        return people;
     }
 
     QString writeFile(const QString &name, const QByteArray &data)
@@ -115,19 +130,63 @@ TEST_F(AbToolTest, GroupsMeShowExportBackupAndRestore)
     EXPECT_TRUE(friends->members().isEmpty());
 }
 
+// A book with one damaged record: the tool lists, shows, sets and exports the sound records as
+// ever, tells what is known of the damaged one and refuses to change it; it deletes it only when
+// asked to, and nothing else it does writes over it.
+TEST_F(AbToolTest, ADamagedRecordIsShownAndDeletedWhenAskedAndTheRestWorksAsEver)
+{
+    QStringList people = addPeople(*openBook(), {"Ann", "Bob", "Cy"});
+    const QString damaged = people.takeAt(1);
+    ASSERT_TRUE(storedrows::runSql(
+        databasePath(),
+        QStringLiteral("UPDATE records SET body = randomblob(300) WHERE uid = '%1'").arg(damaged)));
+    const QString stored = storedrows::row(databasePath(), damaged);
+
+    const Result listed = abtool({QStringLiteral("list")});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.contains(people.at(0) + QStringLiteral("\tAnn")));
+    EXPECT_TRUE(listed.out.contains(people.at(1) + QStringLiteral("\tCy")));
+    EXPECT_FALSE(listed.out.contains(damaged));
+    EXPECT_TRUE(listed.err.contains(damaged)) << listed.err.toStdString();
+
+    const Result shown = abtool({QStringLiteral("show"), damaged});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    for (const QString &line :
+         {QStringLiteral("Damaged record: ") + damaged, QStringLiteral("Kind: a person"),
+          QStringLiteral("Size: 300 bytes"),
+          QStringLiteral("Why it cannot be read: its stored form is damaged")})
+        EXPECT_TRUE(shown.out.contains(line)) << shown.out.toStdString();
+    EXPECT_TRUE(abtool({QStringLiteral("show"), people.at(0)}).out.contains("FN:Ann"));
+
+    const Result set = abtool({QStringLiteral("set"), people.at(0), people.at(1),
+                               kABJobTitleProperty, QStringLiteral("Engineer")});
+    EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const Result setDamaged =
+        abtool({QStringLiteral("set"), damaged, kABJobTitleProperty, QStringLiteral("Engineer")});
+    EXPECT_EQ(setDamaged.exitCode, 1);
+    EXPECT_TRUE(setDamaged.err.contains(damaged + QStringLiteral(" is damaged")))
+        << setDamaged.err.toStdString();
+    const QString exported = m_dir.filePath(QStringLiteral("all.vcf"));
+    ASSERT_EQ(abtool({QStringLiteral("export"), exported}).exitCode, 0);
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray cards = file.readAll();
+    EXPECT_EQ(cards.count("BEGIN:VCARD"), 3); // Me, Ann and Cy
+    EXPECT_EQ(cards.count("TITLE:Engineer"), 2);
+    EXPECT_EQ(storedrows::row(databasePath(), damaged), stored);
+
+    const Result deleted = abtool({QStringLiteral("delete"), damaged});
+    EXPECT_EQ(deleted.exitCode, 0) << deleted.err.toStdString();
+    EXPECT_TRUE(storedrows::row(databasePath(), damaged).isEmpty());
+    EXPECT_FALSE(abtool({QStringLiteral("list")}).err.contains(damaged));
+}
+
 // Another program's group and bulk edit each arrive as one change notice.
 TEST_F(AbToolTest, AddGroupAndSetOverManyRecords_EachOneSave)
 {
     auto book = openBook();
     QSignalSpy external(book.get(), &AddressBook::databaseChangedExternally);
-    QStringList people;
-    for (const char *name : {"Ann", "Bob", "Cy"}) {
-        const PersonPtr person = Person::create();
-        person->setValueForProperty(QString::fromLatin1(name), kABFirstNameProperty);
-        book->addRecord(person);
-        people << person->uniqueId();
-    }
-    ASSERT_TRUE(book->save());
+    const QStringList people = addPeople(*book, {"Ann", "Bob", "Cy"});
 
     const Result made =
         abtool({QStringLiteral("add-group"), QStringLiteral("Team"), people.at(0), people.at(1)});

@@ -1,0 +1,86 @@
+// The real agent with one record of the book damaged on disk after it was pushed: the agent
+// starts, logs in and pushes the people added since, names the damaged record in its log, and
+// neither deletes its contact on Google nor sends anything for it.
+
+#include "tests/agent/agenttest.h"
+
+#include "foundation/log.h"
+#include "platform/addressbook/addressbook.h"
+#include "platform/scripting/agentcommands.h"
+#include "platform/scripting/busprograms.h"
+#include "tests/platform/addressbook/storedrows.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AgentDamagedRecordTest : public AgentTest
+{
+protected:
+    void TearDown() override
+    {
+        if (agent.state() != QProcess::NotRunning) {
+            agent.kill();
+            agent.waitForFinished(5000);
+        }
+        AgentTest::TearDown();
+    }
+    bool startAgentProcess()
+    {
+        agent.start(QStringLiteral(AGENT_PATH), {});
+        return agent.waitForStarted(10000);
+    }
+    bool quitAgent()
+    {
+        return busprograms::quit(agentcommands::kBundleIdentifier) && agent.waitForFinished(30000);
+    }
+    static QString agentLog()
+    {
+        QFile log(tlog::logFilePath(agentcommands::kBundleIdentifier));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+    QProcess agent;
+};
+
+} // namespace
+
+TEST_F(AgentDamagedRecordTest, TheAgentPushesTheSoundRecordsAndLeavesTheDamagedOnesContact)
+{
+    storePassword();
+    ASSERT_TRUE(startAgentProcess());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
+    const QStringList pushed = importPeople(QStringLiteral("Pushed"), 10);
+    ASSERT_EQ(pushed.size(), 10);
+    ASSERT_TRUE(runUntil([this] { return serverContactTitles().size() == 10; }, 60000))
+        << serverContactTitles().join(", ").toStdString();
+    ASSERT_TRUE(quitAgent());
+
+    const QString damaged = pushed.at(4);
+    ASSERT_TRUE(storedrows::runSql(
+        AddressBook::databasePath(),
+        QStringLiteral("UPDATE records SET body = randomblob(500) WHERE uid = '%1'").arg(damaged)));
+    const QStringList added = importPeople(QStringLiteral("Added"), 5);
+    ASSERT_EQ(added.size(), 5);
+    server.clearRequestLog();
+
+    ASSERT_TRUE(startAgentProcess());
+    const auto addedOnGoogle = [this] {
+        int count = 0;
+        for (const QString &title : serverContactTitles())
+            count += title.endsWith(QStringLiteral(" Added")) ? 1 : 0;
+        return count;
+    };
+    EXPECT_TRUE(runUntil([&] { return addedOnGoogle() == 5; }, 60000))
+        << addedOnGoogle() << " of 5 added people pushed";
+    // Time for anything else the login's comparison would send.
+    runUntil([] { return false; }, 3000);
+    EXPECT_TRUE(serverContactTitles().contains(QStringLiteral("P0004 Pushed")));
+    EXPECT_EQ(serverContactTitles().size(), 15) << serverContactTitles().join(", ").toStdString();
+    EXPECT_TRUE(agentLog().contains(damaged)) << agentLog().toStdString();
+    ASSERT_TRUE(quitAgent());
+    EXPECT_FALSE(storedrows::row(AddressBook::databasePath(), damaged).isEmpty());
+}
