@@ -1,12 +1,10 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/defaults/durablefile.h"
-#include "platform/defaults/pendingpreferences.h"
 #include "platform/defaults/preferenceconversion.h"
-#include "platform/defaults/preferencefile.h"
 #include "platform/defaults/preferencereadscope.h"
 #include "platform/defaults/preferencevalue.h"
 #include "tests/support/logcapture.h"
-#include "tests/support/nearlyfullfolder.h"
+#include "tests/support/smallpreferencedisk.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -456,34 +454,21 @@ TEST(PreferenceConversion, TextsAndNumbersReadLikeTheOldPlatform)
     }
 }
 
-// Room again, and what this process kept written, so that no retry writes it once the disk is
-// gone.
-void writeEveryKeptChange(NearlyFullFolder &disk)
-{
-    ASSERT_TRUE(disk.makeRoom());
-    for (const QString &path : pendingpreferences::paths())
-        EXPECT_TRUE(PreferenceFile(path).writeKept()) << qPrintable(path);
-}
-
 // A program learns of a write that did not reach the disk, once for a full disk however many
 // writes it goes on making, with the keys of the write and why; the file stays whole. A write
 // that reaches the disk (a small file still fits) makes the next failure known again.
 TEST(UserDefaults, AFailedWrite_IsReportedOnceUntilAWriteReachesTheDisk)
 {
-    NearlyFullFolder disk;
-    if (!disk.isMounted())
-        GTEST_SKIP() << qPrintable(disk.skipReason());
-    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
-    UserDefaults writer(kMain);
     // A file of several pages against three pages free: a small file and its lock still fit.
-    for (int i = 0; i < 300; ++i)
-        writer.setString(QString(40, u'v'), QStringLiteral("preference %1").arg(i));
+    SmallPreferenceDisk preferences(kMain, 300);
+    if (!preferences.isMounted())
+        GTEST_SKIP() << qPrintable(preferences.skipReason());
+    UserDefaults writer(kMain);
     QFile file(UserDefaults::domainPath(kMain));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
-    ASSERT_TRUE(disk.fillUntilFree(3 * 4096));
+    ASSERT_TRUE(preferences.disk().fillUntilFree(3 * 4096));
 
     std::vector<UserDefaults::WriteFailure> reported;
     UserDefaults::setWriteFailureHandler(
@@ -518,9 +503,8 @@ TEST(UserDefaults, AFailedWrite_IsReportedOnceUntilAWriteReachesTheDisk)
 
     // The value too large for the disk is set again to one it takes: the kept one goes with it.
     EXPECT_TRUE(UserDefaults::setValueForCurrentHost(kMain, "autoABGroupKeys", QVariant()));
-    writeEveryKeptChange(disk);
+    EXPECT_TRUE(preferences.writeKeptChanges());
     UserDefaults::setWriteFailureHandler({});
-    qputenv("XDG_CONFIG_HOME", savedConfigHome);
 }
 
 // A domain's preferences on a small disk of their own, a large file of them written while there was
@@ -530,21 +514,9 @@ class FullDiskTest : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!disk.isMounted())
-            GTEST_SKIP() << qPrintable(disk.skipReason());
-        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
-        for (int i = 0; i < 120; ++i)
-            before.insert(QStringLiteral("preference %1").arg(i), QString(40, u'v'));
-        UserDefaults(kMain).setObjects(before);
+        if (!preferences.isMounted())
+            GTEST_SKIP() << qPrintable(preferences.skipReason());
         ASSERT_TRUE(disk.fillUntilFree(0));
-    }
-    void TearDown() override
-    {
-        if (!disk.isMounted())
-            return;
-        writeEveryKeptChange(disk);
-        qputenv("XDG_CONFIG_HOME", savedConfigHome);
     }
 
     // What the domain's file holds, as another program reads it: this process's changes that did
@@ -589,9 +561,9 @@ protected:
         return written;
     }
 
-    NearlyFullFolder disk;
-    QByteArray savedConfigHome;
-    QVariantMap before;
+    SmallPreferenceDisk preferences{kMain, 120};
+    NearlyFullFolder &disk = preferences.disk();
+    const QVariantMap &before = preferences.written();
 };
 
 // The program that wrote a few counts on a full disk emptied its own preference file and went on
@@ -610,7 +582,7 @@ TEST_F(FullDiskTest, AFailedWriteLeavesTheFileWholeAndLogsTheSystemsReason)
                     logged.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
             << qPrintable(logged);
         EXPECT_FALSE(logged.contains(QStringLiteral("locked"))) << qPrintable(logged);
-        writeEveryKeptChange(disk);
+        EXPECT_TRUE(preferences.writeKeptChanges());
         UserDefaults(kMain).setObjects(
             {{"googleContactCount", QVariant()}, {"googleGroupCount", QVariant()}});
     }

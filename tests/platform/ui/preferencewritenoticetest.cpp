@@ -1,14 +1,11 @@
 #include "platform/ui/preferencewritenotice.h"
 
-#include "platform/defaults/pendingpreferences.h"
-#include "platform/defaults/preferencefile.h"
 #include "platform/defaults/userdefaults.h"
-#include "tests/support/nearlyfullfolder.h"
 #include "tests/support/scriptedprompter.h"
+#include "tests/support/smallpreferencedisk.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -34,15 +31,11 @@ TEST(PreferenceWriteNotice, WritesOnAFullDisk_ShowOneNoticeNamingTheFileAndTheRe
 {
     for (const qint64 free : {qint64(0), qint64(4096)}) {
         SCOPED_TRACE(free);
-        NearlyFullFolder disk;
-        if (!disk.isMounted())
-            GTEST_SKIP() << qPrintable(disk.skipReason());
-        const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+        SmallPreferenceDisk preferences(kMain, 120);
+        if (!preferences.isMounted())
+            GTEST_SKIP() << qPrintable(preferences.skipReason());
+        ASSERT_TRUE(preferences.disk().fillUntilFree(free));
         UserDefaults defaults(kMain);
-        for (int i = 0; i < 120; ++i)
-            defaults.setString(QString(40, u'v'), QStringLiteral("preference %1").arg(i));
-        ASSERT_TRUE(disk.fillUntilFree(free));
         ScriptedPrompter prompter;
         preferencewritenotice::install(QStringLiteral("Tolvane"));
 
@@ -67,10 +60,7 @@ TEST(PreferenceWriteNotice, WritesOnAFullDisk_ShowOneNoticeNamingTheFileAndTheRe
             << qPrintable(notice.informativeText);
 
         UserDefaults::setWriteFailureHandler({});
-        ASSERT_TRUE(disk.makeRoom());
-        for (const QString &path : pendingpreferences::paths())
-            EXPECT_TRUE(PreferenceFile(path).writeKept());
-        qputenv("XDG_CONFIG_HOME", savedConfigHome);
+        EXPECT_TRUE(preferences.writeKeptChanges());
     }
 }
 
