@@ -7,6 +7,7 @@
 #include "app/delegate/archivetexts.h"
 #include "app/prefs/agentpushmode.h"
 #include "foundation/log.h"
+#include "google/backup/archivenames.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/addressbook.h"
@@ -179,8 +180,13 @@ QString AppDelegate::backupBeforeRestore()
 {
     AddressBook *const book = AddressBook::shared();
     const QString folder = addressBookBackupFolderPath();
-    const QString backup = QDir(folder).filePath(archivetexts::beforeRestoreName.arg(
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))));
+    // Dated to the second, and numbered from 2 when a copy of that second is there already.
+    const QString stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString backup = archivenames::unusedPath(folder, [&](int attempt) {
+        return archivetexts::beforeRestoreName.arg(
+            attempt == 0 ? stamp : stamp + u' ' + QString::number(attempt + 1));
+    });
     // What the user sees goes into the copy, the changes not yet saved with it.
     if ((book->hasUnsavedChanges() && !book->save()) || !QDir().mkpath(folder) ||
         !book->exportArchive(backup)) {

@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 #include "foundation/propertylist.h"
 #include "foundation/zeltorfiletool.h"
+#include "google/backup/archivenames.h"
 #include "google/backup/backuprecords.h"
 #include "google/backup/backuptexts.h"
 #include "google/engine/googlecontacttool.h"
@@ -43,17 +44,15 @@ QString stampedName(const QString &pattern)
         .arg(QRandomGenerator::global()->bounded(100));
 }
 
-// An archive name that no backup in the folder has yet: two backups made within one second (a
-// pass's backup right after a manual one) must not replace each other.
+// The archive's name takes a number from 0 to 99 by chance after its time, and the next ones
+// where those are taken.
 QString unusedArchivePath(const QString &folder)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    int number = QRandomGenerator::global()->bounded(100);
-    QString path;
-    do
-        path = QDir(folder).filePath(backuptexts::archiveName.arg(stamp).arg(number++));
-    while (QFileInfo::exists(path));
-    return path;
+    const int first = QRandomGenerator::global()->bounded(100);
+    return archivenames::unusedPath(folder, [&](int attempt) {
+        return backuptexts::archiveName.arg(stamp).arg(first + attempt);
+    });
 }
 
 bool writeTiff(const QImage &image, const QString &path)

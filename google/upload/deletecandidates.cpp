@@ -5,6 +5,8 @@
 #include "addressbook/records/recordlookup.h"
 #include "google/download/personlinks.h"
 #include "google/lookups/contactlookups.h"
+#include "google/lookups/grouplookups.h"
+#include "platform/gdata/entries/gdataentrycontactgroup.h"
 
 #include <QSet>
 
@@ -45,10 +47,21 @@ QList<GDataEntryContactPtr> noNameContacts(const GoogleContactLists &lists)
     });
 }
 
-QList<GDataEntryContactPtr> noGroupContacts(const GoogleContactLists &lists)
+QList<GDataEntryContactPtr> noGroupContacts(const GoogleContactLists &lists,
+                                            GDataServiceGoogleContact::Protocol protocol)
 {
-    return contactsWhere(lists, [](const GDataEntryContact &contact) {
-        return contact.groupMembershipInfos().empty();
+    if (protocol == GDataServiceGoogleContact::Protocol::Atom)
+        return contactsWhere(lists, [](const GDataEntryContact &contact) {
+            return contact.groupMembershipInfos().empty();
+        });
+    // A group the lists do not hold counts as the user's: such a contact is left alone.
+    const auto isSystemGroup = [&](const GDataGroupMembershipInfo &membership) {
+        const GDataEntryContactGroupPtr group = grouplookups::groupForID(lists, membership.href);
+        return group && group->systemGroup();
+    };
+    return contactsWhere(lists, [&](const GDataEntryContact &contact) {
+        const auto &memberships = contact.groupMembershipInfos();
+        return std::all_of(memberships.cbegin(), memberships.cend(), isSystemGroup);
     });
 }
 

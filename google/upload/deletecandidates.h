@@ -2,6 +2,7 @@
 
 #include "google/engine/googlecontactlists.h"
 #include "platform/addressbook/recordclass.h"
+#include "platform/gdata/gdataservicegooglecontact.h"
 
 #include <QList>
 #include <QString>
@@ -14,8 +15,11 @@ namespace deletecandidates {
 
 // Contacts without a title whose organisations all lack a name.
 QList<GDataEntryContactPtr> noNameContacts(const GoogleContactLists &lists);
-// Contacts without any group membership.
-QList<GDataEntryContactPtr> noGroupContacts(const GoogleContactLists &lists);
+// Contacts in no group: on Atom, contacts without any group membership. On People every contact
+// is one of My Contacts (or starred), so there a contact is in no group when it is in no group of
+// the user's own, system groups aside.
+QList<GDataEntryContactPtr> noGroupContacts(const GoogleContactLists &lists,
+                                            GDataServiceGoogleContact::Protocol protocol);
 // The identifier of the one Google group with that title; nothing when not exactly one has it.
 std::optional<QString> groupIdentifierWithTitle(const GoogleContactLists &lists,
                                                 const QString &title);

@@ -188,7 +188,7 @@ void GoogleContactTool::deleteAllGoogleEmailOnlyContacts()
 void GoogleContactTool::deleteAllGoogleNoGroupContacts()
 {
     const DeleteRule rule = [this] {
-        return deletecandidates::noGroupContacts(m_lists);
+        return deletecandidates::noGroupContacts(m_lists, contactService()->protocol());
     };
     const QList<GDataEntryContactPtr> candidates = rule();
     if (candidates.isEmpty()) {

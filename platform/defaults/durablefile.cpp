@@ -34,11 +34,15 @@ std::optional<mode_t> modeFor(const QByteArray &target, DurableFile::Mode mode)
     return kPrivateMode;
 }
 
+QString systemWords(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // A reason ready for a log line or a sheet: what failed, on which file, and the system's words.
 QString systemReason(const QString &what, const QString &path, int error)
 {
-    return QStringLiteral("%1 %2: %3")
-        .arg(what, path, QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("%1 %2: %3").arg(what, path, systemWords(error));
 }
 
 // Syncs the folder that holds the file, so that the rename survives a power cut. Some file
@@ -68,8 +72,10 @@ DurableFile::~DurableFile()
 
 bool DurableFile::fail(const QString &what, const QString &path, int error)
 {
-    if (m_error.isEmpty())
+    if (m_error.isEmpty()) {
         m_error = systemReason(what, path, error);
+        m_systemError = systemWords(error);
+    }
     return false;
 }
 
@@ -92,6 +98,7 @@ bool DurableFile::open()
 {
     removeTemporary();
     m_error.clear();
+    m_systemError.clear();
     m_written = 0;
     const QByteArray target = QFile::encodeName(m_path);
     const std::optional<mode_t> mode = modeFor(target, m_mode);

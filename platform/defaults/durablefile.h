@@ -41,6 +41,9 @@ public:
 
     const QString &path() const { return m_path; }
     const QString &errorString() const { return m_error; }
+    // The system's own words for the failure ("No space left on device"), for a caller that names
+    // the file itself.
+    const QString &systemError() const { return m_systemError; }
 
     // The whole text in one replacement; on failure *reason (which may be null) says why.
     static bool replace(const QString &path, QByteArrayView content, Mode mode, QString *reason);
@@ -60,4 +63,5 @@ private:
     int m_fd = -1;
     qint64 m_written = 0;
     QString m_error;
+    QString m_systemError;
 };

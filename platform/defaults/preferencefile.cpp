@@ -1,6 +1,7 @@
 #include "platform/defaults/preferencefile.h"
 
 #include "platform/defaults/durablefile.h"
+#include "platform/defaults/pendingpreferences.h"
 #include "platform/defaults/preferencevalue.h"
 #include "platform/defaults/preferencewatch.h"
 #include "platform/defaults/privatepaths.h"
@@ -72,7 +73,12 @@ bool PreferenceFile::writeFile(const QVariantMap &values)
     QByteArray text = kSection + '\n';
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         text += encodeKey(it.key()) + '=' + preferencevalue::encode(it.value()).toUtf8() + '\n';
-    return DurableFile::replace(m_path, text, DurableFile::Mode::KeptOrPrivate, &m_error);
+    // The reason in the system's words alone: whoever reports it names the file once.
+    DurableFile file(m_path, DurableFile::Mode::KeptOrPrivate);
+    if (file.open() && file.write(text) && file.commit())
+        return true;
+    m_error = file.systemError();
+    return false;
 }
 
 bool PreferenceFile::isRecent(const Stamp &stamp)
@@ -117,25 +123,34 @@ QStringList PreferenceFile::reload(Events events)
             changed.append(it.key());
     }
     m_values = fresh;
+    // A key another program wrote after this one kept a change of it is that program's now.
+    if (pendingpreferences::any())
+        pendingpreferences::forget(
+            m_path, pendingpreferences::overtaken(pendingpreferences::of(m_path), fresh));
     return changed;
 }
 
 QVariant PreferenceFile::value(const QString &key, Events events)
 {
     reload(events);
+    if (const std::optional<QVariant> kept = pendingpreferences::value(m_path, key))
+        return *kept;
     return m_values.value(key);
 }
 
 bool PreferenceFile::contains(const QString &key)
 {
-    reload();
-    return m_values.contains(key);
+    return value(key).isValid();
 }
 
 QVariantMap PreferenceFile::values(Events events)
 {
     reload(events);
-    return m_values;
+    if (!pendingpreferences::any())
+        return m_values;
+    QVariantMap values = m_values;
+    pendingpreferences::overlay(m_path, values);
+    return values;
 }
 
 namespace {
@@ -155,28 +170,23 @@ quint64 PreferenceFile::localReplacements()
     return s_localReplacements.load();
 }
 
-bool PreferenceFile::update(const std::function<bool(QVariantMap &)> &change)
-{
-    ++s_localWrites;
-    m_error.clear();
-    privatepaths::makePath(QFileInfo(m_path).absolutePath());
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    if (!lock.tryLock(5000)) {
-        m_error = QStringLiteral("%1 is locked by another program").arg(m_path);
-        return false;
-    }
-    QVariantMap merged = readFile();
-    if (!change(merged))
-        return true;
-    if (!writeFile(merged))
-        return false;
-    ++s_localReplacements;
-    m_values = merged;
-    m_stamp = currentStamp();
-    return true;
-}
-
 namespace {
+
+// The bytes of a lock file: the process id, the program's name and the host's.
+constexpr qsizetype kLockFileBytes = 128;
+
+// Why the domain's lock could not be taken. QLockFile tells a lock another program holds from a
+// lock file it could not make, but not why it could not make it: a file of the lock's size made
+// beside it finds the system's reason (a full disk, a folder that may not be written).
+QString lockFailure(const QLockFile &lock, const QString &lockPath)
+{
+    if (lock.error() == QLockFile::LockFailedError)
+        return QStringLiteral("it is locked by another program");
+    DurableFile probe(lockPath, DurableFile::Mode::Private);
+    if (!probe.open() || !probe.write(QByteArray(kLockFileBytes, '\n')))
+        return probe.systemError();
+    return QStringLiteral("its lock file could not be made");
+}
 
 // Whether the file would hold the key's entry exactly as it is after writing the value: then the
 // write is left out. Programs set many flags again to what they were after every pass, and each
@@ -188,7 +198,63 @@ bool holdsAlready(const QVariantMap &values, const QString &key, const QVariant 
            preferencevalue::encode(*found) == preferencevalue::encode(value);
 }
 
+// Applies the changes (an invalid value: the key removed) to the values; false when none changed
+// anything.
+bool applyChanges(const QVariantMap &changes, QVariantMap &values)
+{
+    bool changed = false;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (!it.value().isValid()) {
+            changed = values.remove(it.key()) > 0 || changed;
+        } else if (!holdsAlready(values, it.key(), it.value())) {
+            values.insert(it.key(), it.value());
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 } // namespace
+
+bool PreferenceFile::write(const QVariantMap &changes)
+{
+    ++s_localWrites;
+    m_error.clear();
+    privatepaths::makePath(QFileInfo(m_path).absolutePath());
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(5000)) {
+        m_error = lockFailure(lock, lockPath);
+        pendingpreferences::keep(m_path, changes, readFile());
+        return false;
+    }
+    const QVariantMap onDisk = readFile();
+    // The changes kept since a write failed go first, those of this write over them; a key
+    // another program wrote since is that program's.
+    pendingpreferences::Changes kept = pendingpreferences::of(m_path);
+    const pendingpreferences::Changes overtaken = pendingpreferences::overtaken(kept, onDisk);
+    pendingpreferences::forget(m_path, overtaken);
+    QVariantMap all;
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        if (!overtaken.contains(it.key()))
+            all.insert(it.key(), it->value);
+    }
+    all.insert(changes);
+    QVariantMap merged = onDisk;
+    if (!applyChanges(all, merged)) {
+        pendingpreferences::forget(m_path, kept);
+        return true;
+    }
+    if (!writeFile(merged)) {
+        pendingpreferences::keep(m_path, changes, onDisk);
+        return false;
+    }
+    ++s_localReplacements;
+    pendingpreferences::forget(m_path, kept);
+    m_values = merged;
+    m_stamp = currentStamp();
+    return true;
+}
 
 bool PreferenceFile::setValue(const QString &key, const QVariant &value)
 {
@@ -197,19 +263,15 @@ bool PreferenceFile::setValue(const QString &key, const QVariant &value)
 
 bool PreferenceFile::setValues(const QVariantMap &changes)
 {
-    return update([&](QVariantMap &values) {
-        bool changed = false;
-        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-            if (!holdsAlready(values, it.key(), it.value())) {
-                values.insert(it.key(), it.value());
-                changed = true;
-            }
-        }
-        return changed;
-    });
+    return write(changes);
 }
 
 bool PreferenceFile::remove(const QString &key)
 {
-    return update([&](QVariantMap &values) { return values.remove(key) > 0; });
+    return write({{key, QVariant()}});
+}
+
+bool PreferenceFile::writeKept()
+{
+    return write({});
 }

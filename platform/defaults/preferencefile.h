@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
 #include <optional>
 
 #include <sys/types.h>
@@ -12,7 +11,9 @@
 // file changed on disk (its folder's change events say so, or where the folder can't be watched,
 // the file's stamp); every write takes the domain's lock, merges into the file as it stands
 // then and replaces it atomically, so two programs writing different keys lose nothing and a
-// crash never leaves half a file.
+// crash never leaves half a file. A change the file could not take (a full disk) is kept in this
+// process, read in front of the file, and written with the next write of the file that reaches
+// the disk.
 class PreferenceFile
 {
 public:
@@ -37,7 +38,10 @@ public:
     // synced replacement, which a caller setting a handful of keys at once pays only once.
     bool setValues(const QVariantMap &values);
     bool remove(const QString &key);
-    // Why the last write failed (a full disk, a lock held too long); empty after one that did not.
+    // Writes the changes kept since a write of the file failed; true when none is left.
+    bool writeKept();
+    // Why the last write failed, in the system's words where the system gave the reason (a full
+    // disk) and in ours for a lock another program holds too long; empty after one that did not.
     const QString &errorString() const { return m_error; }
 
     // A count that grows with every write of this process to any preference file.
@@ -65,9 +69,10 @@ private:
     std::optional<Stamp> stampIfChanged(Events events);
     QVariantMap readFile() const;
     bool writeFile(const QVariantMap &values);
-    // Applies the change to the file's values as they stand on disk; a change that reports it
-    // changed nothing leaves the file as it is.
-    bool update(const std::function<bool(QVariantMap &)> &change);
+    // Applies the changes (an invalid value: the key removed) with those kept since a failed
+    // write to the file's values as they stand on disk; changes that change nothing leave the
+    // file as it is. The changes the file could not take are kept.
+    bool write(const QVariantMap &changes);
 
     QString m_path;
     QVariantMap m_values;

@@ -1,14 +1,17 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/defaults/preferencereadscope.h"
 
+#include "platform/defaults/pendingpreferences.h"
 #include "platform/defaults/preferenceconversion.h"
 #include "platform/defaults/preferencefile.h"
 #include "platform/defaults/preferencewatch.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSysInfo>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdlib>
@@ -54,8 +57,60 @@ UserDefaults::WriteFailureHandler s_failureHandler;
 // trouble goes on, and the program was told of it already.
 std::atomic<quint64> s_reportedAtReplacements{std::numeric_limits<quint64>::max()};
 
+// How often the changes kept since a failed write are tried again while writes fail: room is
+// often made on a full disk within minutes, and a try costs one look at each file.
+constexpr int kRetryMs = 5000;
+std::atomic<bool> s_retryArmed{false};
+std::atomic<bool> s_quitWatched{false};
+
+// Writes the changes kept since a failed write into their files; true when none is left.
+bool writeKeptChanges(bool quitting)
+{
+    bool allWritten = true;
+    for (const QString &path : pendingpreferences::paths()) {
+        const QString keys = pendingpreferences::of(path).keys().join(u", ");
+        PreferenceFile kept(path);
+        if (kept.writeKept()) {
+            qInfo("Preferences: wrote %s to %s, kept since a write failed", qPrintable(keys),
+                  qPrintable(path));
+            continue;
+        }
+        allWritten = false;
+        if (quitting)
+            qWarning("Preferences: could not write %s to %s before quitting: %s", qPrintable(keys),
+                     qPrintable(path), qPrintable(kept.errorString()));
+    }
+    return allWritten;
+}
+
+// Tries the kept changes again after a while, on the event loop whatever thread failed, until
+// none is left; and once more when the program quits.
+void retryKeptChanges()
+{
+    QCoreApplication *const app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (!s_quitWatched.exchange(true))
+        QObject::connect(
+            app, &QCoreApplication::aboutToQuit, app, [] { writeKeptChanges(true); },
+            Qt::DirectConnection);
+    if (s_retryArmed.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [app] {
+            QTimer::singleShot(kRetryMs, app, [] {
+                s_retryArmed = false;
+                if (!writeKeptChanges(false))
+                    retryKeptChanges();
+            });
+        },
+        Qt::QueuedConnection);
+}
+
 void reportWriteFailure(const UserDefaults::WriteFailure &failure)
 {
+    retryKeptChanges();
     const quint64 replacements = PreferenceFile::localReplacements();
     if (s_reportedAtReplacements.exchange(replacements) == replacements)
         return;
@@ -332,8 +387,8 @@ void UserDefaults::setObjects(const QVariantMap &values)
         qWarning("Preferences: could not write %s to %s: %s", qPrintable(valid.keys().join(u", ")),
                  qPrintable(m_domain), qPrintable(own.errorString()));
         reportWriteFailure({m_domain, own.path(), valid.keys(), own.errorString()});
-        return;
     }
+    // Kept when the file did not take them: the program reads them as set either way.
     for (auto it = valid.cbegin(); it != valid.cend(); ++it)
         emit valueChanged(it.key());
 }
@@ -343,13 +398,12 @@ void UserDefaults::removeObjectForKey(const QString &key)
     PreferenceFile &own = file(domainPath(m_domain));
     if (!own.contains(key))
         return;
-    if (own.remove(key)) {
-        emit valueChanged(key);
-        return;
+    if (!own.remove(key)) {
+        qWarning("Preferences: could not remove %s from %s: %s", qPrintable(key),
+                 qPrintable(m_domain), qPrintable(own.errorString()));
+        reportWriteFailure({m_domain, own.path(), {key}, own.errorString()});
     }
-    qWarning("Preferences: could not remove %s from %s: %s", qPrintable(key), qPrintable(m_domain),
-             qPrintable(own.errorString()));
-    reportWriteFailure({m_domain, own.path(), {key}, own.errorString()});
+    emit valueChanged(key);
 }
 
 void UserDefaults::registerDefaults(const QVariantMap &values)

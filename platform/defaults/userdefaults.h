@@ -20,7 +20,9 @@ class PreferenceFile;
 // the suites it reads behind it, and the factory values registered at start. A key is looked up
 // in the own domain for this host, then for any host, then in each suite the same way, then in
 // the registration domain. Writes go to the own domain and are on disk at once; a value that
-// another process wrote is seen at the next read.
+// another process wrote is seen at the next read. A change the disk does not take (it is full)
+// is kept in this process, read as set, and written with the next write that reaches the disk,
+// by a retry every few seconds while writes fail, or when the program quits.
 class UserDefaults : public QObject
 {
     Q_OBJECT
@@ -80,7 +82,8 @@ public:
     static QVariant valueForCurrentHost(const QString &domain, const QString &key);
 
     // A write that did not reach the disk (a full disk, a folder that cannot be written): the
-    // domain, its file, the keys and why. The file keeps what it held before.
+    // domain, its file, the keys and why, in the system's words. The file keeps what it held
+    // before; the change is kept to be written later.
     struct WriteFailure
     {
         QString domain;
@@ -92,7 +95,7 @@ public:
     // The program's handler of failed writes, set at start (empty: failures are only logged). It
     // runs on the thread that wrote, at the first failed write of this process and at the first
     // after a write that reached the disk: a disk that stays full is reported once, not at every
-    // key the program goes on setting.
+    // key the program goes on setting, nor at the retries of the changes kept.
     static void setWriteFailureHandler(WriteFailureHandler handler);
 
     static QString preferencesFolder();

@@ -47,9 +47,15 @@ qint64 NearlyFullFolder::freeBytes() const
     return qint64(info.f_bavail) * qint64(info.f_frsize);
 }
 
+namespace {
+
+const QString kFiller = QStringLiteral("filler");
+
+} // namespace
+
 bool NearlyFullFolder::fillUntilFree(qint64 freeBytes)
 {
-    QFile filler(QDir(m_path).filePath(QStringLiteral("filler")));
+    QFile filler(QDir(m_path).filePath(kFiller));
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return false;
     // The file system hands out whole pages: each write takes one more until few enough are left.
@@ -59,4 +65,10 @@ bool NearlyFullFolder::fillUntilFree(qint64 freeBytes)
             return false;
     }
     return this->freeBytes() >= 0;
+}
+
+bool NearlyFullFolder::makeRoom()
+{
+    QFile filler(QDir(m_path).filePath(kFiller));
+    return !filler.exists() || filler.remove();
 }

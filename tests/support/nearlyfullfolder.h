@@ -22,6 +22,8 @@ public:
     qint64 freeBytes() const;
     // Takes space with a filler file until at most freeBytes are left; false when it could not.
     bool fillUntilFree(qint64 freeBytes);
+    // Gives back what fillUntilFree took, if anything: space returns.
+    bool makeRoom();
 
 private:
     QTemporaryDir m_parent;

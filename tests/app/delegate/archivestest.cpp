@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -401,6 +402,40 @@ TEST_F(ArchivesTest, ARestoreCountsWhatItChangesBacksTheBookUpFirstAndSaysWhenDo
     const Prompt done = prompter.shown().back().prompt;
     EXPECT_EQ(done.message, "The address book has been restored.");
     EXPECT_TRUE(done.informativeText.contains(copy)) << done.informativeText.toStdString();
+}
+
+// Two restores can fall within one second, and the copy of the book made before the second must
+// not replace the one made before the first: every name of this second and the next two is
+// taken here by an earlier copy, each of which stays as it was, and both restores make their own.
+TEST_F(ArchivesTest, TwoRestoresWithinOneSecondKeepEveryCopyOfTheBookBeforeThem)
+{
+    const QString archive = path("book.sqlite");
+    backUpTo(archive);
+    const QDir backups(delegate->addressBookBackupFolderPath());
+    ASSERT_TRUE(QDir().mkpath(backups.path()));
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList earlier;
+    for (int second = 0; second < 3; ++second) {
+        const QString stamp = now.addSecs(second).toString("yyyy-MM-dd HH-mm-ss");
+        for (const QString &name : {"Address Book before Restore " + stamp + ".sqlite",
+                                    "Address Book before Restore " + stamp + " 2.sqlite"}) {
+            QFile copy(backups.filePath(name));
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write("an earlier copy");
+            earlier << copy.fileName();
+        }
+    }
+
+    restoreFrom(archive);
+    restoreFrom(archive);
+
+    EXPECT_EQ(copiesBeforeRestore().size(), earlier.size() + 2)
+        << copiesBeforeRestore().join(" | ").toStdString();
+    for (const QString &copy : earlier) {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == "an earlier copy") << copy.toStdString();
+    }
 }
 
 // A backup that cannot be written is shown, and the backup already at that path stays whole.

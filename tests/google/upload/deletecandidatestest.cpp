@@ -8,6 +8,8 @@
 
 namespace {
 
+using Protocol = GDataServiceGoogleContact::Protocol;
+
 QStringList idsOf(const QList<GDataEntryContactPtr> &contacts)
 {
     QStringList ids;
@@ -68,7 +70,8 @@ TEST_F(DeleteCandidatesTest, NoNameAndNoGroupAndGroupMembers)
     setLists();
 
     EXPECT_EQ(idsOf(deletecandidates::noNameContacts(lists)), QStringList{"c/noname"});
-    EXPECT_EQ(idsOf(deletecandidates::noGroupContacts(lists)), QStringList{"c/noname"});
+    EXPECT_EQ(idsOf(deletecandidates::noGroupContacts(lists, Protocol::Atom)),
+              QStringList{"c/noname"});
     const auto club = deletecandidates::membersOfGroupWithTitle(lists, "Club");
     ASSERT_TRUE(club);
     const QStringList members = idsOf(*club);
@@ -76,6 +79,25 @@ TEST_F(DeleteCandidatesTest, NoNameAndNoGroupAndGroupMembers)
               (QSet<QString>{"c/company", "c/member"}));
     EXPECT_FALSE(deletecandidates::membersOfGroupWithTitle(lists, "Twin"));
     EXPECT_FALSE(deletecandidates::membersOfGroupWithTitle(lists, "Nobody"));
+}
+
+// On People every contact is one of My Contacts: one in no group is in no group of the user's own.
+// A membership of a group the lists do not hold counts as the user's, and keeps its contact.
+TEST_F(DeleteCandidatesTest, NoGroupOnPeople_SystemGroupsAside)
+{
+    groups.push_back(
+        makeGroup("g/my", QStringLiteral("System Group: My Contacts"), QStringLiteral("Contacts")));
+    groups.push_back(makeGroup("g/club", QStringLiteral("Club")));
+    contacts.push_back(makeContact({"c/club", QStringLiteral("Ann"), {}, {"g/my", "g/club"}}));
+    contacts.push_back(makeContact({"c/my", QStringLiteral("Bob"), {}, {"g/my"}}));
+    contacts.push_back(makeContact({"c/starred", QStringLiteral("Cy")}));
+    contacts.push_back(makeContact({"c/unknown", QStringLiteral("Dee"), {}, {"g/my", "g/gone"}}));
+    setLists();
+
+    EXPECT_EQ(idsOf(deletecandidates::noGroupContacts(lists, Protocol::People)),
+              (QStringList{"c/my", "c/starred"}));
+    EXPECT_EQ(idsOf(deletecandidates::noGroupContacts(lists, Protocol::Atom)),
+              QStringList{"c/starred"});
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,51 @@ TEST_P(ChangedSinceTheFetchTest, AllContacts_TheChangedOneIsLeftAloneAndNamed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, ChangedSinceTheFetchTest, testing::ValuesIn(kServiceProtocols),
+                         [](const testing::TestParamInfo<ServiceProtocol> &info) {
+                             return protocolName(info.param);
+                         });
+
+class NoGroupContactsTest : public DeleteCommandsTest,
+                            public testing::WithParamInterface<ServiceProtocol>
+{
+protected:
+    NoGroupContactsTest()
+        : DeleteCommandsTest(GetParam())
+    {}
+};
+
+// A contact in no group is what the person means by it on either protocol: on Atom one without any
+// membership; on People, where every contact is one of My Contacts or starred, one in no group of
+// the user's own, the system groups aside.
+TEST_P(NoGroupContactsTest, DeletesTheContactsInNoGroupOfTheUsersOwn)
+{
+    const QString club = server.seedGroups(kUser, {makeGroup({}, "Club")}).value(0);
+    const QString myContacts = serverGroupID("System Group: My Contacts");
+    ASSERT_FALSE(myContacts.isEmpty());
+    server.seedContacts(kUser, {makeContact({{}, "In Club", {}, {myContacts, club}}),
+                                makeContact({{}, "In My Contacts", {}, {myContacts}})});
+    server.seedPerson(kUser, {{"names", QJsonArray{QJsonObject{{"unstructuredName", "Starred"}}}},
+                              {"memberships",
+                               QJsonArray{QJsonObject{{"contactGroupMembership",
+                                                       QJsonObject{{"contactGroupResourceName",
+                                                                    "contactGroups/starred"}}}}}}});
+    engine->fetchAllGroupsWithUIRefresh(false, true);
+    ASSERT_TRUE(runUntil([&] { return engine->contactArray().size() == 3; }));
+
+    ASSERT_TRUE(deleteWith(
+        kAlertSecondButtonReturn, [&] { engine->deleteAllGoogleNoGroupContacts(); },
+        kDeleteContacts));
+
+    const bool people = protocol() == ServiceProtocol::People;
+    EXPECT_EQ(
+        prompter.shown().last().prompt.message,
+        QStringLiteral("Delete the %1 Google Contacts who are not members of any Google Group")
+            .arg(people ? 2 : 1));
+    EXPECT_EQ(serverContactTitles(),
+              people ? QStringList({"In Club"}) : QStringList({"In Club", "In My Contacts"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, NoGroupContactsTest, testing::ValuesIn(kServiceProtocols),
                          [](const testing::TestParamInfo<ServiceProtocol> &info) {
                              return protocolName(info.param);
                          });

@@ -1,10 +1,15 @@
 #include "platform/defaults/preferencefile.h"
+#include "platform/defaults/pendingpreferences.h"
 #include "tests/support/nearlyfullfolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -20,7 +25,9 @@ QVariantMap manyPreferences(int count)
 
 } // namespace
 
-TEST(PreferenceFile, AWriteOnANearlyFullDiskLeavesTheFileWholeAndIsReported)
+// A write the disk cannot take leaves the file whole and says why in the system's words; the
+// change is read as made in this process and reaches the file once there is room.
+TEST(PreferenceFile, AWriteOnANearlyFullDiskLeavesTheFileWholeAndIsKeptUntilThereIsRoom)
 {
     NearlyFullFolder disk;
     if (!disk.isMounted())
@@ -29,13 +36,27 @@ TEST(PreferenceFile, AWriteOnANearlyFullDiskLeavesTheFileWholeAndIsReported)
     const QVariantMap before = manyPreferences(120);
     ASSERT_TRUE(PreferenceFile(path).setValues(before));
     ASSERT_GT(QFileInfo(path).size(), 4096) << "the file must not fit in what is left";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
     ASSERT_TRUE(disk.fillUntilFree(4096));
 
     PreferenceFile writer(path);
     EXPECT_FALSE(writer.setValues({{"googleContactCount", 812}, {"googleGroupCount", 9}}));
-    EXPECT_FALSE(writer.errorString().isEmpty());
+    EXPECT_EQ(writer.errorString(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
 
-    EXPECT_EQ(PreferenceFile(path).values(), before);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    file.close();
     EXPECT_EQ(QFileInfo(path).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QVariantMap after = before;
+    after.insert({{"googleContactCount", 812}, {"googleGroupCount", 9}});
+    EXPECT_EQ(PreferenceFile(path).values(), after);
+
+    ASSERT_TRUE(disk.makeRoom());
+    EXPECT_TRUE(writer.writeKept());
+    EXPECT_TRUE(pendingpreferences::paths().isEmpty());
+    EXPECT_EQ(PreferenceFile(path).values(), after);
 }

@@ -1,15 +1,21 @@
 #include "platform/defaults/userdefaults.h"
+#include "platform/defaults/durablefile.h"
 #include "platform/defaults/preferenceconversion.h"
 #include "platform/defaults/preferencereadscope.h"
+#include "platform/defaults/preferencevalue.h"
 #include "tests/support/logcapture.h"
-#include "tests/support/nearlyfullfolder.h"
+#include "tests/support/smallpreferencedisk.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimeZone>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -448,59 +454,21 @@ TEST(PreferenceConversion, TextsAndNumbersReadLikeTheOldPlatform)
     }
 }
 
-// The program that wrote a few counts on a full disk emptied its own preference file and went on
-// as if it held no data: a write that fails leaves every value as it was, and says why.
-TEST(UserDefaults, AWriteOnANearlyFullDiskKeepsEveryValueAndLogsWhy)
-{
-    NearlyFullFolder disk;
-    if (!disk.isMounted())
-        GTEST_SKIP() << qPrintable(disk.skipReason());
-    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
-    QVariantMap before;
-    for (int i = 0; i < 120; ++i)
-        before.insert(QStringLiteral("preference %1").arg(i), QString(40, u'v'));
-    {
-        UserDefaults writer(kMain);
-        writer.setObjects(before);
-    }
-    ASSERT_TRUE(disk.fillUntilFree(4096));
-    QStringList logged;
-    {
-        LogCapture log;
-        UserDefaults writer(kMain);
-        writer.setObjects({{"googleContactCount", 0}, {"googleGroupCount", 0}});
-        logged = log.lines();
-    }
-    UserDefaults reader(kMain);
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        EXPECT_EQ(reader.objectForKey(it.key()), it.value()) << qPrintable(it.key());
-    EXPECT_FALSE(reader.objectForKey("googleContactCount").isValid());
-    EXPECT_TRUE(logged.join(u'\n').contains(QStringLiteral("could not write")) &&
-                logged.join(u'\n').contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
-        << qPrintable(logged.join(u'\n'));
-    qputenv("XDG_CONFIG_HOME", savedConfigHome);
-}
-
 // A program learns of a write that did not reach the disk, once for a full disk however many
 // writes it goes on making, with the keys of the write and why; the file stays whole. A write
 // that reaches the disk (a small file still fits) makes the next failure known again.
 TEST(UserDefaults, AFailedWrite_IsReportedOnceUntilAWriteReachesTheDisk)
 {
-    NearlyFullFolder disk;
-    if (!disk.isMounted())
-        GTEST_SKIP() << qPrintable(disk.skipReason());
-    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
-    UserDefaults writer(kMain);
     // A file of several pages against three pages free: a small file and its lock still fit.
-    for (int i = 0; i < 300; ++i)
-        writer.setString(QString(40, u'v'), QStringLiteral("preference %1").arg(i));
+    SmallPreferenceDisk preferences(kMain, 300);
+    if (!preferences.isMounted())
+        GTEST_SKIP() << qPrintable(preferences.skipReason());
+    UserDefaults writer(kMain);
     QFile file(UserDefaults::domainPath(kMain));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
-    ASSERT_TRUE(disk.fillUntilFree(3 * 4096));
+    ASSERT_TRUE(preferences.disk().fillUntilFree(3 * 4096));
 
     std::vector<UserDefaults::WriteFailure> reported;
     UserDefaults::setWriteFailureHandler(
@@ -533,7 +501,167 @@ TEST(UserDefaults, AFailedWrite_IsReportedOnceUntilAWriteReachesTheDisk)
     EXPECT_EQ(reported.back().path, UserDefaults::currentHostDomainPath(kMain));
     EXPECT_EQ(reported.back().keys, QStringList{"autoABGroupKeys"});
 
+    // The value too large for the disk is set again to one it takes: the kept one goes with it.
+    EXPECT_TRUE(UserDefaults::setValueForCurrentHost(kMain, "autoABGroupKeys", QVariant()));
+    EXPECT_TRUE(preferences.writeKeptChanges());
     UserDefaults::setWriteFailureHandler({});
-    qputenv("XDG_CONFIG_HOME", savedConfigHome);
+}
+
+// A domain's preferences on a small disk of their own, a large file of them written while there was
+// room: the disk then fills up.
+class FullDiskTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!preferences.isMounted())
+            GTEST_SKIP() << qPrintable(preferences.skipReason());
+        ASSERT_TRUE(disk.fillUntilFree(0));
+    }
+
+    // What the domain's file holds, as another program reads it: this process's changes that did
+    // not reach the disk are not in it.
+    static QVariantMap onDisk(const QString &domain)
+    {
+        QVariantMap values;
+        QFile file(UserDefaults::domainPath(domain));
+        if (!file.open(QIODevice::ReadOnly))
+            return values;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0 && !line.startsWith('['))
+                values.insert(QUrl::fromPercentEncoding(line.left(equals)),
+                              preferencevalue::decode(QString::fromUtf8(line.mid(equals + 1))));
+        }
+        return values;
+    }
+
+    // Another program replaces the domain's file with its own write of the key.
+    static void writeAsAnotherProgram(const QString &domain, const QString &key,
+                                      const QVariant &value)
+    {
+        QVariantMap values = onDisk(domain);
+        values.insert(key, value);
+        QByteArray text = "[Preferences]\n";
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            text += QUrl::toPercentEncoding(it.key(), " @") + '=' +
+                    preferencevalue::encode(it.value()).toUtf8() + '\n';
+        QString reason;
+        ASSERT_TRUE(DurableFile::replace(UserDefaults::domainPath(domain), text,
+                                         DurableFile::Mode::KeptOrPrivate, &reason))
+            << qPrintable(reason);
+    }
+
+    static int changesOnDisk(int count)
+    {
+        const QVariantMap values = onDisk(kMain);
+        int written = 0;
+        for (int i = 0; i < count; ++i)
+            written += values.value(QStringLiteral("change %1").arg(i)) == QVariant(i) ? 1 : 0;
+        return written;
+    }
+
+    SmallPreferenceDisk preferences{kMain, 120};
+    NearlyFullFolder &disk = preferences.disk();
+    const QVariantMap &before = preferences.written();
+};
+
+// The program that wrote a few counts on a full disk emptied its own preference file and went on
+// as if it held no data: a write that fails leaves the file as it was and says why in the
+// system's words, whether the disk had no room for the domain's lock or only none for the file.
+TEST_F(FullDiskTest, AFailedWriteLeavesTheFileWholeAndLogsTheSystemsReason)
+{
+    for (const qint64 free : {qint64(0), qint64(4096)}) {
+        SCOPED_TRACE(free);
+        ASSERT_TRUE(disk.fillUntilFree(free));
+        LogCapture log;
+        UserDefaults(kMain).setObjects({{"googleContactCount", 0}, {"googleGroupCount", 0}});
+        EXPECT_EQ(onDisk(kMain), before);
+        const QString logged = log.lines().join(u'\n');
+        EXPECT_TRUE(logged.contains(QStringLiteral("could not write")) &&
+                    logged.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << qPrintable(logged);
+        EXPECT_FALSE(logged.contains(QStringLiteral("locked"))) << qPrintable(logged);
+        EXPECT_TRUE(preferences.writeKeptChanges());
+        UserDefaults(kMain).setObjects(
+            {{"googleContactCount", QVariant()}, {"googleGroupCount", QVariant()}});
+    }
+}
+
+// Settings changed while the disk is full stay as they were set for the program, and every one of
+// them reaches the disk once space returns: with the program's next write, by the retry that runs
+// while writes fail, or at the latest when the program quits.
+TEST_F(FullDiskTest, ChangesMadeWhileTheDiskIsFull_ReachTheDiskOnceSpaceReturns)
+{
+    const struct
+    {
+        const char *label;
+        std::function<void(UserDefaults &)> afterSpaceReturns;
+    } cases[] = {
+        {"the next write",
+         [](UserDefaults &defaults) {
+             defaults.setBool(true, "agentRunning");
+         }},
+        {"the retry",
+         [](UserDefaults &) {
+             const QDeadlineTimer deadline(15000);
+             while (!deadline.hasExpired() && changesOnDisk(21) < 21)
+                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+         }},
+        {"the quit",
+         [](UserDefaults &) {
+             QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+             QCoreApplication::exec();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(disk.fillUntilFree(0));
+        UserDefaults defaults(kMain);
+        for (int i = 0; i < 21; ++i)
+            defaults.setInteger(i, QStringLiteral("change %1").arg(i));
+        defaults.removeObjectForKey("preference 7");
+        EXPECT_EQ(changesOnDisk(21), 0);
+        EXPECT_EQ(UserDefaults(kMain).integerForKey("change 20"), 20);
+        EXPECT_FALSE(UserDefaults(kMain).objectForKey("preference 7").isValid());
+        EXPECT_EQ(UserDefaults(kMain).dictionaryRepresentation().value("change 3"), 3);
+
+        ASSERT_TRUE(disk.makeRoom());
+        c.afterSpaceReturns(defaults);
+        EXPECT_EQ(changesOnDisk(21), 21);
+        EXPECT_FALSE(onDisk(kMain).contains("preference 7"));
+
+        // The next case starts from the file as it was.
+        QVariantMap reset{{"preference 7", QString(40, u'v')}, {"agentRunning", QVariant()}};
+        for (int i = 0; i < 21; ++i)
+            reset.insert(QStringLiteral("change %1").arg(i), QVariant());
+        defaults.setObjects(reset);
+    }
+}
+
+// A key another program wrote after this one failed to is that program's to keep: the next write
+// takes the other kept changes and leaves it as the other program wrote it, and this program
+// reads it so as soon as it sees the other program's write.
+TEST_F(FullDiskTest, AKeyAnotherProgramWroteSince_IsNotWrittenOver)
+{
+    for (const bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst ? "read before the next write" : "the next write first");
+        ASSERT_TRUE(disk.fillUntilFree(0));
+        UserDefaults defaults(kMain);
+        defaults.setString("set here", "gsUserName");
+        defaults.setInteger(readFirst ? 4 : 3, "autoABMode");
+        ASSERT_TRUE(disk.makeRoom());
+        writeAsAnotherProgram(kMain, "gsUserName", readFirst ? "read first" : "written first");
+        if (readFirst) {
+            EXPECT_EQ(defaults.stringForKey("gsUserName"), "read first");
+            EXPECT_EQ(defaults.integerForKey("autoABMode"), 4);
+        }
+
+        defaults.setBool(readFirst, "agentRunning");
+
+        EXPECT_EQ(onDisk(kMain).value("gsUserName"), readFirst ? "read first" : "written first");
+        EXPECT_EQ(onDisk(kMain).value("autoABMode"), readFirst ? 4 : 3);
+        EXPECT_EQ(defaults.stringForKey("gsUserName"), readFirst ? "read first" : "written first");
+    }
 }
 } // namespace

@@ -1,12 +1,11 @@
 #include "platform/ui/preferencewritenotice.h"
 
 #include "platform/defaults/userdefaults.h"
-#include "tests/support/nearlyfullfolder.h"
 #include "tests/support/scriptedprompter.h"
+#include "tests/support/smallpreferencedisk.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -17,43 +16,52 @@ namespace {
 
 const QString kMain = QStringLiteral("com.zel-tor.tolvane");
 
-// The settings of a program on a full disk: the person is told once that they were not saved,
-// with the file and the reason, not once per key the program goes on setting.
-TEST(PreferenceWriteNotice, WritesOnAFullDisk_ShowOneNoticeNamingTheFileAndTheReason)
+void runEventLoopFor(int ms)
 {
-    NearlyFullFolder disk;
-    if (!disk.isMounted())
-        GTEST_SKIP() << qPrintable(disk.skipReason());
-    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
-    UserDefaults defaults(kMain);
-    for (int i = 0; i < 120; ++i)
-        defaults.setString(QString(40, u'v'), QStringLiteral("preference %1").arg(i));
-    ASSERT_TRUE(disk.fillUntilFree(4096));
-    ScriptedPrompter prompter;
-    preferencewritenotice::install(QStringLiteral("Tolvane"));
-
-    defaults.setBool(true, "googleBackupDone");
-    defaults.setInteger(12, "googleContactCount");
-    defaults.setInteger(3, "googleGroupCount");
-    // Shown on the event loop, never inside the write.
-    EXPECT_TRUE(prompter.shown().isEmpty());
-    const QDeadlineTimer deadline(500);
+    const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
-    ASSERT_EQ(prompter.shown().size(), 1);
-    const Prompt &notice = prompter.shown().front().prompt;
-    EXPECT_EQ(notice.message, "Tolvane could not save its settings");
-    EXPECT_EQ(notice.buttons, QStringList{"OK"});
-    EXPECT_TRUE(notice.informativeText.contains(UserDefaults::domainPath(kMain)))
-        << qPrintable(notice.informativeText);
-    EXPECT_TRUE(notice.informativeText.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
-        << qPrintable(notice.informativeText);
-    EXPECT_TRUE(notice.informativeText.contains("kept as they were"));
+// The settings of a program on a full disk: the person is told once that they were not saved,
+// with the file once and the system's reason, not once per key the program goes on setting nor
+// at each retry; whether the disk had no room left for the domain's lock or only none for the
+// file, the reason is the full disk, never a lock.
+TEST(PreferenceWriteNotice, WritesOnAFullDisk_ShowOneNoticeNamingTheFileAndTheReason)
+{
+    for (const qint64 free : {qint64(0), qint64(4096)}) {
+        SCOPED_TRACE(free);
+        SmallPreferenceDisk preferences(kMain, 120);
+        if (!preferences.isMounted())
+            GTEST_SKIP() << qPrintable(preferences.skipReason());
+        ASSERT_TRUE(preferences.disk().fillUntilFree(free));
+        UserDefaults defaults(kMain);
+        ScriptedPrompter prompter;
+        preferencewritenotice::install(QStringLiteral("Tolvane"));
 
-    UserDefaults::setWriteFailureHandler({});
-    qputenv("XDG_CONFIG_HOME", savedConfigHome);
+        defaults.setBool(true, "googleBackupDone");
+        defaults.setInteger(12, "googleContactCount");
+        defaults.setInteger(3, "googleGroupCount");
+        // Shown on the event loop, never inside the write; a retry of the changes kept comes
+        // within seconds and fails again.
+        EXPECT_TRUE(prompter.shown().isEmpty());
+        runEventLoopFor(6000);
+
+        ASSERT_EQ(prompter.shown().size(), 1);
+        const Prompt &notice = prompter.shown().front().prompt;
+        EXPECT_EQ(notice.message, "Tolvane could not save its settings");
+        EXPECT_EQ(notice.buttons, QStringList{"OK"});
+        EXPECT_EQ(notice.informativeText.count(UserDefaults::domainPath(kMain)), 1)
+            << qPrintable(notice.informativeText);
+        EXPECT_TRUE(notice.informativeText.startsWith(
+            QStringLiteral("The preference file %1 could not be written: %2\n\n")
+                .arg(UserDefaults::domainPath(kMain),
+                     QString::fromLocal8Bit(std::strerror(ENOSPC)))))
+            << qPrintable(notice.informativeText);
+
+        UserDefaults::setWriteFailureHandler({});
+        EXPECT_TRUE(preferences.writeKeptChanges());
+    }
 }
 
 } // namespace
