@@ -47,21 +47,26 @@ QList<GDataEntryContactPtr> noNameContacts(const GoogleContactLists &lists)
     });
 }
 
+bool isInNoGroup(const GoogleContactLists &lists, const GDataEntryContact &contact,
+                 GDataServiceGoogleContact::Protocol protocol)
+{
+    const auto &memberships = contact.groupMembershipInfos();
+    if (protocol == GDataServiceGoogleContact::Protocol::Atom)
+        return memberships.empty();
+    // A group the lists do not hold counts as the user's: such a contact is left alone.
+    return std::all_of(memberships.cbegin(), memberships.cend(),
+                       [&](const GDataGroupMembershipInfo &membership) {
+                           const GDataEntryContactGroupPtr group =
+                               grouplookups::groupForID(lists, membership.href);
+                           return group && group->systemGroup();
+                       });
+}
+
 QList<GDataEntryContactPtr> noGroupContacts(const GoogleContactLists &lists,
                                             GDataServiceGoogleContact::Protocol protocol)
 {
-    if (protocol == GDataServiceGoogleContact::Protocol::Atom)
-        return contactsWhere(lists, [](const GDataEntryContact &contact) {
-            return contact.groupMembershipInfos().empty();
-        });
-    // A group the lists do not hold counts as the user's: such a contact is left alone.
-    const auto isSystemGroup = [&](const GDataGroupMembershipInfo &membership) {
-        const GDataEntryContactGroupPtr group = grouplookups::groupForID(lists, membership.href);
-        return group && group->systemGroup();
-    };
     return contactsWhere(lists, [&](const GDataEntryContact &contact) {
-        const auto &memberships = contact.groupMembershipInfos();
-        return std::all_of(memberships.cbegin(), memberships.cend(), isSystemGroup);
+        return isInNoGroup(lists, contact, protocol);
     });
 }
 

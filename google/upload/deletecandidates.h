@@ -15,9 +15,12 @@ namespace deletecandidates {
 
 // Contacts without a title whose organisations all lack a name.
 QList<GDataEntryContactPtr> noNameContacts(const GoogleContactLists &lists);
-// Contacts in no group: on Atom, contacts without any group membership. On People every contact
-// is one of My Contacts (or starred), so there a contact is in no group when it is in no group of
-// the user's own, system groups aside.
+// Whether a contact is in no group: on Atom, without any group membership. On People every
+// contact is one of My Contacts (or starred), so there a contact is in no group when it is in no
+// group of the user's own, system groups aside.
+bool isInNoGroup(const GoogleContactLists &lists, const GDataEntryContact &contact,
+                 GDataServiceGoogleContact::Protocol protocol);
+// The contacts in no group, by isInNoGroup.
 QList<GDataEntryContactPtr> noGroupContacts(const GoogleContactLists &lists,
                                             GDataServiceGoogleContact::Protocol protocol);
 // The identifier of the one Google group with that title; nothing when not exactly one has it.

@@ -16,11 +16,13 @@
 #include "google/browser/pseudogroups.h"
 #include "google/download/downloadkeys.h"
 #include "google/engine/googlecontacttool.h"
+#include "google/engine/googleserviceprotocol.h"
 #include "google/entries/contactaccessors.h"
 #include "google/entries/groupaccessors.h"
 #include "google/lookups/abentryviews.h"
 #include "google/lookups/contactlookups.h"
 #include "google/lookups/grouplookups.h"
+#include "google/upload/deletecandidates.h"
 #include "loader/loaderkeys.h"
 #include "loader/loadertexts.h"
 #include "loader/matching/recordmatching.h"
@@ -264,7 +266,7 @@ AdvancedSelection advancedSelection(const GoogleContactLists &lists, const Optio
     }
     if (options.noGroup) {
         for (const GDataEntryContactPtr &contact : lists.contacts()) {
-            if (contact->groupMembershipInfos().empty())
+            if (deletecandidates::isInNoGroup(lists, *contact, options.protocol))
                 select(contact);
         }
     }
@@ -345,6 +347,7 @@ Options Options::fromPreferences()
     options.neverMeCard = ud.boolForKey(loaderkeys::abUpdateNeverMeCard);
     options.pictures = ud.boolForKey(googlekeys::abUpdatePicture);
     options.dataMask = ud.stringForKey(abkeys::addressBookDataMask);
+    options.protocol = googleprotocol::accountProtocol();
     return options;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/confirm/passcounts.h"
+#include "platform/gdata/gdataservicegooglecontact.h"
 
 #include <QHash>
 #include <QList>
@@ -32,6 +33,8 @@ struct Options
     bool neverMeCard = false;
     bool pictures = false;
     QString dataMask;
+    // What "in no group" means depends on the protocol (deletecandidates::isInNoGroup).
+    GDataServiceGoogleContact::Protocol protocol = GDataServiceGoogleContact::Protocol::Atom;
     static Options fromPreferences();
 };
 

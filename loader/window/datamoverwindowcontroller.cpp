@@ -15,6 +15,7 @@
 #include "google/entries/datamask.h"
 #include "google/entries/groupaccessors.h"
 #include "google/lookups/contactlookups.h"
+#include "google/upload/deletecandidates.h"
 #include "google/upload/googleelementkeys.h"
 #include "loader/loaderkeys.h"
 #include "loader/loadertexts.h"
@@ -714,12 +715,12 @@ void DataMoverWindowController::countGoogleLists()
     if (!m_tool)
         return;
     const GoogleContactLists &lists = m_tool->lists();
-    int inGroups = 0;
+    const GDataServiceGoogleContact::Protocol protocol = m_tool->contactService()->protocol();
+    m_totalGoogleNoGroups = 0;
     for (const GDataEntryContactPtr &contact : lists.contacts()) {
-        if (!contact->groupMembershipInfos().empty())
-            ++inGroups;
+        if (deletecandidates::isInNoGroup(lists, *contact, protocol))
+            ++m_totalGoogleNoGroups;
     }
-    m_totalGoogleNoGroups = lists.contactCount() - inGroups;
     // The groups the Google table lists: Google's system groups are no rows of it.
     m_totalGoogleGroups = int(pseudogroups::nonSystemGroupsArray(lists).size());
     m_totalGoogleContacts = lists.contactCount();

@@ -1,5 +1,6 @@
-// The data loader's login sheet on the People protocol: the browser signs in in place of a typed
-// password, which would otherwise replace the account's credential in the keyring.
+// The data loader on the People protocol: its login sheet, where the browser signs in in place of a
+// typed password, which would otherwise replace the account's credential in the keyring, and what
+// its Google counter counts there.
 
 #include "tests/loader/window/dataloadertest.h"
 
@@ -12,6 +13,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/oauth/oauthcredential.h"
 #include "tests/support/app/scriptedbrowser.h"
+#include "tests/support/google/googleentrybuilders.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -99,6 +101,27 @@ TEST_F(LoaderBrowserLoginTest, TheSheetSignsInThroughTheBrowserAndKeepsTheCreden
         }
     }
     EXPECT_EQ(browser.opens, 4);
+}
+
+// On People every contact is one of My Contacts: the Google counter's "in no group" counts the
+// contacts in no group of the user's own, as the option beside it takes them.
+TEST_F(LoaderBrowserLoginTest, TheGoogleCounterCountsTheContactsInNoGroupOfTheUsersOwn)
+{
+    const QString club = server.seedGroups(kAccount, {makeGroup({}, "Club")}).value(0);
+    QString myContacts;
+    for (const GDataEntryPtr &entry : liveEntries(GDataEntryBase::Kind::ContactGroup)) {
+        if (entry->title() == QStringLiteral("System Group: My Contacts"))
+            myContacts = entry->identifier();
+    }
+    ASSERT_FALSE(myContacts.isEmpty());
+    server.seedContacts(kAccount, {makeContact({{}, "In Club", {}, {myContacts, club}}),
+                                   makeContact({{}, "Ann", {}, {myContacts}}),
+                                   makeContact({{}, "Bob", {}, {myContacts}})});
+    ASSERT_TRUE(openLoader());
+    ASSERT_TRUE(runUntil([this] { return tool()->contactArray().size() == 3; }));
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(loader->totalGoogleNoGroups(), 2);
 }
 
 } // namespace
