@@ -277,7 +277,17 @@ void GoogleABAutoUpdate::sendFlight()
     tlog::message(kClass, QStringLiteral("autoABUpdateNew:changed:deletedRecs:"),
                   QStringLiteral("NO SimpleABContact Actions are queued."));
     defaults.setBool(false, googlekeys::waitingOnGoogle);
-    endPush(true);
+    if (!m_flight.picturesAlone.empty())
+        sendPicturesAlone();
+    else
+        endPush(true);
+}
+
+void GoogleABAutoUpdate::sendPicturesAlone()
+{
+    m_flight.pictures = m_flight.picturesAlone;
+    m_flight.contactsAnswered = true;
+    m_tool->doPicturesElseSmart();
 }
 
 void GoogleABAutoUpdate::queueGroup(const RecordPtr &record, const GDataEntryPtr &entry,
@@ -374,9 +384,13 @@ void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kin
     // change another client made since stays.
     const bool unchanged = batchwriteback::isUnchangedSinceConfirmed(person) ||
                            !uploaddecisions::recordChangedSinceWritten(*contact, person, m_options);
-    if (unchanged && !uploaddecisions::membershipsDiffer(*contact, person, lists, m_options) &&
-        !pictureUnsent(person))
+    if (unchanged && !uploaddecisions::membershipsDiffer(*contact, person, lists, m_options)) {
+        // A picture Google has not taken yet (one it refused, one that never left) goes by
+        // itself: an update of the whole contact would write back what another client changed.
+        if (pictureUnsent(person))
+            m_flight.picturesAlone.push_back({person, contact, batchactions::update});
         return;
+    }
     queueContact(person, contact, batchactions::update, uid, uid, kind);
 }
 
@@ -529,6 +543,8 @@ void GoogleABAutoUpdate::batchSendAnswered(bool groups, const std::vector<GDataE
                 (action.action == batchactions::update && pictureUnsent(person)))
                 m_flight.pictures.push_back(action);
         }
+        m_flight.pictures.insert(m_flight.pictures.end(), m_flight.picturesAlone.cbegin(),
+                                 m_flight.picturesAlone.cend());
         m_flight.contactsAnswered = true;
     }
     // A failed ticket ends the chain: the group failure sends no contacts, the contact failure
@@ -542,7 +558,12 @@ void GoogleABAutoUpdate::batchSendAnswered(bool groups, const std::vector<GDataE
 
 void GoogleABAutoUpdate::listenForNotifications()
 {
-    if (m_state == State::Sending)
+    if (m_state != State::Sending)
+        return;
+    // Only groups were sent: the pictures that go alone follow them.
+    if (!m_flight.contactsAnswered && !m_flight.picturesAlone.empty())
+        sendPicturesAlone();
+    else
         endPush(true);
 }
 
@@ -678,6 +699,10 @@ bool GoogleABAutoUpdate::pictureUnsent(const PersonPtr &person, bool newContact)
 QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
 {
     QSet<QString> waiting = m_flight.heldPictures;
+    // The push ended before its photo step: the pictures that were to go alone go with a later one.
+    if (!m_flight.contactsAnswered)
+        for (const BatchAction &action : std::as_const(m_flight.picturesAlone))
+            waiting.insert(action.abObj->uniqueId());
     if (m_flight.contactsAnswered && !m_flight.pictures.empty()) {
         // A failed photo ends the engine's photo queue: it keeps that photo first, then those
         // that never left. The failed one whose answer was lost may have reached Google: it is

@@ -150,6 +150,9 @@ private:
         // whose picture it does not have yet.
         bool contactsAnswered = false;
         BatchActionQueue pictures;
+        // The people of the push whose picture alone is to go: nothing else of theirs is sent,
+        // so that what another client changed in their contacts, or deleting them, stays.
+        BatchActionQueue picturesAlone;
         // The photo the engine's queue stopped at was refused by Google, not left unanswered;
         // and the fingerprint of the picture it refused, when the refusal counts against it (a
         // refused sign-in does not).
@@ -175,7 +178,8 @@ private:
     void queueInserted();
     void queueChanged();
     void queueDeleted();
-    // A person's add or update, unless the book did not change it since Google last took it.
+    // A person's add or update, unless the book did not change it since Google last took it; then
+    // its picture alone, when Google lacks it.
     void queuePerson(const PersonPtr &person, const QString &kind);
     // The record's Google entry is gone: made again only when the book changed the record since
     // Google last took it (another client deleted it, and nothing of the book's own is to go).
@@ -186,6 +190,9 @@ private:
     void queueContact(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,
                       const QString &batchID, const QString &uid, const QString &kind);
     void abChangeManager();
+    // The engine's photo step for the pictures that go alone, once nothing else of the push is
+    // left to send.
+    void sendPicturesAlone();
     // Whether the person's picture is to go: pictures are pushed, the person has one and it is
     // not the one last sent, or it goes to a new contact; and a picture Google refused has waited
     // long enough and not been refused too often. One still waiting is noted as held.
