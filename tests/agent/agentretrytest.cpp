@@ -436,9 +436,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](GDataTestServer &s, const QString &) {
                       s.injectFault(QStringLiteral("updateContactPhoto"), 403, kEveryPhotoWrite);
                   }},
-        RetryCase{"People429", true,
+        RetryCase{"People500", true,
                   [](GDataTestServer &s, const QString &) {
-                      s.injectFault(QStringLiteral("updateContactPhoto"), 429, kEveryPhotoWrite);
+                      s.injectFault(QStringLiteral("updateContactPhoto"), 500, kEveryPhotoWrite);
                   }}),
     [](const ::testing::TestParamInfo<RetryCase> &info) { return std::string(info.param.name); });
 

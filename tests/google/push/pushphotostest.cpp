@@ -13,6 +13,7 @@
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/gdataservicegooglecontact.h"
@@ -422,7 +423,7 @@ TEST_P(PushPhotosTest, ARefusedPictureGoesAloneBesideOtherChanges_AnotherClients
     const QString batchPath = GetParam() == ServiceProtocol::People
                                   ? QStringLiteral("people:batchUpdateContacts")
                                   : QStringLiteral("/m8/feeds/contacts/");
-    server.injectFault(batchPath, 503, 1, 0, false, "POST");
+    server.injectFault(batchPath, 400, 1, 0, false, "POST");
     int before = ended;
     restarted->addToChangedIDs({bo->uniqueId()});
     restarted->flushPendingFiles();
