@@ -373,6 +373,8 @@ void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kin
     if (!contact) {
         if (!leftDeletedOnGoogle(person))
             queueContact(person, nullptr, batchactions::add, uid, uid, kind);
+        else
+            dropRefusedPicture(person);
         return;
     }
     // Found under a name Google gave it since the link was written: the link follows.
@@ -769,6 +771,20 @@ bool GoogleABAutoUpdate::notePictureRefused(const PersonPtr &person, const QStri
     const int refusals = refusal.refusals;
     QTimer::singleShot(0, this, [this, name, refusals] { emit pictureGivenUp(name, refusals); });
     return false;
+}
+
+void GoogleABAutoUpdate::dropRefusedPicture(const PersonPtr &person)
+{
+    if (refusedPictures().remove(person->uniqueId()) == 0)
+        return;
+    tlog::write(QStringLiteral("[%1 %2] - the refused picture of %3 is dropped: its contact is "
+                               "gone from Google")
+                    .arg(kClass, QStringLiteral("queuePerson"), person->uniqueId()));
+    const QString folder = pendingFolder();
+    if (!folder.isEmpty() && !picturefingerprints::writeRefused(folder, refusedPictures()))
+        tlog::write(QStringLiteral("[%1 %2] - cannot write the pending file %3")
+                        .arg(kClass, QStringLiteral("queuePerson"),
+                             QDir(folder).filePath(picturefingerprints::kRefusedFileName)));
 }
 
 void GoogleABAutoUpdate::armPictureRetry(const QSet<QString> &waiting)

@@ -208,6 +208,9 @@ private:
     // Counts the refusal of the person's picture: true when it may go again later, false once it
     // was refused as often as allowed (which is told).
     bool notePictureRefused(const PersonPtr &person, const QString &fingerprint);
+    // The person's contact is gone from Google and is not made again: a picture of theirs that
+    // Google refused has nowhere to go.
+    void dropRefusedPicture(const PersonPtr &person);
     // The pending files go again once the first of the people's refused pictures may.
     void armPictureRetry(const QSet<QString> &waiting);
     void retryRefusedPictures();

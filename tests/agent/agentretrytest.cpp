@@ -358,6 +358,8 @@ protected:
         EXPECT_EQ(live.count(renamed), 1);
         EXPECT_EQ(sentAgain({renamed, deleted}), QStringList())
             << "the retry of the photo wrote the contact";
+        EXPECT_FALSE(picturefingerprints::readRefused(pendingFolder()).contains(deleted))
+            << "the picture of the deleted contact still waits";
     }
 
     // Two people with pictures, added in another program, whose photos Google refuses.
@@ -392,6 +394,7 @@ TEST_P(AgentRefusedPhotoTest, RetryOfARefusedPhoto_SendsThePhotoAlone_AndKeepsTh
     ASSERT_TRUE(
         runUntil([&, this] { return photoLanded(people[0]) && !push->isPushing(); }, 60000));
     expectOnlyThePhotoWent(people[0], people[1]);
+    EXPECT_EQ(countLines(QStringLiteral("the refused picture of %1 is dropped").arg(people[1])), 1);
 }
 
 // The agent is killed while the pictures wait out their refusal: its next start sends the photo
