@@ -626,6 +626,9 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
         m_tool->uiDelegate()->setLastAction(
             QStringLiteral("Google refused: %1").arg(m_flight.refusals.join(u", ")));
     writeLeftovers(inserted, changed, deleted);
+    // Only now: a kill in between leaves a picture waiting in the pending files with a refusal
+    // too few, never a refusal counted for a picture no pending file holds any more.
+    writePictureFiles();
     const QString folder = pendingFolder();
     // A carried file goes once what it held is with Google or written to the files again; while
     // only it holds some of that work (the disk is full), it stays, so that not even a kill loses
@@ -738,23 +741,30 @@ QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
                     refusedPictures().remove(person->uniqueId()) > 0 || refusalsChanged;
             }
         }
-        const QString folder = pendingFolder();
-        const auto logUnwritten = [&folder](bool written, const QString &name) {
-            if (!written)
-                tlog::write(QStringLiteral("[%1 %2] - cannot write the pending file %3")
-                                .arg(kClass, QStringLiteral("notePicturesSent"),
-                                     QDir(folder).filePath(name)));
-        };
-        if (!folder.isEmpty()) {
-            logUnwritten(picturefingerprints::write(folder, *m_sentPictures),
-                         picturefingerprints::kFileName);
-            if (refusalsChanged)
-                logUnwritten(picturefingerprints::writeRefused(folder, refusedPictures()),
-                             picturefingerprints::kRefusedFileName);
-        }
+        m_flight.sentPicturesChanged = true;
+        m_flight.refusalsChanged = refusalsChanged;
     }
     armPictureRetry(waiting);
     return sorted(waiting);
+}
+
+void GoogleABAutoUpdate::writePictureFiles()
+{
+    const QString folder = pendingFolder();
+    if (folder.isEmpty())
+        return;
+    const auto logUnwritten = [&folder](bool written, const QString &name) {
+        if (!written)
+            tlog::write(
+                QStringLiteral("[%1 %2] - cannot write the pending file %3")
+                    .arg(kClass, QStringLiteral("writePictureFiles"), QDir(folder).filePath(name)));
+    };
+    if (m_flight.sentPicturesChanged)
+        logUnwritten(picturefingerprints::write(folder, sentPictures()),
+                     picturefingerprints::kFileName);
+    if (m_flight.refusalsChanged)
+        logUnwritten(picturefingerprints::writeRefused(folder, refusedPictures()),
+                     picturefingerprints::kRefusedFileName);
 }
 
 bool GoogleABAutoUpdate::notePictureRefused(const PersonPtr &person, const QString &fingerprint)

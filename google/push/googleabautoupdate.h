@@ -160,6 +160,9 @@ private:
         QString refusedPicture;
         // The people whose picture waits out a refusal of it, not sent by this push.
         QSet<QString> heldPictures;
+        // The record of sent pictures, and the refusals, changed and are to be written.
+        bool sentPicturesChanged = false;
+        bool refusalsChanged = false;
     };
     // Identifiers by kind of change.
     struct Work
@@ -201,9 +204,9 @@ private:
     QHash<QString, picturefingerprints::Refusal> &refusedPictures();
     // When a picture refused that often may go again.
     qint64 pictureDueMs(const picturefingerprints::Refusal &refusal) const;
-    // The pictures of the push that left are noted as sent, the one Google refused as refused;
-    // those that did not leave, and those that wait out a refusal, are left to go with a later
-    // push (their people's identifiers).
+    // The pictures of the push that left are noted as sent, the one Google refused as refused
+    // (the files are written later); those that did not leave, and those that wait out a refusal,
+    // are left to go with a later push (their people's identifiers).
     QStringList notePicturesSent(bool completed);
     // Counts the refusal of the person's picture: true when it may go again later, false once it
     // was refused as often as allowed (which is told).
@@ -211,6 +214,8 @@ private:
     // The person's contact is gone from Google and is not made again: a picture of theirs that
     // Google refused has nowhere to go.
     void dropRefusedPicture(const PersonPtr &person);
+    // Writes the record of sent pictures and the refusals, as far as the push changed them.
+    void writePictureFiles();
     // The pending files go again once the first of the people's refused pictures may.
     void armPictureRetry(const QSet<QString> &waiting);
     void retryRefusedPictures();
