@@ -724,25 +724,23 @@ QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
                     unsent.insert(picturefingerprints::of(job.data));
         }
         sentPictures();
-        bool refusalsChanged = false;
         for (const BatchAction &action : std::as_const(m_flight.pictures)) {
             const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
             const QString fingerprint =
                 picturefingerprints::of(AddressBookTool::imageDataABForPerson(person));
             if (fingerprint == m_flight.refusedPicture) {
-                refusalsChanged = true;
+                m_flight.refusalsChanged = true;
                 if (notePictureRefused(person, fingerprint))
                     waiting.insert(person->uniqueId());
             } else if (unsent.contains(fingerprint)) {
                 waiting.insert(person->uniqueId());
             } else {
                 m_sentPictures->insert(person->uniqueId(), fingerprint);
-                refusalsChanged =
-                    refusedPictures().remove(person->uniqueId()) > 0 || refusalsChanged;
+                if (refusedPictures().remove(person->uniqueId()) > 0)
+                    m_flight.refusalsChanged = true;
             }
         }
         m_flight.sentPicturesChanged = true;
-        m_flight.refusalsChanged = refusalsChanged;
     }
     armPictureRetry(waiting);
     return sorted(waiting);
@@ -787,14 +785,10 @@ void GoogleABAutoUpdate::dropRefusedPicture(const PersonPtr &person)
 {
     if (refusedPictures().remove(person->uniqueId()) == 0)
         return;
+    m_flight.refusalsChanged = true;
     tlog::write(QStringLiteral("[%1 %2] - the refused picture of %3 is dropped: its contact is "
                                "gone from Google")
                     .arg(kClass, QStringLiteral("queuePerson"), person->uniqueId()));
-    const QString folder = pendingFolder();
-    if (!folder.isEmpty() && !picturefingerprints::writeRefused(folder, refusedPictures()))
-        tlog::write(QStringLiteral("[%1 %2] - cannot write the pending file %3")
-                        .arg(kClass, QStringLiteral("queuePerson"),
-                             QDir(folder).filePath(picturefingerprints::kRefusedFileName)));
 }
 
 void GoogleABAutoUpdate::armPictureRetry(const QSet<QString> &waiting)

@@ -212,7 +212,7 @@ private:
     // was refused as often as allowed (which is told).
     bool notePictureRefused(const PersonPtr &person, const QString &fingerprint);
     // The person's contact is gone from Google and is not made again: a picture of theirs that
-    // Google refused has nowhere to go.
+    // Google refused has nowhere to go, and is forgotten with the push's other picture notes.
     void dropRefusedPicture(const PersonPtr &person);
     // Writes the record of sent pictures and the refusals, as far as the push changed them.
     void writePictureFiles();
