@@ -146,6 +146,7 @@ protected:
         return link && !link->ETag().value_or(QString()).isEmpty();
     }
 
+    // The people whose work waits in the pending files as changed, each once, in order.
     QStringList waitingPeople()
     {
         QStringList waiting = pendingfiles::read(m_folder.path(), pushkeys::kChangeFile);
@@ -301,14 +302,11 @@ TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainAfterItsWaitTheLo
         ASSERT_EQ(failures.size(), 1);
         server.clearFaults();
         EXPECT_EQ(photoWrites().size(), c.writes) << photoWrites().join(u' ').toStdString();
-        QStringList waiting = pendingfiles::read(m_folder.path(), pushkeys::kChangeFile);
-        waiting.removeDuplicates();
-        waiting.sort();
         QStringList expected{both[1]->uniqueId()};
         if (c.then != Then::StaysSent)
             expected << both[0]->uniqueId();
         expected.sort();
-        EXPECT_EQ(waiting, expected);
+        EXPECT_EQ(waitingPeople(), expected);
 
         // The agent's retry: the pending files, and the people its own comparison finds new since
         // its last snapshot, which go as updates of the contacts Google has.
@@ -321,9 +319,7 @@ TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainAfterItsWaitTheLo
             << photoWrites().join(u' ').toStdString();
         // The refused one goes by itself once its wait is over.
         if (c.then == Then::GoesAfterItsWait) {
-            waiting = pendingfiles::read(m_folder.path(), pushkeys::kChangeFile);
-            waiting.removeDuplicates();
-            EXPECT_EQ(waiting, QStringList{both[0]->uniqueId()});
+            EXPECT_EQ(waitingPeople(), QStringList{both[0]->uniqueId()});
             EXPECT_TRUE(runUntil([&] { return photoWrites().size() == c.writes + 2; }));
             EXPECT_TRUE(runUntil([&] { return !push.isPushing(); }));
         }
