@@ -277,7 +277,17 @@ void GoogleABAutoUpdate::sendFlight()
     tlog::message(kClass, QStringLiteral("autoABUpdateNew:changed:deletedRecs:"),
                   QStringLiteral("NO SimpleABContact Actions are queued."));
     defaults.setBool(false, googlekeys::waitingOnGoogle);
-    endPush(true);
+    if (!m_flight.picturesAlone.empty())
+        sendPicturesAlone();
+    else
+        endPush(true);
+}
+
+void GoogleABAutoUpdate::sendPicturesAlone()
+{
+    m_flight.pictures = m_flight.picturesAlone;
+    m_flight.contactsAnswered = true;
+    m_tool->doPicturesElseSmart();
 }
 
 void GoogleABAutoUpdate::queueGroup(const RecordPtr &record, const GDataEntryPtr &entry,
@@ -363,6 +373,8 @@ void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kin
     if (!contact) {
         if (!leftDeletedOnGoogle(person))
             queueContact(person, nullptr, batchactions::add, uid, uid, kind);
+        else
+            dropRefusedPicture(person);
         return;
     }
     // Found under a name Google gave it since the link was written: the link follows.
@@ -374,9 +386,13 @@ void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kin
     // change another client made since stays.
     const bool unchanged = batchwriteback::isUnchangedSinceConfirmed(person) ||
                            !uploaddecisions::recordChangedSinceWritten(*contact, person, m_options);
-    if (unchanged && !uploaddecisions::membershipsDiffer(*contact, person, lists, m_options) &&
-        !pictureUnsent(person))
+    if (unchanged && !uploaddecisions::membershipsDiffer(*contact, person, lists, m_options)) {
+        // A picture Google has not taken yet (one it refused, one that never left) goes by
+        // itself: an update of the whole contact would write back what another client changed.
+        if (pictureUnsent(person))
+            m_flight.picturesAlone.push_back({person, contact, batchactions::update});
         return;
+    }
     queueContact(person, contact, batchactions::update, uid, uid, kind);
 }
 
@@ -529,6 +545,8 @@ void GoogleABAutoUpdate::batchSendAnswered(bool groups, const std::vector<GDataE
                 (action.action == batchactions::update && pictureUnsent(person)))
                 m_flight.pictures.push_back(action);
         }
+        m_flight.pictures.insert(m_flight.pictures.end(), m_flight.picturesAlone.cbegin(),
+                                 m_flight.picturesAlone.cend());
         m_flight.contactsAnswered = true;
     }
     // A failed ticket ends the chain: the group failure sends no contacts, the contact failure
@@ -542,7 +560,12 @@ void GoogleABAutoUpdate::batchSendAnswered(bool groups, const std::vector<GDataE
 
 void GoogleABAutoUpdate::listenForNotifications()
 {
-    if (m_state == State::Sending)
+    if (m_state != State::Sending)
+        return;
+    // Only groups were sent: the pictures that go alone follow them.
+    if (!m_flight.contactsAnswered && !m_flight.picturesAlone.empty())
+        sendPicturesAlone();
+    else
         endPush(true);
 }
 
@@ -603,6 +626,9 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
         m_tool->uiDelegate()->setLastAction(
             QStringLiteral("Google refused: %1").arg(m_flight.refusals.join(u", ")));
     writeLeftovers(inserted, changed, deleted);
+    // Only now: a kill in between leaves a picture waiting in the pending files with a refusal
+    // too few, never a refusal counted for a picture no pending file holds any more.
+    writePictureFiles();
     const QString folder = pendingFolder();
     // A carried file goes once what it held is with Google or written to the files again; while
     // only it holds some of that work (the disk is full), it stays, so that not even a kill loses
@@ -678,6 +704,10 @@ bool GoogleABAutoUpdate::pictureUnsent(const PersonPtr &person, bool newContact)
 QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
 {
     QSet<QString> waiting = m_flight.heldPictures;
+    // The push ended before its photo step: the pictures that were to go alone go with a later one.
+    if (!m_flight.contactsAnswered)
+        for (const BatchAction &action : std::as_const(m_flight.picturesAlone))
+            waiting.insert(action.abObj->uniqueId());
     if (m_flight.contactsAnswered && !m_flight.pictures.empty()) {
         // A failed photo ends the engine's photo queue: it keeps that photo first, then those
         // that never left. The failed one whose answer was lost may have reached Google: it is
@@ -694,40 +724,45 @@ QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
                     unsent.insert(picturefingerprints::of(job.data));
         }
         sentPictures();
-        bool refusalsChanged = false;
         for (const BatchAction &action : std::as_const(m_flight.pictures)) {
             const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
             const QString fingerprint =
                 picturefingerprints::of(AddressBookTool::imageDataABForPerson(person));
             if (fingerprint == m_flight.refusedPicture) {
-                refusalsChanged = true;
+                m_flight.refusalsChanged = true;
                 if (notePictureRefused(person, fingerprint))
                     waiting.insert(person->uniqueId());
             } else if (unsent.contains(fingerprint)) {
                 waiting.insert(person->uniqueId());
             } else {
                 m_sentPictures->insert(person->uniqueId(), fingerprint);
-                refusalsChanged =
-                    refusedPictures().remove(person->uniqueId()) > 0 || refusalsChanged;
+                if (refusedPictures().remove(person->uniqueId()) > 0)
+                    m_flight.refusalsChanged = true;
             }
         }
-        const QString folder = pendingFolder();
-        const auto logUnwritten = [&folder](bool written, const QString &name) {
-            if (!written)
-                tlog::write(QStringLiteral("[%1 %2] - cannot write the pending file %3")
-                                .arg(kClass, QStringLiteral("notePicturesSent"),
-                                     QDir(folder).filePath(name)));
-        };
-        if (!folder.isEmpty()) {
-            logUnwritten(picturefingerprints::write(folder, *m_sentPictures),
-                         picturefingerprints::kFileName);
-            if (refusalsChanged)
-                logUnwritten(picturefingerprints::writeRefused(folder, refusedPictures()),
-                             picturefingerprints::kRefusedFileName);
-        }
+        m_flight.sentPicturesChanged = true;
     }
     armPictureRetry(waiting);
     return sorted(waiting);
+}
+
+void GoogleABAutoUpdate::writePictureFiles()
+{
+    const QString folder = pendingFolder();
+    if (folder.isEmpty())
+        return;
+    const auto logUnwritten = [&folder](bool written, const QString &name) {
+        if (!written)
+            tlog::write(
+                QStringLiteral("[%1 %2] - cannot write the pending file %3")
+                    .arg(kClass, QStringLiteral("writePictureFiles"), QDir(folder).filePath(name)));
+    };
+    if (m_flight.sentPicturesChanged)
+        logUnwritten(picturefingerprints::write(folder, sentPictures()),
+                     picturefingerprints::kFileName);
+    if (m_flight.refusalsChanged)
+        logUnwritten(picturefingerprints::writeRefused(folder, refusedPictures()),
+                     picturefingerprints::kRefusedFileName);
 }
 
 bool GoogleABAutoUpdate::notePictureRefused(const PersonPtr &person, const QString &fingerprint)
@@ -744,6 +779,16 @@ bool GoogleABAutoUpdate::notePictureRefused(const PersonPtr &person, const QStri
     const int refusals = refusal.refusals;
     QTimer::singleShot(0, this, [this, name, refusals] { emit pictureGivenUp(name, refusals); });
     return false;
+}
+
+void GoogleABAutoUpdate::dropRefusedPicture(const PersonPtr &person)
+{
+    if (refusedPictures().remove(person->uniqueId()) == 0)
+        return;
+    m_flight.refusalsChanged = true;
+    tlog::write(QStringLiteral("[%1 %2] - the refused picture of %3 is dropped: its contact is "
+                               "gone from Google")
+                    .arg(kClass, QStringLiteral("queuePerson"), person->uniqueId()));
 }
 
 void GoogleABAutoUpdate::armPictureRetry(const QSet<QString> &waiting)

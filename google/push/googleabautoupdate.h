@@ -150,6 +150,9 @@ private:
         // whose picture it does not have yet.
         bool contactsAnswered = false;
         BatchActionQueue pictures;
+        // The people of the push whose picture alone is to go: nothing else of theirs is sent,
+        // so that what another client changed in their contacts, or deleting them, stays.
+        BatchActionQueue picturesAlone;
         // The photo the engine's queue stopped at was refused by Google, not left unanswered;
         // and the fingerprint of the picture it refused, when the refusal counts against it (a
         // refused sign-in does not).
@@ -157,6 +160,9 @@ private:
         QString refusedPicture;
         // The people whose picture waits out a refusal of it, not sent by this push.
         QSet<QString> heldPictures;
+        // The record of sent pictures, and the refusals, changed and are to be written.
+        bool sentPicturesChanged = false;
+        bool refusalsChanged = false;
     };
     // Identifiers by kind of change.
     struct Work
@@ -175,7 +181,8 @@ private:
     void queueInserted();
     void queueChanged();
     void queueDeleted();
-    // A person's add or update, unless the book did not change it since Google last took it.
+    // A person's add or update, unless the book did not change it since Google last took it; then
+    // its picture alone, when Google lacks it.
     void queuePerson(const PersonPtr &person, const QString &kind);
     // The record's Google entry is gone: made again only when the book changed the record since
     // Google last took it (another client deleted it, and nothing of the book's own is to go).
@@ -186,6 +193,9 @@ private:
     void queueContact(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,
                       const QString &batchID, const QString &uid, const QString &kind);
     void abChangeManager();
+    // The engine's photo step for the pictures that go alone, once nothing else of the push is
+    // left to send.
+    void sendPicturesAlone();
     // Whether the person's picture is to go: pictures are pushed, the person has one and it is
     // not the one last sent, or it goes to a new contact; and a picture Google refused has waited
     // long enough and not been refused too often. One still waiting is noted as held.
@@ -194,13 +204,18 @@ private:
     QHash<QString, picturefingerprints::Refusal> &refusedPictures();
     // When a picture refused that often may go again.
     qint64 pictureDueMs(const picturefingerprints::Refusal &refusal) const;
-    // The pictures of the push that left are noted as sent, the one Google refused as refused;
-    // those that did not leave, and those that wait out a refusal, are left to go with a later
-    // push (their people's identifiers).
+    // The pictures of the push that left are noted as sent, the one Google refused as refused
+    // (the files are written later); those that did not leave, and those that wait out a refusal,
+    // are left to go with a later push (their people's identifiers).
     QStringList notePicturesSent(bool completed);
     // Counts the refusal of the person's picture: true when it may go again later, false once it
     // was refused as often as allowed (which is told).
     bool notePictureRefused(const PersonPtr &person, const QString &fingerprint);
+    // The person's contact is gone from Google and is not made again: a picture of theirs that
+    // Google refused has nowhere to go, and is forgotten with the push's other picture notes.
+    void dropRefusedPicture(const PersonPtr &person);
+    // Writes the record of sent pictures and the refusals, as far as the push changed them.
+    void writePictureFiles();
     // The pending files go again once the first of the people's refused pictures may.
     void armPictureRetry(const QSet<QString> &waiting);
     void retryRefusedPictures();

@@ -112,9 +112,8 @@ TEST_F(AgentPhotoRetryTest, ARefusedPhotoStopsAfterItsRetriesALostOneGoesOnce)
         idle(8000);
         EXPECT_TRUE(settled());
         EXPECT_EQ(writes(true), c.photoWrites);
-        // The contact's create or update went with each photo, and the retry of a failed push
-        // may send the contact once more; nothing else was written.
-        EXPECT_LE(writes(false), 2 * c.photoWrites + 1);
+        // The contact's create and its photos, nothing else: a photo goes again alone.
+        EXPECT_EQ(writes(false), c.photoWrites + 1);
         EXPECT_EQ(countLines(givenUp), c.photoWrites == kRefusals ? 1 : 0);
         server.clearFaults();
         delegate->applicationWillTerminate();

@@ -3,11 +3,13 @@
 // whether the retry comes while the agent runs or from its next start after a kill -9.
 #include "tests/agent/agentpeopletest.h"
 #include "tests/support/google/anotherclient.h"
+#include "tests/support/google/testpicture.h"
 
 #include "app/startup/initialdefaults.h"
 #include "google/entries/contactaccessors.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pendingfiles.h"
+#include "google/push/picturefingerprints.h"
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/defaults/userdefaults.h"
@@ -316,5 +318,131 @@ INSTANTIATE_TEST_SUITE_P(Faults, AgentRefusedBatchesTest,
                          [](const ::testing::TestParamInfo<RetryCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// A photo Google refused goes again alone: meanwhile the phone renamed one of the contacts and
+// deleted the other, and the retry neither writes the contact back nor makes the deleted one
+// again; the photo lands on the renamed contact. The faults are those of the photo writes.
+class AgentRefusedPhotoTest : public AgentRetryTest
+{
+protected:
+    // Google refused the pictures of both people, and their contacts are on Google.
+    bool photosRefused(const QStringList &ids)
+    {
+        const auto refused = picturefingerprints::readRefused(pendingFolder());
+        for (const QString &id : ids)
+            if (!refused.contains(id))
+                return false;
+        return pushedAll(ids);
+    }
+
+    // The picture of the renamed contact is with Google, and nothing waits to go.
+    bool photoLanded(const QString &renamed)
+    {
+        const QMultiHash<QString, GDataEntryContactPtr> live = liveContacts();
+        if (!live.contains(renamed))
+            return false;
+        const std::optional<GDataLink> link = live.value(renamed)->photoLink();
+        return link && !link->ETag().value_or(QString()).isEmpty() &&
+               !pendingFileExists(pushkeys::kChangeFile);
+    }
+
+    // The phone's rename and delete stand, and no write named either person again: the photo
+    // went alone.
+    void expectOnlyThePhotoWent(const QString &renamed, const QString &deleted)
+    {
+        const QMultiHash<QString, GDataEntryContactPtr> live = liveContacts();
+        ASSERT_TRUE(live.contains(renamed));
+        EXPECT_EQ(live.value(renamed)->title().value_or(QString()), kPhoneTitle)
+            << "the phone's rename was reverted";
+        EXPECT_FALSE(live.contains(deleted)) << "the contact the phone deleted was made again";
+        EXPECT_EQ(live.count(renamed), 1);
+        EXPECT_EQ(sentAgain({renamed, deleted}), QStringList())
+            << "the retry of the photo wrote the contact";
+        EXPECT_FALSE(picturefingerprints::readRefused(pendingFolder()).contains(deleted))
+            << "the picture of the deleted contact still waits";
+    }
+
+    // Two people with pictures, added in another program, whose photos Google refuses.
+    QStringList addTwoWithPictures()
+    {
+        return {addPersonElsewhere(QStringLiteral("Photo"), QStringLiteral("Renamed"),
+                                   testpicture::encoded(Qt::blue, "JPEG")),
+                addPersonElsewhere(QStringLiteral("Photo"), QStringLiteral("Deleted"),
+                                   testpicture::encoded(Qt::green, "JPEG"))};
+    }
+};
+
+TEST_P(AgentRefusedPhotoTest, RetryOfARefusedPhoto_SendsThePhotoAlone_AndKeepsThePhonesWork)
+{
+    ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
+    GoogleABAutoUpdate *push = delegate->sharedABUpdateTool();
+    // Every refusal is followed by a retry a second later, and none is the last allowed.
+    push->setPictureRetries({1000, 1000, 100});
+    GetParam().fault(server, QString());
+    const QStringList people = addTwoWithPictures();
+    ASSERT_FALSE(people.contains(QString()));
+    ASSERT_TRUE(runUntil(
+        [&, this] {
+            AddressBook::shared()->checkForExternalChanges();
+            return photosRefused(people);
+        },
+        60000));
+    phoneRenamesAndDeletes(people[0], people[1]);
+    server.clearRequestLog();
+    server.clearFaults();
+    ASSERT_TRUE(
+        runUntil([&, this] { return photoLanded(people[0]) && !push->isPushing(); }, 60000));
+    expectOnlyThePhotoWent(people[0], people[1]);
+    EXPECT_EQ(countLines(QStringLiteral("the refused picture of %1 is dropped").arg(people[1])), 1);
+}
+
+// The agent is killed while the pictures wait out their refusal: its next start sends the photo
+// alone.
+TEST_P(AgentRefusedPhotoTest, KilledWhileAPhotoWaits_TheNextStartSendsThePhotoAlone)
+{
+    storePassword();
+    agent.start(QStringLiteral(AGENT_PATH), {});
+    ASSERT_TRUE(agent.waitForStarted(10000));
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
+    GetParam().fault(server, QString());
+    const QStringList people = addTwoWithPictures();
+    ASSERT_FALSE(people.contains(QString()));
+    ASSERT_TRUE(runUntil([&, this] { return photosRefused(people); }, 60000));
+    agent.kill();
+    ASSERT_TRUE(agent.waitForFinished(10000));
+    phoneRenamesAndDeletes(people[0], people[1]);
+    server.clearRequestLog();
+    server.clearFaults();
+
+    agent.start(QStringLiteral(AGENT_PATH), {});
+    ASSERT_TRUE(agent.waitForStarted(10000));
+    ASSERT_TRUE(runUntil([&, this] { return photoLanded(people[0]); }, 60000));
+    expectOnlyThePhotoWent(people[0], people[1]);
+}
+
+// Each refusal meets every photo write until the test lifts it.
+constexpr int kEveryPhotoWrite = 1000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AgentRefusedPhotoTest,
+    ::testing::Values(
+        RetryCase{"Atom403", false,
+                  [](GDataTestServer &s, const QString &) {
+                      s.injectFault(QStringLiteral("/photos/"), 403, kEveryPhotoWrite);
+                  }},
+        RetryCase{"Atom500", false,
+                  [](GDataTestServer &s, const QString &) {
+                      s.injectFault(QStringLiteral("/photos/"), 500, kEveryPhotoWrite);
+                  }},
+        RetryCase{"People403", true,
+                  [](GDataTestServer &s, const QString &) {
+                      s.injectFault(QStringLiteral("updateContactPhoto"), 403, kEveryPhotoWrite);
+                  }},
+        RetryCase{"People500", true,
+                  [](GDataTestServer &s, const QString &) {
+                      s.injectFault(QStringLiteral("updateContactPhoto"), 500, kEveryPhotoWrite);
+                  }}),
+    [](const ::testing::TestParamInfo<RetryCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 // The pictures of the people the automatic push sends, against the loopback server: each picture
 // goes once per change of it, whatever else of the person changes.
+#include "tests/support/google/anotherclient.h"
 #include "tests/support/google/commandservertest.h"
 #include "tests/support/google/testpicture.h"
 #include "tests/support/google/uploadservertest.h"
@@ -12,6 +13,7 @@
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/gdataservicegooglecontact.h"
@@ -111,6 +113,68 @@ protected:
         QObject::connect(&*restarted, &GoogleABAutoUpdate::pushFailed,
                          [this](const QString &reason) { failures << reason; });
     }
+
+    // Whether a write other than a photo named the person since the log was last cleared.
+    bool writtenBesidesPhoto(const PersonPtr &person)
+    {
+        for (const QJsonValue &value : server.requestLog()) {
+            const QJsonObject request = value.toObject();
+            if (request.value("method").toString() != QLatin1String("GET") &&
+                request.value("body").toString().contains(person->uniqueId()))
+                return true;
+        }
+        return false;
+    }
+
+    // Another client renames the contact.
+    void renameOnGoogle(const QString &title, const QString &newTitle)
+    {
+        const GDataEntryContactPtr contact = serverContact(title);
+        ASSERT_TRUE(contact);
+        GDataEntryContact renamed = *contact;
+        renamed.setTitle(newTitle);
+        const QString failed =
+            anotherclient::updateContact(server.baseUrl(), kUser, kPassword, renamed);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+
+    // The contact holds a photo.
+    bool hasPhoto(const QString &title)
+    {
+        const GDataEntryContactPtr contact = serverContact(title);
+        const std::optional<GDataLink> link = contact ? contact->photoLink() : std::nullopt;
+        return link && !link->ETag().value_or(QString()).isEmpty();
+    }
+
+    // The people whose work waits in the pending files as changed, each once, in order.
+    QStringList waitingPeople()
+    {
+        QStringList waiting = pendingfiles::read(m_folder.path(), pushkeys::kChangeFile);
+        waiting.removeDuplicates();
+        waiting.sort();
+        return waiting;
+    }
+
+    // Ann's contact is on Google without its picture, which Google refused; another client then
+    // renamed the contact, and the agent started again with the refusal's wait over.
+    PersonPtr annRefusedThenRenamed()
+    {
+        push.setPictureRetries({60000, 60000, 5});
+        const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+        EXPECT_TRUE(ann->setImageData(testpicture::encoded(Qt::blue, "JPEG")));
+        EXPECT_TRUE(AddressBook::shared()->save());
+        server.injectFault(photoPath(), 403, 10);
+        EXPECT_TRUE(pushChanged(ann, true));
+        server.clearFaults();
+        EXPECT_EQ(waitingPeople(), QStringList{ann->uniqueId()});
+        renameOnGoogle(QStringLiteral("Ann Lee"), kRenamed);
+        restart({0, 0, 5});
+        failures.clear();
+        server.clearRequestLog();
+        return ann;
+    }
+
+    static inline const QString kRenamed = QStringLiteral("Ann Renamed");
 
     QString photoPath() const
     {
@@ -238,14 +302,11 @@ TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainAfterItsWaitTheLo
         ASSERT_EQ(failures.size(), 1);
         server.clearFaults();
         EXPECT_EQ(photoWrites().size(), c.writes) << photoWrites().join(u' ').toStdString();
-        QStringList waiting = pendingfiles::read(m_folder.path(), pushkeys::kChangeFile);
-        waiting.removeDuplicates();
-        waiting.sort();
         QStringList expected{both[1]->uniqueId()};
         if (c.then != Then::StaysSent)
             expected << both[0]->uniqueId();
         expected.sort();
-        EXPECT_EQ(waiting, expected);
+        EXPECT_EQ(waitingPeople(), expected);
 
         // The agent's retry: the pending files, and the people its own comparison finds new since
         // its last snapshot, which go as updates of the contacts Google has.
@@ -258,9 +319,7 @@ TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainAfterItsWaitTheLo
             << photoWrites().join(u' ').toStdString();
         // The refused one goes by itself once its wait is over.
         if (c.then == Then::GoesAfterItsWait) {
-            waiting = pendingfiles::read(m_folder.path(), pushkeys::kChangeFile);
-            waiting.removeDuplicates();
-            EXPECT_EQ(waiting, QStringList{both[0]->uniqueId()});
+            EXPECT_EQ(waitingPeople(), QStringList{both[0]->uniqueId()});
             EXPECT_TRUE(runUntil([&] { return photoWrites().size() == c.writes + 2; }));
             EXPECT_TRUE(runUntil([&] { return !push.isPushing(); }));
         }
@@ -340,6 +399,63 @@ TEST_P(PushPhotosTest, ARefusedPictureBacksOffThenStops_ANewPictureTriesAgain)
     ASSERT_TRUE(AddressBook::shared()->save());
     ASSERT_TRUE(pushChanged(ann));
     EXPECT_EQ(photoWrites().size(), 5);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// A refused picture goes again alone beside another person's change: that person's update goes
+// in the contact batch, the picture after it, and another client's rename of the contact stays.
+// A push that fails before its photo step keeps the picture waiting in the pending files.
+TEST_P(PushPhotosTest, ARefusedPictureGoesAloneBesideOtherChanges_AnotherClientsRenameStays)
+{
+    const PersonPtr ann = annRefusedThenRenamed();
+    const PersonPtr bo = addPerson(QStringLiteral("Bo"), QStringLiteral("Ray"));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_TRUE(pushChanged(bo, true));
+    waitBeforeEditing(bo);
+    bo->setValueForProperty(QStringLiteral("Bob"), kABFirstNameProperty);
+    ASSERT_TRUE(AddressBook::shared()->save());
+    server.clearRequestLog();
+
+    const QString batchPath = GetParam() == ServiceProtocol::People
+                                  ? QStringLiteral("people:batchUpdateContacts")
+                                  : QStringLiteral("/m8/feeds/contacts/");
+    server.injectFault(batchPath, 400, 1, 0, false, "POST");
+    int before = ended;
+    restarted->addToChangedIDs({bo->uniqueId()});
+    restarted->flushPendingFiles();
+    ASSERT_TRUE(runUntil([&] { return ended == before + 1; }));
+    EXPECT_EQ(failures.size(), 1);
+    QStringList both{ann->uniqueId(), bo->uniqueId()};
+    both.sort();
+    EXPECT_EQ(waitingPeople(), both) << "the picture was dropped with the failed push";
+    EXPECT_TRUE(photoWrites().isEmpty());
+
+    server.clearFaults();
+    server.clearRequestLog();
+    before = ended;
+    restarted->flushPendingFiles();
+    ASSERT_TRUE(runUntil([&] { return ended == before + 1; }));
+    EXPECT_EQ(photoWrites().size(), 1) << writeRequests().join(u' ').toStdString();
+    EXPECT_TRUE(hasPhoto(kRenamed)) << serverContactTitles().join(u", ").toStdString();
+    EXPECT_FALSE(writtenBesidesPhoto(ann)) << "the retry of the picture wrote the contact";
+    EXPECT_TRUE(serverContact(QStringLiteral("Bob Ray")));
+    EXPECT_TRUE(waitingPeople().isEmpty());
+}
+
+// A refused picture due in a push that sends groups and no contact goes after the groups.
+TEST_P(PushPhotosTest, ARefusedPictureDueBesideAGroupChange_GoesAfterTheGroups)
+{
+    const PersonPtr ann = annRefusedThenRenamed();
+    const GroupPtr friends = addGroup(QStringLiteral("Friends"), {});
+    ASSERT_TRUE(AddressBook::shared()->save());
+    const int before = ended;
+    restarted->addToNewIDs({friends->uniqueId()});
+    restarted->flushPendingFiles();
+    ASSERT_TRUE(runUntil([&] { return ended == before + 1; }));
+    EXPECT_TRUE(serverGroupTitles().contains(QStringLiteral("Friends")));
+    EXPECT_TRUE(hasPhoto(kRenamed)) << writeRequests().join(u' ').toStdString();
+    EXPECT_FALSE(writtenBesidesPhoto(ann));
+    EXPECT_TRUE(waitingPeople().isEmpty());
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
