@@ -333,8 +333,9 @@ TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainAfterItsWaitTheLo
 // other changes still go, and a new picture of the person is tried again.
 TEST_P(PushPhotosTest, ARefusedPictureBacksOffThenStops_ANewPictureTriesAgain)
 {
-    // Waits of 0.5 s, 1 s and 1 s (not 2 s) after the first three refusals, none after the fourth.
-    const GoogleABAutoUpdate::PictureRetries retries{500, 1000, 4};
+    // Waits of 1 s, 2 s and 2 s (not 4 s) after the first three refusals, none after the fourth:
+    // long enough that a loaded machine's round trips stay well inside the bounds checked below.
+    const GoogleABAutoUpdate::PictureRetries retries{1000, 2000, 4};
     push.setPictureRetries(retries);
     QStringList givenUp;
     const auto listen = [&givenUp](GoogleABAutoUpdate &p) {
@@ -376,7 +377,7 @@ TEST_P(PushPhotosTest, ARefusedPictureBacksOffThenStops_ANewPictureTriesAgain)
     ASSERT_EQ(refusedAt.size(), 4) << photoWrites().join(u' ').toStdString();
     EXPECT_EQ(photoWrites().size(), 4);
     // Timers may fire a little early; a wait past the cap would be twice as long.
-    const qint64 waits[] = {500, 1000, 1000};
+    const qint64 waits[] = {1000, 2000, 2000};
     for (int i = 0; i < 3; ++i) {
         EXPECT_GE(refusedAt[i + 1] - refusedAt[i], waits[i] * 95 / 100) << i;
         EXPECT_LT(refusedAt[i + 1] - refusedAt[i], waits[i] * 2 - 100) << i;
