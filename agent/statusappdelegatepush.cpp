@@ -296,7 +296,8 @@ GoogleABAutoUpdate *StatusAppDelegate::sharedABUpdateTool()
 
 void StatusAppDelegate::loadAutoABGroups()
 {
-    QList<AutoABGroup> rows = tickedgroups::rows(tickedgroups::read());
+    m_ticksAsRead = tickedgroups::read();
+    QList<AutoABGroup> rows = tickedgroups::rows(m_ticksAsRead);
     for (AutoABGroup &row : rows)
         row.image = QImage(row.isSmart ? QStringLiteral(":/images/Gear.png")
                                        : QStringLiteral(":/images/Blank32.png"));

@@ -4,7 +4,6 @@
 #include "app/bundleinfo.h"
 #include "app/delegate/appdelegate.h"
 #include "app/menus/commandkeys.h"
-#include "app/prefs/agentpushmode.h"
 #include "app/prefs/googleclientsection.h"
 #include "app/prefs/prefbinder.h"
 #include "app/prefs/prefkeys.h"
@@ -16,6 +15,7 @@
 #include "foundation/parsers/parserkeys.h"
 #include "google/engine/googlekeys.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/defaults/userdefaults.h"
 
@@ -197,8 +197,7 @@ QWidget *PrefPages::makePushPage(std::function<QList<AutoABGroup> &()> pushGroup
     auto *const push = new QCheckBox(tr("Push Address Book changes to Google"), page);
     push->setObjectName(pushkeys::autoPushABChanges);
     m_binder->bindChecked(push, pushkeys::autoPushABChanges);
-    m_binder->setChangeHandler(pushkeys::autoPushABChanges,
-                               [] { agentpushmode::followPushSwitch(); });
+    m_binder->setChangeHandler(pushkeys::autoPushABChanges, [] { pushmode::followPushSwitch(); });
     layout->addWidget(push);
     auto *const selected = new QCheckBox(tr("Only the members of the ticked groups"), page);
     selected->setObjectName(commandkeys::autoABUsesSelectedGroups);

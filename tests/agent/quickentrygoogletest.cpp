@@ -184,8 +184,8 @@ TEST_F(QuickEntryGoogleTest, BothTargetsWithThePushOn_BookHasItAndGoogleHasItOnc
 }
 
 // Both targets with the push on and the agent in push mode 2: the new record's groups decide
-// whether the push takes it (the book record is then linked to its contact) or the panel sends
-// it; either way Google has it once. Watched is ticked, Inner lies inside it, Other is not ticked.
+// whether the push takes it or the panel sends it; either way Google has it once and the book
+// record is linked to it. Watched is ticked, Inner lies inside it, Other is not ticked.
 TEST_F(QuickEntryGoogleTest, BothTargetsInPushModeTwo_TheRecordsGroupsDecideWhoSendsIt)
 {
     const auto addGroup = [](const QString &name) {
@@ -244,9 +244,12 @@ TEST_F(QuickEntryGoogleTest, BothTargetsInPushModeTwo_TheRecordsGroupsDecideWhoS
             if (person->valueForProperty(kABLastNameProperty).toString() == last)
                 saved = person;
         ASSERT_TRUE(saved);
-        const QString link =
-            saved->valueForProperty(AddressBookTool::contactIDPropertyName()).toString();
-        EXPECT_EQ(!link.isEmpty(), c.pushed);
+        // Sent by the push or by the panel, the record is linked to its contact.
+        const GDataEntryContactPtr made = waitForServerContact(titles.last());
+        EXPECT_TRUE(runUntil([&] {
+            return saved->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() ==
+                   made->identifier();
+        }));
         // The monitored contacts, by which the listener pushes the record's later changes and its
         // deletion, hold it exactly when the push took it.
         delegate->recordAutoABGroupKeys();
@@ -256,4 +259,37 @@ TEST_F(QuickEntryGoogleTest, BothTargetsInPushModeTwo_TheRecordsGroupsDecideWhoS
     const QStringList onServer = serverContactTitles();
     for (const QString &title : std::as_const(titles))
         EXPECT_EQ(onServer.count(title), 1) << title.toStdString();
+}
+
+// Both targets while the agent does not listen (the data loader silences it for a pass): the
+// panel sends the contact itself and links the book record to it, so that the push of what was
+// saved while silenced, once listening is back, takes it for sent.
+TEST_F(QuickEntryGoogleTest,
+       BothTargetsWhileSilenced_ThePanelsSendLinksTheRecordAndMakesNoDuplicate)
+{
+    delegate->setABNotifications(false);
+    delegate->newContact();
+    QuickEntryController *entry = delegate->quickEntry();
+    ASSERT_TRUE(entry);
+    entry->setAddToGoogleContacts(true);
+    entry->setAddToAddressBook(true);
+    entry->setValue("nameDict.first", "Grace");
+    entry->setValue("nameDict.last", "Silenced");
+    entry->saveNewGoogleContact();
+    const GDataEntryContactPtr made = waitForServerContact(QStringLiteral("Grace Silenced"));
+    ASSERT_TRUE(made);
+    PersonPtr saved;
+    for (const PersonPtr &person : AddressBook::shared()->people())
+        if (person->valueForProperty(kABLastNameProperty).toString() == QLatin1String("Silenced"))
+            saved = person;
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(runUntil([&] {
+        return saved->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() ==
+               made->identifier();
+    }));
+
+    delegate->setABNotifications(true);
+    ASSERT_TRUE(runUntil([this] { return !delegate->sharedABUpdateTool()->isPushing(); }));
+    QTest::qWait(1500);
+    EXPECT_EQ(serverContactTitles().count(QStringLiteral("Grace Silenced")), 1);
 }
