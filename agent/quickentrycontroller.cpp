@@ -155,7 +155,7 @@ void QuickEntryController::loadGroupNames()
     QStringList allAB;
     for (const GroupPtr &group : AddressBook::shared()->groups())
         allAB << group->valueForProperty(kABGroupNameProperty).toString();
-    const int mode = pushMode();
+    const int mode = pushmode::current();
     for (const auto &group : tool->groupArray()) {
         const QString title = group->title().value_or(QString());
         if (title.contains(QStringLiteral("System Group: ")))
