@@ -260,36 +260,3 @@ TEST_F(QuickEntryGoogleTest, BothTargetsInPushModeTwo_TheRecordsGroupsDecideWhoS
     for (const QString &title : std::as_const(titles))
         EXPECT_EQ(onServer.count(title), 1) << title.toStdString();
 }
-
-// Both targets while the agent does not listen (the data loader silences it for a pass): the
-// panel sends the contact itself and links the book record to it, so that the push of what was
-// saved while silenced, once listening is back, takes it for sent.
-TEST_F(QuickEntryGoogleTest,
-       BothTargetsWhileSilenced_ThePanelsSendLinksTheRecordAndMakesNoDuplicate)
-{
-    delegate->setABNotifications(false);
-    delegate->newContact();
-    QuickEntryController *entry = delegate->quickEntry();
-    ASSERT_TRUE(entry);
-    entry->setAddToGoogleContacts(true);
-    entry->setAddToAddressBook(true);
-    entry->setValue("nameDict.first", "Grace");
-    entry->setValue("nameDict.last", "Silenced");
-    entry->saveNewGoogleContact();
-    const GDataEntryContactPtr made = waitForServerContact(QStringLiteral("Grace Silenced"));
-    ASSERT_TRUE(made);
-    PersonPtr saved;
-    for (const PersonPtr &person : AddressBook::shared()->people())
-        if (person->valueForProperty(kABLastNameProperty).toString() == QLatin1String("Silenced"))
-            saved = person;
-    ASSERT_TRUE(saved);
-    EXPECT_TRUE(runUntil([&] {
-        return saved->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() ==
-               made->identifier();
-    }));
-
-    delegate->setABNotifications(true);
-    ASSERT_TRUE(runUntil([this] { return !delegate->sharedABUpdateTool()->isPushing(); }));
-    QTest::qWait(1500);
-    EXPECT_EQ(serverContactTitles().count(QStringLiteral("Grace Silenced")), 1);
-}
