@@ -33,6 +33,7 @@
 #include <QSignalBlocker>
 #include <QStringListModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -236,6 +237,19 @@ QWidget *PrefPages::makePushPage(std::function<QList<AutoABGroup> &()> pushGroup
     };
     connect(m_pushGroups, &PushGroupsModel::groupToggled, this, recompute);
     m_binder->setChangeHandler(commandkeys::autoABUsesSelectedGroups, recompute);
+    // The agent's Configure panel sets the same push while the pane is open, and nothing but the
+    // preference files tells: the pane looks again now and then, so that it shows what the agent
+    // does.
+    QStringList followed{pushkeys::autoPushABChanges, commandkeys::autoABUsesSelectedGroups};
+    for (const auto &option : options)
+        followed << *option.second;
+    auto *const follow = new QTimer(page);
+    follow->setInterval(1000);
+    connect(follow, &QTimer::timeout, this, [this, page, followed] {
+        if (page->isVisible())
+            m_binder->showKeys(followed);
+    });
+    follow->start();
     return page;
 }
 

@@ -375,21 +375,26 @@ TEST_F(PrefSheetTest, TickingThePushSwitchSetsAnAgentThatPushesNothingToPushEver
     agent.removeObjectForKey(pushkeys::autoABPushMode);
 }
 
-// The mode chosen in the agent's Configure panel is what the push pane's switch shows when it
-// opens: ticked while the agent pushes, unticked while it pushes nothing.
+// The mode chosen in the agent's Configure panel is what the push pane's switch shows, while the
+// pane is open and when it opens: ticked while the agent pushes, unticked while it pushes nothing.
 TEST_F(PrefSheetTest, AModeChosenInTheAgentsPanel_IsWhatThePushSwitchShows)
 {
     ASSERT_TRUE(startProgram());
-    for (const int mode : {pushmode::kNoPush, monitoredrecords::kMonitoredGroups,
-                           pushmode::kNoPush, pushmode::kEveryChange}) {
+    delegate->showPreferencePanel();
+    item(prefpanes::push)->trigger();
+    auto *const push = control<QCheckBox>(pushkeys::autoPushABChanges);
+    ASSERT_NE(push, nullptr);
+    for (const int mode : {pushmode::kNoPush, monitoredrecords::kMonitoredGroups, pushmode::kNoPush,
+                           pushmode::kEveryChange}) {
         SCOPED_TRACE(mode);
         pushmode::choose(mode);
-        delegate->showPreferencePanel();
-        auto *const push = control<QCheckBox>(pushkeys::autoPushABChanges);
-        ASSERT_NE(push, nullptr);
-        EXPECT_EQ(push->isChecked(), mode != pushmode::kNoPush);
-        delegate->closePrefSheet();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return push->isChecked() == (mode != pushmode::kNoPush); }, 3000));
     }
+    delegate->closePrefSheet();
+    pushmode::choose(pushmode::kNoPush);
+    delegate->showPreferencePanel();
+    EXPECT_FALSE(push->isChecked());
 }
 
 // Scrolling a pane with the wheel passes over its pop-ups: none of them changes its setting
