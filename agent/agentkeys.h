@@ -9,7 +9,7 @@
 // The agent's own preferences and the main program's that only the agent reads.
 namespace agentkeys {
 
-inline const QString kAgentDomain = QStringLiteral("com.zel-tor.agentTolvane");
+inline const QString &kAgentDomain = pushkeys::kAgentDomain;
 inline const QString &kMainDomain = pushkeys::kMainProgramDomain;
 inline const QString kServiceBundleIdentifier = QStringLiteral("com.zel-tor.tolvaneService");
 // The name the address book journals with every save of this process; its own saves are told

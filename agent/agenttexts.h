@@ -29,6 +29,8 @@ inline const QString restoredAlertSmall = QStringLiteral(
 // States and last actions.
 inline const QString statusFormat = QStringLiteral("Status: %1");
 inline const QString listening = QStringLiteral("Listening");
+inline const QString listeningPushOff =
+    QStringLiteral("Listening, but the push is off: nothing is pushed");
 inline const QString listeningNoGroupTicked =
     QStringLiteral("Listening, but no group is ticked: nothing is pushed");
 inline const QString paused = QStringLiteral("Paused");

@@ -15,9 +15,10 @@
 #include "foundation/text/zeltormatching.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/entries/groupaccessors.h"
-#include "google/lookups/grouplookups.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/monitoredrecords.h"
+#include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/push/singleentryedits.h"
 #include "model/refdata/country.h"
 #include "model/refdata/region.h"
@@ -64,11 +65,6 @@ QVariantMap freshAddress(const QString &country)
 QString joined(const QString &first, const QString &second)
 {
     return first.isEmpty() ? second : QStringLiteral("%1\r\r%2").arg(first, second);
-}
-
-int pushMode()
-{
-    return UserDefaults::standard().integerForKey(QStringLiteral("autoABPushMode"));
 }
 
 } // namespace
@@ -159,7 +155,7 @@ void QuickEntryController::loadGroupNames()
     QStringList allAB;
     for (const GroupPtr &group : AddressBook::shared()->groups())
         allAB << group->valueForProperty(kABGroupNameProperty).toString();
-    const int mode = pushMode();
+    const int mode = pushmode::current();
     for (const auto &group : tool->groupArray()) {
         const QString title = group->title().value_or(QString());
         if (title.contains(QStringLiteral("System Group: ")))
@@ -371,14 +367,14 @@ bool QuickEntryController::pushTakesInsertion(const QString &recordID) const
 {
     if (!m_delegate->isListening() || m_delegate->isPaused())
         return false;
-    return monitoredrecords::pushes(pushMode(), m_delegate->monitoredRecords(), recordID);
+    return monitoredrecords::pushes(pushmode::current(), m_delegate->monitoredRecords(), recordID);
 }
 
-bool QuickEntryController::saveToAddressBook()
+QString QuickEntryController::saveToAddressBook()
 {
     const PersonPtr person = AddressBookTool::personForBrowserDictionary(m_contact);
     if (!person)
-        return false;
+        return QString();
     AddressBook *book = AddressBook::shared();
     book->addRecord(person);
     for (const char *key : {"abGroup1", "abGroup2", "abGroup3"}) {
@@ -389,36 +385,19 @@ bool QuickEntryController::saveToAddressBook()
             group->addMember(person);
     }
     AddressBookTool::abSave();
+    return person->uniqueId();
+}
+
+bool QuickEntryController::handToPush(const QString &recordID)
+{
     // The agent's own save never reaches its listener: when the push would have taken it, it
     // goes to Google through the push, as an insertion. Asked once the record is in its groups,
     // which decide it in push mode 2.
-    if (!m_addToGoogleContacts ||
-        UserDefaults::standard().integerForKey(QStringLiteral("autoPushABChanges")) != 1 ||
-        !pushTakesInsertion(person->uniqueId()))
+    if (UserDefaults::standard().integerForKey(pushkeys::autoPushABChanges) != 1 ||
+        !pushTakesInsertion(recordID))
         return false;
-    m_delegate->sharedABUpdateTool()->autoABUpdateNew({person->uniqueId()}, {}, {});
+    m_delegate->sharedABUpdateTool()->autoABUpdateNew({recordID}, {}, {});
     return true;
-}
-
-void QuickEntryController::saveToGoogle()
-{
-    GoogleContactTool *tool = m_delegate->appGoogleContactTool();
-    if (!tool)
-        return;
-    UserDefaults &defaults = UserDefaults::standard();
-    const GoogleContactLists &lists = tool->lists();
-    QStringList groups;
-    if (defaults.boolForKey(QStringLiteral("family")))
-        groups << grouplookups::familySysGroupID(lists);
-    if (defaults.boolForKey(QStringLiteral("friends")))
-        groups << grouplookups::friendsSysGroupID(lists);
-    if (defaults.boolForKey(QStringLiteral("coworkers")))
-        groups << grouplookups::coworkersSysGroupID(lists);
-    const QString googleGroup = m_contact.value(QStringLiteral("googleGroup")).toString();
-    if (googleGroup != kNoGroup)
-        groups << grouplookups::idOfGroupWithName(lists, googleGroup);
-    groups.removeAll(QString());
-    singleentryedits::newContactFromBrowserPanel(*tool, m_contact, groups);
 }
 
 void QuickEntryController::saveNewGoogleContact()
@@ -428,9 +407,11 @@ void QuickEntryController::saveNewGoogleContact()
     if (m_panel)
         m_panel->hide();
     setNotes(notesWithTags(m_addToAddressBook));
-    const bool pushed = m_addToAddressBook && saveToAddressBook();
-    if (m_addToGoogleContacts && !pushed)
-        saveToGoogle();
+    const QString recordID = m_addToAddressBook ? saveToAddressBook() : QString();
+    if (m_addToGoogleContacts && (recordID.isEmpty() || !handToPush(recordID))) {
+        if (GoogleContactTool *tool = m_delegate->appGoogleContactTool())
+            singleentryedits::newContactFromPanel(*tool, m_contact, recordID);
+    }
     raiseSourceProgram();
 }
 

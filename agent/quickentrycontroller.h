@@ -2,6 +2,7 @@
 
 #include "agent/handoverfile.h"
 #include "foundation/parsers/linkscanner.h"
+#include "google/push/newcontactkeys.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +21,7 @@ class QuickEntryController : public QObject
     Q_OBJECT
 
 public:
-    inline static const QString kNoGroup = QStringLiteral("- No Group -");
+    inline static const QString &kNoGroup = newcontactkeys::noGroup;
     // Field tags of the panel.
     enum Tag {
         HomeEmailTag = 81,
@@ -86,9 +87,10 @@ private:
     void setNotes(const QString &notes);
     void applyAnalysis(const QMap<QString, QString> &fields, const QString &type);
     QString notesWithTags(bool addressBook) const;
-    // Whether the automatic push took the new record to Google.
-    bool saveToAddressBook();
-    void saveToGoogle();
+    // The new record's identifier; empty when none was made.
+    QString saveToAddressBook();
+    // Whether the automatic push takes the new record to Google.
+    bool handToPush(const QString &recordID);
     bool pushTakesInsertion(const QString &recordID) const;
     void raiseSourceProgram();
     void loadCountryNames();

@@ -4,6 +4,7 @@
 #include "addressbook/records/recordlookup.h"
 #include "agent/agentkeys.h"
 #include "agent/agenttexts.h"
+#include "agent/configurationpanel.h"
 #include "app/startup/factorydefaults.h"
 #include "app/startup/initialdefaults.h"
 #include "foundation/log.h"
@@ -11,6 +12,8 @@
 #include "google/engine/googlecontacttool.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
+#include "google/push/tickedgroups.h"
 #include "model/meaddressbook.h"
 #include "model/refdata/phoneformat.h"
 #include "model/tolvaneowner.h"
@@ -92,6 +95,11 @@ StatusAppDelegate::StatusAppDelegate()
     connect(&m_loginWatch, &QTimer::timeout, this, &StatusAppDelegate::watchLogin);
     m_pushRetry.setSingleShot(true);
     connect(&m_pushRetry, &QTimer::timeout, this, &StatusAppDelegate::retryPush);
+    // Another program's change of the push options is told by nothing but the preference files:
+    // without a look now and then the status line and the panel would show the options of the
+    // agent's last change until the next change of the book.
+    m_pushOptionsWatch.setInterval(1000);
+    connect(&m_pushOptionsWatch, &QTimer::timeout, this, &StatusAppDelegate::followPushOptions);
 }
 
 StatusAppDelegate::~StatusAppDelegate()
@@ -126,15 +134,45 @@ void StatusAppDelegate::registerFactoryDefaults()
 
 void StatusAppDelegate::readPushOptions()
 {
-    UserDefaults &defaults = UserDefaults::standard();
-    m_pushMode = defaults.integerForKey(QStringLiteral("autoABPushMode"));
-    m_abPushSelectedGroups = defaults.boolForKey(agentkeys::autoABUsesSelectedGroups);
-    m_abPushAllGroups = !m_abPushSelectedGroups;
-    m_abPushIncludeNewGroups = defaults.boolForKey(agentkeys::autoABSelectedGroupsIncludeNewGroups);
-    m_abPushIncludeNestedGroups =
-        defaults.boolForKey(QStringLiteral("autoABSelectedGroupsIncludeNestedGroups"));
-    m_abPushIncludeNoGroupContacts = defaults.boolForKey(pushkeys::autoABUsesContactsWithoutGroups);
+    takePushOptions();
     showStatus();
+}
+
+bool StatusAppDelegate::takePushOptions()
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const auto take = [](auto &member, auto value) {
+        const bool differs = member != value;
+        member = value;
+        return differs;
+    };
+    bool changed = take(m_pushMode, pushmode::current());
+    changed |=
+        take(m_abPushSelectedGroups, defaults.boolForKey(agentkeys::autoABUsesSelectedGroups));
+    m_abPushAllGroups = !m_abPushSelectedGroups;
+    changed |= take(m_abPushIncludeNewGroups,
+                    defaults.boolForKey(agentkeys::autoABSelectedGroupsIncludeNewGroups));
+    changed |= take(m_abPushIncludeNestedGroups,
+                    defaults.boolForKey(QStringLiteral("autoABSelectedGroupsIncludeNestedGroups")));
+    changed |= take(m_abPushIncludeNoGroupContacts,
+                    defaults.boolForKey(pushkeys::autoABUsesContactsWithoutGroups));
+    return changed;
+}
+
+void StatusAppDelegate::followPushOptions()
+{
+    const bool panelOpen = m_configurationPanel && m_configurationPanel->isVisible();
+    bool changed = takePushOptions();
+    // The ticks being changed in the panel are the user's until it closes.
+    if (!panelOpen && tickedgroups::read() != m_ticksAsRead) {
+        loadAutoABGroups();
+        changed = true;
+    }
+    if (!changed)
+        return;
+    showStatus();
+    if (panelOpen)
+        m_configurationPanel->reload();
 }
 
 bool StatusAppDelegate::awakeFromNib()
@@ -152,6 +190,7 @@ bool StatusAppDelegate::awakeFromNib()
     m_pollInterval = 5.0;
     readPushOptions();
     loadAutoABGroups();
+    m_pushOptionsWatch.start();
     initAsStatusItem();
     ApplicationDelegate::setShared(this);
     tlog::write(agenttexts::appVersion.arg(QCoreApplication::applicationVersion()));
@@ -212,13 +251,6 @@ QString StatusAppDelegate::formatAsPhoneNumber(const QString &phoneNumber)
         !UserDefaults::standard().boolForKey(QStringLiteral("gmUpdateFormatPhoneNumbers")))
         return phoneNumber;
     return PhoneFormat::formatPhoneNumber(phoneNumber, *m_context);
-}
-
-void StatusAppDelegate::setPrefValue(const QVariant &value, const QString &key)
-{
-    if (!UserDefaults::setValueForCurrentHost(agentkeys::kMainDomain, key, value))
-        tlog::write(agenttexts::cannotWritePreference.arg(
-            kClass, QStringLiteral("setPrefValue:forKey:"), key, agentkeys::kMainDomain));
 }
 
 void StatusAppDelegate::postAlert(const QString &message, const QString &smallText, bool doDie)

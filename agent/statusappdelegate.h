@@ -127,8 +127,6 @@ public:
     void newContact() { openCardzapPanelWithString(QString()); }
     QuickEntryController *quickEntry() const { return m_quickEntry.get(); }
 
-    // One value into the main program's domain, on disk at once.
-    static void setPrefValue(const QVariant &value, const QString &key);
     static void postAlert(const QString &message, const QString &smallText, bool doDie);
 
     // The quit steps, once.
@@ -177,6 +175,11 @@ public:
 private:
     void registerFactoryDefaults();
     void readPushOptions();
+    // The push options as saved now, into the members; true when any of them differs.
+    bool takePushOptions();
+    // Takes in a change of the push options or the ticked groups that another program made (the
+    // main program's push switch and pane): the status line and an open Configure panel show it.
+    void followPushOptions();
     void initAsStatusItem();
     bool setupCoreDataEnvironment();
     void setPauseMenu();
@@ -252,6 +255,7 @@ private:
     QTimer m_poller;
     QTimer m_loginWatch;
     QTimer m_pushRetry;
+    QTimer m_pushOptionsWatch;
     int m_pushRetryDelayMs = 0;
     bool m_loginRunning = false;
     // The internet test waits on the event loop.
@@ -265,6 +269,8 @@ private:
     // Groups of push mode 2.
     QList<AutoABGroup> m_autoABGroups;
     QStringList m_monitoredGroupIDs;
+    // The ticked groups as last read from where both programs save them.
+    QStringList m_ticksAsRead;
     QStringList m_monitoredContactIDs;
 
     // Listening.

@@ -92,9 +92,11 @@ bool StatusAppDelegate::pushesNoGroup() const
 void StatusAppDelegate::showStatus()
 {
     // Listening that pushes nothing would read as a push that works.
-    const QString state = m_state == agenttexts::listening && pushesNoGroup()
-                              ? agenttexts::listeningNoGroupTicked
-                              : m_state;
+    QString state = m_state;
+    if (m_state == agenttexts::listening && m_pushMode == monitoredrecords::kNoPush)
+        state = agenttexts::listeningPushOff;
+    else if (m_state == agenttexts::listening && pushesNoGroup())
+        state = agenttexts::listeningNoGroupTicked;
     m_statusMessage = agenttexts::statusFormat.arg(state);
     if (!m_infoActions.isEmpty())
         m_infoActions[0]->setText(m_statusMessage);

@@ -3,7 +3,7 @@
 #include "agent/agenttexts.h"
 #include "foundation/log.h"
 #include "google/push/googleabautoupdate.h"
-#include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/addressbook/abconstants.h"
 
 #include <QSet>
@@ -20,7 +20,7 @@ QStringList listOf(const QVariantMap &info, const QString &key)
 void StatusAppDelegate::pushNotificationManager(const QVariantMap &info)
 {
     if (isRestoreNotice(info)) {
-        setPrefValue(false, pushkeys::autoPushABChanges);
+        pushmode::choose(pushmode::kNoPush);
         postAlert(agenttexts::restoredAlert, agenttexts::restoredAlertSmall, false);
         return;
     }

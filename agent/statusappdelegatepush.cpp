@@ -18,6 +18,7 @@
 #include "google/push/googleabautoupdate.h"
 #include "google/push/monitoredrecords.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/push/snapshotadapters.h"
 #include "google/push/tickedgroups.h"
 #include "model/push/abpushrecord.h"
@@ -296,7 +297,8 @@ GoogleABAutoUpdate *StatusAppDelegate::sharedABUpdateTool()
 
 void StatusAppDelegate::loadAutoABGroups()
 {
-    QList<AutoABGroup> rows = tickedgroups::rows(tickedgroups::read());
+    m_ticksAsRead = tickedgroups::read();
+    QList<AutoABGroup> rows = tickedgroups::rows(m_ticksAsRead);
     for (AutoABGroup &row : rows)
         row.image = QImage(row.isSmart ? QStringLiteral(":/images/Gear.png")
                                        : QStringLiteral(":/images/Blank32.png"));
@@ -373,7 +375,7 @@ void StatusAppDelegate::closeConfigure()
 
 void StatusAppDelegate::togglePush()
 {
-    if (UserDefaults::standard().integerForKey(pushkeys::autoABPushMode) > 0) {
+    if (pushmode::current() != pushmode::kNoPush) {
         loadPendingABChanges();
         sharedABUpdateTool()->updateGoogle();
     }

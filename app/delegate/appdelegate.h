@@ -404,9 +404,6 @@ private:
     QString notesWithCreationLines(QString notes) const;
     // The new record's identifier; empty when none was made.
     QString saveNewContactToAddressBook();
-    // The contact goes to Google from the sheet; the record made for it in the book, when there is
-    // one, is linked to it once Google has it.
-    void saveNewContactToGoogle(GoogleContactTool &tool, const QString &recordID);
     // Whether the agent sends the new record to Google: its push takes the record, and it runs,
     // listens and is not paused. What is saved while the data loader silences it, it takes as
     // done and never sends.

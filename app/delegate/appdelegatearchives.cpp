@@ -5,11 +5,11 @@
 #include "app/confirm/confirmtexts.h"
 #include "app/confirm/passcounts.h"
 #include "app/delegate/archivetexts.h"
-#include "app/prefs/agentpushmode.h"
 #include "foundation/log.h"
 #include "google/backup/archivenames.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/archiverecords.h"
 #include "platform/addressbook/group.h"
@@ -238,10 +238,10 @@ void AppDelegate::addressBookWasRestored()
     // own mode, with it.
     UserDefaults &ud = UserDefaults::standard();
     if (ud.integerForKey(pushkeys::autoPushABChanges) != 1 &&
-        agentpushmode::current() == agentpushmode::kNoPush)
+        pushmode::current() == pushmode::kNoPush)
         return;
     ud.setInteger(0, pushkeys::autoPushABChanges);
-    agentpushmode::followPushSwitch();
+    pushmode::followPushSwitch();
     Prompter::current().runModal(Prompt{
         archivetexts::restoredAlert, archivetexts::restoredAlertSmall, {archivetexts::okButton}});
 }

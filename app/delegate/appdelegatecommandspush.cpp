@@ -12,6 +12,7 @@
 #include "foundation/vozuveva/vozuvevaalerts.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/push/tickedgroups.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/abconstants.h"
@@ -141,7 +142,9 @@ void AppDelegate::googlePushManager(const QVariantMap &info)
     // A restore replaces the whole book and names no record.
     if (listOf(info, kABInsertedRecords).isEmpty() && listOf(info, kABUpdatedRecords).isEmpty() &&
         listOf(info, kABDeletedRecords).isEmpty()) {
+        // The agent, which pushes by its own mode, stops with the switch.
         defaults.setInteger(0, pushkeys::autoPushABChanges);
+        pushmode::followPushSwitch();
         VozuVeva::showAlertMsg(commandtexts::abRestored, commandtexts::abRestoredSmall,
                                apptexts::okButton, QString(), QString(), false);
         return;

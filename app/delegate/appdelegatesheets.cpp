@@ -19,7 +19,6 @@
 #include "google/engine/googlecontacttool.h"
 #include "google/entries/entryedits.h"
 #include "google/lookups/contactlookups.h"
-#include "google/lookups/grouplookups.h"
 #include "google/push/singleentryedits.h"
 #include "google/upload/googleelementkeys.h"
 #include "model/refdata/country.h"
@@ -357,26 +356,6 @@ QString AppDelegate::saveNewContactToAddressBook()
     return person->uniqueId();
 }
 
-void AppDelegate::saveNewContactToGoogle(GoogleContactTool &tool, const QString &recordID)
-{
-    UserDefaults &defaults = UserDefaults::standard();
-    const GoogleContactLists &lists = tool.lists();
-    QStringList groups;
-    if (defaults.boolForKey(sheetkeys::family))
-        groups << grouplookups::familySysGroupID(lists);
-    if (defaults.boolForKey(sheetkeys::friends))
-        groups << grouplookups::friendsSysGroupID(lists);
-    if (defaults.boolForKey(sheetkeys::coworkers))
-        groups << grouplookups::coworkersSysGroupID(lists);
-    const QString googleGroup = m_newGoogleContact.value(sheetkeys::googleGroup).toString();
-    if (googleGroup != sheetkeys::noGroup)
-        groups << grouplookups::idOfGroupWithName(lists, googleGroup);
-    groups.removeAll(QString());
-    const PersonPtr record =
-        recordID.isEmpty() ? PersonPtr() : AddressBook::shared()->personForUniqueId(recordID);
-    singleentryedits::newContactFromBrowserPanel(tool, m_newGoogleContact, groups, record);
-}
-
 bool AppDelegate::agentSendsNewRecord(const QString &recordID)
 {
     if (!agentpushmode::pushSendsNewRecord(recordID))
@@ -401,7 +380,7 @@ void AppDelegate::saveNewGoogleContact()
     if (!recordID.isEmpty() && agentSendsNewRecord(recordID))
         return;
     if (GoogleContactTool *const tool = sheetEngine())
-        saveNewContactToGoogle(*tool, recordID);
+        singleentryedits::newContactFromPanel(*tool, m_newGoogleContact, recordID);
 }
 
 // Edit-contact sheet.

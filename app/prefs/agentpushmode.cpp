@@ -1,37 +1,12 @@
 #include "app/prefs/agentpushmode.h"
 
 #include "app/bundleinfo.h"
+#include "google/push/monitoredrecords.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/defaults/userdefaults.h"
 
 namespace agentpushmode {
-
-int current()
-{
-    UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
-    const QVariant own = agent.objectForKey(pushkeys::autoABPushMode);
-    return own.isValid() ? own.toInt()
-                         : UserDefaults::standard().integerForKey(pushkeys::autoABPushMode);
-}
-
-void followPushSwitch()
-{
-    UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
-    const int mode = current();
-    if (!UserDefaults::standard().boolForKey(pushkeys::autoPushABChanges)) {
-        if (mode == kNoPush)
-            return;
-        agent.setInteger(mode, pushkeys::autoABStoppedPushMode);
-        agent.setInteger(kNoPush, pushkeys::autoABPushMode);
-        return;
-    }
-    if (mode != kNoPush)
-        return;
-    const int stopped = agent.integerForKey(pushkeys::autoABStoppedPushMode);
-    agent.setInteger(stopped == monitoredrecords::kMonitoredGroups ? stopped : kEveryChange,
-                     pushkeys::autoABPushMode);
-    agent.removeObjectForKey(pushkeys::autoABStoppedPushMode);
-}
 
 bool pushSendsNewRecord(const QString &recordID)
 {
@@ -39,8 +14,8 @@ bool pushSendsNewRecord(const QString &recordID)
     if (standard.integerForKey(pushkeys::autoPushABChanges) != 1)
         return false;
     UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
-    return monitoredrecords::pushes(current(), monitoredrecords::selectionOf(agent, standard),
-                                    recordID);
+    return monitoredrecords::pushes(pushmode::current(),
+                                    monitoredrecords::selectionOf(agent, standard), recordID);
 }
 
 bool agentIsPaused()

@@ -82,6 +82,12 @@ void PrefBinder::reload()
         showKey(it.key());
 }
 
+void PrefBinder::showKeys(const QStringList &keys)
+{
+    for (const QString &key : keys)
+        showKey(key);
+}
+
 void PrefBinder::setChangeHandler(const QString &key, std::function<void()> handler)
 {
     m_handlers.insert(key, std::move(handler));

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -38,6 +39,8 @@ public:
 
     // Every bound control shows its key's value again.
     void reload();
+    // The controls bound to these keys show their values again.
+    void showKeys(const QStringList &keys);
     // Runs after the user's change of a control has been written to its key.
     void setChangeHandler(const QString &key, std::function<void()> handler);
 

@@ -4,7 +4,6 @@
 #include "app/bundleinfo.h"
 #include "app/delegate/appdelegate.h"
 #include "app/menus/commandkeys.h"
-#include "app/prefs/agentpushmode.h"
 #include "app/prefs/googleclientsection.h"
 #include "app/prefs/prefbinder.h"
 #include "app/prefs/prefkeys.h"
@@ -16,6 +15,7 @@
 #include "foundation/parsers/parserkeys.h"
 #include "google/engine/googlekeys.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/defaults/userdefaults.h"
 
@@ -33,6 +33,7 @@
 #include <QSignalBlocker>
 #include <QStringListModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -197,8 +198,7 @@ QWidget *PrefPages::makePushPage(std::function<QList<AutoABGroup> &()> pushGroup
     auto *const push = new QCheckBox(tr("Push Address Book changes to Google"), page);
     push->setObjectName(pushkeys::autoPushABChanges);
     m_binder->bindChecked(push, pushkeys::autoPushABChanges);
-    m_binder->setChangeHandler(pushkeys::autoPushABChanges,
-                               [] { agentpushmode::followPushSwitch(); });
+    m_binder->setChangeHandler(pushkeys::autoPushABChanges, [] { pushmode::followPushSwitch(); });
     layout->addWidget(push);
     auto *const selected = new QCheckBox(tr("Only the members of the ticked groups"), page);
     selected->setObjectName(commandkeys::autoABUsesSelectedGroups);
@@ -237,6 +237,19 @@ QWidget *PrefPages::makePushPage(std::function<QList<AutoABGroup> &()> pushGroup
     };
     connect(m_pushGroups, &PushGroupsModel::groupToggled, this, recompute);
     m_binder->setChangeHandler(commandkeys::autoABUsesSelectedGroups, recompute);
+    // The agent's Configure panel sets the same push while the pane is open, and nothing but the
+    // preference files tells: the pane looks again now and then, so that it shows what the agent
+    // does.
+    QStringList followed{pushkeys::autoPushABChanges, commandkeys::autoABUsesSelectedGroups};
+    for (const auto &option : options)
+        followed << *option.second;
+    auto *const follow = new QTimer(page);
+    follow->setInterval(1000);
+    connect(follow, &QTimer::timeout, this, [this, page, followed] {
+        if (page->isVisible())
+            m_binder->showKeys(followed);
+    });
+    follow->start();
     return page;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "google/push/newcontactkeys.h"
+
 #include <QString>
 
 // The keys the editor sheets read: the preferences of the new-contact sheet and the keys of the
@@ -10,9 +12,9 @@ namespace sheetkeys {
 // Preferences.
 inline const QString newContactAddToAddressBook = QStringLiteral("newContactAddToAddressBook");
 inline const QString imProtocol = QStringLiteral("imProtocol");
-inline const QString family = QStringLiteral("family");
-inline const QString friends = QStringLiteral("friends");
-inline const QString coworkers = QStringLiteral("coworkers");
+inline const QString &family = newcontactkeys::family;
+inline const QString &friends = newcontactkeys::friends;
+inline const QString &coworkers = newcontactkeys::coworkers;
 inline const QString gsUser = QStringLiteral("gsUser");
 inline const QString gmUpdateFormatPhoneNumbers = QStringLiteral("gmUpdateFormatPhoneNumbers");
 
@@ -28,7 +30,7 @@ inline const QString homeStreet = QStringLiteral("homeAddrDict.street");
 inline const QString homeStreet1 = QStringLiteral("homeAddrDict.street1");
 inline const QString homeStreet2 = QStringLiteral("homeAddrDict.street2");
 inline const QString url = QStringLiteral("url");
-inline const QString googleGroup = QStringLiteral("googleGroup");
+inline const QString &googleGroup = newcontactkeys::googleGroup;
 inline const QString abGroup1 = QStringLiteral("abGroup1");
 inline const QString abGroup2 = QStringLiteral("abGroup2");
 inline const QString abGroup3 = QStringLiteral("abGroup3");
@@ -36,7 +38,7 @@ inline const QString groupName = QStringLiteral("groupName");
 inline const QString identifier = QStringLiteral("identifier");
 
 // The group choice that stands for none.
-inline const QString noGroup = QStringLiteral("- No Group -");
+inline const QString &noGroup = newcontactkeys::noGroup;
 
 } // namespace sheetkeys
 // clang-format on

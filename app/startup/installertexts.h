@@ -41,6 +41,8 @@ inline const QString serviceEntryNotWritten = QStringLiteral("ERROR -- TolvaneSe
 inline const QString packagedProgramUsed = QStringLiteral("%1 - Installed by the package, used where it is.");
 inline const QString builtProgramUsed = QStringLiteral("%1 - Beside the program, used where it is.");
 inline const QString copyRemoved = QStringLiteral("%1 - Copy made by an earlier version removed.");
+inline const QString staleEntryRemoved = QStringLiteral("%1 - Entry of a program no longer there removed.");
+inline const QString staleEntryNotRemoved = QStringLiteral("ERROR -- %1 names a program no longer there and could not be removed.");
 inline const QString copyNotRemoved = QStringLiteral("ERROR -- %1 - Copy made by an earlier version could not be removed.");
 inline const QString loginItemNotMoved = QStringLiteral("ERROR -- login item of %1 could not be moved to the installed agent: %2");
 

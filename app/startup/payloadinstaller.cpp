@@ -175,6 +175,54 @@ QString agentCopyPath(const FolderLayout &layout)
     return QDir(layout.libraryFolderPath).filePath(bundleinfo::kAgentFileName);
 }
 
+// Whether the entry starts a program by its full path that is no longer there: a start from a
+// build folder names the programs built there, and the folder may go long before the entry.
+bool namesMissingProgram(const QString &entryPath)
+{
+    if (!QFileInfo::exists(entryPath))
+        return false;
+    const DesktopEntry entry = DesktopEntry::read(entryPath);
+    if (entry.exec.isEmpty())
+        return false;
+    const QString &program = entry.exec.constFirst();
+    return QDir::isAbsolutePath(program) && !QFileInfo::exists(program);
+}
+
+// An entry of ours that names a program gone starts nothing, and one in the user's applications
+// stands in front of the package's: it goes, and an entry the start needs is written anew.
+void removeEntryOfMissingProgram(const QString &entryPath)
+{
+    if (!namesMissingProgram(entryPath))
+        return;
+    if (QFile::remove(entryPath))
+        trace(installertexts::staleEntryRemoved.arg(entryPath));
+    else
+        tlog::write(installertexts::staleEntryNotRemoved.arg(entryPath));
+}
+
+// The login item that starts the agent at `from` starts the agent where it lies instead: the user
+// asked for the agent at login, whichever program it was then.
+void moveLoginItem(const QString &from)
+{
+    if (!loginitems::loginItemExistsForPath(from))
+        return;
+    QString error;
+    if (!loginitems::removeLoginItemsForPath(from, &error) ||
+        !loginitems::addLoginItem(bundleinfo::kAgentBundleIdentifier + QStringLiteral(".desktop"),
+                                  QStringLiteral("Agent Tolvane"), agentPayloadPath(), &error))
+        tlog::write(installertexts::loginItemNotMoved.arg(from, error));
+}
+
+// Our login item, when it names an agent that is no longer there.
+void moveLoginItemOfMissingAgent()
+{
+    const QString item =
+        QDir(loginitems::autostartFolder())
+            .filePath(bundleinfo::kAgentBundleIdentifier + QStringLiteral(".desktop"));
+    if (namesMissingProgram(item))
+        moveLoginItem(DesktopEntry::read(item).exec.constFirst());
+}
+
 // The agent runs where it lies, beside this program, whether a package put it there or a build
 // made it: a copy of it in every home would be the size of the program and stale after the next
 // build. A copy an earlier start made, and its entry, give way to it, and the login item that
@@ -190,13 +238,8 @@ void useTheAgentWhereItLies(const FolderLayout &layout, bool packaged)
                                agentPayloadPath(), bundleinfo::kAgentBundleIdentifier, &error))
             tlog::write(installertexts::agentEntryNotWritten.arg(error));
     }
-    if (!loginitems::loginItemExistsForPath(copy))
-        return;
-    QString error;
-    if (!loginitems::removeLoginItemsForPath(copy, &error) ||
-        !loginitems::addLoginItem(bundleinfo::kAgentBundleIdentifier + QStringLiteral(".desktop"),
-                                  QStringLiteral("Agent Tolvane"), agentPayloadPath(), &error))
-        tlog::write(installertexts::loginItemNotMoved.arg(copy, error));
+    moveLoginItem(copy);
+    moveLoginItemOfMissingAgent();
 }
 
 void installDocumentScript(const QString &destination)
@@ -294,6 +337,7 @@ void createLibraryFolder(const FolderLayout &layout)
 
 void installAgent(const FolderLayout &layout)
 {
+    removeEntryOfMissingProgram(agentDesktopEntryPath());
     const QString source = agentPayloadPath();
     if (!QFileInfo(source).isFile()) {
         // A copy an earlier version made stays as it is.
@@ -334,6 +378,7 @@ void installScripts(const FolderLayout &layout)
 void installService(const FolderLayout &layout)
 {
     removeServiceCopiesInApplications();
+    removeEntryOfMissingProgram(serviceEntryIn(userApplicationsFolder()));
     const QString source = servicePayloadPath();
     if (!QFileInfo(source).isFile()) {
         trace(installertexts::servicePayloadMissing);

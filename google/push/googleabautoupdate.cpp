@@ -28,6 +28,7 @@
 #include "google/push/pendingfiles.h"
 #include "google/push/picturefingerprints.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/upload/googleelementkeys.h"
 #include "google/upload/uploaddecisions.h"
 #include "google/upload/uploadkeys.h"
@@ -116,11 +117,6 @@ bool refusedOutright(const GDataError &error)
 {
     return error.domain == QLatin1String(kGDataErrorDomainHTTP) && error.code >= 400 &&
            error.code < 600;
-}
-
-int pushMode()
-{
-    return UserDefaults::standard().integerForKey(pushkeys::autoABPushMode);
 }
 
 } // namespace
@@ -429,7 +425,7 @@ void GoogleABAutoUpdate::queueDeleted()
 void GoogleABAutoUpdate::enforceStrictMemberships()
 {
     UserDefaults &defaults = UserDefaults::standard();
-    const int mode = pushMode();
+    const int mode = pushmode::current();
     if (!defaults.boolForKey(pushkeys::autoABStrict) || (mode != 1 && mode != 2))
         return;
     QStringList groupIDs;

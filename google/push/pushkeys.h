@@ -8,6 +8,8 @@ namespace pushkeys {
 
 // The main program's domain, read by the agent behind its own.
 inline const QString kMainProgramDomain = QStringLiteral("com.zel-tor.tolvane");
+// The agent's domain, where its push mode is kept (pushmode.h).
+inline const QString kAgentDomain = QStringLiteral("com.zel-tor.agentTolvane");
 
 // 0 no push, 1 every change, 2 the changes of the monitored groups.
 inline const QString autoABPushMode = QStringLiteral("autoABPushMode");

@@ -9,7 +9,9 @@
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlekeys.h"
 #include "google/lookups/grouplookups.h"
+#include "google/push/newcontactkeys.h"
 #include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/addressbook.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
 #include "platform/gdata/entries/gdatafeed.h"
@@ -211,6 +213,26 @@ void newContactFromBrowserPanel(GoogleContactTool &tool, const QVariantMap &pane
     tool.armSingleInsertTreadInterval(kInsertWaitSeconds);
     insertContact(tool, *entry, QUrl(post->href), record);
     tool.singleInsertTread();
+}
+
+void newContactFromPanel(GoogleContactTool &tool, const QVariantMap &panel, const QString &recordID)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const GoogleContactLists &lists = tool.lists();
+    QStringList groups;
+    if (defaults.boolForKey(newcontactkeys::family))
+        groups << grouplookups::familySysGroupID(lists);
+    if (defaults.boolForKey(newcontactkeys::friends))
+        groups << grouplookups::friendsSysGroupID(lists);
+    if (defaults.boolForKey(newcontactkeys::coworkers))
+        groups << grouplookups::coworkersSysGroupID(lists);
+    const QString googleGroup = panel.value(newcontactkeys::googleGroup).toString();
+    if (googleGroup != newcontactkeys::noGroup)
+        groups << grouplookups::idOfGroupWithName(lists, googleGroup);
+    groups.removeAll(QString());
+    const PersonPtr record =
+        recordID.isEmpty() ? PersonPtr() : AddressBook::shared()->personForUniqueId(recordID);
+    newContactFromBrowserPanel(tool, panel, groups, record);
 }
 
 void newGroupWithName(GoogleContactTool &tool, const QString &name)

@@ -27,6 +27,11 @@ QString streetOfAddress(const QVariantMap &address);
 // Google lacks.
 void newContactFromBrowserPanel(GoogleContactTool &tool, const QVariantMap &panel,
                                 const QStringList &groups, const PersonPtr &record = {});
+// The contact of a new-contact panel (the New Contact sheet, the quick entry), in the system
+// groups the preferences tick and the group the panel chose; the record of the book saved from
+// the same panel, when one is named, is linked to it as above.
+void newContactFromPanel(GoogleContactTool &tool, const QVariantMap &panel,
+                         const QString &recordID);
 void newGroupWithName(GoogleContactTool &tool, const QString &name);
 // A Google group named as the address book group; a group without a name makes none.
 void newGroupForABGroup(GoogleContactTool &tool, const GroupPtr &group);

@@ -184,8 +184,8 @@ TEST_F(QuickEntryGoogleTest, BothTargetsWithThePushOn_BookHasItAndGoogleHasItOnc
 }
 
 // Both targets with the push on and the agent in push mode 2: the new record's groups decide
-// whether the push takes it (the book record is then linked to its contact) or the panel sends
-// it; either way Google has it once. Watched is ticked, Inner lies inside it, Other is not ticked.
+// whether the push takes it or the panel sends it; either way Google has it once and the book
+// record is linked to it. Watched is ticked, Inner lies inside it, Other is not ticked.
 TEST_F(QuickEntryGoogleTest, BothTargetsInPushModeTwo_TheRecordsGroupsDecideWhoSendsIt)
 {
     const auto addGroup = [](const QString &name) {
@@ -244,9 +244,12 @@ TEST_F(QuickEntryGoogleTest, BothTargetsInPushModeTwo_TheRecordsGroupsDecideWhoS
             if (person->valueForProperty(kABLastNameProperty).toString() == last)
                 saved = person;
         ASSERT_TRUE(saved);
-        const QString link =
-            saved->valueForProperty(AddressBookTool::contactIDPropertyName()).toString();
-        EXPECT_EQ(!link.isEmpty(), c.pushed);
+        // Sent by the push or by the panel, the record is linked to its contact.
+        const GDataEntryContactPtr made = waitForServerContact(titles.last());
+        EXPECT_TRUE(runUntil([&] {
+            return saved->valueForProperty(AddressBookTool::contactIDPropertyName()).toString() ==
+                   made->identifier();
+        }));
         // The monitored contacts, by which the listener pushes the record's later changes and its
         // deletion, hold it exactly when the push took it.
         delegate->recordAutoABGroupKeys();

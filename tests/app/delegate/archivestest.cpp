@@ -1,8 +1,8 @@
 #include "app/bundleinfo.h"
 #include "app/delegate/archivetexts.h"
-#include "app/prefs/agentpushmode.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -258,7 +258,7 @@ TEST_F(ArchivesTest, ARestoreStopsTheAgentsPushAndTickingTheSwitchStartsItAgain)
                   c.alert ? 1 : 0);
 
         main.setInteger(1, pushkeys::autoPushABChanges);
-        agentpushmode::followPushSwitch();
+        pushmode::followPushSwitch();
         EXPECT_EQ(agent.integerForKey(pushkeys::autoABPushMode),
                   c.agentMode == 0 ? 1 : c.agentMode);
     }

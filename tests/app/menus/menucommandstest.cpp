@@ -3,6 +3,7 @@
 #include "app/menus/commandtexts.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -500,6 +501,8 @@ TEST_F(MenuCommandsTest, ARestoreNoticeSwitchesTheAutomaticPushOffWithItsAlert)
     loader->offerCommand(QStringLiteral("setABBackingData"));
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setInteger(1, pushkeys::autoPushABChanges);
+    UserDefaults agent(pushkeys::kAgentDomain);
+    agent.setInteger(monitoredrecords::kMonitoredGroups, pushkeys::autoABPushMode);
     journal.clear();
     delegate->abChangedExternally({{kABSenderProcessName, QStringLiteral("abtool")},
                                    {kABInsertedRecords, QStringList()},
@@ -507,12 +510,17 @@ TEST_F(MenuCommandsTest, ARestoreNoticeSwitchesTheAutomaticPushOffWithItsAlert)
                                    {kABDeletedRecords, QStringList()}});
     EXPECT_TRUE(journal.contains("command:setABBackingData"));
     EXPECT_EQ(defaults.integerForKey(pushkeys::autoPushABChanges), 0);
+    // The agent stops with the switch; ticking it again gives its mode back.
+    EXPECT_EQ(pushmode::current(), pushmode::kNoPush);
     EXPECT_TRUE(promptMessages().contains(commandtexts::abRestored));
     EXPECT_TRUE(lines().contains("AB CHANGED Externally ABSenderProcessName abtool"));
 
     // With the push off, a later notice changes nothing more.
     delegate->abChanged({{kABUpdatedRecords, QStringList{"x:ABPerson"}}});
     EXPECT_EQ(promptMessages().count(commandtexts::abRestored), 1);
+    defaults.setInteger(1, pushkeys::autoPushABChanges);
+    pushmode::followPushSwitch();
+    EXPECT_EQ(pushmode::current(), monitoredrecords::kMonitoredGroups);
 }
 
 TEST_F(MenuCommandsTest, ANewGroupJoinsTheSelectionWhenNewGroupsAreIncluded)

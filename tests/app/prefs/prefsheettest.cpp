@@ -14,6 +14,7 @@
 #include "google/engine/googlekeys.h"
 #include "google/push/monitoredrecords.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/push/tickedgroups.h"
 #include "google/upload/googleelementkeys.h"
 #include "model/refdata/country.h"
@@ -372,6 +373,28 @@ TEST_F(PrefSheetTest, TickingThePushSwitchSetsAnAgentThatPushesNothingToPushEver
         EXPECT_EQ(agent.integerForKey(pushkeys::autoABPushMode), mode);
     }
     agent.removeObjectForKey(pushkeys::autoABPushMode);
+}
+
+// The mode chosen in the agent's Configure panel is what the push pane's switch shows, while the
+// pane is open and when it opens: ticked while the agent pushes, unticked while it pushes nothing.
+TEST_F(PrefSheetTest, AModeChosenInTheAgentsPanel_IsWhatThePushSwitchShows)
+{
+    ASSERT_TRUE(startProgram());
+    delegate->showPreferencePanel();
+    item(prefpanes::push)->trigger();
+    auto *const push = control<QCheckBox>(pushkeys::autoPushABChanges);
+    ASSERT_NE(push, nullptr);
+    for (const int mode : {pushmode::kNoPush, monitoredrecords::kMonitoredGroups, pushmode::kNoPush,
+                           pushmode::kEveryChange}) {
+        SCOPED_TRACE(mode);
+        pushmode::choose(mode);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return push->isChecked() == (mode != pushmode::kNoPush); }, 3000));
+    }
+    delegate->closePrefSheet();
+    pushmode::choose(pushmode::kNoPush);
+    delegate->showPreferencePanel();
+    EXPECT_FALSE(push->isChecked());
 }
 
 // Scrolling a pane with the wheel passes over its pop-ups: none of them changes its setting

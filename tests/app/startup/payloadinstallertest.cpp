@@ -288,6 +288,55 @@ TEST_F(PayloadInstallerTest, CopiesOfEarlierVersionsGiveWayToTheProgramsWhereThe
     }
 }
 
+// An earlier start from a build folder named the programs built there, and the folder has gone
+// since. Its entries, which start nothing and would stand in front of the package's, go; the
+// login item starts the agent where it lies now.
+TEST_F(PayloadInstallerTest, EntriesOfAGoneBuildFolder_GoAndTheLoginItemStartsTheAgentWhereItLies)
+{
+    for (const bool packagedNow : {false, true}) {
+        SCOPED_TRACE(packagedNow ? "packaged" : "built");
+        const QString gone = QDir(programFolder.path()).filePath("gone-build/bin");
+        const QString goneAgent = QDir(gone).filePath(bundleinfo::kAgentFileName);
+        const QDir user(qEnvironmentVariable("XDG_DATA_HOME") + "/applications");
+        const QString serviceEntry = user.filePath("com.zel-tor.tolvaneService.desktop");
+        ASSERT_TRUE(user.mkpath("."));
+        writeEntry(payloadinstaller::agentDesktopEntryPath(), goneAgent);
+        writeEntry(serviceEntry, QDir(gone).filePath(bundleinfo::kServiceFileName));
+        QString error;
+        ASSERT_TRUE(loginitems::addLoginItem("com.zel-tor.agentTolvane.desktop", "Agent Tolvane",
+                                             goneAgent, &error));
+        if (packagedNow) {
+            installAsPackage();
+        } else {
+            writeAgentPayload("built");
+            writePayload(payloadinstaller::servicePayloadPath());
+        }
+
+        payloadinstaller::installAgent(layout);
+        payloadinstaller::installService(layout);
+        EXPECT_EQ(QFileInfo::exists(payloadinstaller::agentDesktopEntryPath()), !packagedNow);
+        EXPECT_EQ(QFileInfo::exists(serviceEntry), !packagedNow);
+        EXPECT_TRUE(sameProgram(busprograms::executablePath(bundleinfo::kAgentBundleIdentifier),
+                                payloadinstaller::agentPayloadPath()));
+        EXPECT_TRUE(sameProgram(busprograms::executablePath(bundleinfo::kServiceBundleIdentifier),
+                                payloadinstaller::servicePayloadPath()));
+        EXPECT_FALSE(loginitems::loginItemExistsForPath(goneAgent));
+        EXPECT_TRUE(loginitems::loginItemExistsForPath(payloadinstaller::agentPayloadPath()));
+        ASSERT_TRUE(
+            loginitems::removeLoginItemsForPath(payloadinstaller::agentPayloadPath(), &error));
+    }
+}
+
+// With no agent beside the program, an entry naming one that has gone goes all the same.
+TEST_F(PayloadInstallerTest, WithoutAnAgentPayload_AnEntryOfAGoneAgentGoes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(payloadinstaller::agentDesktopEntryPath()).path()));
+    writeEntry(payloadinstaller::agentDesktopEntryPath(),
+               QDir(programFolder.path()).filePath("gone-build/bin/" + bundleinfo::kAgentFileName));
+    payloadinstaller::installAgent(layout);
+    EXPECT_FALSE(QFileInfo::exists(payloadinstaller::agentDesktopEntryPath()));
+}
+
 TEST_F(PayloadInstallerTest, TheProgramsFoldersAreTheUsersAloneWhateverTheUmask)
 {
     ASSERT_TRUE(QDir(layout.libraryFolderPath).removeRecursively());

@@ -2,8 +2,8 @@
 
 #include "addressbook/google/linkproperties.h"
 #include "app/delegate/archivetexts.h"
-#include "app/prefs/agentpushmode.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "loader/window/agentclient.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
@@ -327,7 +327,7 @@ TEST_F(RealAgentTest, AfterARestoreTheRealAgentPushesNothingUntilTheSwitchIsTick
     EXPECT_FALSE(serverTitles().contains("Dora Real"));
 
     UserDefaults::standard().setInteger(1, pushkeys::autoPushABChanges);
-    agentpushmode::followPushSwitch();
+    pushmode::followPushSwitch();
     addPerson("Eli");
     ASSERT_TRUE(AddressBook::shared()->save());
     EXPECT_TRUE(runUntil([this] { return serverTitles().contains("Eli Real"); }, 30000))

@@ -1,0 +1,69 @@
+#include "google/push/pushmode.h"
+
+#include "google/push/pushkeys.h"
+#include "platform/defaults/userdefaults.h"
+
+namespace pushmode {
+
+namespace {
+
+// Both programs read the main program's domain through their own.
+bool switchIsOn()
+{
+    return UserDefaults::standard().boolForKey(pushkeys::autoPushABChanges);
+}
+
+void setSwitch(bool on)
+{
+    UserDefaults(pushkeys::kMainProgramDomain).setBool(on, pushkeys::autoPushABChanges);
+}
+
+// The agent pushes nothing; the mode it had is kept for the switch's next ticking.
+void stop(UserDefaults &agent)
+{
+    const int mode = current();
+    if (mode == kNoPush)
+        return;
+    agent.setInteger(mode, pushkeys::autoABStoppedPushMode);
+    agent.setInteger(kNoPush, pushkeys::autoABPushMode);
+}
+
+} // namespace
+
+int current()
+{
+    UserDefaults agent(pushkeys::kAgentDomain);
+    const QVariant own = agent.objectForKey(pushkeys::autoABPushMode);
+    return own.isValid() ? own.toInt()
+                         : UserDefaults::standard().integerForKey(pushkeys::autoABPushMode);
+}
+
+void choose(int mode)
+{
+    UserDefaults agent(pushkeys::kAgentDomain);
+    if (mode == kNoPush) {
+        stop(agent);
+    } else {
+        agent.setInteger(mode, pushkeys::autoABPushMode);
+        agent.removeObjectForKey(pushkeys::autoABStoppedPushMode);
+    }
+    if (switchIsOn() != (mode != kNoPush))
+        setSwitch(mode != kNoPush);
+}
+
+void followPushSwitch()
+{
+    UserDefaults agent(pushkeys::kAgentDomain);
+    if (!switchIsOn()) {
+        stop(agent);
+        return;
+    }
+    if (current() != kNoPush)
+        return;
+    const int stopped = agent.integerForKey(pushkeys::autoABStoppedPushMode);
+    agent.setInteger(stopped == monitoredrecords::kMonitoredGroups ? stopped : kEveryChange,
+                     pushkeys::autoABPushMode);
+    agent.removeObjectForKey(pushkeys::autoABStoppedPushMode);
+}
+
+} // namespace pushmode
