@@ -447,6 +447,11 @@ PersonPtr AddressBook::me() const
     return personForUniqueId(m_meId);
 }
 
+bool AddressBook::meIsDamaged() const
+{
+    return !m_meId.isEmpty() && m_damaged.contains(m_meId);
+}
+
 bool AddressBook::setMe(const PersonPtr &person)
 {
     if (!person || person->addressBook() != this)

@@ -85,8 +85,11 @@ public:
     // the saves of other programs changes them.
     static void setDamagedRecordsHandler(std::function<void(const AddressBook &book)> handler);
 
-    // Null when unset or when the record is gone.
+    // Null when unset, when the record is gone, and when it is damaged (see meIsDamaged()).
     PersonPtr me() const;
+    // True when the Me record is set and stored, but damaged: the book has a Me record that
+    // cannot be read, which a program takes for a Me record it may do without, not for none.
+    bool meIsDamaged() const;
     bool setMe(const PersonPtr &person);
 
     // Fails for a record already in a book. Sets the creation date.

@@ -84,3 +84,23 @@ TEST_F(AgentDamagedRecordTest, TheAgentPushesTheSoundRecordsAndLeavesTheDamagedO
     ASSERT_TRUE(quitAgent());
     EXPECT_FALSE(storedrows::row(AddressBook::databasePath(), damaged).isEmpty());
 }
+
+// A Me record that is set but cannot be read keeps the agent neither from starting nor from
+// pushing what the person adds.
+TEST_F(AgentDamagedRecordTest, ADamagedMeRecordDoesNotKeepTheAgentFromPushing)
+{
+    const QString meId = AddressBook::shared()->me()->uniqueId();
+    AddressBook::closeShared();
+    ASSERT_TRUE(storedrows::runSql(
+        AddressBook::databasePath(),
+        QStringLiteral("UPDATE records SET body = x'' WHERE uid = '%1'").arg(meId)));
+    ASSERT_TRUE(AddressBook::shared()->meIsDamaged());
+
+    ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
+    ASSERT_FALSE(addPersonElsewhere(QStringLiteral("Ada"), QStringLiteral("Added")).isEmpty());
+    EXPECT_TRUE(runUntil(
+        [this] { return serverContactTitles().contains(QStringLiteral("Ada Added")); }, 60000))
+        << serverContactTitles().join(", ").toStdString();
+    EXPECT_EQ(terminations, 0);
+}
