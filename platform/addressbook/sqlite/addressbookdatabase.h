@@ -135,12 +135,13 @@ public:
 
     bool exportArchive(const QString &archivePath);
     // Replaces every record, picture and the Me record with the archive's, keeps the custom
-    // properties of both, and journals the change. Nothing changes when the archive is not whole
-    // (see archiveIsWhole); errorString() then says why.
+    // properties of both, and journals the change. A damaged record of the archive comes back as
+    // it is stored. Nothing changes when the archive is not whole (see archiveIsWhole);
+    // errorString() then says why.
     std::optional<qint64> restoreArchive(const QString &archivePath, const JournalEntry &entry);
-    // The records a restore of the archive would bring, by identifier with their class, read
-    // without writing anything; nullopt for an archive the restore refuses (errorString() says
-    // why).
+    // The records a restore of the archive would bring that can be read, by identifier with
+    // their class, read without writing anything; nullopt for an archive the restore refuses
+    // (errorString() says why).
     std::optional<QHash<QString, RecordClass>> archiveRecords(const QString &archivePath);
 
     // Off: a commit is not flushed to the disk by itself. The log is then flushed at each
@@ -173,12 +174,13 @@ private:
     bool createTables(bool fresh);
     bool writeRecords(const StoredChanges &changes, bool othersSaved, QStringList &vanished);
     // The attached archive as a whole: intact, an address book of our schema or an older one,
-    // every record readable and every picture a record's.
-    bool archiveIsWhole(const QString &archivePath);
+    // some record readable and every picture a record's. *readable: its records that can be read,
+    // by identifier with their class; the others are named in the log.
+    bool archiveIsWhole(const QString &archivePath, QHash<QString, RecordClass> *readable);
     // Attaches the file as "archive"; false, with errorString() saying why, when it is no file or
     // no SQLite database.
     bool attachArchive(const QString &archivePath);
-    bool archiveRecordsAreReadable(const QString &archivePath);
+    bool readArchiveRecords(const QString &archivePath, QHash<QString, RecordClass> *readable);
     bool copyArchiveTables();
 
     QString m_path;
