@@ -396,9 +396,17 @@ void GoogleABAutoUpdate::queueDeleted()
     const AddressBook *const book = AddressBook::shared();
     for (const QString &uid : std::as_const(m_flight.deleted)) {
         // Missing from the book only because it could not be read: it is still stored, and its
-        // Google entry may be the one copy left that can be read.
+        // Google entry may be the one copy left that can be read. Removed on purpose as damaged,
+        // it was cleared, not deleted by the person: its Google entry stays all the same.
         if (book->isDamagedRecord(uid))
             continue;
+        if (book->wasClearedAsDamaged(uid)) {
+            tlog::message(kClass, QStringLiteral("autoABUpdateNew:changed:deletedRecs:"),
+                          QStringLiteral("Removed from the book as a damaged record, kept on"
+                                         " Google: %1")
+                              .arg(uid));
+            continue;
+        }
         if (isGroupIdentifier(uid)) {
             if (const GDataEntryContactGroupPtr google = grouplookups::groupForABID(lists, uid))
                 queueGroup(nullptr, google, batchactions::remove, uid, kDeleted);

@@ -104,3 +104,46 @@ TEST_F(AgentDamagedRecordTest, ADamagedMeRecordDoesNotKeepTheAgentFromPushing)
         << serverContactTitles().join(", ").toStdString();
     EXPECT_EQ(terminations, 0);
 }
+
+// "abtool delete" of a damaged record clears damage; it is no deletion of the person's contact.
+// Whether the agent reads the deletion as it is saved or finds the record gone from its snapshot
+// at the next start, the Google contact stays; a sound record deleted beside it goes.
+TEST_F(AgentDamagedRecordTest, ClearingADamagedRecordKeepsItsGoogleContact)
+{
+    storePassword();
+    ASSERT_TRUE(startAgentProcess());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
+    const QStringList pushed = importPeople(QStringLiteral("Pushed"), 4);
+    ASSERT_EQ(pushed.size(), 4);
+    ASSERT_TRUE(runUntil([this] { return serverContactTitles().size() == 4; }, 60000))
+        << serverContactTitles().join(", ").toStdString();
+    const auto damageAndClear = [](const QString &uid) {
+        ASSERT_TRUE(storedrows::runSql(
+            AddressBook::databasePath(),
+            QStringLiteral("UPDATE records SET body = randomblob(200) WHERE uid = '%1'").arg(uid)));
+        ASSERT_FALSE(abtool({QStringLiteral("delete"), uid}).isNull());
+        ASSERT_TRUE(storedrows::row(AddressBook::databasePath(), uid).isEmpty());
+    };
+
+    // Read as it is saved.
+    damageAndClear(pushed.at(0));
+    ASSERT_FALSE(abtool({QStringLiteral("delete"), pushed.at(3)}).isNull());
+    EXPECT_TRUE(runUntil(
+        [this] { return !serverContactTitles().contains(QStringLiteral("P0003 Pushed")); }, 60000));
+    EXPECT_TRUE(serverContactTitles().contains(QStringLiteral("P0000 Pushed")))
+        << serverContactTitles().join(", ").toStdString();
+
+    // Found gone from the snapshot at the next start.
+    ASSERT_TRUE(quitAgent());
+    damageAndClear(pushed.at(1));
+    ASSERT_FALSE(abtool({QStringLiteral("delete"), pushed.at(2)}).isNull());
+    ASSERT_TRUE(startAgentProcess());
+    EXPECT_TRUE(runUntil(
+        [this] { return !serverContactTitles().contains(QStringLiteral("P0002 Pushed")); }, 60000));
+    runUntil([] { return false; }, 3000);
+    QStringList kept = serverContactTitles();
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("P0000 Pushed"), QStringLiteral("P0001 Pushed")}))
+        << agentLog().toStdString();
+    ASSERT_TRUE(quitAgent());
+}

@@ -44,6 +44,7 @@ const char *const kTables[] = {
     "CREATE TABLE IF NOT EXISTS properties (class INTEGER NOT NULL, name TEXT NOT NULL,"
     " type INTEGER NOT NULL, PRIMARY KEY (class, name))",
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS cleared_damaged (uid TEXT PRIMARY KEY)",
 };
 // Records' bodies are read under a length limit of the largest stored form a record may have:
 // SQLite refuses a longer value before it reads any of it, where a body of 200 MB would be read
@@ -116,8 +117,9 @@ StoredRecord tooLargeRow(const SqliteStatement &row)
 }
 
 // The tables above and the journal's: a book that holds them all needs nothing written at open.
-constexpr const char *kTableNames[] = {"schema_version", "records", "images",
-                                       "properties",     "meta",    "changelog"};
+constexpr const char *kTableNames[] = {"schema_version", "records",   "images",
+                                       "properties",     "meta",      "changelog",
+                                       "cleared_damaged"};
 
 // A transaction that rolls back unless committed.
 class WriteTransaction
@@ -500,6 +502,16 @@ QByteArray AddressBookDatabase::image(const QString &uniqueId) const
     return {};
 }
 
+bool AddressBookDatabase::wasClearedAsDamaged(const QString &uniqueId) const
+{
+    SqliteStatement query(m_db, "SELECT 1 FROM cleared_damaged WHERE uid = ?1");
+    query.bind(1, uniqueId);
+    if (query.next())
+        return true;
+    checked(query);
+    return false;
+}
+
 QString AddressBookDatabase::meId() const
 {
     SqliteStatement query(m_db, "SELECT value FROM meta WHERE key = ?1");
@@ -620,6 +632,14 @@ bool AddressBookDatabase::writeRecords(const StoredChanges &changes, bool others
         if (!statement.run())
             return false;
     }
+    SqliteStatement clear(*m_statements,
+                          "INSERT OR IGNORE INTO cleared_damaged (uid) VALUES (?1)");
+    for (const QString &uniqueId : changes.clearedDamaged) {
+        clear.reset();
+        clear.bind(1, uniqueId);
+        if (!clear.run())
+            return false;
+    }
     if (changes.meId) {
         SqliteStatement me(*m_statements,
                            "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
@@ -711,6 +731,8 @@ bool AddressBookDatabase::copyArchiveTables()
                 " SELECT rowid, uid, kind, body FROM archive.records") &&
            exec("INSERT INTO main.images (uid, data) SELECT uid, data FROM archive.images") &&
            exec("INSERT INTO main.meta (key, value) SELECT key, value FROM archive.meta") &&
+           // A record the backup brings back is the person's again, to delete as any other.
+           exec("DELETE FROM main.cleared_damaged WHERE uid IN (SELECT uid FROM archive.records)") &&
            exec("INSERT OR IGNORE INTO main.properties (class, name, type)"
                 " SELECT class, name, type FROM archive.properties");
 }

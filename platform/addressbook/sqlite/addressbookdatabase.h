@@ -61,6 +61,9 @@ struct StoredChanges
     // Empty data removes the picture.
     QHash<QString, QByteArray> images;
     std::optional<QString> meId;
+    // Deletions that cleared a damaged record (AddressBook::removeDamagedRecord), kept on record
+    // for good (see AddressBookDatabase::wasClearedAsDamaged).
+    QStringList clearedDamaged;
     JournalEntry journalEntry;
     // The journal position up to which the writer has read in every other program's saves; its
     // own saves are told apart by the entry's sender token.
@@ -125,6 +128,8 @@ public:
     QSet<QString> imageOwners() const;
     QByteArray image(const QString &uniqueId) const;
     QString meId() const;
+    // True when the record was deleted as a damaged record, and no restore brought it back since.
+    bool wasClearedAsDamaged(const QString &uniqueId) const;
     QHash<QString, PropertyType> customProperties(RecordClass recordClass) const;
     bool addCustomProperty(RecordClass recordClass, const QString &name, PropertyType type);
 

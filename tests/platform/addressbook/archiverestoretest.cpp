@@ -205,10 +205,13 @@ TEST_F(ArchiveRestoreTest, ADamagedRecordIsBackedUpAndRestoredAsItIsStored)
         addPerson(*book, QStringLiteral("Later"));
         ASSERT_TRUE(book->removeDamagedRecord(damagedId));
         ASSERT_TRUE(book->save());
+        EXPECT_TRUE(book->wasClearedAsDamaged(damagedId));
 
         ASSERT_TRUE(book->restoreArchive(archive)) << book->errorString().toStdString();
         EXPECT_EQ(firstNames(*book), sound);
         EXPECT_TRUE(book->isDamagedRecord(damagedId));
+        // Back in the book, it is the person's to delete again as any other record.
+        EXPECT_FALSE(book->wasClearedAsDamaged(damagedId));
         book.reset();
         EXPECT_EQ(storedrows::row(databasePath(), damagedId), stored);
         auto reopened = openBook(300);

@@ -139,6 +139,7 @@ TEST_F(DamagedRecordTest, DamageAndRemovalSavedElsewhereAreReadIn)
         }
         reader->checkForExternalChanges();
         EXPECT_FALSE(reader->isDamagedRecord(damagedId));
+        EXPECT_TRUE(reader->wasClearedAsDamaged(damagedId));
         EXPECT_EQ(told, (QStringList{damagedId, QString()}));
         EXPECT_TRUE(storedrows::row(databasePath(), damagedId).isEmpty());
         EXPECT_FALSE(reader->groupForUniqueId(m_groupId)->memberIds().contains(damagedId));
