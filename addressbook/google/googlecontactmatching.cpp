@@ -41,9 +41,10 @@ bool passedOverForDamagedRecord(const GoogleContactEntry &contact, const QString
 {
     if (!isLinkedToDamagedRecord(contact))
         return false;
-    tlog::labelled(kClass, op, kLinkedToDamaged,
-                   QStringLiteral("%1 (record %2)")
-                       .arg(contact.description(), storedRecordIDOf(contact).value_or(QString())));
+    // At every log level: the person looks for the contact that did not come.
+    tlog::write(QStringLiteral("[%1 %2] - %3 %4 (record %5)")
+                    .arg(kClass, op, kLinkedToDamaged, contact.description(),
+                         storedRecordIDOf(contact).value_or(QString())));
     return true;
 }
 

@@ -117,9 +117,8 @@ StoredRecord tooLargeRow(const SqliteStatement &row)
 }
 
 // The tables above and the journal's: a book that holds them all needs nothing written at open.
-constexpr const char *kTableNames[] = {"schema_version", "records",   "images",
-                                       "properties",     "meta",      "changelog",
-                                       "cleared_damaged"};
+constexpr const char *kTableNames[] = {
+    "schema_version", "records", "images", "properties", "meta", "changelog", "cleared_damaged"};
 
 // A transaction that rolls back unless committed.
 class WriteTransaction
@@ -632,8 +631,7 @@ bool AddressBookDatabase::writeRecords(const StoredChanges &changes, bool others
         if (!statement.run())
             return false;
     }
-    SqliteStatement clear(*m_statements,
-                          "INSERT OR IGNORE INTO cleared_damaged (uid) VALUES (?1)");
+    SqliteStatement clear(*m_statements, "INSERT OR IGNORE INTO cleared_damaged (uid) VALUES (?1)");
     for (const QString &uniqueId : changes.clearedDamaged) {
         clear.reset();
         clear.bind(1, uniqueId);
@@ -732,7 +730,8 @@ bool AddressBookDatabase::copyArchiveTables()
            exec("INSERT INTO main.images (uid, data) SELECT uid, data FROM archive.images") &&
            exec("INSERT INTO main.meta (key, value) SELECT key, value FROM archive.meta") &&
            // A record the backup brings back is the person's again, to delete as any other.
-           exec("DELETE FROM main.cleared_damaged WHERE uid IN (SELECT uid FROM archive.records)") &&
+           exec(
+               "DELETE FROM main.cleared_damaged WHERE uid IN (SELECT uid FROM archive.records)") &&
            exec("INSERT OR IGNORE INTO main.properties (class, name, type)"
                 " SELECT class, name, type FROM archive.properties");
 }
@@ -805,8 +804,8 @@ bool AddressBookDatabase::readArchiveRecords(const QString &archivePath,
             ++damaged;
             continue;
         }
-        readable->insert(query.text(0), kind == StoredRecord::Person ? RecordClass::Person
-                                                                     : RecordClass::Group);
+        readable->insert(query.text(0),
+                         kind == StoredRecord::Person ? RecordClass::Person : RecordClass::Group);
     }
     if (query.failed())
         return fail(QStringLiteral("%1 cannot be restored: its records cannot be read;"

@@ -189,7 +189,8 @@ TEST_F(GoogleMatchingTest, Contact_LinkedToADamagedRecordIsLeftOutAndNamed)
     ASSERT_TRUE(AddressBook::shared()->save());
     ASSERT_TRUE(storedrows::runSql(
         AddressBook::databasePath(),
-        QStringLiteral("UPDATE records SET body = randomblob(300) WHERE uid = '%1'").arg(damagedId)));
+        QStringLiteral("UPDATE records SET body = randomblob(300) WHERE uid = '%1'")
+            .arg(damagedId)));
     AddressBook::closeShared();
     ASSERT_TRUE(AddressBook::shared()->isDamagedRecord(damagedId));
 
