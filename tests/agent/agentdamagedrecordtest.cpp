@@ -6,6 +6,7 @@
 
 #include "foundation/log.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/addressbook/person.h"
 #include "platform/scripting/agentcommands.h"
 #include "platform/scripting/busprograms.h"
 #include "tests/platform/addressbook/storedrows.h"
@@ -117,6 +118,24 @@ TEST_F(AgentDamagedRecordTest, ClearingADamagedRecordKeepsItsGoogleContact)
     ASSERT_EQ(pushed.size(), 4);
     ASSERT_TRUE(runUntil([this] { return serverContactTitles().size() == 4; }, 60000))
         << serverContactTitles().join(", ").toStdString();
+    // The agent writes the links of the pushed records into the book after the push: a damage
+    // made before that would be written over.
+    const auto rows = [&pushed] {
+        QStringList all;
+        for (const QString &uid : pushed)
+            all << storedrows::row(AddressBook::databasePath(), uid);
+        return all;
+    };
+    QStringList settled;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const QStringList now = rows();
+            const bool same = now == settled;
+            settled = now;
+            runUntil([] { return false; }, 1000);
+            return same;
+        },
+        30000));
     const auto damageAndClear = [](const QString &uid) {
         ASSERT_TRUE(storedrows::runSql(
             AddressBook::databasePath(),

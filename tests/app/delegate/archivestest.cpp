@@ -247,9 +247,8 @@ TEST_F(ArchivesTest, ADamagedRecordGoesThroughBackUpAndRestoreAsItIsStored)
     const QString stored = storedrows::row(AddressBook::databasePath(), damaged);
     AddressBook &book = *AddressBook::shared();
     readExternalChanges();
-    // Read before the damage, Bob is still in the program's book; the restored one reads the row.
-    QStringList sound = names(book);
-    ASSERT_TRUE(sound.removeOne("Bob"));
+    ASSERT_TRUE(book.isDamagedRecord(damaged));
+    const QStringList sound = names(book);
     ASSERT_TRUE(sound.contains("Ann"));
 
     const QString archive = path("book.sqlite");
