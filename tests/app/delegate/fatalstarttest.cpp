@@ -50,7 +50,7 @@ TEST_F(FatalStartTest, ADamagedMeRecordDoesNotKeepTheProgramFromStarting)
         QStringLiteral("UPDATE records SET body = randomblob(400) WHERE uid = '%1'").arg(meId)));
     ASSERT_TRUE(AddressBook::shared()->meIsDamaged());
 
-    EXPECT_TRUE(startProgram()) << promptMessages().join("; ").toStdString();
+    ASSERT_TRUE(startProgram()) << promptMessages().join("; ").toStdString();
     delegate->googlePushManager({{kABUpdatedRecords, QStringList{meId}}});
     EXPECT_FALSE(promptMessages().contains(apptexts::noMeRecord))
         << promptMessages().join("; ").toStdString();
