@@ -812,8 +812,8 @@ bool AddressBookDatabase::readArchiveRecords(const QString &archivePath,
                                    " nothing was restored")
                         .arg(archivePath));
     if (damaged > 0 && readable->isEmpty())
-        return fail(QStringLiteral("%1 cannot be restored: none of its records can be read;"
-                                   " nothing was restored")
+        return fail(QStringLiteral("%1 cannot be restored: every one of its records is"
+                                   " damaged and cannot be read; nothing was restored")
                         .arg(archivePath));
     return true;
 }

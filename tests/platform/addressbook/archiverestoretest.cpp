@@ -105,7 +105,7 @@ TEST_F(ArchiveRestoreTest, ABrokenOrForeignArchiveIsRefusedAndNothingChanges)
              EXPECT_TRUE(runSql(archive, "UPDATE records SET body = x'0102'"));
              return archive;
          },
-         "none of its records can be read"},
+         "every one of its records is damaged"},
         {"picture of no record",
          [&] {
              const QString archive = backupOfThree();
