@@ -75,7 +75,7 @@ bool StatusAppDelegate::initialize()
     // version the agent needs instead.
     if (dataHome().isEmpty())
         return fatal(agenttexts::noApplicationSupport);
-    if (!AddressBookTool::meAB())
+    if (!AddressBookTool::hasMeRecord())
         return fatal(agenttexts::noMeRecord);
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -998,6 +999,41 @@ std::optional<QVariant> read(const QByteArray &data, QString *error, const Limit
         return std::nullopt;
     }
     return toVariant(tree.get(), error);
+}
+
+Limits limitsForSize(qint64 bytes, quint64 valueBytes)
+{
+    constexpr qint64 kBytesPerValue = 16;
+    constexpr qint64 kMinValues = 4096;
+    constexpr qint64 kMinBytes = 64 * 1024;
+    Limits limits;
+    limits.values = quint64(qBound<qint64>(kMinValues, bytes / kBytesPerValue, qint64(kMaxValues)));
+    limits.valueBytes = valueBytes;
+    limits.bytes = quint64(std::max(kMinBytes, bytes));
+    return limits;
+}
+
+std::optional<QVariant> readFile(const QString &path, QString *error, qint64 maxBytes,
+                                 quint64 valueBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    // Read no further than the bound: a file of gigabytes is refused having taken no more.
+    const QByteArray data = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        fail(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    if (data.size() > maxBytes) {
+        fail(error, QStringLiteral("%1 holds more than the %2 bytes such a list may take")
+                        .arg(path)
+                        .arg(maxBytes));
+        return std::nullopt;
+    }
+    return read(data, error, limitsForSize(data.size(), valueBytes));
 }
 
 std::optional<QVariant> readFile(const QString &path, QString *error)

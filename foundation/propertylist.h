@@ -31,11 +31,25 @@ struct Limits
     quint64 bytes = std::numeric_limits<quint64>::max();
 };
 
+// What a list of this many bytes may make, for a list that comes from outside (a backup, a file
+// another program wrote, a file that may be damaged), each text or data value at most valueBytes.
+// A list of such values holds each with its tag, its key and its indentation: near thirty bytes a
+// value, never much under twenty. A list packed with empty values ("<true/>", seven bytes) would
+// take many times its size once read; so would a binary list whose values refer to one long text
+// many times over (the texts of such a list never take more than the list itself). Either is
+// refused before any value is made.
+Limits limitsForSize(qint64 bytes, quint64 valueBytes);
+
 // Reads an XML or binary property list. Refused: arrays and dictionaries nested more than 512
 // levels deep, a list that makes more than the limits allow, and the kinds of value that
 // Tolvane does not read (keyed-archive references).
 std::optional<QVariant> read(const QByteArray &data, QString *error, const Limits &limits = {});
 std::optional<QVariant> readFile(const QString &path, QString *error);
+// The same for a file from outside: one larger than maxBytes is refused having read no more than
+// that, and the list is read within limitsForSize(its size, valueBytes). The file is left as it
+// is.
+std::optional<QVariant> readFile(const QString &path, QString *error, qint64 maxBytes,
+                                 quint64 valueBytes);
 
 // The value as an XML property list. A date keeps whole seconds (the format's own resolution)
 // and must lie between 1933-12-13 and 2069-01-19; a text must not hold the character U+0000; an

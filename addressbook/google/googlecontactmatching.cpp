@@ -21,11 +21,31 @@ namespace {
 const QString kClass = QStringLiteral("AddressBookTool");
 const QString kNoEmailNorTitle = QStringLiteral("Google contact w/o Email or Tite");
 
+const QString kLinkedToDamaged =
+    QStringLiteral("Google contact linked to a damaged record, left out:");
+
+std::optional<QString> storedRecordIDOf(const GoogleContactEntry &contact)
+{
+    return storedRecordID(
+        contact, UserDefaults::standard().stringForKey(abkeys::googleContactExtendedPropertyName));
+}
+
 PersonPtr byStoredRecordID(const GoogleContactEntry &contact)
 {
-    const std::optional<QString> abid = storedRecordID(
-        contact, UserDefaults::standard().stringForKey(abkeys::googleContactExtendedPropertyName));
+    const std::optional<QString> abid = storedRecordIDOf(contact);
     return abid ? personByABID(*abid) : nullptr;
+}
+
+// Named in the log each time the contact is passed over.
+bool passedOverForDamagedRecord(const GoogleContactEntry &contact, const QString &op)
+{
+    if (!isLinkedToDamagedRecord(contact))
+        return false;
+    // At every log level: the person looks for the contact that did not come.
+    tlog::write(QStringLiteral("[%1 %2] - %3 %4 (record %5)")
+                    .arg(kClass, op, kLinkedToDamaged, contact.description(),
+                         storedRecordIDOf(contact).value_or(QString())));
+    return true;
 }
 
 // A found person serves the contact when it is linked to no contact or to this one; it is linked
@@ -44,10 +64,18 @@ PersonPtr claimedOrNew(const PersonPtr &found, const QString &googleID, const QS
 
 } // namespace
 
+bool isLinkedToDamagedRecord(const GoogleContactEntry &contact)
+{
+    const std::optional<QString> abid = storedRecordIDOf(contact);
+    return abid && AddressBook::shared()->isDamagedRecord(*abid);
+}
+
 PersonPtr existingABPersonForGoogleContact(const GoogleContactEntry &contact)
 {
     if (const PersonPtr person = byStoredRecordID(contact))
         return person;
+    if (passedOverForDamagedRecord(contact, QStringLiteral("existingABPersonForGoogleContact:")))
+        return nullptr;
     if (const PersonPtr person = findPersonByPropery(contactIDPropertyName(), contact.identifier()))
         return person;
     const std::optional<QString> email = matchingEmail(contact);
@@ -68,6 +96,8 @@ PersonPtr personForGoogleContact(const GoogleContactEntry &contact)
 {
     if (const PersonPtr person = byStoredRecordID(contact))
         return person;
+    if (passedOverForDamagedRecord(contact, QStringLiteral("personForGoogleContact:")))
+        return nullptr;
     const QString googleID = contact.identifier();
     const QString link = contactIDPropertyName();
     // Without this, a contact that carries no record identifier and no e-mail address would

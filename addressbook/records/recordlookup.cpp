@@ -19,6 +19,12 @@ PersonPtr meAB()
     return AddressBook::shared()->me();
 }
 
+bool hasMeRecord()
+{
+    const AddressBook *const book = AddressBook::shared();
+    return book->me() || book->meIsDamaged();
+}
+
 bool isMe(const RecordPtr &record)
 {
     const PersonPtr me = meAB();

@@ -13,6 +13,10 @@
 namespace AddressBookTool {
 
 PersonPtr meAB();
+// True when the book has a Me record: one that can be read (meAB), or one stored damaged, which
+// leaves meAB null but is no missing Me record: the person is not to be kept from the book by a
+// record they cannot mend there.
+bool hasMeRecord();
 bool isMe(const RecordPtr &record);
 // Null when there is no Me record.
 QString myABID();

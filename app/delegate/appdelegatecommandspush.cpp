@@ -131,7 +131,7 @@ void AppDelegate::googlePushManager(const QVariantMap &info)
 {
     if (m_dataMoverWindowController)
         m_dataMoverWindowController->performCommand(QStringLiteral("setABBackingData"));
-    if (!AddressBookTool::meAB()) {
+    if (!AddressBookTool::hasMeRecord()) {
         VozuVeva::showAlertMsg(apptexts::noMeRecord, apptexts::noMeRecordSmall, apptexts::okButton,
                                QString(), QString(), true);
         return;

@@ -83,7 +83,7 @@ bool AppDelegate::initialize()
         return fatal(apptexts::noApplicationSupport, apptexts::noApplicationSupportSmall);
     if (!VozuVeva::isApplicationInstalled(programfolder::kAddressBookBundleIdentifier))
         return fatal(apptexts::noAddressBook, apptexts::noAddressBookSmall);
-    if (!AddressBookTool::meAB())
+    if (!AddressBookTool::hasMeRecord())
         return fatal(apptexts::noMeRecord, apptexts::noMeRecordSmall);
     return true;
 }

@@ -408,9 +408,17 @@ void GoogleABAutoUpdate::queueDeleted()
     const AddressBook *const book = AddressBook::shared();
     for (const QString &uid : std::as_const(m_flight.deleted)) {
         // Missing from the book only because it could not be read: it is still stored, and its
-        // Google entry may be the one copy left that can be read.
+        // Google entry may be the one copy left that can be read. Removed on purpose as damaged,
+        // it was cleared, not deleted by the person: its Google entry stays all the same.
         if (book->isDamagedRecord(uid))
             continue;
+        if (book->wasClearedAsDamaged(uid)) {
+            tlog::write(
+                QStringLiteral("[%1 %2] - Removed from the book as a damaged record, kept"
+                               " on Google: %3")
+                    .arg(kClass, QStringLiteral("autoABUpdateNew:changed:deletedRecs:"), uid));
+            continue;
+        }
         if (isGroupIdentifier(uid)) {
             if (const GDataEntryContactGroupPtr google = grouplookups::groupForABID(lists, uid))
                 queueGroup(nullptr, google, batchactions::remove, uid, kDeleted);
@@ -937,14 +945,27 @@ QStringList uniqueIdsOf(const auto &records)
     return ids;
 }
 
-// The identifiers of a restart list that no current record has.
+// A restart list holds an identifier of each record of the book, some sixty bytes each in the
+// list: this is room for a million records. A list larger than that, or one whose values are no
+// identifiers, was not written as a restart list.
+constexpr qint64 kMaxRestartListBytes = 64 * 1024 * 1024;
+constexpr quint64 kMaxIdentifierBytes = 1024;
+
+// The identifiers of a restart list that no current record has. A list that cannot be read is
+// left on disk as it is, and names no record as gone.
 QStringList goneSince(const QString &folder, const QString &name, const QStringList &current)
 {
+    const QString path = QDir(folder).filePath(name);
+    if (!QFileInfo::exists(path))
+        return {};
     QString error;
     const std::optional<QVariant> list =
-        propertylist::readFile(QDir(folder).filePath(name), &error);
-    if (!list)
+        propertylist::readFile(path, &error, kMaxRestartListBytes, kMaxIdentifierBytes);
+    if (!list) {
+        tlog::write(QStringLiteral("[%1 %2] - the restart list %3 is left unread: %4")
+                        .arg(kClass, QStringLiteral("startupAnalyzer"), path, error));
         return {};
+    }
     const QSet<QString> now(current.begin(), current.end());
     QStringList gone;
     for (const QVariant &id : list->toList())

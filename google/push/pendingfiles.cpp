@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,13 +25,48 @@ QString pathOf(const QString &folder, const QString &name)
     return QDir(folder).filePath(name);
 }
 
-bool readText(const QString &path, QString *text)
+// "yyyy-MM-dd HH-mm-ss Z": hyphens in the time, as in a file name, and the offset as +hhmm.
+QString timeStamp(const QDateTime &now)
+{
+    const int offset = now.offsetFromUtc() / 60;
+    const QChar sign = offset < 0 ? u'-' : u'+';
+    return now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss ")) + sign +
+           QStringLiteral("%1%2")
+               .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
+               .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
+}
+
+// A file too large to be a pending file of ours is moved aside under a name of its own, where it
+// stays for the person to look at: read, it would take its size in memory several times over,
+// and written over, what it holds would be lost. The pending work goes on in a new file.
+void setAside(const QString &path)
+{
+    const QString aside = path + QStringLiteral(" (too large) ") +
+                          timeStamp(QDateTime::currentDateTime()) + u' ' +
+                          QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const bool moved = QFile::rename(path, aside);
+    tlog::write(
+        QStringLiteral("[pendingfiles read] - %1 is larger than the %2 bytes a pending"
+                       " file may take and is left unread%3")
+            .arg(path)
+            .arg(kMaxBytes)
+            .arg(moved ? QStringLiteral(", moved to ") + aside : QStringLiteral(" where it is")));
+}
+
+enum class Read { Missing, Read, TooLarge };
+
+Read readText(const QString &path, QString *text)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *text = QString::fromUtf8(file.readAll());
-    return true;
+        return Read::Missing;
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes) {
+        setAside(path);
+        return Read::TooLarge;
+    }
+    *text = QString::fromUtf8(bytes);
+    return Read::Read;
 }
 
 bool writeText(const QString &path, const QString &text)
@@ -43,23 +79,12 @@ bool writeText(const QString &path, const QString &text)
     return false;
 }
 
-// "yyyy-MM-dd HH-mm-ss Z": hyphens in the time, as in a file name, and the offset as +hhmm.
-QString timeStamp(const QDateTime &now)
-{
-    const int offset = now.offsetFromUtc() / 60;
-    const QChar sign = offset < 0 ? u'-' : u'+';
-    return now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss ")) + sign +
-           QStringLiteral("%1%2")
-               .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
-               .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
-}
-
 } // namespace
 
 QStringList read(const QString &folder, const QString &name)
 {
     QString text;
-    if (folder.isEmpty() || !readText(pathOf(folder, name), &text))
+    if (folder.isEmpty() || readText(pathOf(folder, name), &text) != Read::Read)
         return {};
     return text.split(kSeparator);
 }
@@ -70,7 +95,11 @@ bool append(const QString &folder, const QString &name, const QStringList &ident
         return false;
     const QString path = pathOf(folder, name);
     QString text;
-    if (readText(path, &text))
+    const Read found = readText(path, &text);
+    // Written over, a file that could not be moved aside would lose what it holds.
+    if (found == Read::TooLarge && QFileInfo::exists(path))
+        return false;
+    if (found == Read::Read)
         text += kSeparator;
     text += identifiers.join(kSeparator);
     return writeText(path, text);
@@ -111,7 +140,7 @@ bool removeCarried(const QString &folder, const QString &name, const QStringList
 {
     const QString path = pathOf(folder, name);
     QString text;
-    if (!readText(path, &text))
+    if (readText(path, &text) != Read::Read)
         return true;
     const QString carriedText = carried.join(kSeparator);
     if (text == carriedText)

@@ -9,7 +9,13 @@
 // never a part.
 namespace pendingfiles {
 
-// The file's identifiers; empty when it is missing or unreadable.
+// The most a pending file may take: an identifier of each record of a book of a million, some
+// fifty bytes each.
+inline constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+
+// The file's identifiers; empty when it is missing or unreadable. A file larger than kMaxBytes is
+// left unread and moved aside under a name of its own beside it, with a line in the log; so is
+// one found so at any other step below, which then goes on as without the file.
 QStringList read(const QString &folder, const QString &name);
 
 // Appends the identifiers to the file (made when missing). False when the file could not be

@@ -16,13 +16,10 @@ namespace restorerecords {
 namespace {
 
 constexpr int kPropertiesPerEntry = 10;
-constexpr qint64 kBytesPerValue = 16;
-constexpr qint64 kMinValueBudget = 4096;
 // A backup's texts are a contact's fields: names, addresses, a note. None comes near a megabyte
 // (half a million characters of a note); a longer one did not come from a backup, and each byte of
 // it would be made three times over before the list is taken or refused.
 constexpr quint64 kMaxTextBytes = 1024 * 1024;
-constexpr qint64 kMinByteBudget = 64 * 1024;
 const QString kIdentifier = QStringLiteral("identifier");
 const QString kName = QStringLiteral("name");
 const QString kGID = QStringLiteral("gID");
@@ -34,27 +31,12 @@ bool isText(const QVariant &value)
     return value.typeId() == QMetaType::QString;
 }
 
-// What a list of this size may make. A backup writes each value with its tag, its key and its
-// indentation, and mostly with text of some length: near thirty bytes a value, never much under
-// twenty. A list packed with empty values ("<true/>", seven bytes) would take many times its size
-// once read; so would a binary list whose values refer to one long text many times over (the
-// texts of a backup's list never take more than the list itself). Either is refused before any
-// value is made.
-propertylist::Limits budget(const QByteArray &data)
-{
-    propertylist::Limits limits;
-    limits.values = quint64(qBound<qint64>(kMinValueBudget, data.size() / kBytesPerValue,
-                                           qint64(propertylist::kMaxValues)));
-    limits.valueBytes = kMaxTextBytes;
-    limits.bytes = quint64(std::max(kMinByteBudget, qint64(data.size())));
-    return limits;
-}
-
 std::optional<QVariantList> readList(const QByteArray &data, const QStringList &textKeys,
                                      QString *error)
 {
     QString why;
-    const std::optional<QVariant> value = propertylist::read(data, &why, budget(data));
+    const std::optional<QVariant> value =
+        propertylist::read(data, &why, propertylist::limitsForSize(data.size(), kMaxTextBytes));
     const auto refuse = [error](const QString &reason) -> std::optional<QVariantList> {
         if (error)
             *error = reason;

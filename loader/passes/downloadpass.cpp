@@ -220,8 +220,9 @@ int unpairedLead(const Pairing &pairing)
 }
 
 // The person the pass writes the contact into, and whether it was made for it just now. One the
-// preview found no one for gets a new person without a search; one without e-mail or title is
-// still left to the search, which names it in the log and makes no one.
+// preview found no one for gets a new person without a search; one without e-mail or title, or
+// linked to a damaged record, is still left to the search, which names it in the log and makes no
+// one.
 struct PassPerson
 {
     PersonPtr person;
@@ -231,7 +232,8 @@ struct PassPerson
 PassPerson personFor(const GDataEntryContact &contact, bool knownUnpaired)
 {
     const ABContactEntryView view(contact);
-    if (knownUnpaired && (view.title() || AddressBookTool::matchingEmail(view)))
+    if (knownUnpaired && (view.title() || AddressBookTool::matchingEmail(view)) &&
+        !AddressBookTool::isLinkedToDamagedRecord(view))
         return {AddressBookTool::createPersonWithGoogleID(view.identifier()), true};
     return {AddressBookTool::personForGoogleContact(view)};
 }

@@ -187,6 +187,7 @@ void AddressBook::detachRecords()
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
+    m_clearedDamaged.clear();
     m_edits.clear();
     m_storedChangedUnderEdits.clear();
 }
@@ -337,8 +338,14 @@ bool AddressBook::removeDamagedRecord(const QString &uniqueId)
     if (m_meId == uniqueId)
         m_meId.clear();
     m_deleted.insert(uniqueId);
+    m_clearedDamaged.insert(uniqueId);
     ++m_changes;
     return true;
+}
+
+bool AddressBook::wasClearedAsDamaged(const QString &uniqueId) const
+{
+    return m_db && m_db->wasClearedAsDamaged(uniqueId);
 }
 
 void AddressBook::createMeRecord()
@@ -445,6 +452,11 @@ QList<RecordPtr> AddressBook::recordsMatchingSearchElement(const SearchElement &
 PersonPtr AddressBook::me() const
 {
     return personForUniqueId(m_meId);
+}
+
+bool AddressBook::meIsDamaged() const
+{
+    return !m_meId.isEmpty() && m_damaged.contains(m_meId);
 }
 
 bool AddressBook::setMe(const PersonPtr &person)
@@ -679,6 +691,8 @@ bool AddressBook::save()
     for (const QString &uniqueId : inserted)
         addUpsert(uniqueId);
     changes.deletions = sorted(m_deleted);
+    // A record added again under the same identifier before the save is no longer deleted.
+    changes.clearedDamaged = sorted(m_clearedDamaged & m_deleted);
     JournalEntry &entry = changes.journalEntry;
     entry.time = QDateTime::currentDateTimeUtc();
     entry.processId = m_processId;
@@ -727,6 +741,7 @@ bool AddressBook::save()
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
+    m_clearedDamaged.clear();
     m_edits.clear();
     m_storedChangedUnderEdits.clear();
     emit databaseChanged(
@@ -1007,6 +1022,7 @@ void AddressBook::reloadEverything()
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
+    m_clearedDamaged.clear();
     m_edits.clear();
     m_storedChangedUnderEdits.clear();
     m_indexes.clear();

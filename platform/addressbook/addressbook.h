@@ -79,14 +79,22 @@ public:
     // them.
     QList<DamagedRecord> damagedRecords() const;
     bool isDamagedRecord(const QString &uniqueId) const;
-    // Removes a damaged record, with its picture, at the next save: a deletion like any other.
+    // Removes a damaged record, with its picture, at the next save: a deletion like any other,
+    // except that the book keeps on record that it cleared damage (see wasClearedAsDamaged).
     bool removeDamagedRecord(const QString &uniqueId);
+    // True when the record's deletion was the removal of a damaged record, saved by any program.
+    // Clearing a record nobody could read is no deletion of the person's contact: whatever holds
+    // a copy of it (a Google contact) keeps it, and may be the one copy left that can be read.
+    bool wasClearedAsDamaged(const QString &uniqueId) const;
     // What every book calls with the damaged records it knows: at open, and whenever reading in
     // the saves of other programs changes them.
     static void setDamagedRecordsHandler(std::function<void(const AddressBook &book)> handler);
 
-    // Null when unset or when the record is gone.
+    // Null when unset, when the record is gone, and when it is damaged (see meIsDamaged()).
     PersonPtr me() const;
+    // True when the Me record is set and stored, but damaged: the book has a Me record that
+    // cannot be read, which a program takes for a Me record it may do without, not for none.
+    bool meIsDamaged() const;
     bool setMe(const PersonPtr &person);
 
     // Fails for a record already in a book. Sets the creation date.
@@ -235,6 +243,8 @@ private:
     QSet<QString> m_inserted;
     QSet<QString> m_updated;
     QSet<QString> m_deleted;
+    // Of m_deleted, the damaged records removed.
+    QSet<QString> m_clearedDamaged;
     QHash<QString, PendingEdits> m_edits;
     // Records with unsaved changes here whose stored row another program changed since this one
     // read it (its change was read in but not applied, so as not to lose the change here): at the

@@ -611,4 +611,47 @@ TEST_F(PropertyListFileTest, ArrayWrittenItemByItem_ReadsBackAsTheWholeList)
               QStringList({"list.plist"}));
 }
 
+// A list read from a file that comes from outside takes no more than its bound in bytes, and no
+// more than a list of its size may make, however its values are packed or shared; the file is
+// left as it was.
+TEST_F(PropertyListFileTest, FileFromOutside_IsReadWithinTheBudgetOfItsSize)
+{
+    constexpr qint64 kMaxBytes = 64 * 1024;
+    // One text of 400 bytes, referred to by each item of an array: 1.6 MB of text made from a
+    // list of under 5 KB.
+    const QByteArray shared = bplist({array(QList<quint64>(4000, 1)), ascii(QByteArray(400, 'a'))});
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        const char *why; // empty: read
+    } cases[] = {
+        {"identifiers", xmlPlist("<array><string>A:ABPerson</string></array>"), ""},
+        {"larger than the bound", xmlPlist("<array>" + QByteArray(kMaxBytes, ' ') + "</array>"),
+         "65536 bytes"},
+        {"packed with values",
+         xmlPlist("<array>" + QByteArray("<true/>").repeated(8000) + "</array>"), "values"},
+        {"one text shared many times", shared, "bytes in all"},
+        {"a text longer than a value may be",
+         xmlPlist("<array><string>" + QByteArray(1001, 'a') + "</string></array>"),
+         "longer than 1000 bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.data), c.data.size());
+        file.close();
+        QString error;
+        const std::optional<QVariant> read = propertylist::readFile(path, &error, kMaxBytes, 1000);
+        if (*c.why == '\0') {
+            EXPECT_TRUE(read) << error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(error.contains(QLatin1String(c.why))) << error.toStdString();
+        EXPECT_EQ(QFileInfo(path).size(), c.data.size());
+    }
+}
+
 } // namespace

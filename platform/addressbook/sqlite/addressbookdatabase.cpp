@@ -44,6 +44,7 @@ const char *const kTables[] = {
     "CREATE TABLE IF NOT EXISTS properties (class INTEGER NOT NULL, name TEXT NOT NULL,"
     " type INTEGER NOT NULL, PRIMARY KEY (class, name))",
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS cleared_damaged (uid TEXT PRIMARY KEY)",
 };
 // Records' bodies are read under a length limit of the largest stored form a record may have:
 // SQLite refuses a longer value before it reads any of it, where a body of 200 MB would be read
@@ -116,8 +117,8 @@ StoredRecord tooLargeRow(const SqliteStatement &row)
 }
 
 // The tables above and the journal's: a book that holds them all needs nothing written at open.
-constexpr const char *kTableNames[] = {"schema_version", "records", "images",
-                                       "properties",     "meta",    "changelog"};
+constexpr const char *kTableNames[] = {
+    "schema_version", "records", "images", "properties", "meta", "changelog", "cleared_damaged"};
 
 // A transaction that rolls back unless committed.
 class WriteTransaction
@@ -500,6 +501,16 @@ QByteArray AddressBookDatabase::image(const QString &uniqueId) const
     return {};
 }
 
+bool AddressBookDatabase::wasClearedAsDamaged(const QString &uniqueId) const
+{
+    SqliteStatement query(m_db, "SELECT 1 FROM cleared_damaged WHERE uid = ?1");
+    query.bind(1, uniqueId);
+    if (query.next())
+        return true;
+    checked(query);
+    return false;
+}
+
 QString AddressBookDatabase::meId() const
 {
     SqliteStatement query(m_db, "SELECT value FROM meta WHERE key = ?1");
@@ -620,6 +631,13 @@ bool AddressBookDatabase::writeRecords(const StoredChanges &changes, bool others
         if (!statement.run())
             return false;
     }
+    SqliteStatement clear(*m_statements, "INSERT OR IGNORE INTO cleared_damaged (uid) VALUES (?1)");
+    for (const QString &uniqueId : changes.clearedDamaged) {
+        clear.reset();
+        clear.bind(1, uniqueId);
+        if (!clear.run())
+            return false;
+    }
     if (changes.meId) {
         SqliteStatement me(*m_statements,
                            "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
@@ -660,7 +678,8 @@ std::optional<qint64> AddressBookDatabase::restoreArchive(const QString &archive
     if (!attachArchive(archivePath))
         return std::nullopt;
     std::optional<qint64> sequence;
-    if (archiveIsWhole(archivePath)) {
+    QHash<QString, RecordClass> readable;
+    if (archiveIsWhole(archivePath, &readable)) {
         WriteTransaction transaction(*m_statements);
         if (transaction.isOpen() && copyArchiveTables()) {
             sequence = m_journal.append(entry);
@@ -678,19 +697,9 @@ AddressBookDatabase::archiveRecords(const QString &archivePath)
     if (!attachArchive(archivePath))
         return std::nullopt;
     std::optional<QHash<QString, RecordClass>> records;
-    if (archiveIsWhole(archivePath)) {
-        SqliteStatement query(m_db, "SELECT uid, kind FROM archive.records");
-        QHash<QString, RecordClass> read;
-        while (query.next())
-            read.insert(query.text(0), query.integer(1) == StoredRecord::Person
-                                           ? RecordClass::Person
-                                           : RecordClass::Group);
-        if (query.failed())
-            fail(QStringLiteral("%1 cannot be restored: its records cannot be read")
-                     .arg(archivePath));
-        else
-            records = std::move(read);
-    }
+    QHash<QString, RecordClass> readable;
+    if (archiveIsWhole(archivePath, &readable))
+        records = std::move(readable);
     exec("DETACH DATABASE archive");
     return records;
 }
@@ -720,11 +729,15 @@ bool AddressBookDatabase::copyArchiveTables()
                 " SELECT rowid, uid, kind, body FROM archive.records") &&
            exec("INSERT INTO main.images (uid, data) SELECT uid, data FROM archive.images") &&
            exec("INSERT INTO main.meta (key, value) SELECT key, value FROM archive.meta") &&
+           // A record the backup brings back is the person's again, to delete as any other.
+           exec(
+               "DELETE FROM main.cleared_damaged WHERE uid IN (SELECT uid FROM archive.records)") &&
            exec("INSERT OR IGNORE INTO main.properties (class, name, type)"
                 " SELECT class, name, type FROM archive.properties");
 }
 
-bool AddressBookDatabase::archiveIsWhole(const QString &archivePath)
+bool AddressBookDatabase::archiveIsWhole(const QString &archivePath,
+                                         QHash<QString, RecordClass> *readable)
 {
     // The whole file is checked before anything of the book is replaced: a copy that fails half
     // way, or a book made of what could be read, would lose the rest of the user's records.
@@ -757,7 +770,7 @@ bool AddressBookDatabase::archiveIsWhole(const QString &archivePath)
                 archivePath,
                 QStringLiteral("it was written by a newer version of the address book")));
     }
-    if (!archiveRecordsAreReadable(archivePath))
+    if (!readArchiveRecords(archivePath, readable))
         return false;
     SqliteStatement orphan(m_db, "SELECT uid FROM archive.images"
                                  " WHERE uid NOT IN (SELECT uid FROM archive.records) LIMIT 1");
@@ -770,26 +783,37 @@ bool AddressBookDatabase::archiveIsWhole(const QString &archivePath)
     return true;
 }
 
-bool AddressBookDatabase::archiveRecordsAreReadable(const QString &archivePath)
+bool AddressBookDatabase::readArchiveRecords(const QString &archivePath,
+                                             QHash<QString, RecordClass> *readable)
 {
-    // Every record must decode: a backup with one damaged record would leave a book that cannot
-    // be read whole.
-    const LengthLimit limit(m_db);
-    SqliteStatement query(m_db, "SELECT uid, kind, body FROM archive.records");
-    QByteArrayView body;
+    // A damaged record is restored as it is stored, as the book keeps it: a backup of a book with
+    // one damaged record must bring back every other. Only an archive none of whose records can
+    // be read is refused, since it would leave a book that holds nothing the person can see. A
+    // body larger than any record is told by its length, without reading it.
+    SqliteStatement query(m_db, "SELECT uid, kind, CASE WHEN length(body) <= ?1 THEN body END"
+                                " FROM archive.records");
+    query.bind(1, RecordCodec::kMaxStoredBytes);
+    qint64 damaged = 0;
     while (query.next()) {
-        const StoredRecord stored = storedRow(query, &body);
-        if (!stored.unread.isEmpty() || !StoredRecord::isKnownKind(stored.kind) ||
-            !RecordCodec::isReadable(body, stored.kind != StoredRecord::Person)) {
-            fail(QStringLiteral("%1 cannot be restored: its record %2 cannot be read;"
-                                " nothing was restored")
-                     .arg(archivePath, query.text(0)));
-            return false;
+        const int kind = int(query.integer(1));
+        if (query.type(2) != SQLITE_BLOB || !StoredRecord::isKnownKind(kind) ||
+            !RecordCodec::isReadable(query.blobView(2), kind != StoredRecord::Person)) {
+            qWarning("address book: %s: its record %s cannot be read and is restored as it is"
+                     " stored",
+                     qPrintable(archivePath), qPrintable(query.text(0)));
+            ++damaged;
+            continue;
         }
+        readable->insert(query.text(0),
+                         kind == StoredRecord::Person ? RecordClass::Person : RecordClass::Group);
     }
     if (query.failed())
         return fail(QStringLiteral("%1 cannot be restored: its records cannot be read;"
                                    " nothing was restored")
+                        .arg(archivePath));
+    if (damaged > 0 && readable->isEmpty())
+        return fail(QStringLiteral("%1 cannot be restored: every one of its records is"
+                                   " damaged and cannot be read; nothing was restored")
                         .arg(archivePath));
     return true;
 }

@@ -61,6 +61,9 @@ struct StoredChanges
     // Empty data removes the picture.
     QHash<QString, QByteArray> images;
     std::optional<QString> meId;
+    // Deletions that cleared a damaged record (AddressBook::removeDamagedRecord), kept on record
+    // for good (see AddressBookDatabase::wasClearedAsDamaged).
+    QStringList clearedDamaged;
     JournalEntry journalEntry;
     // The journal position up to which the writer has read in every other program's saves; its
     // own saves are told apart by the entry's sender token.
@@ -125,6 +128,8 @@ public:
     QSet<QString> imageOwners() const;
     QByteArray image(const QString &uniqueId) const;
     QString meId() const;
+    // True when the record was deleted as a damaged record, and no restore brought it back since.
+    bool wasClearedAsDamaged(const QString &uniqueId) const;
     QHash<QString, PropertyType> customProperties(RecordClass recordClass) const;
     bool addCustomProperty(RecordClass recordClass, const QString &name, PropertyType type);
 
@@ -135,12 +140,13 @@ public:
 
     bool exportArchive(const QString &archivePath);
     // Replaces every record, picture and the Me record with the archive's, keeps the custom
-    // properties of both, and journals the change. Nothing changes when the archive is not whole
-    // (see archiveIsWhole); errorString() then says why.
+    // properties of both, and journals the change. A damaged record of the archive comes back as
+    // it is stored. Nothing changes when the archive is not whole (see archiveIsWhole);
+    // errorString() then says why.
     std::optional<qint64> restoreArchive(const QString &archivePath, const JournalEntry &entry);
-    // The records a restore of the archive would bring, by identifier with their class, read
-    // without writing anything; nullopt for an archive the restore refuses (errorString() says
-    // why).
+    // The records a restore of the archive would bring that can be read, by identifier with
+    // their class, read without writing anything; nullopt for an archive the restore refuses
+    // (errorString() says why).
     std::optional<QHash<QString, RecordClass>> archiveRecords(const QString &archivePath);
 
     // Off: a commit is not flushed to the disk by itself. The log is then flushed at each
@@ -173,12 +179,13 @@ private:
     bool createTables(bool fresh);
     bool writeRecords(const StoredChanges &changes, bool othersSaved, QStringList &vanished);
     // The attached archive as a whole: intact, an address book of our schema or an older one,
-    // every record readable and every picture a record's.
-    bool archiveIsWhole(const QString &archivePath);
+    // some record readable and every picture a record's. *readable: its records that can be read,
+    // by identifier with their class; the others are named in the log.
+    bool archiveIsWhole(const QString &archivePath, QHash<QString, RecordClass> *readable);
     // Attaches the file as "archive"; false, with errorString() saying why, when it is no file or
     // no SQLite database.
     bool attachArchive(const QString &archivePath);
-    bool archiveRecordsAreReadable(const QString &archivePath);
+    bool readArchiveRecords(const QString &archivePath, QHash<QString, RecordClass> *readable);
     bool copyArchiveTables();
 
     QString m_path;

@@ -15,6 +15,7 @@
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "tests/platform/addressbook/storedrows.h"
 #include "tests/support/logcapture.h"
 
 #include <QTimeZone>
@@ -175,6 +176,43 @@ TEST_F(GoogleMatchingTest, Contact_WithNeitherEmailNorTitleIsSkippedWithALine)
                            "Email or Tite: contact g-bare",
                            "[AddressBookTool personForGoogleContact:] Google contact w/o Email or "
                            "Tite: g-bare"}));
+}
+
+// A contact whose own record cannot be read is never given another person: not one found by its
+// e-mail address or name, not a new one. Either would stand beside the record as a second copy
+// once the record is restored from a backup.
+TEST_F(GoogleMatchingTest, Contact_LinkedToADamagedRecordIsLeftOutAndNamed)
+{
+    const PersonPtr linked = addPerson("Dana", "Damaged", {"dana@x.org"});
+    addPerson("Dana", "Damaged", {"dana@x.org"});
+    const QString damagedId = linked->uniqueId();
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_TRUE(storedrows::runSql(
+        AddressBook::databasePath(),
+        QStringLiteral("UPDATE records SET body = randomblob(300) WHERE uid = '%1'")
+            .arg(damagedId)));
+    AddressBook::closeShared();
+    ASSERT_TRUE(AddressBook::shared()->isDamagedRecord(damagedId));
+
+    const struct
+    {
+        const char *label;
+        FakeGoogleContact entry;
+    } cases[] = {
+        {"a namesake with its e-mail", contact("g-twin", "Dana Damaged", {"dana@x.org"})},
+        {"nobody else", contact("g-alone", "Una Known", {"una@x.org"})},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.label);
+        c.entry.properties = {{kContactExtended, {{"aID", damagedId}}}};
+        LogCapture::setLevel(1);
+        LogCapture log;
+        const int count = personCount();
+        EXPECT_EQ(existingABPersonForGoogleContact(c.entry), nullptr);
+        EXPECT_EQ(personForGoogleContact(c.entry), nullptr);
+        EXPECT_EQ(personCount(), count);
+        EXPECT_EQ(log.lines().filter(damagedId).size(), 2) << log.lines().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(GoogleMatchingTest, Contact_UnknownEmailWithoutTitleMakesALinkedPerson)

@@ -8,6 +8,7 @@
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "tests/platform/addressbook/storedrows.h"
 #include "tests/support/app/mainprogramtest.h"
 #include "tests/support/scriptedfilechooser.h"
 
@@ -228,6 +229,43 @@ TEST_F(ArchivesTest, ARoundTripBringsBackTheWholeBookAndStopsTheAutomaticPush)
     ASSERT_GE(alert, 0) << messages.join('|').toStdString();
     EXPECT_EQ(prompter.shown().at(alert).prompt.informativeText, archivetexts::restoredAlertSmall);
     EXPECT_EQ(messages.back(), "The address book has been restored.");
+}
+
+// Back Up and Restore with a damaged record in the book: the backup holds its row byte for byte,
+// and the restore brings back the sound records and the damaged one as it was stored.
+TEST_F(ArchivesTest, ADamagedRecordGoesThroughBackUpAndRestoreAsItIsStored)
+{
+    const QString cards =
+        writeFile("cards.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n"
+                               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ray;Bob;;;\r\nEND:VCARD\r\n");
+    const ToolResult imported = abtool({"import", cards});
+    ASSERT_EQ(imported.exitCode, 0);
+    const QString damaged = imported.out.split('\n').at(1);
+    ASSERT_TRUE(storedrows::runSql(
+        AddressBook::databasePath(),
+        QStringLiteral("UPDATE records SET body = randomblob(300) WHERE uid = '%1'").arg(damaged)));
+    const QString stored = storedrows::row(AddressBook::databasePath(), damaged);
+    AddressBook &book = *AddressBook::shared();
+    readExternalChanges();
+    ASSERT_TRUE(book.isDamagedRecord(damaged));
+    const QStringList sound = names(book);
+    ASSERT_TRUE(sound.contains("Ann"));
+
+    const QString archive = path("book.sqlite");
+    backUpTo(archive);
+    ASSERT_TRUE(QFileInfo(archive).isFile()) << promptMessages().join('|').toStdString();
+    EXPECT_EQ(storedrows::row(archive, damaged), stored);
+
+    ASSERT_EQ(abtool({"delete", damaged}).exitCode, 0);
+    ASSERT_EQ(abtool({"delete", imported.out.split('\n').at(0)}).exitCode, 0);
+    readExternalChanges();
+    restoreFrom(archive);
+
+    EXPECT_EQ(prompter.messages().back(), archivetexts::restoreDone)
+        << promptMessages().join('|').toStdString();
+    EXPECT_EQ(names(book), sound);
+    EXPECT_TRUE(book.isDamagedRecord(damaged));
+    EXPECT_EQ(storedrows::row(AddressBook::databasePath(), damaged), stored);
 }
 
 // A restore stops the push for real: the switch goes off and the agent, which pushes by its own

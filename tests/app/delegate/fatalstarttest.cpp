@@ -1,9 +1,11 @@
 #include "app/apptexts.h"
 #include "app/bundleinfo.h"
 #include "foundation/programfolder.h"
+#include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
 #include "platform/store/persistentstore.h"
+#include "tests/platform/addressbook/storedrows.h"
 #include "tests/support/app/mainprogramtest.h"
 
 #include <QDir>
@@ -35,6 +37,25 @@ TEST_F(FatalStartTest, WithoutAMeRecordNothingUnderItsFolderIsMade)
     EXPECT_FALSE(startProgram());
     expectOneFatalAlert(apptexts::noMeRecord);
     EXPECT_FALSE(QFileInfo::exists(library()));
+}
+
+// A Me record that is set but cannot be read is no missing one: the program starts, and the
+// changes of the book are handled as with a Me record, with no alert asking for one.
+TEST_F(FatalStartTest, ADamagedMeRecordDoesNotKeepTheProgramFromStarting)
+{
+    const QString meId = AddressBook::shared()->me()->uniqueId();
+    AddressBook::closeShared();
+    ASSERT_TRUE(storedrows::runSql(
+        AddressBook::databasePath(),
+        QStringLiteral("UPDATE records SET body = randomblob(400) WHERE uid = '%1'").arg(meId)));
+    ASSERT_TRUE(AddressBook::shared()->meIsDamaged());
+
+    ASSERT_TRUE(startProgram()) << promptMessages().join("; ").toStdString();
+    delegate->googlePushManager({{kABUpdatedRecords, QStringList{meId}}});
+    EXPECT_FALSE(promptMessages().contains(apptexts::noMeRecord))
+        << promptMessages().join("; ").toStdString();
+    EXPECT_EQ(terminations, 0);
+    EXPECT_TRUE(lines().join(u'\n').contains(meId));
 }
 
 TEST_F(FatalStartTest, WithoutTheAddressBookTool)

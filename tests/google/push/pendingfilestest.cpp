@@ -1,4 +1,5 @@
 #include "google/push/pendingfiles.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/nearlyfullfolder.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -28,6 +31,42 @@ TEST(PendingFiles, Append_OneCarriageReturnBetweenIdentifiersNoneAfterTheLast)
     ASSERT_TRUE(pendingfiles::append(dir.path(), "New", {"C"}));
     EXPECT_EQ(bytesOf(QDir(dir.path()).filePath("New")), QByteArray("A\rB\rC"));
     EXPECT_EQ(pendingfiles::read(dir.path(), "New"), QStringList({"A", "B", "C"}));
+}
+
+// A file larger than any pending file of ours is neither read whole nor written over: it is moved
+// aside whole under a name of its own, with a line in the log, and the pending work goes on in a
+// new file.
+TEST(PendingFiles, AFileBeyondTheBoundIsMovedAsideWholeAndWorkGoesOn)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("New");
+    const QByteArray huge = QByteArray("A\r").repeated(pendingfiles::kMaxBytes / 2 + 1);
+    const struct
+    {
+        const char *label;
+        std::function<void()> step;
+        QStringList left;
+    } cases[] = {
+        {"read", [&] { EXPECT_TRUE(pendingfiles::read(dir.path(), "New").isEmpty()); }, {}},
+        {"append", [&] { EXPECT_TRUE(pendingfiles::append(dir.path(), "New", {"B"})); }, {"B"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(QDir(dir.path()).filePath(name));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(huge), huge.size());
+        }
+        const LogCapture log;
+        c.step();
+        EXPECT_EQ(pendingfiles::read(dir.path(), "New"), c.left);
+        const QStringList aside = QDir(dir.path()).entryList({"New (too large)*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << QDir(dir.path()).entryList().join(", ").toStdString();
+        EXPECT_EQ(bytesOf(QDir(dir.path()).filePath(aside.front())), huge);
+        EXPECT_EQ(log.lines().filter(path).size(), 1) << log.lines().join('\n').toStdString();
+    }
 }
 
 TEST(PendingFiles, AFileIsTheUsersAloneWhateverTheUmask)

@@ -21,6 +21,7 @@
 #include "platform/defaults/userdefaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,4 +243,31 @@ TEST_F(StartupAnalyzerTest, PushOffOrNothingChanged_SendsNothingAndClearsTheStar
             << serverContactTitles().join(' ').toStdString();
         EXPECT_FALSE(defaults.boolForKey(googlekeys::startMode));
     }
+}
+
+// A restart list that is no list of the book's identifiers is left on disk unread, with a line in
+// the log: what it holds is taken for no record, so nothing is deleted for it.
+TEST_F(StartupAnalyzerTest, ARestartListBeyondItsBudgetIsLeftUnreadAndDeletesNothing)
+{
+    addPerson("Anna", "Smith");
+    quitMainProgram();
+    const PersonPtr clara = addPerson("Clara", "Jensen");
+    ASSERT_TRUE(AddressBook::shared()->save());
+    const QString restart = QDir(folders.path()).filePath("restart/ABContacts");
+    const QString stranger(2000, u'X');
+    writeRestartList("ABContacts", {stranger});
+    const QByteArray before = [&] {
+        QFile file(restart);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    GoogleABAutoUpdate push; // with no engine, what it would push is kept for later
+    push.startupAnalyzer();
+    EXPECT_TRUE(pending(pushkeys::kDeleteFile).isEmpty())
+        << pending(pushkeys::kDeleteFile).join(' ').size();
+    EXPECT_TRUE(pending(pushkeys::kNewFile).contains(clara->uniqueId()));
+    EXPECT_EQ(lines().filter(restart).size(), 1) << lines().join('\n').toStdString();
+    QFile file(restart);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }

@@ -245,8 +245,9 @@ TEST_F(AddressBookFaultsTest, ARestoreChecksEveryRecordBeforeItChangesTheBook)
     ASSERT_TRUE(book->save());
     const QString archive = m_dir.filePath(QStringLiteral("book.backup"));
     ASSERT_TRUE(book->exportArchive(archive));
-    ASSERT_TRUE(runSql(archive, "UPDATE records SET body = x'0102' WHERE rowid ="
-                                " (SELECT MAX(rowid) FROM records)"));
+    // A damaged record alone is restored as it is stored; an archive of damaged records only would
+    // leave a book of nothing the person can see.
+    ASSERT_TRUE(runSql(archive, "UPDATE records SET body = x'0102'"));
     addPeople(*book, 5);
     ASSERT_TRUE(book->save());
     QSignalSpy changed(book.get(), &AddressBook::databaseChanged);

@@ -1,4 +1,6 @@
 #include "addressbookfixture.h"
+#include "recorddamages.h"
+#include "storedrows.h"
 
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/person.h"
@@ -97,14 +99,13 @@ TEST_F(ArchiveRestoreTest, ABrokenOrForeignArchiveIsRefusedAndNothingChanges)
              return archive;
          },
          "newer version"},
-        {"damaged record",
+        {"every record damaged",
          [&] {
              const QString archive = backupOfThree();
-             EXPECT_TRUE(runSql(archive, "UPDATE records SET body = x'0102' WHERE rowid ="
-                                         " (SELECT MAX(rowid) FROM records)"));
+             EXPECT_TRUE(runSql(archive, "UPDATE records SET body = x'0102'"));
              return archive;
          },
-         "cannot be read"},
+         "every one of its records is damaged"},
         {"picture of no record",
          [&] {
              const QString archive = backupOfThree();
@@ -170,4 +171,52 @@ TEST_F(ArchiveRestoreTest, ASoundArchiveReplacesTheBookForEveryProgram)
     for (const PersonPtr &person : other->people())
         pictured += person->imageData() == QByteArray("picture bytes");
     EXPECT_EQ(pictured, 1);
+}
+
+// A damaged record goes into a backup byte for byte, and a restore of that backup brings back
+// every sound record and the damaged one exactly as it was stored; nothing of either fails.
+TEST_F(ArchiveRestoreTest, ADamagedRecordIsBackedUpAndRestoredAsItIsStored)
+{
+    for (const recorddamages::Damage &damage : recorddamages::kDamages) {
+        SCOPED_TRACE(damage.label);
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(databasePath() + suffix);
+        QString damagedId;
+        {
+            auto book = openBook(100);
+            for (const char *name : {"Ann", "Bob", "Cy"})
+                damagedId = addPerson(*book, QString::fromLatin1(name))->uniqueId();
+            ASSERT_TRUE(book->save());
+        }
+        ASSERT_TRUE(storedrows::runSql(databasePath(), damage.sql.arg(damagedId)));
+        const QString stored = storedrows::row(databasePath(), damagedId);
+        const QString archive = path("with-damage.backup");
+        QFile::remove(archive);
+
+        auto book = openBook(100);
+        ASSERT_TRUE(book->isDamagedRecord(damagedId));
+        const QStringList sound = firstNames(*book);
+        ASSERT_TRUE(book->exportArchive(archive));
+        EXPECT_EQ(storedrows::row(archive, damagedId), stored);
+
+        // What the restore replaces: a sound person removed, another added, the damaged one
+        // cleared.
+        book->removeRecord(book->people().back());
+        addPerson(*book, QStringLiteral("Later"));
+        ASSERT_TRUE(book->removeDamagedRecord(damagedId));
+        ASSERT_TRUE(book->save());
+        EXPECT_TRUE(book->wasClearedAsDamaged(damagedId));
+
+        ASSERT_TRUE(book->restoreArchive(archive)) << book->errorString().toStdString();
+        EXPECT_EQ(firstNames(*book), sound);
+        EXPECT_TRUE(book->isDamagedRecord(damagedId));
+        // Back in the book, it is the person's to delete again as any other record.
+        EXPECT_FALSE(book->wasClearedAsDamaged(damagedId));
+        book.reset();
+        EXPECT_EQ(storedrows::row(databasePath(), damagedId), stored);
+        auto reopened = openBook(300);
+        EXPECT_EQ(firstNames(*reopened), sound);
+        ASSERT_EQ(reopened->damagedRecords().size(), 1);
+        EXPECT_EQ(reopened->damagedRecords().front().uniqueId, damagedId);
+    }
 }

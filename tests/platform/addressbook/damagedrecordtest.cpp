@@ -1,4 +1,5 @@
 #include "addressbookfixture.h"
+#include "recorddamages.h"
 #include "storedrows.h"
 
 #include "platform/addressbook/abconstants.h"
@@ -11,33 +12,9 @@
 
 namespace {
 
+using recorddamages::Damage;
+using recorddamages::kDamages;
 using storedrows::runSql;
-
-// The ways a record's row was found damaged while SQLite's own check of the file passes.
-struct Damage
-{
-    const char *label;
-    // %1: the record's identifier.
-    QString sql;
-    int kind;
-    QString reason;
-};
-
-const Damage kDamages[] = {
-    {"random bytes", "UPDATE records SET body = randomblob(700) WHERE uid = '%1'", 0,
-     "damaged or cut short"},
-    {"empty", "UPDATE records SET body = x'' WHERE uid = '%1'", 0, "is empty"},
-    {"cut short", "UPDATE records SET body = substr(body, 1, length(body) - 9) WHERE uid = '%1'", 0,
-     "damaged or cut short"},
-    {"text", "UPDATE records SET body = 'BEGIN:VCARD' WHERE uid = '%1'", 0,
-     "stored as text, not as a record"},
-    {"unknown kind", "UPDATE records SET kind = 7 WHERE uid = '%1'", 7, "unknown kind 7"},
-    {"larger than any record",
-     QStringLiteral("UPDATE records SET body = zeroblob(%1) WHERE uid = '%2'")
-         .arg(RecordCodec::kMaxStoredBytes + 1)
-         .arg(QStringLiteral("%1")),
-     0, "larger than any record can be"},
-};
 
 class DamagedRecordTest : public AddressBookFixture
 {
@@ -162,6 +139,7 @@ TEST_F(DamagedRecordTest, DamageAndRemovalSavedElsewhereAreReadIn)
         }
         reader->checkForExternalChanges();
         EXPECT_FALSE(reader->isDamagedRecord(damagedId));
+        EXPECT_TRUE(reader->wasClearedAsDamaged(damagedId));
         EXPECT_EQ(told, (QStringList{damagedId, QString()}));
         EXPECT_TRUE(storedrows::row(databasePath(), damagedId).isEmpty());
         EXPECT_FALSE(reader->groupForUniqueId(m_groupId)->memberIds().contains(damagedId));
