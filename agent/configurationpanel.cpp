@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 
 AutoABGroupsModel::AutoABGroupsModel(StatusAppDelegate *delegate, QObject *parent)
-    : QAbstractTableModel(parent), m_delegate(delegate)
-{
-}
+    : QAbstractTableModel(parent)
+    , m_delegate(delegate)
+{}
 
 void AutoABGroupsModel::reload()
 {
@@ -87,7 +87,9 @@ QVariant AutoABGroupsModel::headerData(int section, Qt::Orientation orientation,
 }
 
 ConfigurationPanel::ConfigurationPanel(StatusAppDelegate *delegate)
-    : QWidget(nullptr, Qt::Tool), m_delegate(delegate), m_model(new AutoABGroupsModel(delegate, this))
+    : QWidget(nullptr, Qt::Tool)
+    , m_delegate(delegate)
+    , m_model(new AutoABGroupsModel(delegate, this))
 {
     setWindowTitle(tr("Agent Tolvane Configuration"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -102,9 +104,8 @@ ConfigurationPanel::ConfigurationPanel(StatusAppDelegate *delegate)
         m_modes->addButton(button, mode++);
         modeLayout->addWidget(button);
     }
-    connect(m_modes, &QButtonGroup::idClicked, this, [](int id) {
-        UserDefaults::standard().setInteger(id, pushkeys::autoABPushMode);
-    });
+    connect(m_modes, &QButtonGroup::idClicked, this,
+            [](int id) { UserDefaults::standard().setInteger(id, pushkeys::autoABPushMode); });
     layout->addWidget(modeBox);
 
     auto *proxy = new QSortFilterProxyModel(this);
@@ -123,13 +124,14 @@ ConfigurationPanel::ConfigurationPanel(StatusAppDelegate *delegate)
     layout->addWidget(m_table, 1);
 
     layout->addWidget(addOption(tr("Only the ticked groups"), agentkeys::autoABUsesSelectedGroups));
-    layout->addWidget(addOption(tr("Include new groups"),
-                                agentkeys::autoABSelectedGroupsIncludeNewGroups));
+    layout->addWidget(
+        addOption(tr("Include new groups"), agentkeys::autoABSelectedGroupsIncludeNewGroups));
     layout->addWidget(addOption(tr("Include nested groups"),
                                 QStringLiteral("autoABSelectedGroupsIncludeNestedGroups")));
     layout->addWidget(addOption(tr("Include contacts without a group"),
                                 pushkeys::autoABUsesContactsWithoutGroups));
-    layout->addWidget(addOption(tr("Keep Google group memberships strict"), pushkeys::autoABStrict));
+    layout->addWidget(
+        addOption(tr("Keep Google group memberships strict"), pushkeys::autoABStrict));
     layout->addWidget(addOption(tr("Check for Internet access every 5 seconds"),
                                 agentkeys::tolvaneAgentDoesPoll));
 
