@@ -1,16 +1,20 @@
-// A data loader update of a job title leaves on the server every value the book did not change,
-// also those whose type or service the book has no label for: each goes back with its value, its
-// type and its protocol as Google holds them.
+// A data loader update or a push of a job title leaves on the server every value the book did not
+// change, also those whose type or service the book has no label for: each goes back with its
+// value, its type and its protocol as Google holds them.
 
 #include "tests/support/google/untouchedaddressroad.h"
 
 #include "google/download/downloadkeys.h"
+#include "google/engine/googlekeys.h"
+#include "google/push/googleabautoupdate.h"
+#include "google/push/pushkeys.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "tests/support/google/downloadroad.h"
 
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -88,10 +92,12 @@ protected:
         QString resourceName;
     };
 
-    // One contact per value, with a job title to change.
-    std::vector<SeededValue> seedValues()
+    // One contact per value, downloaded into the book, whose job title is then changed there;
+    // the people changed, none when a step failed.
+    QStringList seedDownloadAndChange()
     {
-        std::vector<SeededValue> contacts;
+        // The book labels every handle of the five services as work, whatever Google's type.
+        UserDefaults::standard().setInteger(0, googlekeys::abUpdateIMUseHome);
         int number = 0;
         for (const UnmappedValue &value : kUnmappedValues) {
             const QJsonObject person{
@@ -103,18 +109,45 @@ protected:
                 {QLatin1String(value.field), value.values}};
             contacts.push_back({&value, server.seedPerson(kUser, person)});
         }
-        return contacts;
+        refetch();
+        if (!downloadroad::downloadIntoAddressBook(*engine))
+            return {};
+        return changeJobTitles();
     }
+
+    // Fails the test with a line for each contact whose values are no longer as seeded, or
+    // whose job title did not reach the server.
+    void expectValuesAsSeeded()
+    {
+        QStringList found;
+        for (const SeededValue &contact : contacts) {
+            const QJsonObject person = server.peopleJson(kUser, contact.resourceName);
+            QJsonArray expected;
+            for (const QJsonValue &value : contact.source->values)
+                expected.append(shownKeys(value.toObject()));
+            QJsonArray held;
+            for (const QJsonValue &value :
+                 person.value(QLatin1String(contact.source->field)).toArray())
+                held.append(shownKeys(value.toObject()));
+            const QString what = QString::fromUtf8(contact.source->what);
+            if (held != expected)
+                found << what + QStringLiteral(": ") + described(expected) +
+                             QStringLiteral(" became ") + described(held);
+            const QJsonObject organization =
+                person.value("organizations").toArray().at(0).toObject();
+            if (organization.value("title").toString() != kChangedJob)
+                found << what + QStringLiteral(": the job title did not reach the server");
+        }
+        EXPECT_TRUE(found.isEmpty()) << found.size() << " differences:\n"
+                                     << found.join(u'\n').toStdString();
+    }
+
+    std::vector<SeededValue> contacts;
 };
 
-TEST_P(UnmappedValuesUpdateTest, AJobTitleUpdateKeepsEveryValueAsGoogleHasIt)
+TEST_P(UnmappedValuesUpdateTest, AJobTitleUpdateOfTheDataLoaderKeepsEveryValueAsGoogleHasIt)
 {
-    // The book labels every handle of the five services as work, whatever Google's type.
-    UserDefaults::standard().setInteger(0, googlekeys::abUpdateIMUseHome);
-    const std::vector<SeededValue> contacts = seedValues();
-    refetch();
-    ASSERT_TRUE(downloadroad::downloadIntoAddressBook(*engine));
-    const QStringList changed = changeJobTitles();
+    const QStringList changed = seedDownloadAndChange();
     ASSERT_EQ(changed.size(), qsizetype(contacts.size()));
     QList<PersonPtr> people;
     for (const QString &id : changed)
@@ -122,25 +155,30 @@ TEST_P(UnmappedValuesUpdateTest, AJobTitleUpdateKeepsEveryValueAsGoogleHasIt)
 
     ASSERT_TRUE(sendContactActions(engine->buildBatchArrayForABContactArray(people)));
 
-    QStringList found;
-    for (const SeededValue &contact : contacts) {
-        const QJsonObject person = server.peopleJson(kUser, contact.resourceName);
-        QJsonArray expected;
-        for (const QJsonValue &value : contact.source->values)
-            expected.append(shownKeys(value.toObject()));
-        QJsonArray held;
-        for (const QJsonValue &value : person.value(QLatin1String(contact.source->field)).toArray())
-            held.append(shownKeys(value.toObject()));
-        if (held != expected)
-            found << QString::fromUtf8(contact.source->what) + QStringLiteral(": ") +
-                         described(expected) + QStringLiteral(" became ") + described(held);
-        const QJsonObject organization = person.value("organizations").toArray().at(0).toObject();
-        if (organization.value("title").toString() != kChangedJob)
-            found << QString::fromUtf8(contact.source->what) +
-                         QStringLiteral(": the job title did not reach the server");
-    }
-    EXPECT_TRUE(found.isEmpty()) << found.size() << " differences:\n"
-                                 << found.join(u'\n').toStdString();
+    expectValuesAsSeeded();
+}
+
+TEST_P(UnmappedValuesUpdateTest, AJobTitlePushedKeepsEveryValueAsGoogleHasIt)
+{
+    const QStringList changed = seedDownloadAndChange();
+    ASSERT_EQ(changed.size(), qsizetype(contacts.size()));
+    QTemporaryDir folder;
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setString(folder.path(), googlekeys::pendingFolderPath);
+    defaults.setString(folder.path(), pushkeys::pendingArchiveFolderPath);
+    GoogleABAutoUpdate push;
+    push.setGoogleTool(engine.get());
+    int ended = 0;
+    QStringList failures;
+    QObject::connect(&push, &GoogleABAutoUpdate::pushEnded, [&] { ++ended; });
+    QObject::connect(&push, &GoogleABAutoUpdate::pushFailed,
+                     [&](const QString &reason) { failures << reason; });
+
+    push.autoABUpdateNew({}, changed, {});
+    ASSERT_TRUE(runUntil([&] { return ended == 1; }, 60000));
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+
+    expectValuesAsSeeded();
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, UnmappedValuesUpdateTest,
