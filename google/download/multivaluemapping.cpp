@@ -82,7 +82,9 @@ std::optional<QString> labelForRel(const std::optional<QString> &rel, const auto
     return std::nullopt;
 }
 
-QString emailLabel(const GDataEmail &email)
+} // namespace
+
+QString abEmailLabelOf(const GDataEmail &email)
 {
     if (email.label) {
         const QString label = email.label->toLower();
@@ -99,7 +101,7 @@ QString emailLabel(const GDataEmail &email)
     return kABOtherLabel;
 }
 
-QString phoneLabel(const GDataPhoneNumber &phone)
+QString abPhoneLabelOf(const GDataPhoneNumber &phone)
 {
     if (!phone.label)
         return labelForRel(phone.rel, kPhoneRels).value_or(kABPhoneMainLabel);
@@ -116,8 +118,6 @@ QString phoneLabel(const GDataPhoneNumber &phone)
         return kABPhoneMobileLabel;
     return *phone.label;
 }
-
-} // namespace
 
 std::optional<QString> abAddressLabelOf(const GDataPostalAddress &address)
 {
@@ -223,7 +223,7 @@ void googlizeEmailsFor(const PersonPtr &person, const GDataEntryContact &contact
 {
     replaceValues(
         person, kABEmailProperty, PropertyType::MultiString, contact.emailAddresses(),
-        [](const GDataEmail &email) { return std::optional<QString>(emailLabel(email)); },
+        [](const GDataEmail &email) { return std::optional<QString>(abEmailLabelOf(email)); },
         [](const GDataEmail &email) { return QVariant(email.address); });
 }
 
@@ -231,7 +231,7 @@ void googlizePhonesFor(const PersonPtr &person, const GDataEntryContact &contact
 {
     replaceValues(
         person, kABPhoneProperty, PropertyType::MultiString, contact.phoneNumbers(),
-        [](const GDataPhoneNumber &phone) { return std::optional<QString>(phoneLabel(phone)); },
+        [](const GDataPhoneNumber &phone) { return std::optional<QString>(abPhoneLabelOf(phone)); },
         [](const GDataPhoneNumber &phone) { return QVariant(phone.stringValue); });
 }
 
@@ -264,6 +264,19 @@ void googlizeIMsFor(const PersonPtr &person, const GDataEntryContact &contact)
                         im.address))
             addHandle(person, kABOtherInstantProperty, im, service);
     }
+}
+
+const QString &abIMPropertyOf(const GDataIM &im)
+{
+    const QString *property = servicePropertyFor(im.protocol);
+    return property ? *property : kABOtherInstantProperty;
+}
+
+QString abIMLabelOf(const GDataIM &im)
+{
+    if (servicePropertyFor(im.protocol))
+        return imLabel(UserDefaults::standard().integerForKey(googlekeys::abUpdateIMUseHome));
+    return serviceName(im.protocol);
 }
 
 void googlizeMembershipsFor(const PersonPtr &person, const GDataEntryContact &contact)

@@ -21,6 +21,9 @@ void googlizePhonesFor(const PersonPtr &person, const GDataEntryContact &contact
 // Each address text is parsed into its parts; an address with a rel other than home, work or
 // other is not added.
 void googlizeAddressesFor(const PersonPtr &person, const GDataEntryContact &contact);
+// The labels a download gives an e-mail address and a phone number.
+QString abEmailLabelOf(const GDataEmail &email);
+QString abPhoneLabelOf(const GDataPhoneNumber &phone);
 // The address book address a download writes of a Google address, and its label: none for an
 // address of a rel the book has no label for.
 QVariantMap abAddressOf(const GDataPostalAddress &address);
@@ -30,6 +33,9 @@ std::optional<QString> abAddressLabelOf(const GDataPostalAddress &address);
 // other-services property under the service's name, unless the person holds it already, so it is
 // never dropped.
 void googlizeIMsFor(const PersonPtr &person, const GDataEntryContact &contact);
+// The property a download writes a handle into, and its label there.
+const QString &abIMPropertyOf(const GDataIM &im);
+QString abIMLabelOf(const GDataIM &im);
 // With abUpdateRemoveABGroups the person first leaves every group that is not smart; then it
 // joins each group linked to one of the contact's memberships, smart groups excepted.
 void googlizeMembershipsFor(const PersonPtr &person, const GDataEntryContact &contact);

@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "google/batch/batchfeeds.h"
 #include "google/batch/ticketset.h"
+#include "google/edits/batchoutcome.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/restore/restorerecords.h"
 #include "google/restore/restoretexts.h"
@@ -24,6 +25,12 @@ namespace {
 const QString kClass = QStringLiteral("GoogleContactTool");
 const QString kInsert = QStringLiteral("insert");
 constexpr unsigned kCreated = 201;
+
+// The address book group an answer is for, by its batch identifier.
+GroupPtr abGroupOf(const GDataEntryBase &entry)
+{
+    return AddressBookTool::groupByABID(entry.batchID().value_or(QString()));
+}
 
 } // namespace
 
@@ -56,27 +63,35 @@ void GoogleContactTool::batchAddGroupAnswered(TicketSet &set)
         const std::optional<GDataBatchStatus> status = entry->batchStatus();
         if (!status || status->code != kCreated)
             continue;
-        if (const GroupPtr group =
-                AddressBookTool::groupByABID(entry->batchID().value_or(QString())))
+        if (const GroupPtr group = abGroupOf(*entry))
             AddressBookTool::setGoogleID(entry->identifier(), group);
     }
     if (AddressBook::shared()->hasUnsavedChanges())
         AddressBookTool::abSave();
     m_isGoogleContactFetchPending = false;
+    // The report, with Google's statuses and batch identifiers, goes to the log; the sheet names
+    // the groups Google made and those it refused.
+    tlog::value(kClass, QStringLiteral("batchAddGroupTicket:finishedWithFeed:"),
+                QStringLiteral("report"),
+                restorerecords::batchReport(set.results(), set.lastStatusCode(), false));
+    BatchOutcome outcome;
+    for (const GDataEntryPtr &entry : set.results()) {
+        const GroupPtr group = abGroupOf(*entry);
+        outcome.add(*entry, group ? group->valueForProperty(kABGroupNameProperty).toString()
+                                  : entry->title().value_or(QString()));
+    }
     Prompt prompt;
-    if (set.failures().empty()) {
-        const QString report =
-            restorerecords::batchReport(set.results(), set.lastStatusCode(), false);
-        tlog::value(kClass, QStringLiteral("batchAddGroupTicket:finishedWithFeed:"),
-                    QStringLiteral("report"), report);
+    if (set.failures().empty() && !outcome.anyRefused()) {
         prompt = Prompt{restoretexts::addGroupCompletedTitle,
-                        restoretexts::addGroupCompletedText.arg(report),
+                        restoretexts::addGroupCompletedText.arg(outcome.takenText()),
                         {restoretexts::okButton},
                         Prompt::Style::Informational};
     } else {
         QStringList errors;
         for (const TicketSet::Failure &failure : set.failures())
             errors << failure.error.description;
+        if (outcome.anyRefused())
+            errors << outcome.refusedText();
         tlog::value(kClass, QStringLiteral("batchAddGroupTicket:failedWithError:"),
                     QStringLiteral("error"), errors.join(u'\n'));
         prompt = Prompt{restoretexts::addGroupFailedTitle,

@@ -632,9 +632,11 @@ void GoogleContactTool::finishRestore()
     count(restoretexts::photosRestored, run->photosRestored);
     count(restoretexts::photosKept, run->photosKept);
     names(restoretexts::photosSkipped, run->photosSkipped);
-    QString summary = lines.join(u'\n');
-    if (ud.boolForKey(batchkeys::showGoogleProcessReports) && !run->report.isEmpty())
-        summary += QStringLiteral("\n\n") + run->report;
+    const QString summary = lines.join(u'\n');
+    // Google's statuses and batch identifiers are no words for a person: the report goes to the
+    // log, the sheet speaks of groups and contacts.
+    if (!run->report.isEmpty())
+        tlog::value(kClass, QStringLiteral("finishRestore"), QStringLiteral("report"), run->report);
 
     Prompt outcome{restoretexts::completedTitle,
                    restoretexts::completedText.arg(summary),

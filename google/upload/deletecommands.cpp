@@ -7,11 +7,14 @@
 #include "google/batch/batchfeeds.h"
 #include "google/batch/batchkeys.h"
 #include "google/batch/ticketset.h"
+#include "google/edits/batchoutcome.h"
+#include "google/edits/edittexts.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlecontacttooltexts.h"
 #include "google/engine/googlecontacttooluidelegate.h"
 #include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
+#include "google/entries/groupaccessors.h"
 #include "google/lookups/contactlookups.h"
 #include "google/upload/deletecandidates.h"
 #include "google/upload/deletecommandtexts.h"
@@ -59,10 +62,21 @@ std::vector<GDataEntryPtr> asEntries(const std::vector<std::shared_ptr<Entry>> &
     return std::vector<GDataEntryPtr>(typed.cbegin(), typed.cend());
 }
 
+// The groups of the user's own: Google refuses to delete a system group (My Contacts, Friends,
+// Family, Coworkers), so those are neither counted nor sent.
+std::vector<GDataEntryPtr> userGroups(const GoogleContactLists &lists)
+{
+    std::vector<GDataEntryPtr> groups;
+    for (const GDataEntryContactGroupPtr &group : lists.groups()) {
+        if (!group->systemGroup())
+            groups.push_back(group);
+    }
+    return groups;
+}
+
 std::vector<GDataEntryPtr> heldEntries(const GoogleContactLists &lists, const QString &context)
 {
-    return context == deletecontexts::contacts ? asEntries(lists.contacts())
-                                               : asEntries(lists.groups());
+    return context == deletecontexts::contacts ? asEntries(lists.contacts()) : userGroups(lists);
 }
 
 template <class Entries> QSet<QString> identifiersOf(const Entries &entries)
@@ -120,15 +134,35 @@ void showLeftAlone(const QStringList &names)
     showNotice(deletetexts::leftAloneTitle, text);
 }
 
-// The names of the contacts sent, by identifier, for the ones Google refuses.
+// The names of the entries sent, by identifier: the answer to a delete does not carry them.
 QHash<QString, QString> namesOf(const std::vector<GDataEntryPtr> &entries)
 {
     QHash<QString, QString> names;
     for (const GDataEntryPtr &entry : entries) {
         if (const auto contact = std::dynamic_pointer_cast<GDataEntryContact>(entry))
             names.insert(contact->identifier(), tolvane::entryDisplayName(*contact));
+        else if (const auto group = std::dynamic_pointer_cast<GDataEntryContactGroup>(entry))
+            names.insert(group->identifier(), tolvane::entryDisplayName(*group));
     }
     return names;
+}
+
+// The first refusal among the results, as the error the window shows a failed process by.
+GDataError refusalOf(const std::vector<GDataEntryPtr> &results)
+{
+    for (const GDataEntryPtr &result : results) {
+        if (!BatchOutcome::wasRefused(*result))
+            continue;
+        GDataError error{kGDataErrorOther, QString::fromLatin1(kGDataErrorDomainHTTP), {}, {}};
+        if (const std::optional<GDataBatchStatus> status = result->batchStatus()) {
+            error.code = int(status->code);
+            error.description = status->reason;
+        }
+        if (const std::optional<GDataBatchInterrupted> interrupted = result->batchInterrupted())
+            error.description = interrupted->description();
+        return error;
+    }
+    return {};
 }
 
 } // namespace
@@ -319,14 +353,14 @@ void GoogleContactTool::deleteAllGoogleContacts()
 void GoogleContactTool::deleteAllGoogleGroups()
 {
     QPointer<GoogleContactTool> tool(this);
-    Prompter::current().beginSheet(Prompt{deletetexts::allGroupsTitle.arg(m_lists.groups().size()),
-                                          deletetexts::cannotBeUndone,
-                                          {deletetexts::cancelButton, deletetexts::deleteButton}},
-                                   QApplication::activeWindow(), [tool](int returnCode) {
-                                       if (tool)
-                                           tool->deleteAllSheetDidEnd(returnCode,
-                                                                      deletecontexts::groups);
-                                   });
+    Prompter::current().beginSheet(
+        Prompt{deletetexts::allGroupsTitle.arg(userGroups(m_lists).size()),
+               deletetexts::cannotBeUndone,
+               {deletetexts::cancelButton, deletetexts::deleteButton}},
+        QApplication::activeWindow(), [tool](int returnCode) {
+            if (tool)
+                tool->deleteAllSheetDidEnd(returnCode, deletecontexts::groups);
+        });
 }
 
 void GoogleContactTool::deleteAllSheetDidEnd(int returnCode, const QString &context)
@@ -344,6 +378,10 @@ void GoogleContactTool::sendAllDeletes(const QString &context, const QSet<QStrin
     const bool contacts = context == deletecontexts::contacts;
     // One made since the count was not counted, and stays.
     const std::vector<GDataEntryPtr> entries = currentOf(counted, heldEntries(m_lists, context));
+    if (entries.empty()) {
+        UserDefaults::standard().setBool(true, googlekeys::gmDeleteAllActionsComplete);
+        return;
+    }
     if (m_uiDelegate)
         m_uiDelegate->openUserInfoWithMessage(contacts ? deletetexts::deletingAllContacts
                                                        : deletetexts::deletingAllGroups,
@@ -351,10 +389,6 @@ void GoogleContactTool::sendAllDeletes(const QString &context, const QSet<QStrin
     const QUrl batchURL = batchURLOf(contacts ? m_contactFeed : m_groupFeed);
     if (batchURL.isEmpty()) {
         beep::beep();
-        return;
-    }
-    if (entries.empty()) {
-        UserDefaults::standard().setBool(true, googlekeys::gmDeleteAllActionsComplete);
         return;
     }
     const std::function<GDataFeedPtr()> makeFeed =
@@ -381,8 +415,9 @@ void GoogleContactTool::deleteBatchesAnswered(const QString &context,
     ud.setBool(true, list ? googlekeys::deleteGoogleContactsComplete
                           : googlekeys::gmDeleteAllActionsComplete);
     ud.setBool(false, googlekeys::waitingOnGoogle);
-    const QString report =
-        buildProcessReportUsingResults(set.results(), set.lastStatusCode(), true);
+    // Google's statuses and batch identifiers are kept for the record; the person reads of the
+    // contacts and groups.
+    m_lastBatchReport = buildProcessReportUsingResults(set.results(), set.lastStatusCode(), true);
     // Whatever part of the deletes went through has changed Google: the local copy is fetched
     // again even when a batch failed, so no deleted entry is offered for deleting again.
     if (context == deletecontexts::groups)
@@ -392,9 +427,13 @@ void GoogleContactTool::deleteBatchesAnswered(const QString &context,
     // A contact changed after it was checked stays, as one changed before would have: Google
     // answered for it, and nothing failed.
     QStringList changed;
+    BatchOutcome outcome;
     for (const GDataEntryPtr &result : set.results()) {
-        if (changedMeanwhile(*result) && names.contains(result->identifier()))
-            changed << names.value(result->identifier());
+        const QString name = names.value(result->identifier(), titleOf(result));
+        if (changedMeanwhile(*result))
+            changed << name;
+        else
+            outcome.add(*result, name);
     }
     showLeftAlone(changed);
     if (!m_uiDelegate)
@@ -402,6 +441,15 @@ void GoogleContactTool::deleteBatchesAnswered(const QString &context,
     std::optional<GDataError> error;
     if (!set.failures().empty())
         error = set.failures().front().error;
+    else if (outcome.anyRefused())
+        error = refusalOf(set.results());
+    if (!error && !outcome.anyTaken()) {
+        // Nothing was deleted, so no process succeeded.
+        m_uiDelegate->closeUserInfo();
+        if (changed.isEmpty())
+            showNotice(edittexts::nothingChangedTitle, deletetexts::nothingDeleted);
+        return;
+    }
     QString process = deletetexts::deleteContactsProcess;
     if (!list && error)
         process = deletetexts::deleteAllFailedProcess;
@@ -409,8 +457,12 @@ void GoogleContactTool::deleteBatchesAnswered(const QString &context,
         process = deletetexts::deleteAllContactsProcess;
     else if (context == deletecontexts::groups)
         process = deletetexts::deleteAllGroupsProcess;
-    m_uiDelegate->cleanupGUIforProcess(
-        process, ud.boolForKey(batchkeys::showGoogleProcessReports) ? report : QString(), error);
+    QString subtitle;
+    if (outcome.anyRefused())
+        subtitle = outcome.refusedText();
+    else if (!error && ud.boolForKey(batchkeys::showGoogleProcessReports))
+        subtitle = outcome.takenText();
+    m_uiDelegate->cleanupGUIforProcess(process, subtitle, error);
 }
 
 void GoogleContactTool::deleteGroupWithName(const QString &title)

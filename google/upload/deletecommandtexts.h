@@ -49,6 +49,10 @@ inline const QString leftAloneTitle = QStringLiteral("Some Google Contacts were 
 inline const QString leftAloneText = QStringLiteral(
     "Changed since they were counted, these no longer fit the command and stay on Google: %1");
 
+// A send that deleted nothing: what was counted had gone meanwhile.
+inline const QString nothingDeleted =
+    QStringLiteral("Nothing was deleted on Google: what was counted is no longer there.");
+
 inline const QString incoming = QStringLiteral("Incoming Google  ...");
 inline const QString deletingAllContacts = QStringLiteral("Deleting Google Contacts  ...");
 inline const QString deletingAllGroups = QStringLiteral("Deleting Google Groups  ...");

@@ -1,6 +1,7 @@
 #include "google/upload/elementmapping.h"
 
 #include "foundation/text/zeltorstring.h"
+#include "google/download/multivaluemapping.h"
 #include "google/upload/labelmapping.h"
 #include "google/upload/postalelements.h"
 #include "platform/addressbook/abconstants.h"
@@ -37,17 +38,62 @@ void applyRelOrLabel(Element &element, const labelmapping::RelOrLabel &mapped)
     element.label = mapped.label;
 }
 
-// Every element of one field, made from the values that are usable; the contact's field is
-// replaced only when there is at least one, and cleared when the person has no value at all.
+// Google's elements of one field against the book's values, as a download wrote them into the
+// book: a value still there under the same label is one nobody changed, and its element goes back
+// as Google has it, with the type, service and anything else the book cannot show. Each element
+// stands for one value.
+template <typename Element> class UnchangedElements
+{
+public:
+    struct Read
+    {
+        QString value;
+        QString label;
+    };
+
+    template <typename ReadAs>
+    UnchangedElements(const std::vector<Element> &current, ReadAs readAs)
+        : m_current(current)
+        , m_taken(current.size(), false)
+    {
+        m_read.reserve(current.size());
+        for (const Element &element : current)
+            m_read.push_back(readAs(element));
+    }
+
+    std::optional<Element> take(const QString &value, const QString &label)
+    {
+        for (std::size_t i = 0; i < m_current.size(); ++i) {
+            if (!m_taken[i] && m_read[i].value == value && m_read[i].label == label) {
+                m_taken[i] = true;
+                return m_current[i];
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::vector<Element> m_current;
+    std::vector<Read> m_read;
+    std::vector<bool> m_taken;
+};
+
+// Every element of one field, made from the values that are usable (a value nobody changed is
+// Google's own element); the contact's field is replaced only when there is at least one, and
+// cleared when the person has no value at all.
 template <typename Element, typename MakeElement>
-std::optional<std::vector<Element>> mappedValues(const MultiValue &values, MakeElement make)
+std::optional<std::vector<Element>>
+mappedValues(const MultiValue &values, UnchangedElements<Element> &unchanged, MakeElement make)
 {
     if (values.isEmpty())
         return std::vector<Element>();
     const int primary = primaryIndex(values);
     std::vector<Element> elements;
     for (int index = 0; index < values.count(); ++index) {
-        std::optional<Element> element = make(values.valueAt(index), values.labelAt(index));
+        std::optional<Element> element =
+            unchanged.take(values.valueAt(index).toString(), values.labelAt(index));
+        if (!element)
+            element = make(values.valueAt(index), values.labelAt(index));
         if (!element)
             continue;
         element->primary = index == primary;
@@ -68,8 +114,11 @@ int primaryIndex(const MultiValue &values)
 
 void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person)
 {
+    UnchangedElements<GDataEmail> unchanged(contact.emailAddresses(), [](const GDataEmail &email) {
+        return UnchangedElements<GDataEmail>::Read{email.address, tolvane::abEmailLabelOf(email)};
+    });
     const auto emails = mappedValues<GDataEmail>(
-        person->multiValueForProperty(kABEmailProperty),
+        person->multiValueForProperty(kABEmailProperty), unchanged,
         [](const QVariant &value, const QString &label) -> std::optional<GDataEmail> {
             const QString address = zeltor::clean(value.toString());
             if (address.isEmpty())
@@ -85,8 +134,13 @@ void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person)
 void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
                  const PhoneFormatter &formatAsPhoneNumber)
 {
+    UnchangedElements<GDataPhoneNumber> unchanged(
+        contact.phoneNumbers(), [](const GDataPhoneNumber &phone) {
+            return UnchangedElements<GDataPhoneNumber>::Read{phone.stringValue,
+                                                             tolvane::abPhoneLabelOf(phone)};
+        });
     const auto phones = mappedValues<GDataPhoneNumber>(
-        person->multiValueForProperty(kABPhoneProperty),
+        person->multiValueForProperty(kABPhoneProperty), unchanged,
         [&](const QVariant &value, const QString &label) -> std::optional<GDataPhoneNumber> {
             QString number = value.toString();
             if (formatAsPhoneNumber)
@@ -104,22 +158,54 @@ void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
 void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person)
 {
     const MultiValue addresses = person->multiValueForProperty(kABAddressProperty);
-    if (addresses.isEmpty()) {
-        contact.setPostalAddresses({});
-        return;
+    std::vector<GDataPostalAddress> postals;
+    if (!addresses.isEmpty()) {
+        postals = postalelements::elementsFor(addresses, contact.postalAddresses());
+        if (postals.empty())
+            return;
     }
-    std::vector<GDataPostalAddress> postals =
-        postalelements::elementsFor(addresses, contact.postalAddresses());
-    if (!postals.empty())
-        contact.setPostalAddresses(std::move(postals));
+    for (GDataPostalAddress &unshown : postalelements::unshownElements(contact.postalAddresses()))
+        postals.push_back(std::move(unshown));
+    contact.setPostalAddresses(std::move(postals));
 }
+
+namespace {
+
+// Google's handles that a download wrote into the property.
+UnchangedElements<GDataIM> handlesIn(const GDataEntryContact &contact, const QString &property)
+{
+    std::vector<GDataIM> handles;
+    for (const GDataIM &im : contact.IMAddresses()) {
+        if (tolvane::abIMPropertyOf(im) == property)
+            handles.push_back(im);
+    }
+    return UnchangedElements<GDataIM>(handles, [](const GDataIM &im) {
+        return UnchangedElements<GDataIM>::Read{im.address, tolvane::abIMLabelOf(im)};
+    });
+}
+
+} // namespace
 
 void abIMsFor(GDataEntryContact &contact, const PersonPtr &person)
 {
     std::vector<GDataIM> ims;
+    bool keptAny = false;
+    const auto keepUnchanged = [&](UnchangedElements<GDataIM> &unchanged, const MultiValue &handles,
+                                   int index) {
+        std::optional<GDataIM> kept =
+            unchanged.take(handles.valueAt(index).toString(), handles.labelAt(index));
+        if (kept) {
+            ims.push_back(std::move(*kept));
+            keptAny = true;
+        }
+        return kept.has_value();
+    };
     for (const IMService &service : kIMServices) {
+        UnchangedElements<GDataIM> unchanged = handlesIn(contact, service.property);
         const MultiValue handles = person->multiValueForProperty(service.property);
         for (int index = 0; index < handles.count(); ++index) {
+            if (keepUnchanged(unchanged, handles, index))
+                continue;
             const QString handle = zeltor::clean(handles.valueAt(index).toString());
             if (handle.isEmpty())
                 continue;
@@ -129,9 +215,15 @@ void abIMsFor(GDataEntryContact &contact, const PersonPtr &person)
                                                   mapped.label, handle));
         }
     }
+    // The book holds a handle of any other service by the service's name alone, so only one it
+    // still holds as Google has it can go back.
+    UnchangedElements<GDataIM> others = handlesIn(contact, kABOtherInstantProperty);
+    const MultiValue otherHandles = person->multiValueForProperty(kABOtherInstantProperty);
+    for (int index = 0; index < otherHandles.count(); ++index)
+        keepUnchanged(others, otherHandles, index);
     if (ims.empty())
         return;
-    if (ims.size() == 1)
+    if (ims.size() == 1 && !keptAny)
         ims.front().primary = true;
     contact.setIMAddresses(ims);
 }

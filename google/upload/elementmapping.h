@@ -9,9 +9,11 @@
 #include <functional>
 
 // The multi-valued fields of an address book person as the elements of its Google contact:
-// labels mapped to relation values, the primary value marked, empty values dropped. A person
-// without any value of a field clears that field on the contact; a person whose values are all
-// unusable leaves the contact's field as it was.
+// labels mapped to relation values, the primary value marked, empty values dropped. A value the
+// book holds as a download wrote it of one of the contact's elements is one nobody changed: that
+// element goes back as Google has it, its type or service included where the book has no label
+// for them. A person without any value of a field clears that field on the contact; a person
+// whose values are all unusable leaves the contact's field as it was.
 namespace elementmapping {
 
 // Formats a phone number as the user's formats write it (the store delegate's operation). An
@@ -22,9 +24,11 @@ void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person);
 void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
                  const PhoneFormatter &formatAsPhoneNumber = {});
 // An address the contact holds already and the person did not change stays as Google has it;
-// a changed one is written into Google's text (postalelements).
+// a changed one is written into Google's text (postalelements); an address of a rel the book has
+// no label for stays.
 void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person);
-// AIM, Jabber, MSN, ICQ and Yahoo handles, in that order; a lone handle is primary.
+// AIM, Jabber, MSN, ICQ and Yahoo handles, in that order, then the handles of other services the
+// contact holds and the book still holds; a lone new handle is primary.
 void abIMsFor(GDataEntryContact &contact, const PersonPtr &person);
 
 // The index of the multi-value's primary entry; 0 when it has no primary or the primary is not

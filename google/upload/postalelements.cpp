@@ -225,4 +225,14 @@ std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
     return elements;
 }
 
+std::vector<GDataPostalAddress> unshownElements(const std::vector<GDataPostalAddress> &current)
+{
+    std::vector<GDataPostalAddress> unshown;
+    for (const GDataPostalAddress &google : current) {
+        if (!tolvane::abAddressLabelOf(google))
+            unshown.push_back(google);
+    }
+    return unshown;
+}
+
 } // namespace postalelements

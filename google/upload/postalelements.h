@@ -18,5 +18,8 @@ namespace postalelements {
 // characters left out; current is what the contact holds now (nothing for a new contact).
 std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
                                             const std::vector<GDataPostalAddress> &current);
+// Google's addresses of a rel the book has no label for: a download never writes them into the
+// book, so an update keeps them as they are.
+std::vector<GDataPostalAddress> unshownElements(const std::vector<GDataPostalAddress> &current);
 
 } // namespace postalelements

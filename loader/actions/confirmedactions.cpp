@@ -25,6 +25,7 @@
 #include "google/entries/groupaccessors.h"
 #include "google/lookups/abentryviews.h"
 #include "google/lookups/grouplookups.h"
+#include "google/upload/deletecandidates.h"
 #include "loader/actions/confirmationkey.h"
 #include "loader/actions/confirmedactiontexts.h"
 #include "loader/window/agentclient.h"
@@ -391,12 +392,13 @@ void DataMoverWindowController::removeContactSheetDidEnd(int returnCode)
         };
         QList<GDataEntryContactPtr> contacts;
         const Key key = parsed ? parsed->key : Key::SmartGroups;
-        if (m_tool) {
+        if (m_tool && key == Key::AllGoogleNoGroupContacts) {
+            contacts = deletecandidates::noGroupContacts(m_tool->lists(),
+                                                         m_tool->contactService()->protocol());
+        } else if (m_tool) {
             for (const GDataEntryContactPtr &contact : m_tool->contactArray()) {
                 if (key == Key::AllGoogleContacts ||
-                    (key == Key::AllGoogleEmailOnlyContacts && hasNoTitle(*contact)) ||
-                    (key == Key::AllGoogleNoGroupContacts &&
-                     contact->groupMembershipInfos().empty()))
+                    (key == Key::AllGoogleEmailOnlyContacts && hasNoTitle(*contact)))
                     contacts << contact;
             }
         }
@@ -694,11 +696,12 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
     }
     case Key::AllContactsDownload:
     case Key::NoGroupDownload: {
-        QList<GDataEntryContactPtr> contacts;
-        for (const GDataEntryContactPtr &contact : m_tool->contactArray()) {
-            if (key == Key::AllContactsDownload || contact->groupMembershipInfos().empty())
-                contacts << contact;
-        }
+        const QList<GDataEntryContactPtr> contacts =
+            key == Key::AllContactsDownload
+                ? QList<GDataEntryContactPtr>(m_tool->contactArray().cbegin(),
+                                              m_tool->contactArray().cend())
+                : deletecandidates::noGroupContacts(m_tool->lists(),
+                                                    m_tool->contactService()->protocol());
         if (contacts.isEmpty())
             showEmptySet(key == Key::AllContactsDownload ? confirmedtexts::noGoogleContacts
                                                          : confirmedtexts::noNoGroup);

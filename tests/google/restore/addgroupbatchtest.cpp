@@ -26,12 +26,10 @@ TEST_F(AddGroupBatchTest, EveryGroupMadeIsLinkedToTheAddressBookGroupItCameFrom)
     const Prompt outcome = addAndWait({friends, work});
     EXPECT_EQ(outcome.message, QStringLiteral("Batch Add Group Completed"));
     EXPECT_EQ(outcome.style, Prompt::Style::Informational);
-    EXPECT_TRUE(outcome.informativeText.startsWith(
-        QStringLiteral("Batch Add Group Completed.\nhttp status:200\n\n")))
-        << outcome.informativeText.toStdString();
-    // The report names each group's batch identifier, without the new identifiers.
-    EXPECT_TRUE(outcome.informativeText.contains(friends->uniqueId()));
-    EXPECT_FALSE(outcome.informativeText.contains(serverGroupID(QStringLiteral("Climbing"))));
+    // The sheet names the groups, never Google's statuses or the batch identifiers.
+    EXPECT_EQ(
+        outcome.informativeText,
+        QStringLiteral("Batch Add Group Completed.\n2 groups added on Google:\nChoir\nClimbing"));
     EXPECT_EQ(googleID(friends), serverGroupID(QStringLiteral("Climbing")));
     EXPECT_EQ(googleID(work), serverGroupID(QStringLiteral("Choir")));
     EXPECT_FALSE(AddressBook::shared()->hasUnsavedChanges());
@@ -40,6 +38,23 @@ TEST_F(AddGroupBatchTest, EveryGroupMadeIsLinkedToTheAddressBookGroupItCameFrom)
         return engine->lists().groups().size() >= 2 &&
                serverGroupTitles().contains(QStringLiteral("Choir"));
     }));
+}
+
+// A group Google refused makes the send a failure, named with Google's reason beside the group it
+// made, which is linked.
+TEST_F(AddGroupBatchTest, ARefusedGroupIsAFailureNamedBesideTheGroupMade)
+{
+    const GroupPtr refused = addGroup(QStringLiteral("Climbing"), {});
+    const GroupPtr made = addGroup(QStringLiteral("Choir"), {});
+    server.injectBatchEntryStatus(refused->uniqueId(), 403, QStringLiteral("Forbidden"));
+    const Prompt outcome = addAndWait({refused, made});
+    EXPECT_EQ(outcome.message, QStringLiteral("Batch Add Group Failed"));
+    EXPECT_EQ(outcome.style, Prompt::Style::Warning);
+    EXPECT_EQ(outcome.informativeText,
+              QStringLiteral("Add Group Failed: Google refused 1 group:\nClimbing (Forbidden)\n\n"
+                             "1 group added on Google:\nChoir"));
+    EXPECT_TRUE(googleID(refused).isEmpty());
+    EXPECT_EQ(googleID(made), serverGroupID(QStringLiteral("Choir")));
 }
 
 TEST_F(AddGroupBatchTest, AFailedSendIsShownAndLinksNothing)

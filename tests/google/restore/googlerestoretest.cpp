@@ -196,6 +196,7 @@ TEST_F(GoogleRestoreTest, ABackupRestoredIntoAnEmptyAccountArrivesAsItWas)
     const PersonPtr ann = addPerson("Ann", "Smith");
     const GroupPtr friends = addGroup("Friends", {ann});
     ASSERT_TRUE(AddressBook::shared()->save());
+    UserDefaults::standard().setBool(true, batchkeys::showGoogleProcessReports);
     {
         auto source = engineFor(kSource);
         auto group = std::make_shared<GDataEntryContactGroup>();
@@ -257,6 +258,11 @@ TEST_F(GoogleRestoreTest, ABackupRestoredIntoAnEmptyAccountArrivesAsItWas)
             << outcome->informativeText.toStdString();
         EXPECT_TRUE(outcome->informativeText.contains("Contacts created: 3"));
         EXPECT_TRUE(outcome->informativeText.contains("Photos restored: 1"));
+        // The sheet speaks of groups and contacts, never of Google's statuses or batch
+        // identifiers, even with the process reports asked for.
+        EXPECT_FALSE(outcome->informativeText.contains("http status"))
+            << outcome->informativeText.toStdString();
+        EXPECT_FALSE(outcome->informativeText.contains(ann->uniqueId()));
         EXPECT_TRUE(progressClosed());
         EXPECT_TRUE(flag("restoreGoogleContactsComplete"));
 

@@ -18,6 +18,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,97 @@ TEST_F(DeleteCommandsTest, AllGroups_DeletesEveryUserGroup)
 
     EXPECT_TRUE(serverGroupTitles().isEmpty());
     EXPECT_TRUE(flag(googlekeys::gmDeleteAllActionsComplete));
+}
+
+class AllGroupsTest : public DeleteCommandsTest, public testing::WithParamInterface<ServiceProtocol>
+{
+protected:
+    AllGroupsTest()
+        : DeleteCommandsTest(GetParam())
+    {}
+};
+
+// Google refuses to delete its system groups: the confirmation counts the user's own groups
+// alone, and only those are sent, so the command ends without a refusal.
+TEST_P(AllGroupsTest, CountsAndDeletesOnlyTheUsersOwnGroups)
+{
+    server.seedGroups(kUser, {makeGroup({}, "Club"), makeGroup({}, "Other")});
+    engine->fetchAllGroupsWithUIRefresh(false, false);
+    ASSERT_TRUE(runUntil(
+        [&] { return serverGroupTitles().size() == 2 && engine->groupArray().size() > 2; }));
+    server.clearRequestLog();
+
+    ASSERT_TRUE(deleteWith(
+        kAlertSecondButtonReturn, [&] { engine->deleteAllGoogleGroups(); },
+        "Delete All Google Groups"));
+
+    EXPECT_EQ(prompter.shown().last().prompt.message,
+              "Please confirm:\nDelete all 2 GoogleContact Groups?");
+    EXPECT_TRUE(serverGroupTitles().isEmpty());
+    EXPECT_FALSE(serverGroupID("System Group: My Contacts").isEmpty());
+    EXPECT_FALSE(ui.lastError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, AllGroupsTest, testing::ValuesIn(kServiceProtocols),
+                         [](const testing::TestParamInfo<ServiceProtocol> &info) {
+                             return protocolName(info.param);
+                         });
+
+// The end of a delete names the contacts Google deleted and those it refused, with its reason: a
+// refusal is a failure, and no line speaks of HTTP statuses or batch identifiers.
+TEST_F(DeleteCommandsTest, AllContacts_TheEndNamesTheContactsDeletedAndRefused)
+{
+    UserDefaults::standard().setBool(true, batchkeys::showGoogleProcessReports);
+    server.seedContacts(kUser, {makeContact({{}, "Ada Loner"})});
+    engine->fetchAllContactsWithUIRefresh(false);
+    ASSERT_TRUE(runUntil([&] { return engine->contactArray().size() == 1; }));
+    ASSERT_TRUE(deleteWith(
+        kAlertSecondButtonReturn, [&] { engine->deleteAllGoogleContacts(); },
+        "Delete All Google Contacts"));
+    EXPECT_EQ(journal.filter("cleanup:").last(),
+              "cleanup:Delete All Google Contacts/1 contact deleted on Google:\nAda Loner/");
+    EXPECT_FALSE(ui.lastError);
+
+    // The counter runs for the life of the program: the report kept for the record says where.
+    const QRegularExpressionMatch last =
+        QRegularExpression("batchID_(\\d+):").match(engine->lastBatchReport());
+    ASSERT_TRUE(last.hasMatch()) << engine->lastBatchReport().toStdString();
+    server.injectBatchEntryStatus(QStringLiteral("batchID_%1").arg(last.captured(1).toInt() + 1),
+                                  403, QStringLiteral("Forbidden"));
+    server.seedContacts(kUser, {makeContact({{}, "Ben Loner"}), makeContact({{}, "Cy Loner"})});
+    engine->fetchAllContactsWithUIRefresh(false);
+    ASSERT_TRUE(runUntil([&] { return engine->contactArray().size() == 2; }));
+    journal.clear();
+    ASSERT_TRUE(deleteWith(
+        kAlertSecondButtonReturn, [&] { engine->deleteAllGoogleContacts(); },
+        "Simple Google Update"));
+
+    const QStringList kept = serverContactTitles();
+    ASSERT_EQ(kept.size(), 1);
+    const QString deleted = kept.front() == "Ben Loner" ? "Cy Loner" : "Ben Loner";
+    EXPECT_EQ(journal.filter("cleanup:").last(),
+              QStringLiteral("cleanup:Simple Google Update/Google refused 1 contact:\n%1 "
+                             "(Forbidden)\n\n1 contact deleted on Google:\n%2/403")
+                  .arg(kept.front(), deleted));
+}
+
+// A delete that Google answered without deleting anything (the one candidate was changed by
+// another client) names what stayed and reports no success.
+TEST_F(DeleteCommandsTest, NoGroupContacts_NothingDeleted_ReportsNoSuccess)
+{
+    server.seedContacts(kUser, {makeContact({{}, "Ada Loner"})});
+    engine->fetchAllContactsWithUIRefresh(false);
+    ASSERT_TRUE(runUntil([&] { return engine->contactArray().size() == 1; }));
+    changeAsAnotherClient(serverContact("Ada Loner"));
+    UserDefaults::standard().setBool(false, googlekeys::deleteGoogleContactsComplete);
+
+    prompter.answer(kAlertSecondButtonReturn);
+    engine->deleteAllGoogleNoGroupContacts();
+    ASSERT_TRUE(runUntil([&] { return flag(googlekeys::deleteGoogleContactsComplete); }));
+
+    EXPECT_EQ(serverContactTitles(), QStringList({"Ada Loner"}));
+    EXPECT_EQ(lastPrompt().message, "Some Google Contacts were not deleted");
+    EXPECT_TRUE(journal.filter("cleanup:").isEmpty()) << journal.join('\n').toStdString();
 }
 
 TEST_F(DeleteCommandsTest, AllContacts_NoEntries_CompletesAfterTheSheetAndSendsNothing)

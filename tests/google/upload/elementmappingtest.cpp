@@ -211,6 +211,29 @@ TEST_F(ElementMappingTest, Postals_CleanedFormattedCountryOnlyAndShortTextsDropp
     EXPECT_TRUE(contact.postalAddresses().empty());
 }
 
+// A download never writes an address of a rel the book has no label for, so nobody could have
+// changed or removed it in the book: it stays on the contact, whatever the book holds.
+TEST_F(ElementMappingTest, Postals_AnAddressOfAnUnknownRelStays)
+{
+    GDataPostalAddress school = GDataPostalAddress::postalAddressWithString("1 School Lane");
+    school.rel = QStringLiteral("http://schemas.google.com/g/2005#school");
+    GDataPostalAddress home = GDataPostalAddress::postalAddressWithString("Old Road 1");
+    home.rel = QString::fromLatin1(kGDataContactHome);
+    const std::vector<GDataPostalAddress> held = {school, home};
+
+    const PersonPtr person = addPerson(QStringLiteral("Ann"));
+    setValues(person, kABAddressProperty, PropertyType::MultiDictionary,
+              {{kABAddressWorkLabel, address("1 Main St", "Springfield", QString())}}, 0);
+    contact.setPostalAddresses(held);
+    elementmapping::abPostalsFor(contact, person);
+    EXPECT_EQ(describe(contact.postalAddresses()),
+              (QStringList{"1 Main St\nSpringfield rel=work primary", "1 School Lane rel=school"}));
+
+    contact.setPostalAddresses(held);
+    elementmapping::abPostalsFor(contact, addPerson(QStringLiteral("Bob")));
+    EXPECT_EQ(describe(contact.postalAddresses()), QStringList{"1 School Lane rel=school"});
+}
+
 TEST_F(ElementMappingTest, IMs_ServiceOrderLabelsAndLonePrimary)
 {
     const PersonPtr person = addPerson(QStringLiteral("Ann"));

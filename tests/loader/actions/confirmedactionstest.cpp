@@ -739,15 +739,17 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-TEST_F(GoogleDeletionTest, EveryGroupIsCountedAndStoppingKeepsThemAll)
+// Google's system groups cannot be deleted: the counts name the user's own groups, Team and Crew.
+TEST_F(GoogleDeletionTest, EveryUserGroupIsCountedAndStoppingKeepsThemAll)
 {
     const GoogleSide before = googleSide();
     const qsizetype shown = prompter.shown().size();
     ASSERT_TRUE(answerSheets([&] { loader->removeGoogleAllGoogleGroups(); },
                              {kAlertSecondButtonReturn, kAlertFirstButtonReturn}));
     ASSERT_EQ(prompter.shown().size(), shown + 2);
-    EXPECT_TRUE(sheetAt(shown + 1).informativeText.startsWith(
-        googleCountsLine(0, int(tool()->groupArray().size()))));
+    EXPECT_EQ(sheetAt(shown).message, "Please confirm:\nDelete all 2 GoogleContact Groups?");
+    EXPECT_TRUE(sheetAt(shown + 1).informativeText.startsWith(googleCountsLine(0, 2)))
+        << sheetAt(shown + 1).informativeText.toStdString();
     EXPECT_EQ(googleSide(), before);
 }
 

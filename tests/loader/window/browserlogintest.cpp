@@ -31,14 +31,7 @@ protected:
     {
         DataLoaderTest::SetUp();
         ASSERT_TRUE(browser.install(server, kClientId, kClientSecret));
-        const GDataTestServer::MintedToken minted = server.mintToken(kAccount, kClientId);
-        // The account signed in through the browser before: its item holds the grant.
-        const std::unique_ptr<EMGenericKeychainItem> item =
-            EMKeychainProxy::sharedProxy().genericKeychainItemForService(keychainService, kAccount);
-        ASSERT_TRUE(item);
-        ASSERT_TRUE(item->setPassword(serializeOAuthCredential(
-            {kClientId, minted.refreshToken,
-             QStringLiteral("https://www.googleapis.com/auth/contacts openid email")})));
+        ASSERT_TRUE(ScriptedBrowser::keepGrant(server, keychainService, kAccount, kClientId));
     }
 
     void TearDown() override

@@ -1,9 +1,11 @@
 #include "tests/support/app/scriptedbrowser.h"
 
 #include "app/signin/googlesignin.h"
+#include "foundation/keychain/emkeychainproxy.h"
 #include "google/engine/googlekeys.h"
 #include "google/engine/googleoauthclient.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/gdata/oauth/oauthcredential.h"
 #include "tests/support/gdatatestserver.h"
 #include "tests/support/httptestclient.h"
 
@@ -33,6 +35,17 @@ bool ScriptedBrowser::install(GDataTestServer &server, const QString &clientId,
         return true;
     });
     return true;
+}
+
+bool ScriptedBrowser::keepGrant(GDataTestServer &server, const QString &keychainService,
+                                const QString &account, const QString &clientId)
+{
+    const GDataTestServer::MintedToken minted = server.mintToken(account, clientId);
+    const std::unique_ptr<EMGenericKeychainItem> item =
+        EMKeychainProxy::sharedProxy().genericKeychainItemForService(keychainService, account);
+    return item && item->setPassword(serializeOAuthCredential(
+                       {clientId, minted.refreshToken,
+                        QStringLiteral("https://www.googleapis.com/auth/contacts openid email")}));
 }
 
 void ScriptedBrowser::uninstall()
