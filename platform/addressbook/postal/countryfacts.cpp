@@ -1,6 +1,7 @@
 #include "platform/addressbook/postal/countryfacts.h"
 
 #include "platform/addressbook/postal/countrytable.h"
+#include "platform/addressbook/postal/postcodeshape.h"
 
 #include <QHash>
 #include <QSet>
@@ -77,6 +78,11 @@ QString folded(const QString &text)
     return text.simplified().toCaseFolded();
 }
 
+bool isBritish(const CountryFormat &country)
+{
+    return qstrcmp(country.key, "GB") == 0;
+}
+
 // "Co. Cork" is "County Cork" as An Post lists the counties.
 QString withCountyWritten(const QString &name)
 {
@@ -86,6 +92,7 @@ QString withCountyWritten(const QString &name)
 struct StateNames
 {
     QStringList names;
+    QStringList caseFolded;
     QSet<QString> folded;
 };
 
@@ -101,13 +108,15 @@ const StateNames &statesOf(const CountryFormat &country)
                 if (withCountyWritten(name) != name)
                     states.names.append(withCountyWritten(name));
             }
-            if (qstrcmp(each.key, "GB") == 0) {
+            if (isBritish(each)) {
                 for (const char *county : kBritishCounties)
                     states.names.append(QString::fromUtf8(county));
             }
             states.names.removeDuplicates();
-            for (const QString &name : states.names)
+            for (const QString &name : states.names) {
+                states.caseFolded.append(name.toCaseFolded());
                 states.folded.insert(folded(name));
+            }
             made.insert(&each, states);
         }
         return made;
@@ -115,7 +124,113 @@ const StateNames &statesOf(const CountryFormat &country)
     return *all.constFind(&country);
 }
 
+bool holdsDigit(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// Each country's number among the table's distinct postcode patterns, and what each allows.
+struct PostcodePatterns
+{
+    QHash<const CountryFormat *, qsizetype> index;
+    QList<PostcodeShape> shapes;
+};
+
+const PostcodePatterns &postcodePatterns()
+{
+    static const PostcodePatterns patterns = [] {
+        PostcodePatterns made;
+        QHash<QByteArray, qsizetype> byPattern;
+        for (const CountryFormat &country : countryFormats()) {
+            auto found = byPattern.constFind(QByteArray(country.zip));
+            if (found == byPattern.cend()) {
+                found = byPattern.insert(country.zip, made.shapes.size());
+                made.shapes.append(postcodeShape(QString::fromUtf8(country.zip)));
+            }
+            made.index.insert(&country, *found);
+        }
+        return made;
+    }();
+    return patterns;
+}
+
+bool isPostcodeCharacter(QChar c)
+{
+    return c.isLetter() || c.isDigit() || c == u' ' || c == u'-';
+}
+
+bool isIdeograph(QChar c)
+{
+    return c.unicode() >= 0x2e80;
+}
+
+// Whether the name stands in the text where a part of an address can start: after a character
+// that is no letter nor digit, or after an ideograph, which needs no space beside it; an
+// ideographic name anywhere.
+bool startsAWord(const QString &text, const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    const bool ideographic = std::any_of(name.cbegin(), name.cend(), isIdeograph);
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+        if (ideographic || at == 0 || !text.at(at - 1).isLetterOrNumber() ||
+            isIdeograph(text.at(at - 1)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+PostcodeLengths::PostcodeLengths(const QString &text)
+    : m_text(text)
+    , m_lengths(postcodePatterns().shapes.size(), -1)
+{
+    Run run{0, 0};
+    for (const QChar c : text) {
+        if (isPostcodeCharacter(c)) {
+            ++run.length;
+            run.digits += c.isDigit() ? 1 : 0;
+            continue;
+        }
+        if (run.digits > 0)
+            m_runs.append(run);
+        run = {0, 0};
+    }
+    if (run.digits > 0)
+        m_runs.append(run);
+}
+
+qsizetype PostcodeLengths::atMost(const CountryFormat &country) const
+{
+    if (!*country.zip)
+        return 0;
+    const PostcodeShape &shape =
+        postcodePatterns().shapes[postcodePatterns().index.value(&country)];
+    qsizetype most = 0;
+    for (const Run &run : m_runs) {
+        if (run.digits >= shape.fewestDigits)
+            most = std::max(most, std::min(run.length, shape.longest));
+    }
+    return most;
+}
+
+qsizetype PostcodeLengths::of(const CountryFormat &country)
+{
+    if (atMost(country) == 0)
+        return 0;
+    qsizetype &length = m_lengths[postcodePatterns().index.value(&country)];
+    if (length < 0) {
+        length = 0;
+        QRegularExpressionMatchIterator matches = postcodeExpression(country).globalMatch(m_text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            if (holdsDigit(match.capturedView()))
+                length = std::max(length, match.capturedLength());
+        }
+    }
+    return length;
+}
 
 const QRegularExpression &postcodeExpression(const CountryFormat &country)
 {
@@ -139,8 +254,7 @@ bool isPostcode(const CountryFormat &country, const QString &text)
         return false;
     const QRegularExpressionMatch match = postcodeExpression(country).match(trimmed);
     return match.hasMatch() && match.capturedStart() == 0 &&
-           match.capturedLength() == trimmed.size() &&
-           std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isDigit(); });
+           match.capturedLength() == trimmed.size() && holdsDigit(trimmed);
 }
 
 QString withoutPostcodeLabel(const CountryFormat &country, const QString &text)
@@ -166,10 +280,25 @@ const QStringList &stateNamesOf(const CountryFormat &country)
     return statesOf(country).names;
 }
 
+const QStringList &caseFoldedStateNamesOf(const CountryFormat &country)
+{
+    return statesOf(country).caseFolded;
+}
+
+bool holdsStateName(const CountryFormat &country, const QString &caseFoldedText)
+{
+    if (isBritish(country) && caseFoldedText.contains(u"shire"))
+        return true;
+    const QSet<QString> &names = statesOf(country).folded;
+    return std::any_of(names.cbegin(), names.cend(), [&caseFoldedText](const QString &name) {
+        return startsAWord(caseFoldedText, name);
+    });
+}
+
 bool isState(const CountryFormat &country, const QString &text)
 {
     const QString wanted = folded(text);
-    if (qstrcmp(country.key, "GB") == 0 && wanted.endsWith(u"shire") && !wanted.contains(u' '))
+    if (isBritish(country) && wanted.endsWith(u"shire") && !wanted.contains(u' '))
         return true;
     return statesOf(country).folded.contains(wanted);
 }

@@ -93,8 +93,11 @@ std::optional<std::pair<qsizetype, qsizetype>> stateIn(const CountryFormat &coun
 {
     std::optional<std::pair<qsizetype, qsizetype>> best;
     const QString lower = text.toCaseFolded();
-    for (const QString &name : stateNamesOf(country)) {
-        const QString wanted = name.toCaseFolded();
+    const QStringList &names = stateNamesOf(country);
+    const QStringList &foldedNames = caseFoldedStateNamesOf(country);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &name = names[i];
+        const QString &wanted = foldedNames[i];
         if (wanted.isEmpty() || wanted.size() >= lower.size() ||
             (best && best->second >= wanted.size()))
             continue;
@@ -563,8 +566,36 @@ bool isPlain(const Reading &reading)
                               (!city.isEmpty() && !city.contains(u' ') && !city.contains(u'/')));
 }
 
+// A country whose postcode the text may hold, and the longest that postcode can be.
+struct Candidate
+{
+    const CountryFormat *country;
+    qsizetype rank;
+    qsizetype zipLength;
+};
+
+// The countries whose postcode the text may hold, those whose reading could score highest first.
+QList<Candidate> candidatesOf(const PostcodeLengths &postcodes, const CountryFormat &home)
+{
+    QList<Candidate> candidates;
+    const QList<const CountryFormat *> &countries = likelyCountries();
+    for (qsizetype rank = 0; rank < countries.size(); ++rank) {
+        if (countries[rank] == &home)
+            continue;
+        if (const qsizetype length = postcodes.atMost(*countries[rank]))
+            candidates.append({countries[rank], rank, length});
+    }
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate &a, const Candidate &b) { return a.zipLength > b.zipLength; });
+    return candidates;
+}
+
 // The home country's reading where the text fits it plainly, else the reading of the country
-// whose postcode and states the text holds best.
+// whose postcode and states the text holds best. Reading an address in a layout costs far more
+// than finding its postcode, so a country is read only where its reading could beat the best
+// so far: a reading fits only where it finds the country's postcode, and knows a state only
+// where the text names one.
 Reading readWithoutCountry(const Segments &segments, const QString &defaultCode)
 {
     const CountryFormat &home = countryFormat(defaultCode);
@@ -575,14 +606,26 @@ Reading readWithoutCountry(const Segments &segments, const QString &defaultCode)
     QString text;
     for (const Segment &segment : segments)
         text += segment.text + u'\n';
-    const QList<const CountryFormat *> &countries = likelyCountries();
-    for (qsizetype rank = 0; rank < countries.size(); ++rank) {
-        const CountryFormat &country = *countries[rank];
-        if (&country == &home || !*country.zip ||
-            !postcodeExpression(country).match(text).hasMatch())
+    QString folded;
+    PostcodeLengths postcodes(text);
+    for (const Candidate &candidate : candidatesOf(postcodes, home)) {
+        const auto bound = [&](qsizetype zipLength, bool stateKnown) {
+            return std::make_tuple(true, stateKnown, zipLength, false, -candidate.rank);
+        };
+        // The candidates come best bound first: none after this one can win either.
+        if (bound(candidate.zipLength, true) < bestScore)
+            break;
+        const qsizetype zipLength = postcodes.of(*candidate.country);
+        if (zipLength == 0 || bound(zipLength, true) < bestScore)
             continue;
-        const Reading reading = readInCountry(segments, country);
-        const auto score = scoreOf(reading, false, rank);
+        if (bound(zipLength, false) < bestScore) {
+            if (folded.isEmpty())
+                folded = text.toCaseFolded();
+            if (!holdsStateName(*candidate.country, folded))
+                continue;
+        }
+        const Reading reading = readInCountry(segments, *candidate.country);
+        const auto score = scoreOf(reading, false, candidate.rank);
         if (score > bestScore) {
             best = reading;
             bestScore = score;
