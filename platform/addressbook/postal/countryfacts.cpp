@@ -94,6 +94,7 @@ struct StateNames
     QStringList names;
     QStringList caseFolded;
     QSet<QString> folded;
+    QHash<QChar, QStringList> foldedByFirst; // the folded names by their first character
 };
 
 const StateNames &statesOf(const CountryFormat &country)
@@ -117,6 +118,10 @@ const StateNames &statesOf(const CountryFormat &country)
                 states.caseFolded.append(name.toCaseFolded());
                 states.folded.insert(folded(name));
             }
+            for (const QString &name : std::as_const(states.folded)) {
+                if (!name.isEmpty())
+                    states.foldedByFirst[name.front()].append(name);
+            }
             made.insert(&each, states);
         }
         return made;
@@ -132,7 +137,7 @@ bool holdsDigit(QStringView text)
 // Each country's number among the table's distinct postcode patterns, and what each allows.
 struct PostcodePatterns
 {
-    QHash<const CountryFormat *, qsizetype> index;
+    QList<qsizetype> index; // by the country's place in the table
     QList<PostcodeShape> shapes;
 };
 
@@ -147,7 +152,7 @@ const PostcodePatterns &postcodePatterns()
                 found = byPattern.insert(country.zip, made.shapes.size());
                 made.shapes.append(postcodeShape(QString::fromUtf8(country.zip)));
             }
-            made.index.insert(&country, *found);
+            made.index.append(*found);
         }
         return made;
     }();
@@ -164,26 +169,27 @@ bool isIdeograph(QChar c)
     return c.unicode() >= 0x2e80;
 }
 
-// Whether the name stands in the text where a part of an address can start: after a character
-// that is no letter nor digit, or after an ideograph, which needs no space beside it; an
-// ideographic name anywhere.
-bool startsAWord(const QString &text, const QString &name)
+// Whether the name stands in the text at that place where a part of an address can start:
+// after a character that is no letter nor digit, or after an ideograph, which needs no space
+// beside it; an ideographic name anywhere.
+bool startsAWord(const QString &text, qsizetype at, const QString &name)
 {
-    if (name.isEmpty())
+    if (!QStringView(text).sliced(at).startsWith(name))
         return false;
-    const bool ideographic = std::any_of(name.cbegin(), name.cend(), isIdeograph);
-    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
-        if (ideographic || at == 0 || !text.at(at - 1).isLetterOrNumber() ||
-            isIdeograph(text.at(at - 1)))
-            return true;
-    }
-    return false;
+    return at == 0 || !text.at(at - 1).isLetterOrNumber() || isIdeograph(text.at(at - 1)) ||
+           std::any_of(name.cbegin(), name.cend(), isIdeograph);
+}
+
+qsizetype patternOf(const CountryFormat &country)
+{
+    return postcodePatterns().index[&country - countryFormats().data()];
 }
 
 } // namespace
 
 PostcodeLengths::PostcodeLengths(const QString &text)
     : m_text(text)
+    , m_mosts(postcodePatterns().shapes.size(), -1)
     , m_lengths(postcodePatterns().shapes.size(), -1)
 {
     Run run{0, 0};
@@ -201,16 +207,19 @@ PostcodeLengths::PostcodeLengths(const QString &text)
         m_runs.append(run);
 }
 
-qsizetype PostcodeLengths::atMost(const CountryFormat &country) const
+qsizetype PostcodeLengths::atMost(const CountryFormat &country)
 {
     if (!*country.zip)
         return 0;
-    const PostcodeShape &shape =
-        postcodePatterns().shapes[postcodePatterns().index.value(&country)];
-    qsizetype most = 0;
-    for (const Run &run : m_runs) {
-        if (run.digits >= shape.fewestDigits)
-            most = std::max(most, std::min(run.length, shape.longest));
+    const qsizetype pattern = patternOf(country);
+    qsizetype &most = m_mosts[pattern];
+    if (most < 0) {
+        most = 0;
+        const PostcodeShape &shape = postcodePatterns().shapes[pattern];
+        for (const Run &run : m_runs) {
+            if (run.digits >= shape.fewestDigits)
+                most = std::max(most, std::min(run.length, shape.longest));
+        }
     }
     return most;
 }
@@ -219,7 +228,7 @@ qsizetype PostcodeLengths::of(const CountryFormat &country)
 {
     if (atMost(country) == 0)
         return 0;
-    qsizetype &length = m_lengths[postcodePatterns().index.value(&country)];
+    qsizetype &length = m_lengths[patternOf(country)];
     if (length < 0) {
         length = 0;
         QRegularExpressionMatchIterator matches = postcodeExpression(country).globalMatch(m_text);
@@ -289,10 +298,17 @@ bool holdsStateName(const CountryFormat &country, const QString &caseFoldedText)
 {
     if (isBritish(country) && caseFoldedText.contains(u"shire"))
         return true;
-    const QSet<QString> &names = statesOf(country).folded;
-    return std::any_of(names.cbegin(), names.cend(), [&caseFoldedText](const QString &name) {
-        return startsAWord(caseFoldedText, name);
-    });
+    const QHash<QChar, QStringList> &names = statesOf(country).foldedByFirst;
+    for (qsizetype at = 0; at < caseFoldedText.size(); ++at) {
+        const auto starting = names.constFind(caseFoldedText.at(at));
+        if (starting == names.cend())
+            continue;
+        for (const QString &name : *starting) {
+            if (startsAWord(caseFoldedText, at, name))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool isState(const CountryFormat &country, const QString &text)

@@ -22,7 +22,7 @@ class PostcodeLengths
 public:
     explicit PostcodeLengths(const QString &text);
     // The most that length can be, found without searching.
-    qsizetype atMost(const CountryFormat &country) const;
+    qsizetype atMost(const CountryFormat &country);
     qsizetype of(const CountryFormat &country);
 
 private:
@@ -34,7 +34,9 @@ private:
     };
     QString m_text;
     QList<Run> m_runs;
-    QList<qsizetype> m_lengths; // by pattern, -1 where not yet looked for
+    // By pattern, -1 where not yet weighed or looked for.
+    QList<qsizetype> m_mosts;
+    QList<qsizetype> m_lengths;
 };
 
 // Whether the text is a whole postcode of the country; every postcode holds a digit.

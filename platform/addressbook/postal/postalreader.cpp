@@ -575,7 +575,7 @@ struct Candidate
 };
 
 // The countries whose postcode the text may hold, those whose reading could score highest first.
-QList<Candidate> candidatesOf(const PostcodeLengths &postcodes, const CountryFormat &home)
+QList<Candidate> candidatesOf(PostcodeLengths &postcodes, const CountryFormat &home)
 {
     QList<Candidate> candidates;
     const QList<const CountryFormat *> &countries = likelyCountries();
@@ -585,9 +585,9 @@ QList<Candidate> candidatesOf(const PostcodeLengths &postcodes, const CountryFor
         if (const qsizetype length = postcodes.atMost(*countries[rank]))
             candidates.append({countries[rank], rank, length});
     }
-    std::stable_sort(
-        candidates.begin(), candidates.end(),
-        [](const Candidate &a, const Candidate &b) { return a.zipLength > b.zipLength; });
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return std::pair(a.zipLength, -a.rank) > std::pair(b.zipLength, -b.rank);
+    });
     return candidates;
 }
 
