@@ -73,9 +73,21 @@ constexpr const char *kLikelyCountries[] = {"US", "GB", "CA", "AU", "IE", "DE", 
                                             "ES", "NL", "BE", "CH", "AT", "SE", "NO", "DK",
                                             "FI", "PT", "JP", "BR", "IN", "NZ", "MX"};
 
+bool isSimplified(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace() &&
+            (c != u' ' || i == 0 || i + 1 == text.size() || text.at(i + 1).isSpace()))
+            return false;
+    }
+    return true;
+}
+
+// Every part the reader asks about is simplified already: no copy is made for it.
 QString folded(const QString &text)
 {
-    return text.simplified().toCaseFolded();
+    return isSimplified(text) ? text.toCaseFolded() : text.simplified().toCaseFolded();
 }
 
 bool isBritish(const CountryFormat &country)

@@ -591,15 +591,17 @@ QList<Candidate> candidatesOf(PostcodeLengths &postcodes, const CountryFormat &h
     return candidates;
 }
 
-// The home country's reading where the text fits it plainly, else the reading of the country
+// The home country's reading (homeReading) where the text fits it plainly, else the reading of
+// the country
 // whose postcode and states the text holds best. Reading an address in a layout costs far more
 // than finding its postcode, so a country is read only where its reading could beat the best
 // so far: a reading fits only where it finds the country's postcode, and knows a state only
 // where the text names one.
-Reading readWithoutCountry(const Segments &segments, const QString &defaultCode)
+Reading readWithoutCountry(const Segments &segments, const QString &defaultCode,
+                           const Reading &homeReading)
 {
     const CountryFormat &home = countryFormat(defaultCode);
-    Reading best = readInCountry(segments, home);
+    Reading best = homeReading;
     if (isPlain(best))
         return best;
     auto bestScore = scoreOf(best, true, 0);
@@ -639,7 +641,7 @@ Reading readWithoutCountry(const Segments &segments, const QString &defaultCode)
         unplaced.parts.street = joined(segments);
         return unplaced;
     }
-    return readInCountry(segments, home);
+    return homeReading;
 }
 
 // The line without the country named after its postcode, and that country; up to three words
@@ -675,14 +677,16 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         code = countryCodeForNameOrCode(country);
     }
     if (country.isEmpty())
-        return readWithoutCountry(segments, defaultCode).parts;
+        return readWithoutCountry(segments, defaultCode,
+                                  readInCountry(segments, countryFormat(defaultCode)))
+            .parts;
     AddressParts parts;
     if (!segments.isEmpty()) {
         // A text written in another country's layout ("Springfield IL 62704\nFR", "SW1A
         // 2AA London\nUK") is read in the layout it fits; the country stays the one named.
         Reading reading = readInCountry(segments, countryFormat(code));
         if (!reading.fits() && *countryFormat(code).zip) {
-            const Reading other = readWithoutCountry(segments, code);
+            const Reading other = readWithoutCountry(segments, code, reading);
             if (other.fits())
                 reading = other;
         }
