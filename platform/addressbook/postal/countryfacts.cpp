@@ -204,19 +204,33 @@ PostcodeLengths::PostcodeLengths(const QString &text)
     , m_mosts(postcodePatterns().shapes.size(), -1)
     , m_lengths(postcodePatterns().shapes.size(), -1)
 {
-    Run run{0, 0};
+    Run run;
+    Run word;
+    const auto end = [](Run &ended, QList<Run> &kept) {
+        if (ended.digits > 0)
+            kept.append(ended);
+        ended = Run();
+    };
     for (const QChar c : text) {
-        if (isPostcodeCharacter(c)) {
-            ++run.length;
-            run.digits += c.isDigit() ? 1 : 0;
+        if (!isPostcodeCharacter(c) || c == u' ' || c == u'-')
+            end(word, m_words);
+        if (!isPostcodeCharacter(c)) {
+            end(run, m_runs);
             continue;
         }
-        if (run.digits > 0)
-            m_runs.append(run);
-        run = {0, 0};
+        ++run.length;
+        if (c == u' ' || c == u'-')
+            continue;
+        if (word.length == 0) {
+            word.firstLetters = c.toCaseFolded();
+            run.firstLetters += word.firstLetters;
+        }
+        ++word.length;
+        word.digits += c.isDigit() ? 1 : 0;
+        run.digits += c.isDigit() ? 1 : 0;
     }
-    if (run.digits > 0)
-        m_runs.append(run);
+    end(word, m_words);
+    end(run, m_runs);
 }
 
 qsizetype PostcodeLengths::atMost(const CountryFormat &country)
@@ -225,13 +239,20 @@ qsizetype PostcodeLengths::atMost(const CountryFormat &country)
         return 0;
     const qsizetype pattern = patternOf(country);
     qsizetype &most = m_mosts[pattern];
-    if (most < 0) {
-        most = 0;
-        const PostcodeShape &shape = postcodePatterns().shapes[pattern];
-        for (const Run &run : m_runs) {
-            if (run.digits >= shape.fewestDigits)
-                most = std::max(most, std::min(run.length, shape.longest));
-        }
+    if (most >= 0)
+        return most;
+    most = 0;
+    const PostcodeShape &shape = postcodePatterns().shapes[pattern];
+    const QChar first = shape.firstLetter.toCaseFolded();
+    // A postcode stands as a word of its own: one without spaces or hyphens is a whole word.
+    for (const Run &run : shape.oneWord ? m_words : m_runs) {
+        if (run.digits < shape.fewestDigits ||
+            (!first.isNull() && !run.firstLetters.contains(first)))
+            continue;
+        if (!shape.oneWord)
+            most = std::max(most, std::min(run.length, shape.longest));
+        else if (run.length <= shape.longest)
+            most = std::max(most, run.length);
     }
     return most;
 }

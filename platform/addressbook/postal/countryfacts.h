@@ -26,14 +26,17 @@ public:
     qsizetype of(const CountryFormat &country);
 
 private:
-    // A run of the characters a postcode is written with: letters, digits, spaces and hyphens.
+    // A run of the characters a postcode is written with (letters, digits, spaces and hyphens),
+    // or a word of letters and digits, with the first letters of its words case-folded.
     struct Run
     {
-        qsizetype length;
-        qsizetype digits;
+        qsizetype length = 0;
+        qsizetype digits = 0;
+        QString firstLetters;
     };
     QString m_text;
-    QList<Run> m_runs;
+    QList<Run> m_runs;  // those holding a digit
+    QList<Run> m_words; // those holding a digit
     // By pattern, -1 where not yet weighed or looked for.
     QList<qsizetype> m_mosts;
     QList<qsizetype> m_lengths;

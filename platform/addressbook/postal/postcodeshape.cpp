@@ -14,6 +14,13 @@ qsizetype times(qsizetype count, qsizetype by)
     return count >= kUnbounded || by >= kUnbounded ? kUnbounded : std::min(count * by, kUnbounded);
 }
 
+// How long a match can be, and how few digits it holds.
+struct Extent
+{
+    qsizetype longest = 0;
+    qsizetype fewestDigits = 0;
+};
+
 // A recursive reading of the pattern: alternatives of sequences of quantified atoms.
 class ShapeReader
 {
@@ -22,47 +29,55 @@ public:
         : m_pattern(pattern)
     {}
 
-    PostcodeShape alternatives()
+    Extent alternatives()
     {
-        PostcodeShape shape = sequence();
+        Extent shape = sequence();
         while (at(u'|')) {
             ++m_at;
-            const PostcodeShape other = sequence();
+            const Extent other = sequence();
             shape = {std::max(shape.longest, other.longest),
                      std::min(shape.fewestDigits, other.fewestDigits)};
         }
         return shape;
     }
 
+    bool separated() const { return m_separated; }
+
 private:
     bool at(QChar c) const { return m_at < m_pattern.size() && m_pattern.at(m_at) == c; }
 
-    PostcodeShape sequence()
+    static bool isSeparator(QChar c) { return c == u' ' || c == u'-'; }
+
+    Extent sequence()
     {
-        PostcodeShape shape;
+        Extent shape;
         while (m_at < m_pattern.size() && !at(u'|') && !at(u')')) {
-            const PostcodeShape atom = quantified(this->atom());
+            const Extent atom = quantified(this->atom());
             shape = {std::min(shape.longest + atom.longest, kUnbounded),
                      shape.fewestDigits + atom.fewestDigits};
         }
         return shape;
     }
 
-    PostcodeShape atom()
+    Extent atom()
     {
         const QChar c = m_pattern.at(m_at++);
         if (c == u'(') {
             if (at(u'?') && m_at + 1 < m_pattern.size() && m_pattern.at(m_at + 1) == u':')
                 m_at += 2;
-            const PostcodeShape shape = alternatives();
+            const Extent shape = alternatives();
             if (at(u')'))
                 ++m_at;
             return shape;
         }
         if (c == u'[')
             return {1, digitClass() ? 1 : 0};
-        if (c == u'\\' && m_at < m_pattern.size())
-            return {1, m_pattern.at(m_at++) == u'd' ? 1 : 0};
+        if (c == u'\\' && m_at < m_pattern.size()) {
+            const QChar escaped = m_pattern.at(m_at++);
+            m_separated = m_separated || isSeparator(escaped);
+            return {1, escaped == u'd' ? 1 : 0};
+        }
+        m_separated = m_separated || isSeparator(c);
         return {1, c.isDigit() ? 1 : 0};
     }
 
@@ -70,20 +85,26 @@ private:
     bool digitClass()
     {
         bool digits = true;
+        bool first = true;
         while (m_at < m_pattern.size() && !at(u']')) {
             QChar c = m_pattern.at(m_at++);
             if (c == u'\\' && m_at < m_pattern.size()) {
                 c = m_pattern.at(m_at++);
+                m_separated = m_separated || isSeparator(c);
                 digits = digits && c == u'd';
                 continue;
             }
-            digits = digits && (c.isDigit() || (c == u'-' && !at(u']')));
+            // A hyphen between two characters makes a range.
+            const bool range = c == u'-' && !first && !at(u']');
+            m_separated = m_separated || c == u' ' || (c == u'-' && !range);
+            digits = digits && (c.isDigit() || range);
+            first = false;
         }
         ++m_at;
         return digits;
     }
 
-    PostcodeShape quantified(PostcodeShape shape)
+    Extent quantified(Extent shape)
     {
         if (at(u'?') || at(u'*')) {
             const bool once = at(u'?');
@@ -110,13 +131,23 @@ private:
 
     const QString &m_pattern;
     qsizetype m_at = 0;
+    bool m_separated = false;
 };
 
 } // namespace
 
 PostcodeShape postcodeShape(const QString &pattern)
 {
-    return ShapeReader(pattern).alternatives();
+    ShapeReader reader(pattern);
+    const Extent extent = reader.alternatives();
+    PostcodeShape shape{extent.longest, extent.fewestDigits, !reader.separated(), QChar()};
+    // Alternatives end the letter a pattern starts with; "ASCN 1ZZ" starts with its "A".
+    const auto optional = [&pattern] {
+        return pattern.size() > 1 && QStringLiteral("?*{").contains(pattern.at(1));
+    };
+    if (!pattern.isEmpty() && pattern.front().isLetter() && !optional() && !pattern.contains(u'|'))
+        shape.firstLetter = pattern.front().toUpper();
+    return shape;
 }
 
 } // namespace postal
