@@ -592,11 +592,10 @@ QList<Candidate> candidatesOf(PostcodeLengths &postcodes, const CountryFormat &h
 }
 
 // The home country's reading (homeReading) where the text fits it plainly, else the reading of
-// the country
-// whose postcode and states the text holds best. Reading an address in a layout costs far more
-// than finding its postcode, so a country is read only where its reading could beat the best
-// so far: a reading fits only where it finds the country's postcode, and knows a state only
-// where the text names one.
+// the country whose postcode and states the text holds best. Reading an address in a layout
+// costs far more than finding its postcode, so a country is read only where its reading could
+// beat the best so far: a reading fits only where it finds the country's postcode, and knows a
+// state only where the text names one.
 Reading readWithoutCountry(const Segments &segments, const QString &defaultCode,
                            const Reading &homeReading)
 {
