@@ -197,6 +197,24 @@ qsizetype patternOf(const CountryFormat &country)
     return postcodePatterns().index[&country - countryFormats().data()];
 }
 
+// The country's labels, made once: every postcode line read asks for them.
+const QStringList &postcodeLabelsOf(const CountryFormat &country)
+{
+    static const QHash<const CountryFormat *, QStringList> all = [] {
+        QHash<const CountryFormat *, QStringList> made;
+        for (const CountryFormat &each : countryFormats()) {
+            QStringList labels{QString::fromLatin1(each.key) + u'-'};
+            for (const auto &[key, label] : kPostcodeLabels) {
+                if (qstrcmp(key, each.key) == 0)
+                    labels.append(QString::fromUtf8(label));
+            }
+            made.insert(&each, labels);
+        }
+        return made;
+    }();
+    return *all.constFind(&country);
+}
+
 } // namespace
 
 PostcodeLengths::PostcodeLengths(const QString &text)
@@ -301,11 +319,7 @@ bool isPostcode(const CountryFormat &country, const QString &text)
 
 QString withoutPostcodeLabel(const CountryFormat &country, const QString &text)
 {
-    QStringList labels{QString::fromLatin1(country.key) + u'-'};
-    for (const auto &[key, label] : kPostcodeLabels) {
-        if (qstrcmp(key, country.key) == 0)
-            labels.append(QString::fromUtf8(label));
-    }
+    const QStringList &labels = postcodeLabelsOf(country);
     const QString trimmed = text.trimmed();
     for (const QString &label : labels) {
         // A label stands as a word of its own ("CEP 01310-200"), never as the end of one.
