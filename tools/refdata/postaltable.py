@@ -99,6 +99,39 @@ def countries(path):
             yield json.loads(value)
 
 
+def closing_bracket(pattern, start):
+    """Where the group opened at start closes."""
+    depth = 0
+    index = start
+    while index < len(pattern):
+        char = pattern[index]
+        if char == "\\":
+            index += 1
+        elif char == "(":
+            depth += 1
+        elif char == ")":
+            depth -= 1
+            if depth == 0:
+                return index
+        index += 1
+    sys.exit("unbalanced postcode pattern: " + pattern)
+
+
+def required_postcode(code, pattern):
+    """The pattern without the "(...)?" that makes a whole postcode optional: the metadata writes
+    so a country whose addresses may go without one, but a pattern that matches the empty text
+    finds a postcode at every character of any text."""
+    if not pattern or not re.fullmatch(pattern, ""):
+        return pattern
+    if pattern.startswith("(") and pattern.endswith(")?") and \
+            closing_bracket(pattern, 0) == len(pattern) - 2:
+        inner = pattern[1:-2]
+        inner = inner[2:] if inner.startswith("?:") else inner
+        if not re.fullmatch(inner, ""):
+            return inner
+    sys.exit(code + "'s postcode pattern matches the empty text: " + pattern)
+
+
 def with_post_office_practice(code, entry):
     """The entry with its post office's layout, postcode and states, and the names it writes."""
     entry.update(POST_OFFICE_PRACTICE.get(code, {}))
@@ -121,6 +154,7 @@ def main(source_path, out_path):
         for field, suffix in SUPPLEMENT_SUFFIX.get(code, {}).items():
             entry[field] = "(?:" + entry[field] + ")" + suffix
         entry = with_post_office_practice(code, entry)
+        entry["zip"] = required_postcode(code, entry["zip"])
         rows.append("    {" + ", ".join(c_string(entry[field]) for field in FIELDS + ("names",)) +
                     "},")
     with open(out_path, "w", encoding="utf-8") as out:

@@ -2,6 +2,8 @@
 
 #include "platform/addressbook/postal/countrytable.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <optional>
 
@@ -67,7 +69,9 @@ bool isLatinText(const QString &text)
                        [](QChar c) { return !c.isLetter() || c.script() == QChar::Script_Latin; });
 }
 
-QList<LayoutLine> countryLayout(const CountryFormat &country, bool latin)
+namespace {
+
+QList<LayoutLine> layoutOf(const CountryFormat &country, bool latin)
 {
     QString fmt = QString::fromUtf8(latin && *country.lfmt ? country.lfmt : country.fmt);
     if (fmt.isEmpty())
@@ -77,6 +81,22 @@ QList<LayoutLine> countryLayout(const CountryFormat &country, bool latin)
             fmt += QStringLiteral("%n") + QLatin1StringView(token);
     }
     return layoutLines(fmt);
+}
+
+} // namespace
+
+QList<LayoutLine> countryLayout(const CountryFormat &country, bool latin)
+{
+    // Every reading of an address reads a layout or two: each is parsed once.
+    static const QHash<std::pair<const CountryFormat *, bool>, QList<LayoutLine>> layouts = [] {
+        QHash<std::pair<const CountryFormat *, bool>, QList<LayoutLine>> made;
+        for (const CountryFormat &each : countryFormats()) {
+            for (const bool inLatin : {false, true})
+                made.insert({&each, inLatin}, layoutOf(each, inLatin));
+        }
+        return made;
+    }();
+    return layouts.value({&country, latin});
 }
 
 } // namespace postal

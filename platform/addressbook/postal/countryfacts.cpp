@@ -1,6 +1,7 @@
 #include "platform/addressbook/postal/countryfacts.h"
 
 #include "platform/addressbook/postal/countrytable.h"
+#include "platform/addressbook/postal/postcodeshape.h"
 
 #include <QHash>
 #include <QSet>
@@ -72,9 +73,26 @@ constexpr const char *kLikelyCountries[] = {"US", "GB", "CA", "AU", "IE", "DE", 
                                             "ES", "NL", "BE", "CH", "AT", "SE", "NO", "DK",
                                             "FI", "PT", "JP", "BR", "IN", "NZ", "MX"};
 
+bool isSimplified(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace() &&
+            (c != u' ' || i == 0 || i + 1 == text.size() || text.at(i + 1).isSpace()))
+            return false;
+    }
+    return true;
+}
+
+// Every part the reader asks about is simplified already: no copy is made for it.
 QString folded(const QString &text)
 {
-    return text.simplified().toCaseFolded();
+    return isSimplified(text) ? text.toCaseFolded() : text.simplified().toCaseFolded();
+}
+
+bool isBritish(const CountryFormat &country)
+{
+    return qstrcmp(country.key, "GB") == 0;
 }
 
 // "Co. Cork" is "County Cork" as An Post lists the counties.
@@ -86,7 +104,9 @@ QString withCountyWritten(const QString &name)
 struct StateNames
 {
     QStringList names;
+    QStringList caseFolded;
     QSet<QString> folded;
+    QHash<QChar, QStringList> foldedByFirst; // the folded names by their first character
 };
 
 const StateNames &statesOf(const CountryFormat &country)
@@ -101,13 +121,19 @@ const StateNames &statesOf(const CountryFormat &country)
                 if (withCountyWritten(name) != name)
                     states.names.append(withCountyWritten(name));
             }
-            if (qstrcmp(each.key, "GB") == 0) {
+            if (isBritish(each)) {
                 for (const char *county : kBritishCounties)
                     states.names.append(QString::fromUtf8(county));
             }
             states.names.removeDuplicates();
-            for (const QString &name : states.names)
+            for (const QString &name : states.names) {
+                states.caseFolded.append(name.toCaseFolded());
                 states.folded.insert(folded(name));
+            }
+            for (const QString &name : std::as_const(states.folded)) {
+                if (!name.isEmpty())
+                    states.foldedByFirst[name.front()].append(name);
+            }
             made.insert(&each, states);
         }
         return made;
@@ -115,7 +141,156 @@ const StateNames &statesOf(const CountryFormat &country)
     return *all.constFind(&country);
 }
 
+bool holdsDigit(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// Each country's number among the table's distinct postcode patterns, and what each allows.
+struct PostcodePatterns
+{
+    QList<qsizetype> index; // by the country's place in the table
+    QList<PostcodeShape> shapes;
+};
+
+const PostcodePatterns &postcodePatterns()
+{
+    static const PostcodePatterns patterns = [] {
+        PostcodePatterns made;
+        QHash<QByteArray, qsizetype> byPattern;
+        for (const CountryFormat &country : countryFormats()) {
+            auto found = byPattern.constFind(QByteArray(country.zip));
+            if (found == byPattern.cend()) {
+                found = byPattern.insert(country.zip, made.shapes.size());
+                made.shapes.append(postcodeShape(QString::fromUtf8(country.zip)));
+            }
+            made.index.append(*found);
+        }
+        return made;
+    }();
+    return patterns;
+}
+
+bool isPostcodeCharacter(QChar c)
+{
+    return c.isLetter() || c.isDigit() || c == u' ' || c == u'-';
+}
+
+bool isIdeograph(QChar c)
+{
+    return c.unicode() >= 0x2e80;
+}
+
+// Whether the name stands in the text at that place where a part of an address can start:
+// after a character that is no letter nor digit, or after an ideograph, which needs no space
+// beside it; an ideographic name anywhere.
+bool startsAWord(const QString &text, qsizetype at, const QString &name)
+{
+    if (!QStringView(text).sliced(at).startsWith(name))
+        return false;
+    return at == 0 || !text.at(at - 1).isLetterOrNumber() || isIdeograph(text.at(at - 1)) ||
+           std::any_of(name.cbegin(), name.cend(), isIdeograph);
+}
+
+qsizetype patternOf(const CountryFormat &country)
+{
+    return postcodePatterns().index[&country - countryFormats().data()];
+}
+
+// The country's labels, made once: every postcode line read asks for them.
+const QStringList &postcodeLabelsOf(const CountryFormat &country)
+{
+    static const QHash<const CountryFormat *, QStringList> all = [] {
+        QHash<const CountryFormat *, QStringList> made;
+        for (const CountryFormat &each : countryFormats()) {
+            QStringList labels{QString::fromLatin1(each.key) + u'-'};
+            for (const auto &[key, label] : kPostcodeLabels) {
+                if (qstrcmp(key, each.key) == 0)
+                    labels.append(QString::fromUtf8(label));
+            }
+            made.insert(&each, labels);
+        }
+        return made;
+    }();
+    return *all.constFind(&country);
+}
+
 } // namespace
+
+PostcodeLengths::PostcodeLengths(const QString &text)
+    : m_text(text)
+    , m_mosts(postcodePatterns().shapes.size(), -1)
+    , m_lengths(postcodePatterns().shapes.size(), -1)
+{
+    Run run;
+    Run word;
+    const auto end = [](Run &ended, QList<Run> &kept) {
+        if (ended.digits > 0)
+            kept.append(ended);
+        ended = Run();
+    };
+    for (const QChar c : text) {
+        if (!isPostcodeCharacter(c) || c == u' ' || c == u'-')
+            end(word, m_words);
+        if (!isPostcodeCharacter(c)) {
+            end(run, m_runs);
+            continue;
+        }
+        ++run.length;
+        if (c == u' ' || c == u'-')
+            continue;
+        if (word.length == 0) {
+            word.firstLetters = c.toCaseFolded();
+            run.firstLetters += word.firstLetters;
+        }
+        ++word.length;
+        word.digits += c.isDigit() ? 1 : 0;
+        run.digits += c.isDigit() ? 1 : 0;
+    }
+    end(word, m_words);
+    end(run, m_runs);
+}
+
+qsizetype PostcodeLengths::atMost(const CountryFormat &country)
+{
+    if (!*country.zip)
+        return 0;
+    const qsizetype pattern = patternOf(country);
+    qsizetype &most = m_mosts[pattern];
+    if (most >= 0)
+        return most;
+    most = 0;
+    const PostcodeShape &shape = postcodePatterns().shapes[pattern];
+    const QChar first = shape.firstLetter.toCaseFolded();
+    // A postcode stands as a word of its own: one without spaces or hyphens is a whole word.
+    for (const Run &run : shape.oneWord ? m_words : m_runs) {
+        if (run.digits < shape.fewestDigits ||
+            (!first.isNull() && !run.firstLetters.contains(first)))
+            continue;
+        if (!shape.oneWord)
+            most = std::max(most, std::min(run.length, shape.longest));
+        else if (run.length <= shape.longest)
+            most = std::max(most, run.length);
+    }
+    return most;
+}
+
+qsizetype PostcodeLengths::of(const CountryFormat &country)
+{
+    if (atMost(country) == 0)
+        return 0;
+    qsizetype &length = m_lengths[patternOf(country)];
+    if (length < 0) {
+        length = 0;
+        QRegularExpressionMatchIterator matches = postcodeExpression(country).globalMatch(m_text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            if (holdsDigit(match.capturedView()))
+                length = std::max(length, match.capturedLength());
+        }
+    }
+    return length;
+}
 
 const QRegularExpression &postcodeExpression(const CountryFormat &country)
 {
@@ -139,17 +314,12 @@ bool isPostcode(const CountryFormat &country, const QString &text)
         return false;
     const QRegularExpressionMatch match = postcodeExpression(country).match(trimmed);
     return match.hasMatch() && match.capturedStart() == 0 &&
-           match.capturedLength() == trimmed.size() &&
-           std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isDigit(); });
+           match.capturedLength() == trimmed.size() && holdsDigit(trimmed);
 }
 
 QString withoutPostcodeLabel(const CountryFormat &country, const QString &text)
 {
-    QStringList labels{QString::fromLatin1(country.key) + u'-'};
-    for (const auto &[key, label] : kPostcodeLabels) {
-        if (qstrcmp(key, country.key) == 0)
-            labels.append(QString::fromUtf8(label));
-    }
+    const QStringList &labels = postcodeLabelsOf(country);
     const QString trimmed = text.trimmed();
     for (const QString &label : labels) {
         // A label stands as a word of its own ("CEP 01310-200"), never as the end of one.
@@ -166,10 +336,32 @@ const QStringList &stateNamesOf(const CountryFormat &country)
     return statesOf(country).names;
 }
 
+const QStringList &caseFoldedStateNamesOf(const CountryFormat &country)
+{
+    return statesOf(country).caseFolded;
+}
+
+bool holdsStateName(const CountryFormat &country, const QString &caseFoldedText)
+{
+    if (isBritish(country) && caseFoldedText.contains(u"shire"))
+        return true;
+    const QHash<QChar, QStringList> &names = statesOf(country).foldedByFirst;
+    for (qsizetype at = 0; at < caseFoldedText.size(); ++at) {
+        const auto starting = names.constFind(caseFoldedText.at(at));
+        if (starting == names.cend())
+            continue;
+        for (const QString &name : *starting) {
+            if (startsAWord(caseFoldedText, at, name))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool isState(const CountryFormat &country, const QString &text)
 {
     const QString wanted = folded(text);
-    if (qstrcmp(country.key, "GB") == 0 && wanted.endsWith(u"shire") && !wanted.contains(u' '))
+    if (isBritish(country) && wanted.endsWith(u"shire") && !wanted.contains(u' '))
         return true;
     return statesOf(country).folded.contains(wanted);
 }

@@ -13,6 +13,35 @@ struct CountryFormat;
 // A country's postcode anywhere in a text, as a word of its own.
 const QRegularExpression &postcodeExpression(const CountryFormat &country);
 
+// The length of the country's longest postcode in the text, 0 where it holds none; every
+// postcode holds a digit. Searching a text with a pattern costs far more than weighing what the
+// pattern allows against the text's words, and countries that write their postcodes alike share
+// the search: each pattern is looked for once in a text.
+class PostcodeLengths
+{
+public:
+    explicit PostcodeLengths(const QString &text);
+    // The most that length can be, found without searching.
+    qsizetype atMost(const CountryFormat &country);
+    qsizetype of(const CountryFormat &country);
+
+private:
+    // A run of the characters a postcode is written with (letters, digits, spaces and hyphens),
+    // or a word of letters and digits, with the first letters of its words case-folded.
+    struct Run
+    {
+        qsizetype length = 0;
+        qsizetype digits = 0;
+        QString firstLetters;
+    };
+    QString m_text;
+    QList<Run> m_runs;  // those holding a digit
+    QList<Run> m_words; // those holding a digit
+    // By pattern, -1 where not yet weighed or looked for.
+    QList<qsizetype> m_mosts;
+    QList<qsizetype> m_lengths;
+};
+
 // Whether the text is a whole postcode of the country; every postcode holds a digit.
 bool isPostcode(const CountryFormat &country, const QString &text);
 
@@ -24,6 +53,14 @@ QString withoutPostcodeLabel(const CountryFormat &country, const QString &text);
 // The names and short forms of the country's states (its counties where it has none), as the
 // metadata gives them and as people write them ("County Cork" for "Co. Cork").
 const QStringList &stateNamesOf(const CountryFormat &country);
+
+// The same names in Unicode's case folding, in the same order: made once, as every reading of
+// an address looks for them.
+const QStringList &caseFoldedStateNamesOf(const CountryFormat &country);
+
+// Whether one of them stands in the case-folded text where a part of an address can start: no
+// part of a text that holds none there is a state of the country.
+bool holdsStateName(const CountryFormat &country, const QString &caseFoldedText);
 
 // Whether the text is one of them, in any case.
 bool isState(const CountryFormat &country, const QString &text);

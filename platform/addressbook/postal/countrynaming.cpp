@@ -101,7 +101,12 @@ QString lookUp(const QString &key)
     // The user's language, which may change while the program runs: each language's names are
     // made once, the first time they are asked for.
     static QHash<QString, QHash<QString, QString>> byLanguage;
-    const QString language = QLocale().name().section(u'_', 0, 0);
+    static QLocale lastLocale(QLocale::C);
+    static QString language;
+    if (const QLocale now; language.isNull() || now != lastLocale) {
+        lastLocale = now;
+        language = now.name().section(u'_', 0, 0);
+    }
     auto names = byLanguage.find(language);
     if (names == byLanguage.end())
         names = byLanguage.insert(language, namesInLanguage(language));

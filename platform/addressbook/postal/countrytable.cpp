@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace postal {
 
 namespace {
@@ -16,8 +18,45 @@ QStringList listOf(const char *text)
     return value.isEmpty() ? QStringList() : value.split(u'~');
 }
 
+constexpr int kLetters = 26;
+
+int letterIndex(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z')
+        return u - u'A';
+    if (u >= u'a' && u <= u'z')
+        return u - u'a';
+    return -1;
+}
+
+// Every reading of an address asks for its country several times: the table indexed by the
+// code's two letters.
+const std::array<const CountryFormat *, kLetters * kLetters> &countriesByCode()
+{
+    static const std::array<const CountryFormat *, kLetters *kLetters> index = [] {
+        std::array<const CountryFormat *, kLetters * kLetters> made{};
+        for (const CountryFormat &country : kCountries)
+            made[letterIndex(QChar(country.key[0])) * kLetters +
+                 letterIndex(QChar(country.key[1]))] = &country;
+        return made;
+    }();
+    return index;
+}
+
 const CountryFormat *find(const QString &code)
 {
+    const QStringView trimmed = QStringView(code).trimmed();
+    if (trimmed.size() == 2) {
+        const int first = letterIndex(trimmed[0]);
+        const int second = letterIndex(trimmed[1]);
+        if (first >= 0 && second >= 0)
+            return countriesByCode()[first * kLetters + second];
+    }
+    // Capitals are never shorter than their letters; beyond ASCII some letters' capitals are
+    // ASCII ones ("ı" is "I", "ß" is "SS"), and such a code names its country too.
+    if (trimmed.isEmpty() || trimmed.size() > 2)
+        return nullptr;
     const QByteArray wanted = code.trimmed().toUpper().toLatin1();
     for (const CountryFormat &country : kCountries) {
         if (wanted == country.key)

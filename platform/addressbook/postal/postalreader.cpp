@@ -93,8 +93,11 @@ std::optional<std::pair<qsizetype, qsizetype>> stateIn(const CountryFormat &coun
 {
     std::optional<std::pair<qsizetype, qsizetype>> best;
     const QString lower = text.toCaseFolded();
-    for (const QString &name : stateNamesOf(country)) {
-        const QString wanted = name.toCaseFolded();
+    const QStringList &names = stateNamesOf(country);
+    const QStringList &foldedNames = caseFoldedStateNamesOf(country);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &name = names[i];
+        const QString &wanted = foldedNames[i];
         if (wanted.isEmpty() || wanted.size() >= lower.size() ||
             (best && best->second >= wanted.size()))
             continue;
@@ -563,26 +566,67 @@ bool isPlain(const Reading &reading)
                               (!city.isEmpty() && !city.contains(u' ') && !city.contains(u'/')));
 }
 
-// The home country's reading where the text fits it plainly, else the reading of the country
-// whose postcode and states the text holds best.
-Reading readWithoutCountry(const Segments &segments, const QString &defaultCode)
+// A country whose postcode the text may hold, and the longest that postcode can be.
+struct Candidate
+{
+    const CountryFormat *country;
+    qsizetype rank;
+    qsizetype zipLength;
+};
+
+// The countries whose postcode the text may hold, those whose reading could score highest first.
+QList<Candidate> candidatesOf(PostcodeLengths &postcodes, const CountryFormat &home)
+{
+    QList<Candidate> candidates;
+    const QList<const CountryFormat *> &countries = likelyCountries();
+    for (qsizetype rank = 0; rank < countries.size(); ++rank) {
+        if (countries[rank] == &home)
+            continue;
+        if (const qsizetype length = postcodes.atMost(*countries[rank]))
+            candidates.append({countries[rank], rank, length});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return std::pair(a.zipLength, -a.rank) > std::pair(b.zipLength, -b.rank);
+    });
+    return candidates;
+}
+
+// The home country's reading (homeReading) where the text fits it plainly, else the reading of
+// the country whose postcode and states the text holds best. Reading an address in a layout
+// costs far more than finding its postcode, so a country is read only where its reading could
+// beat the best so far: a reading fits only where it finds the country's postcode, and knows a
+// state only where the text names one.
+Reading readWithoutCountry(const Segments &segments, const QString &defaultCode,
+                           const Reading &homeReading)
 {
     const CountryFormat &home = countryFormat(defaultCode);
-    Reading best = readInCountry(segments, home);
+    Reading best = homeReading;
     if (isPlain(best))
         return best;
     auto bestScore = scoreOf(best, true, 0);
     QString text;
     for (const Segment &segment : segments)
         text += segment.text + u'\n';
-    const QList<const CountryFormat *> &countries = likelyCountries();
-    for (qsizetype rank = 0; rank < countries.size(); ++rank) {
-        const CountryFormat &country = *countries[rank];
-        if (&country == &home || !*country.zip ||
-            !postcodeExpression(country).match(text).hasMatch())
+    QString folded;
+    PostcodeLengths postcodes(text);
+    for (const Candidate &candidate : candidatesOf(postcodes, home)) {
+        const auto bound = [&](qsizetype zipLength, bool stateKnown) {
+            return std::make_tuple(true, stateKnown, zipLength, false, -candidate.rank);
+        };
+        // The candidates come best bound first: none after this one can win either.
+        if (bound(candidate.zipLength, true) < bestScore)
+            break;
+        const qsizetype zipLength = postcodes.of(*candidate.country);
+        if (zipLength == 0 || bound(zipLength, true) < bestScore)
             continue;
-        const Reading reading = readInCountry(segments, country);
-        const auto score = scoreOf(reading, false, rank);
+        if (bound(zipLength, false) < bestScore) {
+            if (folded.isEmpty())
+                folded = text.toCaseFolded();
+            if (!holdsStateName(*candidate.country, folded))
+                continue;
+        }
+        const Reading reading = readInCountry(segments, *candidate.country);
+        const auto score = scoreOf(reading, false, candidate.rank);
         if (score > bestScore) {
             best = reading;
             bestScore = score;
@@ -596,7 +640,7 @@ Reading readWithoutCountry(const Segments &segments, const QString &defaultCode)
         unplaced.parts.street = joined(segments);
         return unplaced;
     }
-    return readInCountry(segments, home);
+    return homeReading;
 }
 
 // The line without the country named after its postcode, and that country; up to three words
@@ -632,14 +676,16 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         code = countryCodeForNameOrCode(country);
     }
     if (country.isEmpty())
-        return readWithoutCountry(segments, defaultCode).parts;
+        return readWithoutCountry(segments, defaultCode,
+                                  readInCountry(segments, countryFormat(defaultCode)))
+            .parts;
     AddressParts parts;
     if (!segments.isEmpty()) {
         // A text written in another country's layout ("Springfield IL 62704\nFR", "SW1A
         // 2AA London\nUK") is read in the layout it fits; the country stays the one named.
         Reading reading = readInCountry(segments, countryFormat(code));
         if (!reading.fits() && *countryFormat(code).zip) {
-            const Reading other = readWithoutCountry(segments, code);
+            const Reading other = readWithoutCountry(segments, code, reading);
             if (other.fits())
                 reading = other;
         }
