@@ -321,6 +321,9 @@ void previewContacts(const QList<GDataEntryContactPtr> &contacts, const Options 
             leading = !found && leadIdentifiers.size() > identifiers;
             pairing.unpairedLead += leading ? 1 : 0;
         }
+        // The pass leaves a contact of a damaged record out and adds no one for it.
+        if (!found && AddressBookTool::isLinkedToDamagedRecord(view))
+            continue;
         if (found && !taken.contains(found->uniqueId())) {
             taken.insert(found->uniqueId());
             unmatched.match(found);
