@@ -19,6 +19,7 @@
 #include "foundation/vozuveva/vozuvevaappcontrol.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlekeys.h"
+#include "google/push/pushmode.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/group.h"
 #include "platform/defaults/userdefaults.h"
@@ -110,6 +111,7 @@ bool AppDelegate::awakeFromNib()
     progressStep(apptexts::stepMachine);
     logBasicData();
     setupFileAndFolderEnvironment();
+    pushmode::adoptSwitchOfThisHost();
 
     progressStep(apptexts::stepData);
     if (!setupCoreDataEnvironment())

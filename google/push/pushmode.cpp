@@ -66,4 +66,16 @@ void followPushSwitch()
     agent.removeObjectForKey(pushkeys::autoABStoppedPushMode);
 }
 
+void adoptSwitchOfThisHost()
+{
+    const QVariant shown = UserDefaults::valueForCurrentHost(pushkeys::kMainProgramDomain,
+                                                             pushkeys::autoPushABChanges);
+    if (!shown.isValid())
+        return;
+    setSwitch(shown.toBool());
+    if (UserDefaults::setValueForCurrentHost(pushkeys::kMainProgramDomain,
+                                             pushkeys::autoPushABChanges, QVariant()))
+        followPushSwitch();
+}
+
 } // namespace pushmode

@@ -23,5 +23,9 @@ void choose(int mode);
 // it had, which ticking gives back; an agent set to push nothing is otherwise set to push every
 // change.
 void followPushSwitch();
+// Earlier agents wrote the switch into this computer's preferences of the main program, where it
+// hid the one the pane writes for good: the switch it showed becomes the pane's, and the agent's
+// mode follows it.
+void adoptSwitchOfThisHost();
 
 } // namespace pushmode

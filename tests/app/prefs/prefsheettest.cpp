@@ -397,6 +397,31 @@ TEST_F(PrefSheetTest, AModeChosenInTheAgentsPanel_IsWhatThePushSwitchShows)
     EXPECT_FALSE(push->isChecked());
 }
 
+// A switch an earlier agent left unticked in this computer's preferences hid the pane's for good:
+// at start it becomes the pane's switch, the agent stops as it shows, and ticking it pushes again.
+TEST_F(PrefSheetTest, ASwitchLeftForThisComputerByAnEarlierAgentBecomesThePanesSwitch)
+{
+    UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
+    agent.setInteger(pushmode::kEveryChange, pushkeys::autoABPushMode);
+    defaults().setBool(true, pushkeys::autoPushABChanges);
+    ASSERT_TRUE(UserDefaults::setValueForCurrentHost(defaults().domain(),
+                                                     pushkeys::autoPushABChanges, false));
+    ASSERT_TRUE(startProgram());
+    EXPECT_FALSE(UserDefaults::valueForCurrentHost(defaults().domain(), pushkeys::autoPushABChanges)
+                     .isValid());
+    EXPECT_EQ(pushmode::current(), pushmode::kNoPush);
+    delegate->showPreferencePanel();
+    item(prefpanes::push)->trigger();
+    auto *const push = control<QCheckBox>(pushkeys::autoPushABChanges);
+    ASSERT_NE(push, nullptr);
+    EXPECT_FALSE(push->isChecked());
+    push->click();
+    EXPECT_TRUE(defaults().boolForKey(pushkeys::autoPushABChanges));
+    EXPECT_EQ(pushmode::current(), pushmode::kEveryChange);
+    agent.removeObjectForKey(pushkeys::autoABPushMode);
+    agent.removeObjectForKey(pushkeys::autoABStoppedPushMode);
+}
+
 // Scrolling a pane with the wheel passes over its pop-ups: none of them changes its setting
 // unless the user gave it the focus.
 TEST_F(PrefSheetTest, TheWheelOverAPopUpWithoutTheFocusChangesNoSetting)
