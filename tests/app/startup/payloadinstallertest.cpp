@@ -108,6 +108,18 @@ protected:
                 localDomain.path().toUtf8() + ":" + packageRoot.filePath("share").toUtf8());
         packaged = packageFiles();
     }
+    // The programs as packaged or as built beside the program, then what a start installs of them.
+    void installBothPrograms(bool packagedNow)
+    {
+        if (packagedNow) {
+            installAsPackage();
+        } else {
+            writeAgentPayload("built");
+            writePayload(payloadinstaller::servicePayloadPath());
+        }
+        payloadinstaller::installAgent(layout);
+        payloadinstaller::installService(layout);
+    }
     QStringList packageFiles() const
     {
         QStringList files;
@@ -261,15 +273,7 @@ TEST_F(PayloadInstallerTest, CopiesOfEarlierVersionsGiveWayToTheProgramsWhereThe
         writeEntry(local.filePath("com.zel-tor.tolvaneService.desktop"),
                    local.filePath(bundleinfo::kServiceFileName));
         writeEntry(local.filePath("other.desktop"), local.filePath(bundleinfo::kServiceFileName));
-        if (packagedNow) {
-            installAsPackage();
-        } else {
-            writeAgentPayload("built");
-            writePayload(payloadinstaller::servicePayloadPath());
-        }
-
-        payloadinstaller::installAgent(layout);
-        payloadinstaller::installService(layout);
+        installBothPrograms(packagedNow);
         EXPECT_FALSE(QFileInfo::exists(agentCopy));
         EXPECT_FALSE(QFileInfo::exists(serviceCopy));
         EXPECT_FALSE(QFileInfo::exists(local.filePath(bundleinfo::kServiceFileName)));
@@ -305,15 +309,7 @@ TEST_F(PayloadInstallerTest, EntriesOfAGoneBuildFolder_GoAndTheLoginItemStartsTh
         QString error;
         ASSERT_TRUE(loginitems::addLoginItem("com.zel-tor.agentTolvane.desktop", "Agent Tolvane",
                                              goneAgent, &error));
-        if (packagedNow) {
-            installAsPackage();
-        } else {
-            writeAgentPayload("built");
-            writePayload(payloadinstaller::servicePayloadPath());
-        }
-
-        payloadinstaller::installAgent(layout);
-        payloadinstaller::installService(layout);
+        installBothPrograms(packagedNow);
         EXPECT_EQ(QFileInfo::exists(payloadinstaller::agentDesktopEntryPath()), !packagedNow);
         EXPECT_EQ(QFileInfo::exists(serviceEntry), !packagedNow);
         EXPECT_TRUE(sameProgram(busprograms::executablePath(bundleinfo::kAgentBundleIdentifier),

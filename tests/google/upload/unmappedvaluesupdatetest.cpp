@@ -6,15 +6,12 @@
 
 #include "google/download/downloadkeys.h"
 #include "google/engine/googlekeys.h"
-#include "google/push/googleabautoupdate.h"
-#include "google/push/pushkeys.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "tests/support/google/downloadroad.h"
 
 #include <QJsonArray>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -162,20 +159,7 @@ TEST_P(UnmappedValuesUpdateTest, AJobTitlePushedKeepsEveryValueAsGoogleHasIt)
 {
     const QStringList changed = seedDownloadAndChange();
     ASSERT_EQ(changed.size(), qsizetype(contacts.size()));
-    QTemporaryDir folder;
-    UserDefaults &defaults = UserDefaults::standard();
-    defaults.setString(folder.path(), googlekeys::pendingFolderPath);
-    defaults.setString(folder.path(), pushkeys::pendingArchiveFolderPath);
-    GoogleABAutoUpdate push;
-    push.setGoogleTool(engine.get());
-    int ended = 0;
-    QStringList failures;
-    QObject::connect(&push, &GoogleABAutoUpdate::pushEnded, [&] { ++ended; });
-    QObject::connect(&push, &GoogleABAutoUpdate::pushFailed,
-                     [&](const QString &reason) { failures << reason; });
-
-    push.autoABUpdateNew({}, changed, {});
-    ASSERT_TRUE(runUntil([&] { return ended == 1; }, 60000));
+    const QStringList failures = pushChanged(changed, 60000);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 
     expectValuesAsSeeded();

@@ -2,7 +2,7 @@
 // My Contacts: the download and the removal from the book take the contacts in no group of the
 // user's own, as the counter and the delete from Google do.
 
-#include "tests/loader/window/dataloadertest.h"
+#include "tests/loader/window/browserloginloadertest.h"
 
 #include "addressbook/fields/personnames.h"
 #include "google/download/downloadkeys.h"
@@ -10,7 +10,6 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
-#include "tests/support/app/scriptedbrowser.h"
 #include "tests/support/google/googleentrybuilders.h"
 
 #include <QCoreApplication>
@@ -18,25 +17,9 @@
 
 namespace {
 
-const QString kClientId = QStringLiteral("tolvane-loader.apps.loopback");
-const QString kClientSecret = QStringLiteral("loader-client-secret");
-
-class PeopleNoGroupActionsTest : public DataLoaderTest
+class PeopleNoGroupActionsTest : public BrowserLoginLoaderTest
 {
 protected:
-    void SetUp() override
-    {
-        DataLoaderTest::SetUp();
-        ASSERT_TRUE(browser.install(server, kClientId, kClientSecret));
-        ASSERT_TRUE(ScriptedBrowser::keepGrant(server, keychainService, kAccount, kClientId));
-    }
-
-    void TearDown() override
-    {
-        browser.uninstall();
-        DataLoaderTest::TearDown();
-    }
-
     static QStringList bookNames()
     {
         QStringList names;
@@ -69,7 +52,6 @@ protected:
         }
     }
 
-    ScriptedBrowser browser;
 };
 
 TEST_F(PeopleNoGroupActionsTest, DownloadAndRemovalTakeTheContactsInNoGroupOfTheUsersOwn)

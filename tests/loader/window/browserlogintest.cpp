@@ -2,7 +2,7 @@
 // typed password, which would otherwise replace the account's credential in the keyring, and what
 // its Google counter counts there.
 
-#include "tests/loader/window/dataloadertest.h"
+#include "tests/loader/window/browserloginloadertest.h"
 
 #include "app/signin/googlesignin.h"
 #include "foundation/keychain/emkeychainproxy.h"
@@ -12,7 +12,6 @@
 #include "loader/loaderkeys.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/oauth/oauthcredential.h"
-#include "tests/support/app/scriptedbrowser.h"
 #include "tests/support/google/googleentrybuilders.h"
 
 #include <QFormLayout>
@@ -21,31 +20,13 @@
 
 namespace {
 
-const QString kClientId = QStringLiteral("tolvane-loader.apps.loopback");
-const QString kClientSecret = QStringLiteral("loader-client-secret");
-
-class LoaderBrowserLoginTest : public DataLoaderTest
+class LoaderBrowserLoginTest : public BrowserLoginLoaderTest
 {
 protected:
-    void SetUp() override
-    {
-        DataLoaderTest::SetUp();
-        ASSERT_TRUE(browser.install(server, kClientId, kClientSecret));
-        ASSERT_TRUE(ScriptedBrowser::keepGrant(server, keychainService, kAccount, kClientId));
-    }
-
-    void TearDown() override
-    {
-        browser.uninstall();
-        DataLoaderTest::TearDown();
-    }
-
     QLabel *label(const char *name) const
     {
         return loader->loginPanel()->findChild<QLabel *>(QLatin1String(name));
     }
-
-    ScriptedBrowser browser;
 };
 
 TEST_F(LoaderBrowserLoginTest, TheSheetSignsInThroughTheBrowserAndKeepsTheCredential)

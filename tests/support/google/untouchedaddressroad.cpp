@@ -3,6 +3,8 @@
 #include "addressbook/google/linkproperties.h"
 #include "foundation/parsers/parserkeys.h"
 #include "google/engine/googlekeys.h"
+#include "google/push/googleabautoupdate.h"
+#include "google/push/pushkeys.h"
 #include "google/upload/googleelementkeys.h"
 #include "google/upload/uploadkeys.h"
 #include "platform/addressbook/abconstants.h"
@@ -14,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QLocale>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -158,4 +161,23 @@ void UntouchedAddressRoadTest::expectAsSeeded()
     }
     EXPECT_TRUE(found.isEmpty()) << found.size() << " differences:\n"
                                  << found.join(u'\n').toStdString();
+}
+
+QStringList UntouchedAddressRoadTest::pushChanged(const QStringList &changed, int timeoutMs)
+{
+    QTemporaryDir folder;
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setString(folder.path(), googlekeys::pendingFolderPath);
+    defaults.setString(folder.path(), pushkeys::pendingArchiveFolderPath);
+    GoogleABAutoUpdate push;
+    push.setGoogleTool(engine.get());
+    int ended = 0;
+    QStringList failures;
+    QObject::connect(&push, &GoogleABAutoUpdate::pushEnded, [&] { ++ended; });
+    QObject::connect(&push, &GoogleABAutoUpdate::pushFailed,
+                     [&](const QString &reason) { failures << reason; });
+    push.autoABUpdateNew({}, changed, {});
+    if (!runUntil([&] { return ended == 1; }, timeoutMs))
+        failures << QStringLiteral("the push did not end");
+    return failures;
 }

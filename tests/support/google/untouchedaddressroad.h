@@ -55,6 +55,9 @@ protected:
     // Fails the test with a line for each contact whose job title did not reach the server, or
     // whose address text, part or note is no longer as seeded.
     void expectAsSeeded();
+    // The agent's push sends the changed people, its pending files in a folder of their own; the
+    // failures it reported, or a line saying it never ended.
+    QStringList pushChanged(const QStringList &changed, int timeoutMs);
 
     static inline const QString kChangedJob = QStringLiteral("Manager");
     std::vector<Seeded> seeded;
