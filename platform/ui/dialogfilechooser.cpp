@@ -3,6 +3,31 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+// Qt's own dialog opens too narrow for a file's name, size and date side by side: its columns cut
+// a backup's name and size short. Each column takes what it shows, within the screen's width.
+void widenColumns(QFileDialog *dialog, QWidget *window)
+{
+    auto *files = dialog->findChild<QTreeView *>();
+    if (!files)
+        return;
+    QHeaderView *header = files->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const QScreen *screen = window ? window->screen() : dialog->screen();
+    const int widest = screen ? screen->availableGeometry().width() * 9 / 10 : 900;
+    dialog->resize(std::min(std::max(dialog->width(), 860), widest), dialog->height());
+}
+
+} // namespace
 
 void DialogFileChooser::choose(const FileChoice &choice, QWidget *window,
                                std::function<void(const QString &)> completion)
@@ -32,5 +57,6 @@ void DialogFileChooser::choose(const FileChoice &choice, QWidget *window,
             QCoreApplication::instance(), [completion, path] { completion(path); },
             Qt::QueuedConnection);
     });
+    widenColumns(dialog, window);
     dialog->open();
 }

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -101,4 +103,37 @@ TEST(DialogFileChooser, ShowsTheChoiceWindowModalAndAnswersLater)
         ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
         EXPECT_EQ(*answer, c.expected);
     }
+}
+
+// A backup's name, size, kind and date each show whole beside the others, not cut short.
+TEST(DialogFileChooser, EachColumnShowsWhatItHoldsWhole)
+{
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("Address Book Backup 2026-12-14.sqlite");
+    QFile backup(folder.filePath(name));
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.write(QByteArray(65536, 'x'));
+    backup.close();
+    QWidget window;
+    window.show();
+    DialogFileChooser chooser;
+    chooser.choose({FileChoice::Mode::Open, "Restore Address Book", {}, folder.path(), {}}, &window,
+                   [](const QString &) {});
+    ASSERT_TRUE(runUntil([] { return openDialog() != nullptr; }));
+    QFileDialog *dialog = openDialog();
+    auto *files = dialog->findChild<QTreeView *>();
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(runUntil([&] { return files->model()->rowCount(files->rootIndex()) == 1; }));
+    QCoreApplication::processEvents();
+    const QHeaderView *header = files->header();
+    const QModelIndex row = files->model()->index(0, 0, files->rootIndex());
+    EXPECT_EQ(row.data().toString(), name);
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const QString shown = row.siblingAtColumn(column).data().toString();
+        SCOPED_TRACE(shown.toStdString());
+        EXPECT_GE(header->sectionSize(column), files->fontMetrics().horizontalAdvance(shown));
+    }
+    dialog->reject();
 }
