@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bitset>
 
 namespace postal {
 
@@ -90,6 +91,11 @@ QString folded(const QString &text)
     return isSimplified(text) ? text.toCaseFolded() : text.simplified().toCaseFolded();
 }
 
+bool isIdeograph(QChar c)
+{
+    return c.unicode() >= 0x2e80;
+}
+
 bool isBritish(const CountryFormat &country)
 {
     return qstrcmp(country.key, "GB") == 0;
@@ -101,12 +107,22 @@ QString withCountyWritten(const QString &name)
     return name.startsWith(QStringLiteral("Co. ")) ? QStringLiteral("County ") + name.mid(4) : name;
 }
 
+// A folded name's first character and length: a text that matches none is no name, found
+// without folding it.
+quint64 firstAndLength(QChar first, qsizetype length)
+{
+    return (quint64(first.unicode()) << 32) | quint64(length);
+}
+
 struct StateNames
 {
     QStringList names;
     QStringList caseFolded;
     QSet<QString> folded;
+    QSet<quint64> firstsAndLengths; // of the folded names
     QHash<QChar, QStringList> foldedByFirst; // the folded names by their first character
+    std::bitset<128> asciiFirsts;            // those first characters that are ASCII
+    bool ideographic = false;                // whether a name holds an ideograph
 };
 
 const StateNames &statesOf(const CountryFormat &country)
@@ -131,8 +147,14 @@ const StateNames &statesOf(const CountryFormat &country)
                 states.folded.insert(folded(name));
             }
             for (const QString &name : std::as_const(states.folded)) {
-                if (!name.isEmpty())
-                    states.foldedByFirst[name.front()].append(name);
+                if (name.isEmpty())
+                    continue;
+                states.foldedByFirst[name.front()].append(name);
+                if (name.front().unicode() < states.asciiFirsts.size())
+                    states.asciiFirsts.set(name.front().unicode());
+                states.firstsAndLengths.insert(firstAndLength(name.front(), name.size()));
+                states.ideographic = states.ideographic ||
+                                     std::any_of(name.cbegin(), name.cend(), isIdeograph);
             }
             made.insert(&each, states);
         }
@@ -176,11 +198,6 @@ bool isPostcodeCharacter(QChar c)
     return c.isLetter() || c.isDigit() || c == u' ' || c == u'-';
 }
 
-bool isIdeograph(QChar c)
-{
-    return c.unicode() >= 0x2e80;
-}
-
 // Whether the name stands in the text at that place where a part of an address can start:
 // after a character that is no letter nor digit, or after an ideograph, which needs no space
 // beside it; an ideographic name anywhere.
@@ -213,6 +230,16 @@ const QStringList &postcodeLabelsOf(const CountryFormat &country)
         return made;
     }();
     return *all.constFind(&country);
+}
+
+// Whether a simplified text of ASCII, whose folding is its small letters, is as long as no
+// name of the country that starts with its first letter.
+bool cannotBeAName(const StateNames &states, const QString &text)
+{
+    if (text.isEmpty() || !isSimplified(text) ||
+        !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return false;
+    return !states.firstsAndLengths.contains(firstAndLength(text.front().toLower(), text.size()));
 }
 
 } // namespace
@@ -345,8 +372,16 @@ bool holdsStateName(const CountryFormat &country, const QString &caseFoldedText)
 {
     if (isBritish(country) && caseFoldedText.contains(u"shire"))
         return true;
-    const QHash<QChar, QStringList> &names = statesOf(country).foldedByFirst;
+    const StateNames &states = statesOf(country);
+    const QHash<QChar, QStringList> &names = states.foldedByFirst;
     for (qsizetype at = 0; at < caseFoldedText.size(); ++at) {
+        // Inside a word only an ideographic name can start.
+        if (!states.ideographic && at > 0 && caseFoldedText.at(at - 1).isLetterOrNumber() &&
+            !isIdeograph(caseFoldedText.at(at - 1)))
+            continue;
+        const char16_t c = caseFoldedText.at(at).unicode();
+        if (c < states.asciiFirsts.size() && !states.asciiFirsts.test(c))
+            continue;
         const auto starting = names.constFind(caseFoldedText.at(at));
         if (starting == names.cend())
             continue;
@@ -360,10 +395,13 @@ bool holdsStateName(const CountryFormat &country, const QString &caseFoldedText)
 
 bool isState(const CountryFormat &country, const QString &text)
 {
+    const StateNames &states = statesOf(country);
+    if (!isBritish(country) && cannotBeAName(states, text))
+        return false;
     const QString wanted = folded(text);
     if (isBritish(country) && wanted.endsWith(u"shire") && !wanted.contains(u' '))
         return true;
-    return statesOf(country).folded.contains(wanted);
+    return states.folded.contains(wanted);
 }
 
 const QList<const CountryFormat *> &likelyCountries()

@@ -70,14 +70,34 @@ bool hasIdeographs(const QString &text)
     return false;
 }
 
-QString trimmedPart(QString text)
+QString trimmedPart(const QString &text)
 {
     static const QString separators = QStringLiteral(" ,-–/");
-    while (!text.isEmpty() && separators.contains(text.front()))
-        text.remove(0, 1);
-    while (!text.isEmpty() && separators.contains(text.back()))
-        text.chop(1);
-    return text;
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && separators.contains(text.at(start)))
+        ++start;
+    while (end > start && separators.contains(text.at(end - 1)))
+        --end;
+    return start == 0 && end == text.size() ? text : text.sliced(start, end - start);
+}
+
+// "Assago (MI)": the text before a last part in brackets, without the spaces before them, and
+// that part; none where the text does not end in one.
+std::optional<std::pair<QString, QString>> bracketedAtEnd(const QString &text)
+{
+    if (text.size() < 4 || !text.endsWith(u')'))
+        return std::nullopt;
+    const qsizetype open = text.lastIndexOf(u'(', text.size() - 2);
+    if (open < 1)
+        return std::nullopt;
+    const QStringView inside = QStringView(text).sliced(open + 1, text.size() - open - 2);
+    if (inside.isEmpty() || inside.contains(u')'))
+        return std::nullopt;
+    qsizetype end = open;
+    while (end > 1 && text.at(end - 1).isSpace())
+        --end;
+    return std::pair{text.left(end), inside.toString()};
 }
 
 // A state's short form in capitals ("IL", "NSW", "RM").
@@ -288,12 +308,11 @@ private:
             return;
         if (field == Field::City && m_reading.parts.city.isEmpty()) {
             // "Assago (MI)", "Majadahonda (Madrid)": the province in brackets after the town.
-            static const QRegularExpression bracketed(QStringLiteral("^(.+?)\\s*\\(([^()]+)\\)$"));
-            const QRegularExpressionMatch match = bracketed.match(text);
-            if (match.hasMatch() && m_reading.parts.state.isEmpty() &&
-                isState(m_country, match.captured(2))) {
-                setField(Field::State, match.captured(2));
-                text = match.captured(1);
+            const auto bracketed = bracketedAtEnd(text);
+            if (bracketed && m_reading.parts.state.isEmpty() &&
+                isState(m_country, bracketed->second)) {
+                setField(Field::State, bracketed->second);
+                text = bracketed->first;
             }
             m_reading.parts.city = text;
         }
@@ -519,11 +538,14 @@ private:
 // ("Chuo-ku, Tokyo 100-8994"), their own script big to small. Without a postcode to tell, the
 // layout that places a state the country knows is the better ("KOWLOON\nTSIM SHA TSUI\n88 Nathan
 // Road", Hong Kong's in Latin letters in its Chinese order).
-Reading readInCountry(const Segments &segments, const CountryFormat &country)
+bool isLatin(const Segments &segments)
 {
-    bool latin = true;
-    for (const Segment &segment : segments)
-        latin = latin && isLatinText(segment.text);
+    return std::all_of(segments.cbegin(), segments.cend(),
+                       [](const Segment &segment) { return isLatinText(segment.text); });
+}
+
+Reading readInCountry(const Segments &segments, const CountryFormat &country, bool latin)
+{
     const QList<LayoutLine> first = countryLayout(country, latin);
     Reading reading = LayoutReading(segments, country, first).read();
     if (*country.lfmt && !reading.fits()) {
@@ -548,7 +570,7 @@ bool isCountryLine(const Segments &segments, const QString &code)
     if (!isStateToo)
         return true;
     const Segments above = segments.mid(0, segments.size() - 1);
-    return !above.isEmpty() && readInCountry(above, countryFormat(code)).fits();
+    return !above.isEmpty() && readInCountry(above, countryFormat(code), isLatin(above)).fits();
 }
 
 auto scoreOf(const Reading &reading, bool isHome, qsizetype rank)
@@ -585,10 +607,20 @@ QList<Candidate> candidatesOf(PostcodeLengths &postcodes, const CountryFormat &h
         if (const qsizetype length = postcodes.atMost(*countries[rank]))
             candidates.append({countries[rank], rank, length});
     }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
-        return std::pair(a.zipLength, -a.rank) > std::pair(b.zipLength, -b.rank);
-    });
-    return candidates;
+    // They come in rank order, kept among those of one length; a postcode is a few characters
+    // long, so they are placed by counting them by length.
+    qsizetype longest = 0;
+    for (const Candidate &candidate : std::as_const(candidates))
+        longest = std::max(longest, candidate.zipLength);
+    QList<qsizetype> from(longest + 2, 0); // where each length's candidates start, longest first
+    for (const Candidate &candidate : std::as_const(candidates))
+        ++from[longest - candidate.zipLength + 1];
+    for (qsizetype i = 1; i < from.size(); ++i)
+        from[i] += from[i - 1];
+    QList<Candidate> ordered(candidates.size());
+    for (const Candidate &candidate : std::as_const(candidates))
+        ordered[from[longest - candidate.zipLength]++] = candidate;
+    return ordered;
 }
 
 // The home country's reading (homeReading) where the text fits it plainly, else the reading of
@@ -608,6 +640,7 @@ Reading readWithoutCountry(const Segments &segments, const QString &defaultCode,
     for (const Segment &segment : segments)
         text += segment.text + u'\n';
     QString folded;
+    const bool latin = isLatin(segments);
     PostcodeLengths postcodes(text);
     for (const Candidate &candidate : candidatesOf(postcodes, home)) {
         const auto bound = [&](qsizetype zipLength, bool stateKnown) {
@@ -625,7 +658,7 @@ Reading readWithoutCountry(const Segments &segments, const QString &defaultCode,
             if (!holdsStateName(*candidate.country, folded))
                 continue;
         }
-        const Reading reading = readInCountry(segments, *candidate.country);
+        const Reading reading = readInCountry(segments, *candidate.country, latin);
         const auto score = scoreOf(reading, false, candidate.rank);
         if (score > bestScore) {
             best = reading;
@@ -675,15 +708,16 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         country = named->second;
         code = countryCodeForNameOrCode(country);
     }
+    const bool latin = isLatin(segments);
     if (country.isEmpty())
         return readWithoutCountry(segments, defaultCode,
-                                  readInCountry(segments, countryFormat(defaultCode)))
+                                  readInCountry(segments, countryFormat(defaultCode), latin))
             .parts;
     AddressParts parts;
     if (!segments.isEmpty()) {
         // A text written in another country's layout ("Springfield IL 62704\nFR", "SW1A
         // 2AA London\nUK") is read in the layout it fits; the country stays the one named.
-        Reading reading = readInCountry(segments, countryFormat(code));
+        Reading reading = readInCountry(segments, countryFormat(code), latin);
         if (!reading.fits() && *countryFormat(code).zip) {
             const Reading other = readWithoutCountry(segments, code, reading);
             if (other.fits())
