@@ -8,9 +8,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <tuple>
 
 namespace postal {
@@ -56,9 +58,17 @@ Segments segmentsOf(const QString &text)
 QString joined(const Segments &segments)
 {
     QString text;
-    for (const Segment &segment : segments)
-        text += (text.isEmpty() ? QString() : segment.joinBefore) + segment.text;
+    for (const Segment &segment : segments) {
+        if (!text.isEmpty())
+            text += segment.joinBefore;
+        text += segment.text;
+    }
     return text;
+}
+
+bool holdsDigit(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
 }
 
 bool hasIdeographs(const QString &text)
@@ -161,9 +171,7 @@ qsizetype municipalityEnd(const QString &text)
         ++end;
     if (text.at(end - 1) == u'市') {
         const qsizetype ward = text.indexOf(u'区', end);
-        if (ward > end && ward - end <= 4 &&
-            std::none_of(text.cbegin() + end, text.cbegin() + ward,
-                         [](QChar c) { return c.isDigit(); }))
+        if (ward > end && ward - end <= 4 && !holdsDigit(QStringView(text).sliced(end, ward - end)))
             end = ward + 1;
     }
     return end;
@@ -198,14 +206,16 @@ std::optional<Postcode> postcodeIn(const CountryFormat &country, const Segments 
                                    qsizetype index, bool first)
 {
     std::optional<Postcode> found;
-    QRegularExpressionMatchIterator matches =
-        postcodeExpression(country).globalMatch(segments[index].text);
+    const QString &text = segments[index].text;
+    // Every postcode holds a digit: a segment of none is not searched.
+    if (!holdsDigit(text))
+        return found;
+    QRegularExpressionMatchIterator matches = postcodeExpression(country).globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         // Every postcode holds a digit; a word of letters ("Cork") is none, whatever a pattern
         // read without case allows.
-        if (!std::any_of(match.capturedView().cbegin(), match.capturedView().cend(),
-                         [](QChar c) { return c.isDigit(); }))
+        if (!holdsDigit(match.capturedView()))
             continue;
         found = Postcode{index, match.capturedStart(), match.capturedLength()};
         if (first)
@@ -291,9 +301,13 @@ private:
         return std::nullopt;
     }
 
-    static QList<Field> namedFields(const QList<Field> &fields)
+    // Taken apart for every line of every reading: held without the heap.
+    using Fields = QVarLengthArray<Field, 4>;
+
+    template<typename Range>
+    static Fields namedFields(const Range &fields)
     {
-        QList<Field> named;
+        Fields named;
         for (const Field field : fields) {
             if (field == Field::City || field == Field::State)
                 named.append(field);
@@ -324,9 +338,9 @@ private:
 
     // A text holding the city and the state: split at a state the country knows, else at a
     // comma, else it is the city.
-    void assign(const QString &text, const QList<Field> &fields)
+    void assign(const QString &text, const Fields &fields)
     {
-        const QList<Field> named = namedFields(fields);
+        const Fields named = namedFields(fields);
         if (named.size() == 1) {
             setField(named[0], text);
             return;
@@ -359,9 +373,10 @@ private:
     // The fields before the postcode that its line does not hold: the lines above
     // ("Springfield\nIL\n62704", "Springfield, IL\n62704"); a first line that starts with a
     // house number stays the street.
-    void takeAbove(const QList<Field> &fields)
+    template<typename Range>
+    void takeAbove(const Range &fields)
     {
-        QList<Field> wanted;
+        Fields wanted;
         for (const Field field : namedFields(fields)) {
             if ((field == Field::City && m_reading.parts.city.isEmpty()) ||
                 (field == Field::State && m_reading.parts.state.isEmpty()))
@@ -390,12 +405,12 @@ private:
     // The named fields, and the state where the town stands alone on the postcode's line and the
     // layout writes the state on the line below, which holds none: "15401 Ferrol A Coruña" as
     // the layouts of Spain wrote it before the province had a line of its own.
-    QList<Field> withStateBelow(qsizetype lineIndex, const QList<Field> &fields) const
+    Fields withStateBelow(qsizetype lineIndex, std::span<const Field> fields) const
     {
-        QList<Field> named = namedFields(fields);
-        if (named == QList<Field>{Field::City} && m_reading.parts.state.isEmpty() &&
+        Fields named = namedFields(fields);
+        if (named == Fields{Field::City} && m_reading.parts.state.isEmpty() &&
             lineIndex + 1 < m_lines.size() &&
-            namedFields(m_lines[lineIndex + 1].fields) == QList<Field>{Field::State})
+            namedFields(m_lines[lineIndex + 1].fields) == Fields{Field::State})
             named.append(Field::State);
         return named;
     }
@@ -413,8 +428,9 @@ private:
             before.chop(fixed.size());
         before = trimmedPart(withoutPostcodeLabel(m_country, before));
         QString after = trimmedPart(text.mid(zip.start + zip.length));
-        const QList<Field> beforeFields = withStateBelow(lineIndex, line.fields.mid(0, index));
-        const QList<Field> afterFields = withStateBelow(lineIndex, line.fields.mid(index + 1));
+        const std::span<const Field> fields(line.fields.cbegin(), line.fields.cend());
+        const Fields beforeFields = withStateBelow(lineIndex, fields.first(size_t(index)));
+        const Fields afterFields = withStateBelow(lineIndex, fields.subspan(size_t(index) + 1));
         m_reading.parts.zip = text.mid(zip.start, zip.length);
         if (fromBottom && line.fields.size() == 1 && !(before.isEmpty() && after.isEmpty())) {
             // A postcode of a line of its own written on the town's line: after the town (and
@@ -451,7 +467,7 @@ private:
         m_reading.placed = m_reading.placed && (before.isEmpty() || !beforeFields.isEmpty());
         if (!before.isEmpty())
             assign(before, beforeFields);
-        takeAbove(line.fields.mid(0, index));
+        takeAbove(fields.first(size_t(index)));
     }
 
     void readFromBottom(qsizetype lineIndex, const std::optional<Postcode> &zip)
@@ -466,7 +482,7 @@ private:
             readPostcodeLine(lineIndex, *zip, true);
             return;
         }
-        const QList<Field> named = namedFields(line.fields);
+        const Fields named = namedFields(line.fields);
         // Keep a line for the street, and the postcode's line for its own.
         const qsizetype lowest = zip && !m_zipRead ? zip->segment + 1 : m_top + 1;
         if (named.isEmpty() || m_bottom < lowest)
@@ -481,7 +497,7 @@ private:
             takeAbove(named);
             return;
         }
-        if (named == QList<Field>{Field::State}) {
+        if (named == Fields{Field::State}) {
             // Below the postcode the state has its own place ("Mumbai 400020\nMaharashtra");
             // above it, a line is a county only where the country has one of that name.
             if (isState(m_country, text) || (zip && !m_zipRead)) {
@@ -507,7 +523,7 @@ private:
             readPostcodeLine(lineIndex, *zip, false);
             return;
         }
-        const QList<Field> named = namedFields(line.fields);
+        const Fields named = namedFields(line.fields);
         // "〒100-8994\n東京都中央区八重洲1-5-3": the place and the street written together on the
         // last line.
         if (!named.isEmpty() && m_top == m_bottom) {
@@ -684,7 +700,7 @@ std::optional<std::pair<QString, QString>> countryAfterPostcode(const QString &l
     for (qsizetype count = 1; count <= 3 && count < words.size(); ++count) {
         const QString name = words.mid(words.size() - count).join(u' ');
         const QString before = words[words.size() - count - 1];
-        if (std::any_of(before.cbegin(), before.cend(), [](QChar c) { return c.isDigit(); }) &&
+        if (holdsDigit(before) &&
             !countryCodeForNameOrCode(name).isEmpty())
             return std::pair{words.mid(0, words.size() - count).join(u' '), name};
     }
