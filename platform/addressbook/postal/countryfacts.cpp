@@ -173,6 +173,7 @@ struct PostcodePatterns
 {
     QList<qsizetype> index; // by the country's place in the table
     QList<PostcodeShape> shapes;
+    QList<QChar> foldedFirstLetters; // of the shapes, case-folded as the runs' first letters are
 };
 
 const PostcodePatterns &postcodePatterns()
@@ -185,6 +186,7 @@ const PostcodePatterns &postcodePatterns()
             if (found == byPattern.cend()) {
                 found = byPattern.insert(country.zip, made.shapes.size());
                 made.shapes.append(postcodeShape(QString::fromUtf8(country.zip)));
+                made.foldedFirstLetters.append(made.shapes.last().firstLetter.toCaseFolded());
             }
             made.index.append(*found);
         }
@@ -267,8 +269,9 @@ PostcodeLengths::PostcodeLengths(const QString &text)
         if (c == u' ' || c == u'-')
             continue;
         if (word.length == 0) {
-            word.firstLetters = c.toCaseFolded();
-            run.firstLetters += word.firstLetters;
+            const QChar first = c.toCaseFolded();
+            word.firstLetters = {first};
+            run.firstLetters.append(first);
         }
         ++word.length;
         word.digits += c.isDigit() ? 1 : 0;
@@ -288,7 +291,7 @@ qsizetype PostcodeLengths::atMost(const CountryFormat &country)
         return most;
     most = 0;
     const PostcodeShape &shape = postcodePatterns().shapes[pattern];
-    const QChar first = shape.firstLetter.toCaseFolded();
+    const QChar first = postcodePatterns().foldedFirstLetters[pattern];
     // A postcode stands as a word of its own: one without spaces or hyphens is a whole word.
     for (const Run &run : shape.oneWord ? m_words : m_runs) {
         if (run.digits < shape.fewestDigits ||

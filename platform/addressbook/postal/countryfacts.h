@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 // What tells one country's address from another's: its postcodes and its states.
 namespace postal {
@@ -32,7 +33,7 @@ private:
     {
         qsizetype length = 0;
         qsizetype digits = 0;
-        QString firstLetters;
+        QVarLengthArray<QChar, 8> firstLetters; // made for every word of every text read
     };
     QString m_text;
     QList<Run> m_runs;  // those holding a digit

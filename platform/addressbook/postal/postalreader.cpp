@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -579,10 +580,16 @@ Reading readInCountry(const Segments &segments, const CountryFormat &country, bo
 // "CA" below "Toronto ON M5V 3L9" is Canada, below "Los Angeles" California.
 bool isCountryLine(const Segments &segments, const QString &code)
 {
-    const QString last = segments.last().text;
-    bool isStateToo = false;
-    for (const char *key : kStateCountries)
-        isStateToo = isStateToo || isState(countryFormat(QString::fromLatin1(key)), last);
+    static const std::array<const CountryFormat *, std::size(kStateCountries)> stateCountries = [] {
+        std::array<const CountryFormat *, std::size(kStateCountries)> made{};
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = &countryFormat(QString::fromLatin1(kStateCountries[i]));
+        return made;
+    }();
+    const QString &last = segments.last().text;
+    const bool isStateToo =
+        std::any_of(stateCountries.cbegin(), stateCountries.cend(),
+                    [&last](const CountryFormat *country) { return isState(*country, last); });
     if (!isStateToo)
         return true;
     const Segments above = segments.mid(0, segments.size() - 1);
@@ -725,10 +732,14 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         code = countryCodeForNameOrCode(country);
     }
     const bool latin = isLatin(segments);
-    if (country.isEmpty())
-        return readWithoutCountry(segments, defaultCode,
-                                  readInCountry(segments, countryFormat(defaultCode), latin))
-            .parts;
+    if (country.isEmpty()) {
+        // The rest of the world's layout has neither postcode nor state: without a home country
+        // its reading is never kept, and it weighs as no reading at all.
+        const Reading home = isCountryCode(defaultCode)
+                                 ? readInCountry(segments, countryFormat(defaultCode), latin)
+                                 : Reading();
+        return readWithoutCountry(segments, defaultCode, home).parts;
+    }
     AddressParts parts;
     if (!segments.isEmpty()) {
         // A text written in another country's layout ("Springfield IL 62704\nFR", "SW1A
