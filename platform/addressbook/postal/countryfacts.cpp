@@ -253,12 +253,15 @@ PostcodeLengths::PostcodeLengths(const QString &text)
 {
     Run run;
     Run word;
-    const auto end = [](Run &ended, QList<Run> &kept) {
+    qsizetype at = 0;
+    const auto end = [&at](Run &ended, QList<Run> &kept) {
+        ended.end = at;
         if (ended.digits > 0)
             kept.append(ended);
         ended = Run();
     };
-    for (const QChar c : text) {
+    for (; at < text.size(); ++at) {
+        const QChar c = text.at(at);
         if (!isPostcodeCharacter(c) || c == u' ' || c == u'-')
             end(word, m_words);
         if (!isPostcodeCharacter(c)) {
@@ -283,8 +286,8 @@ PostcodeLengths::PostcodeLengths(const QString &text)
 
 qsizetype PostcodeLengths::atMost(const CountryFormat &country)
 {
-    if (!*country.zip)
-        return 0;
+    // Asked of every country for every text: the country's own row is not read, as the empty
+    // pattern of a country without postcodes allows none.
     const qsizetype pattern = patternOf(country);
     qsizetype &most = m_mosts[pattern];
     if (most >= 0)
@@ -312,7 +315,24 @@ qsizetype PostcodeLengths::of(const CountryFormat &country)
     qsizetype &length = m_lengths[patternOf(country)];
     if (length < 0) {
         length = 0;
-        QRegularExpressionMatchIterator matches = postcodeExpression(country).globalMatch(m_text);
+        // A postcode is written with the characters of a run alone and holds as many digits as
+        // its pattern asks: the text is searched from the first run that holds them to the
+        // character after the last, which the pattern's look beside it needs.
+        const qsizetype fewestDigits = postcodePatterns().shapes[patternOf(country)].fewestDigits;
+        qsizetype from = -1;
+        qsizetype to = 0;
+        for (const Run &run : std::as_const(m_runs)) {
+            if (run.digits < fewestDigits)
+                continue;
+            if (from < 0)
+                from = run.end - run.length;
+            to = run.end;
+        }
+        if (from < 0)
+            return length;
+        const QStringView searched = QStringView(m_text).first(std::min(to + 1, m_text.size()));
+        QRegularExpressionMatchIterator matches =
+            postcodeExpression(country).globalMatch(searched, from);
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
             if (holdsDigit(match.capturedView()))

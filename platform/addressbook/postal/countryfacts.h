@@ -33,6 +33,7 @@ private:
     {
         qsizetype length = 0;
         qsizetype digits = 0;
+        qsizetype end = 0; // where it ends in the text
         QVarLengthArray<QChar, 8> firstLetters; // made for every word of every text read
     };
     QString m_text;

@@ -133,7 +133,9 @@ std::optional<std::pair<qsizetype, qsizetype>> stateIn(const CountryFormat &coun
             (best && best->second >= wanted.size()))
             continue;
         const qsizetype start = atEnd ? lower.size() - wanted.size() : 0;
-        if (QStringView(lower).mid(start, wanted.size()) != wanted)
+        // Most names differ at their first character: weighed there before the whole name.
+        if (lower.at(start) != wanted.front() ||
+            QStringView(lower).mid(start, wanted.size()) != wanted)
             continue;
         const QChar beside = atEnd ? text.at(start - 1) : text.at(wanted.size());
         const bool bounded = beside == u' ' || beside == u',' || beside == u'-' || beside == u'/' ||
