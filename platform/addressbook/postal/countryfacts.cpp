@@ -357,6 +357,18 @@ const QRegularExpression &postcodeExpression(const CountryFormat &country)
     return *found;
 }
 
+bool mayHoldPostcode(const CountryFormat &country, QStringView text)
+{
+    const qsizetype fewest =
+        std::max<qsizetype>(1, postcodePatterns().shapes[patternOf(country)].fewestDigits);
+    qsizetype digits = 0;
+    for (const QChar c : text) {
+        if (c.isDigit() && ++digits >= fewest)
+            return true;
+    }
+    return false;
+}
+
 bool isPostcode(const CountryFormat &country, const QString &text)
 {
     const QString trimmed = text.trimmed();

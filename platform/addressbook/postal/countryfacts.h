@@ -44,6 +44,10 @@ private:
     QList<qsizetype> m_lengths;
 };
 
+// Whether the text holds as many digits as a postcode of the country: one that holds fewer
+// need not be searched.
+bool mayHoldPostcode(const CountryFormat &country, QStringView text);
+
 // Whether the text is a whole postcode of the country; every postcode holds a digit.
 bool isPostcode(const CountryFormat &country, const QString &text);
 
