@@ -35,21 +35,25 @@ constexpr const char *kStateCountries[] = {"US", "CA", "AU"};
 Segments segmentsOf(const QString &text)
 {
     QString unified = text;
-    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    unified.replace(u'\r', u'\n');
+    if (text.contains(u'\r')) {
+        unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        unified.replace(u'\r', u'\n');
+    }
     Segments segments;
-    for (const QString &row : unified.split(u'\n')) {
-        const QString simplified = row.simplified();
+    // Each row is copied once, and simplified in that copy.
+    for (const QStringView row : QStringView(unified).tokenize(u'\n')) {
+        QString simplified = row.toString().simplified();
         if (!simplified.isEmpty())
-            segments.append({simplified, QStringLiteral("\n")});
+            segments.append({std::move(simplified), QStringLiteral("\n")});
     }
     // "1 Main St, Springfield, IL 62704": the parts of a one-line text stand between commas.
     if (segments.size() == 1 && segments[0].text.contains(u',')) {
         const QString line = segments[0].text;
         segments.clear();
-        for (const QString &part : line.split(u',')) {
-            if (!part.trimmed().isEmpty())
-                segments.append({part.trimmed(), QStringLiteral(", ")});
+        for (const QStringView part : QStringView(line).tokenize(u',')) {
+            const QStringView trimmed = part.trimmed();
+            if (!trimmed.isEmpty())
+                segments.append({trimmed.toString(), QStringLiteral(", ")});
         }
     }
     return segments;
@@ -210,8 +214,7 @@ std::optional<Postcode> postcodeIn(const CountryFormat &country, const Segments 
 {
     std::optional<Postcode> found;
     const QString &text = segments[index].text;
-    // Every postcode holds a digit: a segment of none is not searched.
-    if (!holdsDigit(text))
+    if (!mayHoldPostcode(country, text))
         return found;
     QRegularExpressionMatchIterator matches = postcodeExpression(country).globalMatch(text);
     while (matches.hasNext()) {
@@ -652,8 +655,8 @@ QList<Candidate> candidatesOf(PostcodeLengths &postcodes, const CountryFormat &h
 // the country whose postcode and states the text holds best. Reading an address in a layout
 // costs far more than finding its postcode, so a country is read only where its reading could
 // beat the best so far: a reading fits only where it finds the country's postcode, and knows a
-// state only where the text names one.
-Reading readWithoutCountry(const Segments &segments, const QString &defaultCode,
+// state only where the text names one. Latin tells whether every segment is in Latin script.
+Reading readWithoutCountry(const Segments &segments, bool latin, const QString &defaultCode,
                            const Reading &homeReading)
 {
     const CountryFormat &home = countryFormat(defaultCode);
@@ -662,10 +665,11 @@ Reading readWithoutCountry(const Segments &segments, const QString &defaultCode,
         return best;
     auto bestScore = scoreOf(best, true, 0);
     QString text;
-    for (const Segment &segment : segments)
-        text += segment.text + u'\n';
+    for (const Segment &segment : segments) {
+        text += segment.text;
+        text += u'\n';
+    }
     QString folded;
-    const bool latin = isLatin(segments);
     PostcodeLengths postcodes(text);
     for (const Candidate &candidate : candidatesOf(postcodes, home)) {
         const auto bound = [&](qsizetype zipLength, bool stateKnown) {
@@ -740,7 +744,7 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         const Reading home = isCountryCode(defaultCode)
                                  ? readInCountry(segments, countryFormat(defaultCode), latin)
                                  : Reading();
-        return readWithoutCountry(segments, defaultCode, home).parts;
+        return readWithoutCountry(segments, latin, defaultCode, home).parts;
     }
     AddressParts parts;
     if (!segments.isEmpty()) {
@@ -748,7 +752,7 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         // 2AA London\nUK") is read in the layout it fits; the country stays the one named.
         Reading reading = readInCountry(segments, countryFormat(code), latin);
         if (!reading.fits() && *countryFormat(code).zip) {
-            const Reading other = readWithoutCountry(segments, code, reading);
+            const Reading other = readWithoutCountry(segments, latin, code, reading);
             if (other.fits())
                 reading = other;
         }
