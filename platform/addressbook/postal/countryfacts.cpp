@@ -254,7 +254,10 @@ PostcodeLengths::PostcodeLengths(const QString &text)
     Run run;
     Run word;
     qsizetype at = 0;
+    // Ended at every character that is none of a postcode's: only a run begun is kept or reset.
     const auto end = [&at](Run &ended, QList<Run> &kept) {
+        if (ended.length == 0)
+            return;
         ended.end = at;
         if (ended.digits > 0)
             kept.append(ended);
