@@ -213,7 +213,10 @@ bool startsAWord(const QString &text, qsizetype at, const QString &name)
 
 qsizetype patternOf(const CountryFormat &country)
 {
-    return postcodePatterns().index[&country - countryFormats().data()];
+    // Asked of every country for every text: the table and its patterns are found once.
+    static const CountryFormat *const first = countryFormats().data();
+    static const QList<qsizetype> &index = postcodePatterns().index;
+    return index[&country - first];
 }
 
 // The country's labels, made once: every postcode line read asks for them.
@@ -292,12 +295,13 @@ qsizetype PostcodeLengths::atMost(const CountryFormat &country)
     // Asked of every country for every text: the country's own row is not read, as the empty
     // pattern of a country without postcodes allows none.
     const qsizetype pattern = patternOf(country);
+    if (const qsizetype known = std::as_const(m_mosts)[pattern]; known >= 0)
+        return known;
     qsizetype &most = m_mosts[pattern];
-    if (most >= 0)
-        return most;
     most = 0;
-    const PostcodeShape &shape = postcodePatterns().shapes[pattern];
-    const QChar first = postcodePatterns().foldedFirstLetters[pattern];
+    const PostcodePatterns &patterns = postcodePatterns();
+    const PostcodeShape &shape = patterns.shapes[pattern];
+    const QChar first = patterns.foldedFirstLetters[pattern];
     // A postcode stands as a word of its own: one without spaces or hyphens is a whole word.
     for (const Run &run : shape.oneWord ? m_words : m_runs) {
         if (run.digits < shape.fewestDigits ||
