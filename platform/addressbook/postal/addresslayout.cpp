@@ -65,8 +65,9 @@ QList<LayoutLine> layoutLines(const QString &fmt)
 
 bool isLatinText(const QString &text)
 {
-    return std::all_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return !c.isLetter() || c.script() == QChar::Script_Latin; });
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x80 || !c.isLetter() || c.script() == QChar::Script_Latin;
+    });
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bitset>
 
 namespace postal {
 
@@ -90,6 +91,11 @@ QString folded(const QString &text)
     return isSimplified(text) ? text.toCaseFolded() : text.simplified().toCaseFolded();
 }
 
+bool isIdeograph(QChar c)
+{
+    return c.unicode() >= 0x2e80;
+}
+
 bool isBritish(const CountryFormat &country)
 {
     return qstrcmp(country.key, "GB") == 0;
@@ -101,12 +107,22 @@ QString withCountyWritten(const QString &name)
     return name.startsWith(QStringLiteral("Co. ")) ? QStringLiteral("County ") + name.mid(4) : name;
 }
 
+// A folded name's first character and length: a text that matches none is no name, found
+// without folding it.
+quint64 firstAndLength(QChar first, qsizetype length)
+{
+    return (quint64(first.unicode()) << 32) | quint64(length);
+}
+
 struct StateNames
 {
     QStringList names;
     QStringList caseFolded;
     QSet<QString> folded;
+    QSet<quint64> firstsAndLengths; // of the folded names
     QHash<QChar, QStringList> foldedByFirst; // the folded names by their first character
+    std::bitset<128> asciiFirsts;            // those first characters that are ASCII
+    bool ideographic = false;                // whether a name holds an ideograph
 };
 
 const StateNames &statesOf(const CountryFormat &country)
@@ -131,8 +147,14 @@ const StateNames &statesOf(const CountryFormat &country)
                 states.folded.insert(folded(name));
             }
             for (const QString &name : std::as_const(states.folded)) {
-                if (!name.isEmpty())
-                    states.foldedByFirst[name.front()].append(name);
+                if (name.isEmpty())
+                    continue;
+                states.foldedByFirst[name.front()].append(name);
+                if (name.front().unicode() < states.asciiFirsts.size())
+                    states.asciiFirsts.set(name.front().unicode());
+                states.firstsAndLengths.insert(firstAndLength(name.front(), name.size()));
+                states.ideographic = states.ideographic ||
+                                     std::any_of(name.cbegin(), name.cend(), isIdeograph);
             }
             made.insert(&each, states);
         }
@@ -151,6 +173,7 @@ struct PostcodePatterns
 {
     QList<qsizetype> index; // by the country's place in the table
     QList<PostcodeShape> shapes;
+    QList<QChar> foldedFirstLetters; // of the shapes, case-folded as the runs' first letters are
 };
 
 const PostcodePatterns &postcodePatterns()
@@ -163,6 +186,7 @@ const PostcodePatterns &postcodePatterns()
             if (found == byPattern.cend()) {
                 found = byPattern.insert(country.zip, made.shapes.size());
                 made.shapes.append(postcodeShape(QString::fromUtf8(country.zip)));
+                made.foldedFirstLetters.append(made.shapes.last().firstLetter.toCaseFolded());
             }
             made.index.append(*found);
         }
@@ -174,11 +198,6 @@ const PostcodePatterns &postcodePatterns()
 bool isPostcodeCharacter(QChar c)
 {
     return c.isLetter() || c.isDigit() || c == u' ' || c == u'-';
-}
-
-bool isIdeograph(QChar c)
-{
-    return c.unicode() >= 0x2e80;
 }
 
 // Whether the name stands in the text at that place where a part of an address can start:
@@ -194,7 +213,10 @@ bool startsAWord(const QString &text, qsizetype at, const QString &name)
 
 qsizetype patternOf(const CountryFormat &country)
 {
-    return postcodePatterns().index[&country - countryFormats().data()];
+    // Asked of every country for every text: the table and its patterns are found once.
+    static const CountryFormat *const first = countryFormats().data();
+    static const QList<qsizetype> &index = postcodePatterns().index;
+    return index[&country - first];
 }
 
 // The country's labels, made once: every postcode line read asks for them.
@@ -215,6 +237,16 @@ const QStringList &postcodeLabelsOf(const CountryFormat &country)
     return *all.constFind(&country);
 }
 
+// Whether a simplified text of ASCII, whose folding is its small letters, is as long as no
+// name of the country that starts with its first letter.
+bool cannotBeAName(const StateNames &states, const QString &text)
+{
+    if (text.isEmpty() || !isSimplified(text) ||
+        !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return false;
+    return !states.firstsAndLengths.contains(firstAndLength(text.front().toLower(), text.size()));
+}
+
 } // namespace
 
 PostcodeLengths::PostcodeLengths(const QString &text)
@@ -224,12 +256,18 @@ PostcodeLengths::PostcodeLengths(const QString &text)
 {
     Run run;
     Run word;
-    const auto end = [](Run &ended, QList<Run> &kept) {
+    qsizetype at = 0;
+    // Ended at every character that is none of a postcode's: only a run begun is kept or reset.
+    const auto end = [&at](Run &ended, QList<Run> &kept) {
+        if (ended.length == 0)
+            return;
+        ended.end = at;
         if (ended.digits > 0)
             kept.append(ended);
         ended = Run();
     };
-    for (const QChar c : text) {
+    for (; at < text.size(); ++at) {
+        const QChar c = text.at(at);
         if (!isPostcodeCharacter(c) || c == u' ' || c == u'-')
             end(word, m_words);
         if (!isPostcodeCharacter(c)) {
@@ -240,8 +278,9 @@ PostcodeLengths::PostcodeLengths(const QString &text)
         if (c == u' ' || c == u'-')
             continue;
         if (word.length == 0) {
-            word.firstLetters = c.toCaseFolded();
-            run.firstLetters += word.firstLetters;
+            const QChar first = c.toCaseFolded();
+            word.firstLetters = {first};
+            run.firstLetters.append(first);
         }
         ++word.length;
         word.digits += c.isDigit() ? 1 : 0;
@@ -253,15 +292,16 @@ PostcodeLengths::PostcodeLengths(const QString &text)
 
 qsizetype PostcodeLengths::atMost(const CountryFormat &country)
 {
-    if (!*country.zip)
-        return 0;
+    // Asked of every country for every text: the country's own row is not read, as the empty
+    // pattern of a country without postcodes allows none.
     const qsizetype pattern = patternOf(country);
+    if (const qsizetype known = std::as_const(m_mosts)[pattern]; known >= 0)
+        return known;
     qsizetype &most = m_mosts[pattern];
-    if (most >= 0)
-        return most;
     most = 0;
-    const PostcodeShape &shape = postcodePatterns().shapes[pattern];
-    const QChar first = shape.firstLetter.toCaseFolded();
+    const PostcodePatterns &patterns = postcodePatterns();
+    const PostcodeShape &shape = patterns.shapes[pattern];
+    const QChar first = patterns.foldedFirstLetters[pattern];
     // A postcode stands as a word of its own: one without spaces or hyphens is a whole word.
     for (const Run &run : shape.oneWord ? m_words : m_runs) {
         if (run.digits < shape.fewestDigits ||
@@ -282,7 +322,24 @@ qsizetype PostcodeLengths::of(const CountryFormat &country)
     qsizetype &length = m_lengths[patternOf(country)];
     if (length < 0) {
         length = 0;
-        QRegularExpressionMatchIterator matches = postcodeExpression(country).globalMatch(m_text);
+        // A postcode is written with the characters of a run alone and holds as many digits as
+        // its pattern asks: the text is searched from the first run that holds them to the
+        // character after the last, which the pattern's look beside it needs.
+        const qsizetype fewestDigits = postcodePatterns().shapes[patternOf(country)].fewestDigits;
+        qsizetype from = -1;
+        qsizetype to = 0;
+        for (const Run &run : std::as_const(m_runs)) {
+            if (run.digits < fewestDigits)
+                continue;
+            if (from < 0)
+                from = run.end - run.length;
+            to = run.end;
+        }
+        if (from < 0)
+            return length;
+        const QStringView searched = QStringView(m_text).first(std::min(to + 1, m_text.size()));
+        QRegularExpressionMatchIterator matches =
+            postcodeExpression(country).globalMatch(searched, from);
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
             if (holdsDigit(match.capturedView()))
@@ -305,6 +362,18 @@ const QRegularExpression &postcodeExpression(const CountryFormat &country)
                             QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
     }
     return *found;
+}
+
+bool mayHoldPostcode(const CountryFormat &country, QStringView text)
+{
+    const qsizetype fewest =
+        std::max<qsizetype>(1, postcodePatterns().shapes[patternOf(country)].fewestDigits);
+    qsizetype digits = 0;
+    for (const QChar c : text) {
+        if (c.isDigit() && ++digits >= fewest)
+            return true;
+    }
+    return false;
 }
 
 bool isPostcode(const CountryFormat &country, const QString &text)
@@ -345,8 +414,16 @@ bool holdsStateName(const CountryFormat &country, const QString &caseFoldedText)
 {
     if (isBritish(country) && caseFoldedText.contains(u"shire"))
         return true;
-    const QHash<QChar, QStringList> &names = statesOf(country).foldedByFirst;
+    const StateNames &states = statesOf(country);
+    const QHash<QChar, QStringList> &names = states.foldedByFirst;
     for (qsizetype at = 0; at < caseFoldedText.size(); ++at) {
+        // Inside a word only an ideographic name can start.
+        if (!states.ideographic && at > 0 && caseFoldedText.at(at - 1).isLetterOrNumber() &&
+            !isIdeograph(caseFoldedText.at(at - 1)))
+            continue;
+        const char16_t c = caseFoldedText.at(at).unicode();
+        if (c < states.asciiFirsts.size() && !states.asciiFirsts.test(c))
+            continue;
         const auto starting = names.constFind(caseFoldedText.at(at));
         if (starting == names.cend())
             continue;
@@ -360,10 +437,13 @@ bool holdsStateName(const CountryFormat &country, const QString &caseFoldedText)
 
 bool isState(const CountryFormat &country, const QString &text)
 {
+    const StateNames &states = statesOf(country);
+    if (!isBritish(country) && cannotBeAName(states, text))
+        return false;
     const QString wanted = folded(text);
     if (isBritish(country) && wanted.endsWith(u"shire") && !wanted.contains(u' '))
         return true;
-    return statesOf(country).folded.contains(wanted);
+    return states.folded.contains(wanted);
 }
 
 const QList<const CountryFormat *> &likelyCountries()

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 // What tells one country's address from another's: its postcodes and its states.
 namespace postal {
@@ -32,7 +33,8 @@ private:
     {
         qsizetype length = 0;
         qsizetype digits = 0;
-        QString firstLetters;
+        qsizetype end = 0; // where it ends in the text
+        QVarLengthArray<QChar, 8> firstLetters; // made for every word of every text read
     };
     QString m_text;
     QList<Run> m_runs;  // those holding a digit
@@ -41,6 +43,10 @@ private:
     QList<qsizetype> m_mosts;
     QList<qsizetype> m_lengths;
 };
+
+// Whether the text holds as many digits as a postcode of the country: one that holds fewer
+// need not be searched.
+bool mayHoldPostcode(const CountryFormat &country, QStringView text);
 
 // Whether the text is a whole postcode of the country; every postcode holds a digit.
 bool isPostcode(const CountryFormat &country, const QString &text);

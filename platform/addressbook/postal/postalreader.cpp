@@ -8,9 +8,12 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 #include <tuple>
 
 namespace postal {
@@ -32,21 +35,25 @@ constexpr const char *kStateCountries[] = {"US", "CA", "AU"};
 Segments segmentsOf(const QString &text)
 {
     QString unified = text;
-    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    unified.replace(u'\r', u'\n');
+    if (text.contains(u'\r')) {
+        unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        unified.replace(u'\r', u'\n');
+    }
     Segments segments;
-    for (const QString &row : unified.split(u'\n')) {
-        const QString simplified = row.simplified();
+    // Each row is copied once, and simplified in that copy.
+    for (const QStringView row : QStringView(unified).tokenize(u'\n')) {
+        QString simplified = row.toString().simplified();
         if (!simplified.isEmpty())
-            segments.append({simplified, QStringLiteral("\n")});
+            segments.append({std::move(simplified), QStringLiteral("\n")});
     }
     // "1 Main St, Springfield, IL 62704": the parts of a one-line text stand between commas.
     if (segments.size() == 1 && segments[0].text.contains(u',')) {
         const QString line = segments[0].text;
         segments.clear();
-        for (const QString &part : line.split(u',')) {
-            if (!part.trimmed().isEmpty())
-                segments.append({part.trimmed(), QStringLiteral(", ")});
+        for (const QStringView part : QStringView(line).tokenize(u',')) {
+            const QStringView trimmed = part.trimmed();
+            if (!trimmed.isEmpty())
+                segments.append({trimmed.toString(), QStringLiteral(", ")});
         }
     }
     return segments;
@@ -56,9 +63,17 @@ Segments segmentsOf(const QString &text)
 QString joined(const Segments &segments)
 {
     QString text;
-    for (const Segment &segment : segments)
-        text += (text.isEmpty() ? QString() : segment.joinBefore) + segment.text;
+    for (const Segment &segment : segments) {
+        if (!text.isEmpty())
+            text += segment.joinBefore;
+        text += segment.text;
+    }
     return text;
+}
+
+bool holdsDigit(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
 }
 
 bool hasIdeographs(const QString &text)
@@ -70,14 +85,34 @@ bool hasIdeographs(const QString &text)
     return false;
 }
 
-QString trimmedPart(QString text)
+QString trimmedPart(const QString &text)
 {
     static const QString separators = QStringLiteral(" ,-–/");
-    while (!text.isEmpty() && separators.contains(text.front()))
-        text.remove(0, 1);
-    while (!text.isEmpty() && separators.contains(text.back()))
-        text.chop(1);
-    return text;
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && separators.contains(text.at(start)))
+        ++start;
+    while (end > start && separators.contains(text.at(end - 1)))
+        --end;
+    return start == 0 && end == text.size() ? text : text.sliced(start, end - start);
+}
+
+// "Assago (MI)": the text before a last part in brackets, without the spaces before them, and
+// that part; none where the text does not end in one.
+std::optional<std::pair<QString, QString>> bracketedAtEnd(const QString &text)
+{
+    if (text.size() < 4 || !text.endsWith(u')'))
+        return std::nullopt;
+    const qsizetype open = text.lastIndexOf(u'(', text.size() - 2);
+    if (open < 1)
+        return std::nullopt;
+    const QStringView inside = QStringView(text).sliced(open + 1, text.size() - open - 2);
+    if (inside.isEmpty() || inside.contains(u')'))
+        return std::nullopt;
+    qsizetype end = open;
+    while (end > 1 && text.at(end - 1).isSpace())
+        --end;
+    return std::pair{text.left(end), inside.toString()};
 }
 
 // A state's short form in capitals ("IL", "NSW", "RM").
@@ -102,7 +137,9 @@ std::optional<std::pair<qsizetype, qsizetype>> stateIn(const CountryFormat &coun
             (best && best->second >= wanted.size()))
             continue;
         const qsizetype start = atEnd ? lower.size() - wanted.size() : 0;
-        if (QStringView(lower).mid(start, wanted.size()) != wanted)
+        // Most names differ at their first character: weighed there before the whole name.
+        if (lower.at(start) != wanted.front() ||
+            QStringView(lower).mid(start, wanted.size()) != wanted)
             continue;
         const QChar beside = atEnd ? text.at(start - 1) : text.at(wanted.size());
         const bool bounded = beside == u' ' || beside == u',' || beside == u'-' || beside == u'/' ||
@@ -141,9 +178,7 @@ qsizetype municipalityEnd(const QString &text)
         ++end;
     if (text.at(end - 1) == u'市') {
         const qsizetype ward = text.indexOf(u'区', end);
-        if (ward > end && ward - end <= 4 &&
-            std::none_of(text.cbegin() + end, text.cbegin() + ward,
-                         [](QChar c) { return c.isDigit(); }))
+        if (ward > end && ward - end <= 4 && !holdsDigit(QStringView(text).sliced(end, ward - end)))
             end = ward + 1;
     }
     return end;
@@ -178,14 +213,15 @@ std::optional<Postcode> postcodeIn(const CountryFormat &country, const Segments 
                                    qsizetype index, bool first)
 {
     std::optional<Postcode> found;
-    QRegularExpressionMatchIterator matches =
-        postcodeExpression(country).globalMatch(segments[index].text);
+    const QString &text = segments[index].text;
+    if (!mayHoldPostcode(country, text))
+        return found;
+    QRegularExpressionMatchIterator matches = postcodeExpression(country).globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         // Every postcode holds a digit; a word of letters ("Cork") is none, whatever a pattern
         // read without case allows.
-        if (!std::any_of(match.capturedView().cbegin(), match.capturedView().cend(),
-                         [](QChar c) { return c.isDigit(); }))
+        if (!holdsDigit(match.capturedView()))
             continue;
         found = Postcode{index, match.capturedStart(), match.capturedLength()};
         if (first)
@@ -271,9 +307,13 @@ private:
         return std::nullopt;
     }
 
-    static QList<Field> namedFields(const QList<Field> &fields)
+    // Taken apart for every line of every reading: held without the heap.
+    using Fields = QVarLengthArray<Field, 4>;
+
+    template<typename Range>
+    static Fields namedFields(const Range &fields)
     {
-        QList<Field> named;
+        Fields named;
         for (const Field field : fields) {
             if (field == Field::City || field == Field::State)
                 named.append(field);
@@ -288,12 +328,11 @@ private:
             return;
         if (field == Field::City && m_reading.parts.city.isEmpty()) {
             // "Assago (MI)", "Majadahonda (Madrid)": the province in brackets after the town.
-            static const QRegularExpression bracketed(QStringLiteral("^(.+?)\\s*\\(([^()]+)\\)$"));
-            const QRegularExpressionMatch match = bracketed.match(text);
-            if (match.hasMatch() && m_reading.parts.state.isEmpty() &&
-                isState(m_country, match.captured(2))) {
-                setField(Field::State, match.captured(2));
-                text = match.captured(1);
+            const auto bracketed = bracketedAtEnd(text);
+            if (bracketed && m_reading.parts.state.isEmpty() &&
+                isState(m_country, bracketed->second)) {
+                setField(Field::State, bracketed->second);
+                text = bracketed->first;
             }
             m_reading.parts.city = text;
         }
@@ -305,9 +344,9 @@ private:
 
     // A text holding the city and the state: split at a state the country knows, else at a
     // comma, else it is the city.
-    void assign(const QString &text, const QList<Field> &fields)
+    void assign(const QString &text, const Fields &fields)
     {
-        const QList<Field> named = namedFields(fields);
+        const Fields named = namedFields(fields);
         if (named.size() == 1) {
             setField(named[0], text);
             return;
@@ -340,9 +379,10 @@ private:
     // The fields before the postcode that its line does not hold: the lines above
     // ("Springfield\nIL\n62704", "Springfield, IL\n62704"); a first line that starts with a
     // house number stays the street.
-    void takeAbove(const QList<Field> &fields)
+    template<typename Range>
+    void takeAbove(const Range &fields)
     {
-        QList<Field> wanted;
+        Fields wanted;
         for (const Field field : namedFields(fields)) {
             if ((field == Field::City && m_reading.parts.city.isEmpty()) ||
                 (field == Field::State && m_reading.parts.state.isEmpty()))
@@ -371,12 +411,12 @@ private:
     // The named fields, and the state where the town stands alone on the postcode's line and the
     // layout writes the state on the line below, which holds none: "15401 Ferrol A Coruña" as
     // the layouts of Spain wrote it before the province had a line of its own.
-    QList<Field> withStateBelow(qsizetype lineIndex, const QList<Field> &fields) const
+    Fields withStateBelow(qsizetype lineIndex, std::span<const Field> fields) const
     {
-        QList<Field> named = namedFields(fields);
-        if (named == QList<Field>{Field::City} && m_reading.parts.state.isEmpty() &&
+        Fields named = namedFields(fields);
+        if (named == Fields{Field::City} && m_reading.parts.state.isEmpty() &&
             lineIndex + 1 < m_lines.size() &&
-            namedFields(m_lines[lineIndex + 1].fields) == QList<Field>{Field::State})
+            namedFields(m_lines[lineIndex + 1].fields) == Fields{Field::State})
             named.append(Field::State);
         return named;
     }
@@ -394,8 +434,9 @@ private:
             before.chop(fixed.size());
         before = trimmedPart(withoutPostcodeLabel(m_country, before));
         QString after = trimmedPart(text.mid(zip.start + zip.length));
-        const QList<Field> beforeFields = withStateBelow(lineIndex, line.fields.mid(0, index));
-        const QList<Field> afterFields = withStateBelow(lineIndex, line.fields.mid(index + 1));
+        const std::span<const Field> fields(line.fields.cbegin(), line.fields.cend());
+        const Fields beforeFields = withStateBelow(lineIndex, fields.first(size_t(index)));
+        const Fields afterFields = withStateBelow(lineIndex, fields.subspan(size_t(index) + 1));
         m_reading.parts.zip = text.mid(zip.start, zip.length);
         if (fromBottom && line.fields.size() == 1 && !(before.isEmpty() && after.isEmpty())) {
             // A postcode of a line of its own written on the town's line: after the town (and
@@ -432,7 +473,7 @@ private:
         m_reading.placed = m_reading.placed && (before.isEmpty() || !beforeFields.isEmpty());
         if (!before.isEmpty())
             assign(before, beforeFields);
-        takeAbove(line.fields.mid(0, index));
+        takeAbove(fields.first(size_t(index)));
     }
 
     void readFromBottom(qsizetype lineIndex, const std::optional<Postcode> &zip)
@@ -447,7 +488,7 @@ private:
             readPostcodeLine(lineIndex, *zip, true);
             return;
         }
-        const QList<Field> named = namedFields(line.fields);
+        const Fields named = namedFields(line.fields);
         // Keep a line for the street, and the postcode's line for its own.
         const qsizetype lowest = zip && !m_zipRead ? zip->segment + 1 : m_top + 1;
         if (named.isEmpty() || m_bottom < lowest)
@@ -462,7 +503,7 @@ private:
             takeAbove(named);
             return;
         }
-        if (named == QList<Field>{Field::State}) {
+        if (named == Fields{Field::State}) {
             // Below the postcode the state has its own place ("Mumbai 400020\nMaharashtra");
             // above it, a line is a county only where the country has one of that name.
             if (isState(m_country, text) || (zip && !m_zipRead)) {
@@ -488,7 +529,7 @@ private:
             readPostcodeLine(lineIndex, *zip, false);
             return;
         }
-        const QList<Field> named = namedFields(line.fields);
+        const Fields named = namedFields(line.fields);
         // "〒100-8994\n東京都中央区八重洲1-5-3": the place and the street written together on the
         // last line.
         if (!named.isEmpty() && m_top == m_bottom) {
@@ -519,11 +560,14 @@ private:
 // ("Chuo-ku, Tokyo 100-8994"), their own script big to small. Without a postcode to tell, the
 // layout that places a state the country knows is the better ("KOWLOON\nTSIM SHA TSUI\n88 Nathan
 // Road", Hong Kong's in Latin letters in its Chinese order).
-Reading readInCountry(const Segments &segments, const CountryFormat &country)
+bool isLatin(const Segments &segments)
 {
-    bool latin = true;
-    for (const Segment &segment : segments)
-        latin = latin && isLatinText(segment.text);
+    return std::all_of(segments.cbegin(), segments.cend(),
+                       [](const Segment &segment) { return isLatinText(segment.text); });
+}
+
+Reading readInCountry(const Segments &segments, const CountryFormat &country, bool latin)
+{
     const QList<LayoutLine> first = countryLayout(country, latin);
     Reading reading = LayoutReading(segments, country, first).read();
     if (*country.lfmt && !reading.fits()) {
@@ -541,14 +585,20 @@ Reading readInCountry(const Segments &segments, const CountryFormat &country)
 // "CA" below "Toronto ON M5V 3L9" is Canada, below "Los Angeles" California.
 bool isCountryLine(const Segments &segments, const QString &code)
 {
-    const QString last = segments.last().text;
-    bool isStateToo = false;
-    for (const char *key : kStateCountries)
-        isStateToo = isStateToo || isState(countryFormat(QString::fromLatin1(key)), last);
+    static const std::array<const CountryFormat *, std::size(kStateCountries)> stateCountries = [] {
+        std::array<const CountryFormat *, std::size(kStateCountries)> made{};
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = &countryFormat(QString::fromLatin1(kStateCountries[i]));
+        return made;
+    }();
+    const QString &last = segments.last().text;
+    const bool isStateToo =
+        std::any_of(stateCountries.cbegin(), stateCountries.cend(),
+                    [&last](const CountryFormat *country) { return isState(*country, last); });
     if (!isStateToo)
         return true;
     const Segments above = segments.mid(0, segments.size() - 1);
-    return !above.isEmpty() && readInCountry(above, countryFormat(code)).fits();
+    return !above.isEmpty() && readInCountry(above, countryFormat(code), isLatin(above)).fits();
 }
 
 auto scoreOf(const Reading &reading, bool isHome, qsizetype rank)
@@ -585,18 +635,28 @@ QList<Candidate> candidatesOf(PostcodeLengths &postcodes, const CountryFormat &h
         if (const qsizetype length = postcodes.atMost(*countries[rank]))
             candidates.append({countries[rank], rank, length});
     }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
-        return std::pair(a.zipLength, -a.rank) > std::pair(b.zipLength, -b.rank);
-    });
-    return candidates;
+    // They come in rank order, kept among those of one length; a postcode is a few characters
+    // long, so they are placed by counting them by length.
+    qsizetype longest = 0;
+    for (const Candidate &candidate : std::as_const(candidates))
+        longest = std::max(longest, candidate.zipLength);
+    QList<qsizetype> from(longest + 2, 0); // where each length's candidates start, longest first
+    for (const Candidate &candidate : std::as_const(candidates))
+        ++from[longest - candidate.zipLength + 1];
+    for (qsizetype i = 1; i < from.size(); ++i)
+        from[i] += from[i - 1];
+    QList<Candidate> ordered(candidates.size());
+    for (const Candidate &candidate : std::as_const(candidates))
+        ordered[from[longest - candidate.zipLength]++] = candidate;
+    return ordered;
 }
 
 // The home country's reading (homeReading) where the text fits it plainly, else the reading of
 // the country whose postcode and states the text holds best. Reading an address in a layout
 // costs far more than finding its postcode, so a country is read only where its reading could
 // beat the best so far: a reading fits only where it finds the country's postcode, and knows a
-// state only where the text names one.
-Reading readWithoutCountry(const Segments &segments, const QString &defaultCode,
+// state only where the text names one. Latin tells whether every segment is in Latin script.
+Reading readWithoutCountry(const Segments &segments, bool latin, const QString &defaultCode,
                            const Reading &homeReading)
 {
     const CountryFormat &home = countryFormat(defaultCode);
@@ -605,8 +665,10 @@ Reading readWithoutCountry(const Segments &segments, const QString &defaultCode,
         return best;
     auto bestScore = scoreOf(best, true, 0);
     QString text;
-    for (const Segment &segment : segments)
-        text += segment.text + u'\n';
+    for (const Segment &segment : segments) {
+        text += segment.text;
+        text += u'\n';
+    }
     QString folded;
     PostcodeLengths postcodes(text);
     for (const Candidate &candidate : candidatesOf(postcodes, home)) {
@@ -625,7 +687,7 @@ Reading readWithoutCountry(const Segments &segments, const QString &defaultCode,
             if (!holdsStateName(*candidate.country, folded))
                 continue;
         }
-        const Reading reading = readInCountry(segments, *candidate.country);
+        const Reading reading = readInCountry(segments, *candidate.country, latin);
         const auto score = scoreOf(reading, false, candidate.rank);
         if (score > bestScore) {
             best = reading;
@@ -651,7 +713,7 @@ std::optional<std::pair<QString, QString>> countryAfterPostcode(const QString &l
     for (qsizetype count = 1; count <= 3 && count < words.size(); ++count) {
         const QString name = words.mid(words.size() - count).join(u' ');
         const QString before = words[words.size() - count - 1];
-        if (std::any_of(before.cbegin(), before.cend(), [](QChar c) { return c.isDigit(); }) &&
+        if (holdsDigit(before) &&
             !countryCodeForNameOrCode(name).isEmpty())
             return std::pair{words.mid(0, words.size() - count).join(u' '), name};
     }
@@ -675,17 +737,22 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         country = named->second;
         code = countryCodeForNameOrCode(country);
     }
-    if (country.isEmpty())
-        return readWithoutCountry(segments, defaultCode,
-                                  readInCountry(segments, countryFormat(defaultCode)))
-            .parts;
+    const bool latin = isLatin(segments);
+    if (country.isEmpty()) {
+        // The rest of the world's layout has neither postcode nor state: without a home country
+        // its reading is never kept, and it weighs as no reading at all.
+        const Reading home = isCountryCode(defaultCode)
+                                 ? readInCountry(segments, countryFormat(defaultCode), latin)
+                                 : Reading();
+        return readWithoutCountry(segments, latin, defaultCode, home).parts;
+    }
     AddressParts parts;
     if (!segments.isEmpty()) {
         // A text written in another country's layout ("Springfield IL 62704\nFR", "SW1A
         // 2AA London\nUK") is read in the layout it fits; the country stays the one named.
-        Reading reading = readInCountry(segments, countryFormat(code));
+        Reading reading = readInCountry(segments, countryFormat(code), latin);
         if (!reading.fits() && *countryFormat(code).zip) {
-            const Reading other = readWithoutCountry(segments, code, reading);
+            const Reading other = readWithoutCountry(segments, latin, code, reading);
             if (other.fits())
                 reading = other;
         }
