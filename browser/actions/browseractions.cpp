@@ -26,7 +26,6 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
-#include <QHash>
 #include <QJsonArray>
 #include <QMetaObject>
 #include <QUrl>
@@ -102,13 +101,12 @@ QList<QVariantMap> BrowserActions::rowsOfContacts(const QStringList &gIDs) const
     GoogleContactTool *const tool = m_window.googleTool();
     if (!tool)
         return rows;
-    QHash<QString, QVariantMap> byID;
-    for (const QVariantMap &row : tool->lists().browserRows())
-        byID.insert(row.value(QStringLiteral("gID")).toString(), row);
+    // Of rows sharing an identifier, the last one; only the rows asked for read their addresses.
+    const GoogleContactLists &lists = tool->lists();
     for (const QString &gID : gIDs) {
-        const auto found = byID.constFind(gID);
-        if (found != byID.cend())
-            rows.append(*found);
+        const QList<int> positions = lists.browserRowPositions(gID);
+        if (!positions.isEmpty())
+            rows.append(lists.browserRow(positions.back()));
     }
     return rows;
 }
@@ -143,7 +141,7 @@ void BrowserActions::deleteContacts(const QStringList &gIDs)
     const QList<QVariantMap> rows = rowsOfContacts(gIDs);
     m_window.setInfoMessage(QStringLiteral("%1/%2")
                                 .arg(selectedContactRows().size())
-                                .arg(tool->lists().browserRows().size()));
+                                .arg(tool->lists().browserRowsAsBuilt().size()));
     if (rows.isEmpty())
         return;
     // The whole account, or most of it, is asked for again as the data loader asks, the backup
@@ -170,7 +168,7 @@ void BrowserActions::removeContactsFromGroups(const QStringList &gIDs, const QSt
     const QList<QVariantMap> rows = rowsOfContacts(gIDs);
     m_window.setInfoMessage(QStringLiteral("%1/%2")
                                 .arg(selectedContactRows().size())
-                                .arg(tool->lists().browserRows().size()));
+                                .arg(tool->lists().browserRowsAsBuilt().size()));
     if (!rows.isEmpty() && !groupIDs.isEmpty())
         tool->batchRemoveContactsFromGroups(rows, groupIDs);
 }

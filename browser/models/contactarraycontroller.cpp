@@ -4,9 +4,12 @@
 #include "browser/models/contactcolumns.h"
 #include "browser/models/pasteboardtypes.h"
 #include "browser/models/tabledragdrop.h"
+#include "google/browser/browserdictionary.h"
 #include "google/browser/browsersearchtext.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 namespace {
 
@@ -26,9 +29,46 @@ ContactArrayController::ContactArrayController(const GoogleContactLists &lists, 
 
 void ContactArrayController::takeEngineRows()
 {
-    m_rows = m_lists.browserRows();
-    m_searchTexts = m_lists.browserSearchTexts();
+    m_rows = m_lists.browserRowsAsBuilt();
+    m_rowContacts = m_lists.browserRowContacts();
+    m_searchTexts.reset();
     computeSortKeys();
+}
+
+bool ContactArrayController::holdsEngineRows() const
+{
+    return m_rowContacts.isSharedWith(m_lists.browserRowContacts());
+}
+
+const QVariantMap &ContactArrayController::rowAt(int position) const
+{
+    const QVariantMap &built = std::as_const(m_rows)[position];
+    const GDataEntryContactPtr &contact = m_rowContacts[position];
+    if (!contact || tolvane::hasBrowserAddresses(built))
+        return built;
+    QVariantMap &row = m_rows[position];
+    // While the engine holds the rows taken, its row, so that the addresses are read once.
+    if (holdsEngineRows())
+        row = m_lists.browserRow(position);
+    else
+        tolvane::addBrowserAddresses(row, *contact);
+    return row;
+}
+
+const QStringList &ContactArrayController::searchTexts() const
+{
+    if (!m_searchTexts) {
+        if (holdsEngineRows()) {
+            m_searchTexts = m_lists.browserSearchTexts();
+        } else {
+            QStringList texts;
+            texts.reserve(m_rows.size());
+            for (int position = 0; position < int(m_rows.size()); ++position)
+                texts.append(browsersearch::searchText(rowAt(position)));
+            m_searchTexts = std::move(texts);
+        }
+    }
+    return *m_searchTexts;
 }
 
 void ContactArrayController::computeSortKeys()
@@ -37,12 +77,22 @@ void ContactArrayController::computeSortKeys()
     if (m_sortColumn < 0)
         return;
     const QString &identifier = contactcolumns::columns[size_t(m_sortColumn)].identifier;
+    if (tolvane::isBrowserAddressKey(identifier)) {
+        for (int position = 0; position < int(m_rows.size()); ++position)
+            rowAt(position);
+    }
     m_sortKeys = contactarrangement::sortKeys(m_rows, identifier, identifier == kName);
 }
 
 void ContactArrayController::arrange()
 {
-    m_arranged = contactarrangement::searchedPositions(m_searchTexts, m_foldedSearch);
+    // The empty search lets every row through without reading one.
+    if (m_foldedSearch.isEmpty()) {
+        m_arranged.resize(size_t(m_rows.size()));
+        std::iota(m_arranged.begin(), m_arranged.end(), 0);
+    } else {
+        m_arranged = contactarrangement::searchedPositions(searchTexts(), m_foldedSearch);
+    }
     if (m_sortColumn >= 0)
         contactarrangement::sortPositions(m_arranged, m_sortKeys, m_sortOrder);
 }
@@ -80,23 +130,25 @@ void ContactArrayController::contactRowsChanged()
 void ContactArrayController::contactRowReplaced(const QString &gID)
 {
     const QList<int> positions = m_lists.browserRowPositions(gID);
-    if (positions.size() != 1 || m_lists.browserRows().size() != m_rows.size() ||
-        m_rows[positions.front()].value(kGID) != gID) {
+    if (positions.size() != 1 || m_lists.browserRowsAsBuilt().size() != m_rows.size() ||
+        std::as_const(m_rows)[positions.front()].value(kGID) != gID) {
         contactRowsChanged();
         return;
     }
     const int position = positions.front();
     const auto shown = std::find(m_arranged.begin(), m_arranged.end(), position);
     const QString oldKey = m_sortColumn >= 0 ? m_sortKeys[size_t(position)] : QString();
-    m_rows = m_lists.browserRows();
-    m_searchTexts = m_lists.browserSearchTexts();
+    m_rows = m_lists.browserRowsAsBuilt();
+    m_rowContacts = m_lists.browserRowContacts();
+    m_searchTexts.reset();
     if (m_sortColumn >= 0) {
         const QString &identifier = contactcolumns::columns[size_t(m_sortColumn)].identifier;
         m_sortKeys[size_t(position)] =
-            contactarrangement::sortKeys({m_rows[position]}, identifier, identifier == kName)
+            contactarrangement::sortKeys({rowAt(position)}, identifier, identifier == kName)
                 .front();
     }
-    const bool stillShown = browsersearch::matches(m_searchTexts[position], m_foldedSearch);
+    const bool stillShown =
+        m_foldedSearch.isEmpty() || browsersearch::matches(searchTexts()[position], m_foldedSearch);
     if ((shown != m_arranged.end()) == stillShown &&
         (m_sortColumn < 0 || m_sortKeys[size_t(position)] == oldKey)) {
         if (stillShown) {
@@ -120,12 +172,12 @@ void ContactArrayController::setSearchString(const QString &search)
 
 const QVariantMap &ContactArrayController::arrangedObject(int row) const
 {
-    return m_rows[m_arranged[size_t(row)]];
+    return rowAt(m_arranged[size_t(row)]);
 }
 
 QString ContactArrayController::gIDAt(int row) const
 {
-    return arrangedObject(row).value(kGID).toString();
+    return std::as_const(m_rows)[m_arranged[size_t(row)]].value(kGID).toString();
 }
 
 int ContactArrayController::rowCount(const QModelIndex &parent) const
@@ -142,8 +194,12 @@ QVariant ContactArrayController::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QVariantMap &row = arrangedObject(index.row());
+    const int position = m_arranged[size_t(index.row())];
     const ContactColumn &column = contactcolumns::columns[size_t(index.column())];
+    // Only an address column reads the row's addresses.
+    const QVariantMap &row = tolvane::isBrowserAddressKey(column.identifier)
+                                 ? rowAt(position)
+                                 : std::as_const(m_rows)[position];
     switch (role) {
     case Qt::DisplayRole:
         return column.isImage ? QVariant() : row.value(column.identifier);

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
 #include <vector>
 
 class ContactArrayController : public QAbstractTableModel
@@ -42,7 +43,7 @@ public:
     void setSearchString(const QString &search);
     QString searchString() const { return m_search; }
 
-    // The arranged rows.
+    // The arranged rows, each with its address keys.
     const QVariantMap &arrangedObject(int row) const;
     QString gIDAt(int row) const;
 
@@ -76,6 +77,12 @@ signals:
 private:
     TableDragDrop *m_dragDrop = nullptr;
     void takeEngineRows();
+    // Whether the engine's rows are still the ones taken.
+    bool holdsEngineRows() const;
+    // The row at the position in m_rows, given its address keys first.
+    const QVariantMap &rowAt(int position) const;
+    // Made at the first search, which reads every row's addresses.
+    const QStringList &searchTexts() const;
     void computeSortKeys();
     void arrange();
     // Arranges again, keeping every persistent index (the selection) on its row where the row is
@@ -83,8 +90,11 @@ private:
     void rearrange();
 
     const GoogleContactLists &m_lists;
-    QList<QVariantMap> m_rows;
-    QStringList m_searchTexts;
+    // The engine's rows as built, and their contacts: the rows shown get their address keys when
+    // the table first asks for them.
+    mutable QList<QVariantMap> m_rows;
+    QList<GDataEntryContactPtr> m_rowContacts;
+    mutable std::optional<QStringList> m_searchTexts;
     QString m_search;
     QString m_foldedSearch;
     int m_sortColumn = -1;

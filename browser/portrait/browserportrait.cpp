@@ -393,7 +393,7 @@ void BrowserWindowController::setContactPicture(const QString &gID, const QVaria
         return;
     for (const int position : positions) {
         // A row has no picture the user brought: only the current contact holds "newImage".
-        QVariantMap row = lists.browserRows().at(position);
+        QVariantMap row = lists.browserRow(position);
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             if (it.key() != kNewImage)
                 row.insert(it.key(), it.value());

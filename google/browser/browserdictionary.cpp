@@ -13,6 +13,8 @@ namespace tolvane {
 
 namespace {
 
+const QString kHomeAddrDict = QStringLiteral("homeAddrDict");
+
 // The application's image of that name; a null image when there is none. Every row of a fetch
 // asks for one of a few images, and a missing one is looked for under every image format, so
 // each is read once for the folders it is searched in.
@@ -66,14 +68,19 @@ QVariantMap googleAddressDictionary(const zeltor::GoogleAddress &address)
 
 QVariantMap tolvaneBrowserDictionary(const GDataEntryContact &contact)
 {
-    // Each value read once: every read of the contact's program property or of an address asks
-    // the preferences again, and a fetch builds 25,000 rows.
+    QVariantMap row = browserDictionaryWithoutAddresses(contact);
+    addBrowserAddresses(row, contact);
+    return row;
+}
+
+QVariantMap browserDictionaryWithoutAddresses(const GDataEntryContact &contact)
+{
+    // Each value read once: every read of the contact's program property asks the preferences
+    // again, and a fetch builds 25,000 rows.
     const bool hasImage = tolvaneHasImage(contact);
     const bool company = tolvaneIsCompany(contact);
     const QString title = tolvaneTitle(contact);
     const QString typeIconName = typeIcon(company, hasImage);
-    const zeltor::GoogleAddress home = tolvaneHomeAddress(contact);
-    const zeltor::GoogleAddress work = tolvaneWorkAddress(contact);
     return {
         {QStringLiteral("gID"), contact.identifier()},
         {QStringLiteral("abid"), tolvaneABID(contact)},
@@ -90,13 +97,9 @@ QVariantMap tolvaneBrowserDictionary(const GDataEntryContact &contact)
         {QStringLiteral("mobilePhone"), tolvaneMobilePhone(contact)},
         {QStringLiteral("homePhone"), tolvaneHomePhone(contact)},
         {QStringLiteral("workPhone"), tolvaneWorkPhone(contact)},
-        {QStringLiteral("homeLocation"), tolvaneLocation(home)},
-        {QStringLiteral("workLocation"), tolvaneLocation(work)},
         {QStringLiteral("org"), tolvaneOrg(contact)},
         {QStringLiteral("job"), tolvaneJob(contact)},
         {QStringLiteral("nameDict"), tolvaneNameDictionary(contact)},
-        {QStringLiteral("homeAddrDict"), googleAddressDictionary(home)},
-        {QStringLiteral("workAddrDict"), googleAddressDictionary(work)},
         {QStringLiteral("homeIM"), tolvaneHomeIM(contact)},
         {QStringLiteral("homeIMType"), tolvaneHomeIMType(contact)},
         {QStringLiteral("workIM"), tolvaneWorkIM(contact)},
@@ -107,6 +110,29 @@ QVariantMap tolvaneBrowserDictionary(const GDataEntryContact &contact)
         {QStringLiteral("genderImage"), imageNamed(genderIcon(company, tolvaneGender(contact)))},
         {QStringLiteral("delta"), 0},
     };
+}
+
+bool hasBrowserAddresses(const QVariantMap &row)
+{
+    return row.contains(kHomeAddrDict);
+}
+
+void addBrowserAddresses(QVariantMap &row, const GDataEntryContact &contact)
+{
+    if (hasBrowserAddresses(row))
+        return;
+    const zeltor::GoogleAddress home = tolvaneHomeAddress(contact);
+    const zeltor::GoogleAddress work = tolvaneWorkAddress(contact);
+    row.insert(QStringLiteral("homeLocation"), tolvaneLocation(home));
+    row.insert(QStringLiteral("workLocation"), tolvaneLocation(work));
+    row.insert(kHomeAddrDict, googleAddressDictionary(home));
+    row.insert(QStringLiteral("workAddrDict"), googleAddressDictionary(work));
+}
+
+bool isBrowserAddressKey(const QString &key)
+{
+    return key == u"homeLocation" || key == u"workLocation" || key == kHomeAddrDict ||
+           key == u"workAddrDict";
 }
 
 } // namespace tolvane

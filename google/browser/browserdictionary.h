@@ -28,6 +28,16 @@ struct NameWithImage
 
 QVariantMap tolvaneBrowserDictionary(const GDataEntryContact &contact);
 
+// The address keys of a row ("homeLocation", "workLocation", "homeAddrDict", "workAddrDict") are
+// read through the postal reader, the slowest part of a row, while the browser shows a few dozen
+// of an account's 25,000 rows: a list's rows are built without them, and whatever reads them adds
+// them first.
+QVariantMap browserDictionaryWithoutAddresses(const GDataEntryContact &contact);
+bool hasBrowserAddresses(const QVariantMap &row);
+// Adds the four address keys of the contact, unless the row holds them already.
+void addBrowserAddresses(QVariantMap &row, const GDataEntryContact &contact);
+bool isBrowserAddressKey(const QString &key);
+
 // "Company" for a company, else "Account" for a contact with a stored photo, else "Blank32".
 QString typeIconName(const GDataEntryContact &contact);
 // "Male" or "Female" by the stored gender when the preference useGenderBasedImages is on and the

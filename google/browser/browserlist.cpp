@@ -1,7 +1,6 @@
 #include "google/browser/browserlist.h"
 
 #include "google/browser/browserdictionary.h"
-#include "google/browser/browsersearchtext.h"
 #include "google/browser/pseudogroups.h"
 #include "google/engine/googlekeys.h"
 #include "google/engine/listkeys.h"
@@ -31,9 +30,7 @@ void setContactBrowserArray(GoogleContactLists &lists, const QList<GDataEntryCon
         progress.updateUserInfoWithMessage(lookuptexts::processingGoogleData);
     }
     QList<QVariantMap> rows;
-    QStringList searchTexts;
     rows.reserve(contacts.size());
-    searchTexts.reserve(contacts.size());
     double done = 0.0;
     // Every row built reads the same options.
     const PreferenceReadScope samePreferences;
@@ -41,21 +38,19 @@ void setContactBrowserArray(GoogleContactLists &lists, const QList<GDataEntryCon
         const GoogleContactLists::KeptBrowserRow *kept = lists.keptBrowserRow(*contact);
         if (!kept) {
             progress.setProgressCurValue(done += 1.0);
-            QVariantMap row = tolvane::tolvaneBrowserDictionary(*contact);
-            QString searchText = browsersearch::searchText(row);
-            lists.keepBrowserRow(contact, {std::move(row), std::move(searchText)});
+            lists.keepBrowserRow(contact,
+                                 {tolvane::browserDictionaryWithoutAddresses(*contact), {}});
             kept = lists.keptBrowserRow(*contact);
         }
         rows.append(kept->row);
-        searchTexts.append(kept->searchText);
     }
-    lists.setBrowserRows(std::move(rows), std::move(searchTexts));
+    lists.setBrowserRows(std::move(rows), contacts);
 }
 
 std::optional<QVariantMap> contactBrowserEntryForID(const GoogleContactLists &lists,
                                                     const QString &identifier)
 {
-    if (identifier.isNull() || lists.browserRows().isEmpty())
+    if (identifier.isNull() || lists.browserRowsAsBuilt().isEmpty())
         return std::nullopt;
     const QList<int> positions = lists.browserRowPositions(identifier);
     if (positions.size() > 1)
@@ -63,7 +58,7 @@ std::optional<QVariantMap> contactBrowserEntryForID(const GoogleContactLists &li
                              lookuptexts::nonUniqueBrowserEntry, identifier);
     if (positions.size() != 1)
         return std::nullopt;
-    return lists.browserRows()[positions.front()];
+    return lists.browserRow(positions.front());
 }
 
 } // namespace browserlist

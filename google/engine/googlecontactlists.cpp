@@ -1,5 +1,6 @@
 #include "google/engine/googlecontactlists.h"
 
+#include "google/browser/browserdictionary.h"
 #include "google/browser/browsersearchtext.h"
 #include "google/engine/listkeys.h"
 #include "google/entries/contactaccessors.h"
@@ -9,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 GoogleContactLists::GoogleContactLists()
     : m_contactIndex(m_contacts)
@@ -77,18 +79,76 @@ void GoogleContactLists::setGAllIDs()
         defaults.setInteger(index.emailOnlyCount, listkeys::googleEmailOnlyCount);
 }
 
-void GoogleContactLists::setBrowserRows(QList<QVariantMap> rows, QStringList searchTexts)
+void GoogleContactLists::setBrowserRows(QList<QVariantMap> rows,
+                                        QList<GDataEntryContactPtr> contacts)
 {
-    Q_ASSERT(rows.size() == searchTexts.size());
+    Q_ASSERT(rows.size() == contacts.size());
     m_browserRows = std::move(rows);
-    m_browserSearchTexts = std::move(searchTexts);
+    m_browserRowContacts = std::move(contacts);
+    m_browserSearchTexts.reset();
     m_browserRowsByID.reset();
 }
 
 void GoogleContactLists::replaceBrowserRow(int position, QVariantMap row)
 {
-    m_browserSearchTexts[position] = browsersearch::searchText(row);
     m_browserRows[position] = std::move(row);
+    if (m_browserSearchTexts)
+        (*m_browserSearchTexts)[position] = browsersearch::searchText(browserRow(position));
+}
+
+const QList<QVariantMap> &GoogleContactLists::browserRows() const
+{
+    for (int position = 0; position < int(m_browserRows.size()); ++position)
+        browserRow(position);
+    return m_browserRows;
+}
+
+const QVariantMap &GoogleContactLists::browserRow(int position) const
+{
+    const QVariantMap &built = std::as_const(m_browserRows)[position];
+    const GDataEntryContactPtr &contact = m_browserRowContacts[position];
+    if (!contact || tolvane::hasBrowserAddresses(built))
+        return built;
+    KeptBrowserRow *const kept = keptRowOf(position);
+    QVariantMap &row = m_browserRows[position];
+    tolvane::addBrowserAddresses(row, *contact);
+    // The contact's next list takes the kept row, which then reads nothing again.
+    if (kept)
+        kept->row = row;
+    return row;
+}
+
+const QStringList &GoogleContactLists::browserSearchTexts() const
+{
+    if (!m_browserSearchTexts) {
+        QStringList texts;
+        texts.reserve(m_browserRows.size());
+        for (int position = 0; position < int(m_browserRows.size()); ++position)
+            texts.append(searchTextOf(position));
+        m_browserSearchTexts = std::move(texts);
+    }
+    return *m_browserSearchTexts;
+}
+
+GoogleContactLists::KeptBrowserRow *GoogleContactLists::keptRowOf(int position) const
+{
+    const GDataEntryContactPtr &contact = m_browserRowContacts[position];
+    const auto found = contact ? m_keptRows.find(contact.get()) : m_keptRows.end();
+    if (found == m_keptRows.end() ||
+        !found->kept.row.isSharedWith(std::as_const(m_browserRows)[position]))
+        return nullptr;
+    return &found->kept;
+}
+
+QString GoogleContactLists::searchTextOf(int position) const
+{
+    const QVariantMap &row = browserRow(position);
+    KeptBrowserRow *const kept = keptRowOf(position);
+    if (!kept)
+        return browsersearch::searchText(row);
+    if (kept->searchText.isEmpty())
+        kept->searchText = browsersearch::searchText(row);
+    return kept->searchText;
 }
 
 const GoogleContactLists::KeptBrowserRow *

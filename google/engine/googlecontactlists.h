@@ -50,11 +50,21 @@ public:
     // browser row shows values the entries no longer hold.
     void entriesChanged() const;
 
-    // The browser's rows: browser dictionaries of the contacts it shows, each with its search text
-    // (browsersearch::searchText) at the same position.
-    const QList<QVariantMap> &browserRows() const { return m_browserRows; }
-    const QStringList &browserSearchTexts() const { return m_browserSearchTexts; }
-    void setBrowserRows(QList<QVariantMap> rows, QStringList searchTexts);
+    // The browser's rows: browser dictionaries of the contacts it shows, each with its contact at
+    // the same position. A row is built without its address keys, which the postal reader makes
+    // slowly while a window shows a few dozen of 25,000 rows; each accessor below that gives a
+    // row adds them first.
+    // Every row with its address keys: reads the addresses no one has asked for yet.
+    const QList<QVariantMap> &browserRows() const;
+    // The rows as built: a row no one has read lacks its address keys.
+    const QList<QVariantMap> &browserRowsAsBuilt() const { return m_browserRows; }
+    const QList<GDataEntryContactPtr> &browserRowContacts() const { return m_browserRowContacts; }
+    // The row at the position, with its address keys.
+    const QVariantMap &browserRow(int position) const;
+    // The search text of each row (browsersearch::searchText) at the same position, made at the
+    // first search; reads every address.
+    const QStringList &browserSearchTexts() const;
+    void setBrowserRows(QList<QVariantMap> rows, QList<GDataEntryContactPtr> contacts);
     // The row at the position, for the same contact, made anew.
     void replaceBrowserRow(int position, QVariantMap row);
     // Positions of the rows whose "gID" is the identifier, in row order.
@@ -63,6 +73,8 @@ public:
     // The browser row of each contact, made once and kept until its entry leaves the contacts or
     // entriesChanged says entries were changed in place: the browser asks for the rows of another
     // group set at every selection change, and building rows is by far the slowest part of it.
+    // The row gets its address keys and its search text (empty until made) when the browser's
+    // row of the contact first needs them.
     struct KeptBrowserRow
     {
         QVariantMap row;
@@ -84,8 +96,9 @@ public:
 private:
     std::vector<GDataEntryContactGroupPtr> m_groups;
     std::vector<GDataEntryContactPtr> m_contacts;
-    QList<QVariantMap> m_browserRows;
-    QStringList m_browserSearchTexts;
+    mutable QList<QVariantMap> m_browserRows;
+    QList<GDataEntryContactPtr> m_browserRowContacts;
+    mutable std::optional<QStringList> m_browserSearchTexts;
     // The entry is held with its row, so that no other entry can take its address while the row
     // is kept.
     struct KeptEntryRow
@@ -94,6 +107,9 @@ private:
         KeptBrowserRow kept;
     };
     mutable QHash<const GDataEntryContact *, KeptEntryRow> m_keptRows;
+    // The kept row of the row's contact, when the row is that row.
+    KeptBrowserRow *keptRowOf(int position) const;
+    QString searchTextOf(int position) const;
     mutable std::optional<QHash<QString, QList<int>>> m_browserRowsByID;
     std::vector<GoogleIDRow> m_gAllIDs;
     bool m_contactListComplete = false;

@@ -386,7 +386,7 @@ void GoogleContactTool::setContactFeed(const GDataFeedPtr &feed)
         buildContactBrowserRows();
     }
     if (m_uiDelegate)
-        m_uiDelegate->setContactArray(m_lists.browserRows());
+        m_uiDelegate->setContactArray(m_lists.browserRowsAsBuilt());
     m_lists.setGAllIDs();
 }
 
@@ -404,7 +404,7 @@ void GoogleContactTool::setUIDelegate(GoogleContactToolUIDelegate *delegate)
     m_uiDelegate = delegate;
     if (m_browserRowsDeferred && m_uiDelegate && m_uiDelegate->showsContactBrowserRows()) {
         buildContactBrowserRows();
-        m_uiDelegate->setContactArray(m_lists.browserRows());
+        m_uiDelegate->setContactArray(m_lists.browserRowsAsBuilt());
     }
 }
 

@@ -48,7 +48,8 @@ public:
     virtual void cleanupGUIforProcess(const QString &process, const QString &subtitle,
                                       const std::optional<GDataError> &error);
     virtual void setLastAction(const QString &action);
-    // The browser's rows changed: one browser dictionary per contact.
+    // The browser's rows changed: one browser dictionary per contact, as built (the address keys
+    // of a row are read on first need, through GoogleContactLists::browserRow).
     virtual void setContactArray(const QList<QVariantMap> &browserRows);
     // Whether the window shows the browser's rows. Building them is the slowest step after a
     // fetch, so for a window that does not they wait until one that does becomes the delegate.

@@ -63,6 +63,34 @@ TEST_F(ContactArrayControllerTest, ShowsTheEngineRowsByColumnIdentifier)
     EXPECT_TRUE(contacts->arrangedObject(0).isSharedWith(tool.lists().browserRows()[0]));
 }
 
+TEST_F(ContactArrayControllerTest, OnlyTheAddressesShownOrSearchedAreRead)
+{
+    const GoogleContactLists &lists = tool.lists();
+    const auto rowsWithAddresses = [&] {
+        QStringList ids;
+        for (const QVariantMap &row : lists.browserRowsAsBuilt()) {
+            if (row.contains(u"homeLocation"_qs))
+                ids.append(row.value(u"gID"_qs).toString());
+        }
+        return ids;
+    };
+    const int bo = 4;
+    EXPECT_EQ(contacts->index(bo, nameColumn()).data(), u"bo Karl"_qs);
+    EXPECT_EQ(shownIDs(*contacts).size(), 5);
+    EXPECT_EQ(rowsWithAddresses(), QStringList());
+
+    const int homeLocation = contactcolumns::columnOf(u"homeLocation"_qs);
+    EXPECT_EQ(contacts->index(bo, homeLocation).data(), u"Smithfield  UT  84335"_qs);
+    EXPECT_EQ(rowsWithAddresses(), QStringList{"bo"});
+    EXPECT_EQ(contacts->arrangedObject(0).value(u"workAddrDict"_qs).toMap().value(u"city"_qs),
+              u""_qs);
+    EXPECT_EQ(rowsWithAddresses(), (QStringList{"ann", "bo"}));
+
+    contacts->setSearchString(u"84335"_qs);
+    EXPECT_EQ(shownIDs(*contacts), QStringList{"bo"});
+    EXPECT_EQ(rowsWithAddresses().size(), 5);
+}
+
 TEST_F(ContactArrayControllerTest, SearchNarrowsAndAnEmptyStringRestores)
 {
     int filterChanges = 0;

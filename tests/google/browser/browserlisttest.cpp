@@ -1,9 +1,12 @@
 #include "google/browser/browserlist.h"
 
 #include "addressbook/addressbookkeys.h"
+#include "google/browser/browserdictionary.h"
+#include "google/browser/browsersearchtext.h"
 #include "google/engine/googlekeys.h"
 #include "google/engine/listkeys.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/gdata/gdataconstants.h"
 
 #include "tests/support/google/googleentrybuilders.h"
 
@@ -118,6 +121,44 @@ TEST_F(BrowserListTest, KeptRows_AreTakenAgainUntilTheirEntryChanges)
     browserlist::setContactBrowserArray(lists, {all[1]}, progress);
     EXPECT_EQ(progress.current, (QList<double>{0.0, 1.0}));
     EXPECT_FALSE(lists.browserRows()[0].isSharedWith(boRow));
+}
+
+TEST_F(BrowserListTest, Addresses_AreReadWhenARowIsAskedForAndKeptWithIt)
+{
+    GDataEntryContactPtr ann = makeContact({u"ann"_qs, u"Ann"_qs});
+    ann->setPostalAddresses(
+        {{"1 Elm St\nSmithfield UT 84335", QString(kGDataContactHome), {}, false}});
+    GDataEntryContactPtr bo = makeContact({u"bo"_qs, u"Bo"_qs});
+    bo->setPostalAddresses(
+        {{"350 Fifth Avenue\nNew York NY 10118", QString(kGDataContactWork), {}, false}});
+    lists.setContacts({ann, bo});
+    browserlist::setContactBrowserArray(lists, {ann, bo}, progress);
+    const auto readKeys = [](const QVariantMap &row) {
+        QStringList keys;
+        for (const char *key : {"homeLocation", "workLocation", "homeAddrDict", "workAddrDict"}) {
+            if (row.contains(QLatin1String(key)))
+                keys.append(QLatin1String(key));
+        }
+        return keys;
+    };
+    EXPECT_EQ(readKeys(lists.browserRowsAsBuilt()[0]), QStringList());
+    EXPECT_EQ(readKeys(lists.browserRowsAsBuilt()[1]), QStringList());
+
+    // Asked for, a row is the contact's whole browser dictionary; the other row reads nothing.
+    EXPECT_EQ(lists.browserRow(1), tolvane::tolvaneBrowserDictionary(*bo));
+    EXPECT_EQ(lists.browserRow(1).value(u"workLocation"_qs), u"New York  NY  10118"_qs);
+    EXPECT_EQ(readKeys(lists.browserRowsAsBuilt()[0]), QStringList());
+
+    // The search reads every row, and the next list of a contact takes its row with them.
+    EXPECT_EQ(lists.browserSearchTexts()[0],
+              browsersearch::searchText(tolvane::tolvaneBrowserDictionary(*ann)));
+    EXPECT_TRUE(lists.browserSearchTexts()[0].contains(u"smithfield  ut  84335"_qs));
+    progress.current.clear();
+    browserlist::setContactBrowserArray(lists, {ann}, progress);
+    EXPECT_TRUE(progress.current.isEmpty());
+    EXPECT_EQ(readKeys(lists.browserRowsAsBuilt()[0]).size(), 4);
+    EXPECT_EQ(lists.browserRowsAsBuilt()[0].value(u"homeAddrDict"_qs).toMap().value(u"postal"_qs),
+              u"84335"_qs);
 }
 
 TEST_F(BrowserListTest, EntryForID_AnswersOnlyAUniqueRow)
