@@ -187,10 +187,7 @@ TEST_F(GoogleMatchingTest, Contact_LinkedToADamagedRecordIsLeftOutAndNamed)
     addPerson("Dana", "Damaged", {"dana@x.org"});
     const QString damagedId = linked->uniqueId();
     ASSERT_TRUE(AddressBook::shared()->save());
-    ASSERT_TRUE(storedrows::runSql(
-        AddressBook::databasePath(),
-        QStringLiteral("UPDATE records SET body = randomblob(300) WHERE uid = '%1'")
-            .arg(damagedId)));
+    ASSERT_TRUE(storedrows::damageBody(AddressBook::databasePath(), damagedId));
     AddressBook::closeShared();
     ASSERT_TRUE(AddressBook::shared()->isDamagedRecord(damagedId));
 

@@ -241,9 +241,7 @@ TEST_F(ArchivesTest, ADamagedRecordGoesThroughBackUpAndRestoreAsItIsStored)
     const ToolResult imported = abtool({"import", cards});
     ASSERT_EQ(imported.exitCode, 0);
     const QString damaged = imported.out.split('\n').at(1);
-    ASSERT_TRUE(storedrows::runSql(
-        AddressBook::databasePath(),
-        QStringLiteral("UPDATE records SET body = randomblob(300) WHERE uid = '%1'").arg(damaged)));
+    ASSERT_TRUE(storedrows::damageBody(AddressBook::databasePath(), damaged));
     const QString stored = storedrows::row(AddressBook::databasePath(), damaged);
     AddressBook &book = *AddressBook::shared();
     readExternalChanges();

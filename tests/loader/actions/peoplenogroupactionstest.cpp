@@ -10,7 +10,6 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
-#include "tests/support/google/googleentrybuilders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,24 +50,11 @@ protected:
             }
         }
     }
-
 };
 
 TEST_F(PeopleNoGroupActionsTest, DownloadAndRemovalTakeTheContactsInNoGroupOfTheUsersOwn)
 {
-    const QString club = server.seedGroups(kAccount, {makeGroup({}, "Club")}).value(0);
-    QString myContacts;
-    for (const GDataEntryPtr &entry : liveEntries(GDataEntryBase::Kind::ContactGroup)) {
-        if (entry->title() == QStringLiteral("System Group: My Contacts"))
-            myContacts = entry->identifier();
-    }
-    ASSERT_FALSE(myContacts.isEmpty());
-    server.seedContacts(kAccount, {makeContact({{}, "Cy Club", {}, {myContacts, club}}),
-                                   makeContact({{}, "Ann Solo", {}, {myContacts}}),
-                                   makeContact({{}, "Bob Solo", {}, {myContacts}})});
-    ASSERT_TRUE(openLoader());
-    ASSERT_TRUE(runUntil([this] { return tool()->contactArray().size() == 3; }));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(seedOneInAGroupAndTwoInNone("Cy Club", "Ann Solo", "Bob Solo"));
 
     UserDefaults::standard().setBool(false, googlekeys::abUpdateRemoveABGroups);
     confirm([this] { loader->downloadFromGoogleNoGroupContacts(); });

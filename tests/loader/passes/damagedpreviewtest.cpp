@@ -24,10 +24,7 @@ TEST_F(DamagedPreviewTest, AContactOfADamagedRecordIsNotCountedAsAdded)
     const QString damagedId =
         addPerson(QStringLiteral("Dana"), QStringLiteral("Damaged"))->uniqueId();
     ASSERT_TRUE(AddressBook::shared()->save());
-    ASSERT_TRUE(storedrows::runSql(
-        AddressBook::databasePath(),
-        QStringLiteral("UPDATE records SET body = randomblob(300) WHERE uid = '%1'")
-            .arg(damagedId)));
+    ASSERT_TRUE(storedrows::damageBody(AddressBook::databasePath(), damagedId));
     AddressBook::closeShared();
     ASSERT_TRUE(AddressBook::shared()->isDamagedRecord(damagedId));
 

@@ -5,6 +5,7 @@
 
 #include "tests/loader/window/dataloadertest.h"
 #include "tests/support/app/scriptedbrowser.h"
+#include "tests/support/google/googleentrybuilders.h"
 
 class BrowserLoginLoaderTest : public DataLoaderTest
 {
@@ -20,6 +21,25 @@ protected:
     {
         browser.uninstall();
         DataLoaderTest::TearDown();
+    }
+
+    // A group of the user's own and three contacts of My Contacts, the first of them in that group
+    // as well; then the data loader opened on them, its lists fetched.
+    bool seedOneInAGroupAndTwoInNone(const char *inGroup, const char *first, const char *second)
+    {
+        const QString club = server.seedGroups(kAccount, {makeGroup({}, "Club")}).value(0);
+        QString myContacts;
+        for (const GDataEntryPtr &entry : liveEntries(GDataEntryBase::Kind::ContactGroup)) {
+            if (entry->title() == QStringLiteral("System Group: My Contacts"))
+                myContacts = entry->identifier();
+        }
+        if (myContacts.isEmpty())
+            return false;
+        server.seedContacts(kAccount, {makeContact({{}, inGroup, {}, {myContacts, club}}),
+                                       makeContact({{}, first, {}, {myContacts}}),
+                                       makeContact({{}, second, {}, {myContacts}})});
+        return openLoader() && runUntil([this] { return tool()->contactArray().size() == 3; }) &&
+               settle();
     }
 
     static inline const QString kClientId = QStringLiteral("tolvane-loader.apps.loopback");

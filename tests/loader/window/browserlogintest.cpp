@@ -12,7 +12,6 @@
 #include "loader/loaderkeys.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/oauth/oauthcredential.h"
-#include "tests/support/google/googleentrybuilders.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -81,19 +80,7 @@ TEST_F(LoaderBrowserLoginTest, TheSheetSignsInThroughTheBrowserAndKeepsTheCreden
 // contacts in no group of the user's own, as the option beside it takes them.
 TEST_F(LoaderBrowserLoginTest, TheGoogleCounterCountsTheContactsInNoGroupOfTheUsersOwn)
 {
-    const QString club = server.seedGroups(kAccount, {makeGroup({}, "Club")}).value(0);
-    QString myContacts;
-    for (const GDataEntryPtr &entry : liveEntries(GDataEntryBase::Kind::ContactGroup)) {
-        if (entry->title() == QStringLiteral("System Group: My Contacts"))
-            myContacts = entry->identifier();
-    }
-    ASSERT_FALSE(myContacts.isEmpty());
-    server.seedContacts(kAccount, {makeContact({{}, "In Club", {}, {myContacts, club}}),
-                                   makeContact({{}, "Ann", {}, {myContacts}}),
-                                   makeContact({{}, "Bob", {}, {myContacts}})});
-    ASSERT_TRUE(openLoader());
-    ASSERT_TRUE(runUntil([this] { return tool()->contactArray().size() == 3; }));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(seedOneInAGroupAndTwoInNone("In Club", "Ann", "Bob"));
 
     EXPECT_EQ(loader->totalGoogleNoGroups(), 2);
 }

@@ -137,9 +137,7 @@ TEST_F(AbToolTest, ADamagedRecordIsShownAndDeletedWhenAskedAndTheRestWorksAsEver
 {
     QStringList people = addPeople(*openBook(), {"Ann", "Bob", "Cy"});
     const QString damaged = people.takeAt(1);
-    ASSERT_TRUE(storedrows::runSql(
-        databasePath(),
-        QStringLiteral("UPDATE records SET body = randomblob(300) WHERE uid = '%1'").arg(damaged)));
+    ASSERT_TRUE(storedrows::damageBody(databasePath(), damaged));
     const QString stored = storedrows::row(databasePath(), damaged);
 
     const Result listed = abtool({QStringLiteral("list")});

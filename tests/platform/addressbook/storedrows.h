@@ -18,6 +18,14 @@ inline bool runSql(const QString &path, const QString &sql)
     return ok;
 }
 
+// Random bytes over the record's body, where SQLite's own check of the file still passes.
+inline bool damageBody(const QString &path, const QString &uniqueId)
+{
+    return runSql(
+        path,
+        QStringLiteral("UPDATE records SET body = randomblob(300) WHERE uid = '%1'").arg(uniqueId));
+}
+
 // The record's row as stored, its body as hexadecimal text; empty when there is no row.
 inline QString row(const QString &path, const QString &uniqueId)
 {
