@@ -686,7 +686,7 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
         text += segment.text;
         text += u'\n';
     }
-    QString folded;
+    std::optional<FoldedText> folded;
     PostcodeLengths postcodes(text);
     for (const Candidate &candidate : candidatesOf(postcodes, home)) {
         const auto bound = [&](qsizetype zipLength, bool stateKnown) {
@@ -700,9 +700,9 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
         std::optional<bool> statesNamed;
         const auto namesAState = [&] {
             if (!statesNamed) {
-                if (folded.isEmpty())
-                    folded = text.toCaseFolded();
-                statesNamed = holdsStateName(*candidate.country, folded);
+                if (!folded)
+                    folded.emplace(text);
+                statesNamed = holdsStateName(*candidate.country, *folded);
             }
             return *statesNamed;
         };
