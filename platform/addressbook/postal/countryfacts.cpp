@@ -410,29 +410,40 @@ const QStringList &caseFoldedStateNamesOf(const CountryFormat &country)
     return statesOf(country).caseFolded;
 }
 
-bool holdsStateName(const CountryFormat &country, const QString &caseFoldedText)
+FoldedText::FoldedText(const QString &original)
+    : text(original.toCaseFolded())
 {
-    if (isBritish(country) && caseFoldedText.contains(u"shire"))
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (at == 0 || !text.at(at - 1).isLetterOrNumber() || isIdeograph(text.at(at - 1)))
+            wordStarts.append(at);
+    }
+}
+
+bool holdsStateName(const CountryFormat &country, const FoldedText &folded)
+{
+    const QString &text = folded.text;
+    if (isBritish(country) && text.contains(u"shire"))
         return true;
     const StateNames &states = statesOf(country);
     const QHash<QChar, QStringList> &names = states.foldedByFirst;
-    for (qsizetype at = 0; at < caseFoldedText.size(); ++at) {
-        // Inside a word only an ideographic name can start.
-        if (!states.ideographic && at > 0 && caseFoldedText.at(at - 1).isLetterOrNumber() &&
-            !isIdeograph(caseFoldedText.at(at - 1)))
-            continue;
-        const char16_t c = caseFoldedText.at(at).unicode();
+    const auto startsHere = [&](qsizetype at) {
+        const char16_t c = text.at(at).unicode();
         if (c < states.asciiFirsts.size() && !states.asciiFirsts.test(c))
-            continue;
-        const auto starting = names.constFind(caseFoldedText.at(at));
-        if (starting == names.cend())
-            continue;
-        for (const QString &name : *starting) {
-            if (startsAWord(caseFoldedText, at, name))
+            return false;
+        const auto starting = names.constFind(text.at(at));
+        return starting != names.cend() &&
+               std::any_of(starting->cbegin(), starting->cend(),
+                           [&](const QString &name) { return startsAWord(text, at, name); });
+    };
+    // Inside a word only an ideographic name can start.
+    if (states.ideographic) {
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            if (startsHere(at))
                 return true;
         }
+        return false;
     }
-    return false;
+    return std::any_of(folded.wordStarts.cbegin(), folded.wordStarts.cend(), startsHere);
 }
 
 bool isState(const CountryFormat &country, const QString &text)

@@ -64,9 +64,19 @@ const QStringList &stateNamesOf(const CountryFormat &country);
 // an address looks for them.
 const QStringList &caseFoldedStateNamesOf(const CountryFormat &country);
 
-// Whether one of them stands in the case-folded text where a part of an address can start: no
-// part of a text that holds none there is a state of the country.
-bool holdsStateName(const CountryFormat &country, const QString &caseFoldedText);
+// A text case-folded, and where its words start: weighed for the states of many countries, it
+// is walked once.
+struct FoldedText
+{
+    explicit FoldedText(const QString &text);
+
+    QString text;
+    QList<qsizetype> wordStarts; // after a character that is no letter nor digit, or an ideograph
+};
+
+// Whether one of them stands in the text where a part of an address can start: no part of a
+// text that holds none there is a state of the country.
+bool holdsStateName(const CountryFormat &country, const FoldedText &text);
 
 // Whether the text is one of them, in any case.
 bool isState(const CountryFormat &country, const QString &text);

@@ -240,18 +240,23 @@ struct Reading
     bool fits() const { return zipFound && placed; }
 };
 
+// What a reading is wanted for: the parts it reads whatever they are, or those of a text that
+// fits the layout alone, so that a reading that cannot fit is given up as soon as that shows.
+enum class Wanted { AnyReading, FittingOnly };
+
 // One reading of the segments in one layout: the lines above the street's read from the top,
 // those below it from the bottom, anchored at the postcode wherever it stands.
 class LayoutReading
 {
 public:
     LayoutReading(const Segments &segments, const CountryFormat &country,
-                  const QList<LayoutLine> &lines)
+                  const QList<LayoutLine> &lines, Wanted wanted)
         : m_segments(segments)
         , m_country(country)
         , m_lines(lines)
         , m_bottom(segments.size() - 1)
         , m_oneLine(segments.size() > 1 && segments[1].joinBefore != QStringLiteral("\n"))
+        , m_fittingOnly(wanted == Wanted::FittingOnly)
     {}
 
     Reading read()
@@ -262,10 +267,15 @@ public:
         const std::optional<Postcode> zip = findPostcode(street);
         m_reading.zipFound = zip.has_value();
         m_reading.placed = !*m_country.zip;
-        for (qsizetype i = 0; i < street; ++i)
+        // A reading fits only where it finds the postcode, and places what stands beside it.
+        if (m_fittingOnly && !zip)
+            return m_reading;
+        for (qsizetype i = 0; i < street && !cannotFit(); ++i)
             readFromTop(i, zip);
-        for (qsizetype i = m_lines.size() - 1; i > street; --i)
+        for (qsizetype i = m_lines.size() - 1; i > street && !cannotFit(); --i)
             readFromBottom(i, zip);
+        if (cannotFit())
+            return m_reading;
         // Without the postcode its country writes, only a state the country knows tells where
         // the town stands; else every line stays in the street ("Rose Cottage\nThe Green\n
         // Little Snoring").
@@ -284,6 +294,8 @@ public:
     }
 
 private:
+    bool cannotFit() const { return m_fittingOnly && m_zipRead && !m_reading.placed; }
+
     std::optional<Postcode> findPostcode(qsizetype streetLine)
     {
         if (!*m_country.zip)
@@ -467,10 +479,12 @@ private:
                 after.clear();
             }
         }
-        m_reading.placed = after.isEmpty() || !afterFields.isEmpty();
+        m_reading.placed = (after.isEmpty() || !afterFields.isEmpty()) &&
+                           (before.isEmpty() || !beforeFields.isEmpty());
+        if (cannotFit())
+            return;
         if (!after.isEmpty())
             assign(after, afterFields);
-        m_reading.placed = m_reading.placed && (before.isEmpty() || !beforeFields.isEmpty());
         if (!before.isEmpty())
             assign(before, beforeFields);
         takeAbove(fields.first(size_t(index)));
@@ -550,6 +564,7 @@ private:
     qsizetype m_top = 0;
     qsizetype m_bottom;
     bool m_oneLine; // the parts of a one-line text between commas
+    bool m_fittingOnly;
     bool m_zipRead = false;
     QStringList m_extras;
     Reading m_reading;
@@ -566,13 +581,14 @@ bool isLatin(const Segments &segments)
                        [](const Segment &segment) { return isLatinText(segment.text); });
 }
 
-Reading readInCountry(const Segments &segments, const CountryFormat &country, bool latin)
+Reading readInCountry(const Segments &segments, const CountryFormat &country, bool latin,
+                      Wanted wanted = Wanted::AnyReading)
 {
     const QList<LayoutLine> first = countryLayout(country, latin);
-    Reading reading = LayoutReading(segments, country, first).read();
+    Reading reading = LayoutReading(segments, country, first, wanted).read();
     if (*country.lfmt && !reading.fits()) {
         const QList<LayoutLine> other = countryLayout(country, !latin);
-        Reading inOther = LayoutReading(segments, country, other).read();
+        Reading inOther = LayoutReading(segments, country, other, wanted).read();
         if (std::pair(inOther.fits(), inOther.stateKnown) >
             std::pair(reading.fits(), reading.stateKnown))
             reading = inOther;
@@ -598,7 +614,8 @@ bool isCountryLine(const Segments &segments, const QString &code)
     if (!isStateToo)
         return true;
     const Segments above = segments.mid(0, segments.size() - 1);
-    return !above.isEmpty() && readInCountry(above, countryFormat(code), isLatin(above)).fits();
+    return !above.isEmpty() &&
+           readInCountry(above, countryFormat(code), isLatin(above), Wanted::FittingOnly).fits();
 }
 
 auto scoreOf(const Reading &reading, bool isHome, qsizetype rank)
@@ -669,7 +686,7 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
         text += segment.text;
         text += u'\n';
     }
-    QString folded;
+    std::optional<FoldedText> folded;
     PostcodeLengths postcodes(text);
     for (const Candidate &candidate : candidatesOf(postcodes, home)) {
         const auto bound = [&](qsizetype zipLength, bool stateKnown) {
@@ -678,18 +695,28 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
         // The candidates come best bound first: none after this one can win either.
         if (bound(candidate.zipLength, true) < bestScore)
             break;
+        // Weighing a country's states costs less than searching the text for its postcode: a
+        // country that could win only by naming a state is weighed first.
+        std::optional<bool> statesNamed;
+        const auto namesAState = [&] {
+            if (!statesNamed) {
+                if (!folded)
+                    folded.emplace(text);
+                statesNamed = holdsStateName(*candidate.country, *folded);
+            }
+            return *statesNamed;
+        };
+        if (bound(candidate.zipLength, false) < bestScore && !namesAState())
+            continue;
         const qsizetype zipLength = postcodes.of(*candidate.country);
         if (zipLength == 0 || bound(zipLength, true) < bestScore)
             continue;
-        if (bound(zipLength, false) < bestScore) {
-            if (folded.isEmpty())
-                folded = text.toCaseFolded();
-            if (!holdsStateName(*candidate.country, folded))
-                continue;
-        }
-        const Reading reading = readInCountry(segments, *candidate.country, latin);
+        if (bound(zipLength, false) < bestScore && !namesAState())
+            continue;
+        const Reading reading =
+            readInCountry(segments, *candidate.country, latin, Wanted::FittingOnly);
         const auto score = scoreOf(reading, false, candidate.rank);
-        if (score > bestScore) {
+        if (reading.fits() && score > bestScore) {
             best = reading;
             bestScore = score;
         }
