@@ -174,6 +174,10 @@ struct PostcodePatterns
     QList<qsizetype> index; // by the country's place in the table
     QList<PostcodeShape> shapes;
     QList<QChar> foldedFirstLetters; // of the shapes, case-folded as the runs' first letters are
+    // Each pattern's number among the distinct weighings of a text's runs: patterns of one shape
+    // and first letter allow the same lengths, so a text weighs them once.
+    QList<qsizetype> weighing;
+    qsizetype weighings = 0;
 };
 
 const PostcodePatterns &postcodePatterns()
@@ -187,6 +191,19 @@ const PostcodePatterns &postcodePatterns()
                 found = byPattern.insert(country.zip, made.shapes.size());
                 made.shapes.append(postcodeShape(QString::fromUtf8(country.zip)));
                 made.foldedFirstLetters.append(made.shapes.last().firstLetter.toCaseFolded());
+                made.weighing.append(made.weighings);
+                for (qsizetype earlier = 0; earlier + 1 < made.shapes.size(); ++earlier) {
+                    const PostcodeShape &a = made.shapes[earlier];
+                    const PostcodeShape &b = made.shapes.last();
+                    if (a.longest == b.longest && a.fewestDigits == b.fewestDigits &&
+                        a.oneWord == b.oneWord &&
+                        made.foldedFirstLetters[earlier] == made.foldedFirstLetters.last()) {
+                        made.weighing.last() = made.weighing[earlier];
+                        break;
+                    }
+                }
+                if (made.weighing.last() == made.weighings)
+                    ++made.weighings;
             }
             made.index.append(*found);
         }
@@ -251,7 +268,7 @@ bool cannotBeAName(const StateNames &states, const QString &text)
 
 PostcodeLengths::PostcodeLengths(const QString &text)
     : m_text(text)
-    , m_mosts(postcodePatterns().shapes.size(), -1)
+    , m_mosts(postcodePatterns().weighings, -1)
     , m_lengths(postcodePatterns().shapes.size(), -1)
 {
     Run run;
@@ -295,11 +312,12 @@ qsizetype PostcodeLengths::atMost(const CountryFormat &country)
     // Asked of every country for every text: the country's own row is not read, as the empty
     // pattern of a country without postcodes allows none.
     const qsizetype pattern = patternOf(country);
-    if (const qsizetype known = std::as_const(m_mosts)[pattern]; known >= 0)
-        return known;
-    qsizetype &most = m_mosts[pattern];
-    most = 0;
     const PostcodePatterns &patterns = postcodePatterns();
+    const qsizetype weighing = patterns.weighing[pattern];
+    if (const qsizetype known = std::as_const(m_mosts)[weighing]; known >= 0)
+        return known;
+    qsizetype &most = m_mosts[weighing];
+    most = 0;
     const PostcodeShape &shape = patterns.shapes[pattern];
     const QChar first = patterns.foldedFirstLetters[pattern];
     // A postcode stands as a word of its own: one without spaces or hyphens is a whole word.

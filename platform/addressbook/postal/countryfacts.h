@@ -39,7 +39,7 @@ private:
     QString m_text;
     QList<Run> m_runs;  // those holding a digit
     QList<Run> m_words; // those holding a digit
-    // By pattern, -1 where not yet weighed or looked for.
+    // By weighing of patterns alike and by pattern, -1 where not yet weighed or looked for.
     QList<qsizetype> m_mosts;
     QList<qsizetype> m_lengths;
 };
