@@ -13,6 +13,32 @@ namespace postal {
 
 namespace {
 
+bool isSimplified(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace() &&
+            (c != u' ' || i == 0 || i + 1 == text.size() || text.at(i + 1).isSpace()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Every part the reader asks about is simplified already: no copy is made for it.
+QString folded(const QString &text)
+{
+    return isSimplified(text) ? text.toCaseFolded() : text.simplified().toCaseFolded();
+}
+
+bool holdsDigit(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+namespace {
+
 // Former postal counties that Royal Mail no longer needs but people still write; any county
 // ending in "shire" counts too.
 constexpr const char *kBritishCounties[] = {
@@ -73,23 +99,6 @@ constexpr std::pair<const char *, const char *> kPostcodeLabels[] = {
 constexpr const char *kLikelyCountries[] = {"US", "GB", "CA", "AU", "IE", "DE", "FR", "IT",
                                             "ES", "NL", "BE", "CH", "AT", "SE", "NO", "DK",
                                             "FI", "PT", "JP", "BR", "IN", "NZ", "MX"};
-
-bool isSimplified(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isSpace() &&
-            (c != u' ' || i == 0 || i + 1 == text.size() || text.at(i + 1).isSpace()))
-            return false;
-    }
-    return true;
-}
-
-// Every part the reader asks about is simplified already: no copy is made for it.
-QString folded(const QString &text)
-{
-    return isSimplified(text) ? text.toCaseFolded() : text.simplified().toCaseFolded();
-}
 
 bool isIdeograph(QChar c)
 {
@@ -161,11 +170,6 @@ const StateNames &statesOf(const CountryFormat &country)
         return made;
     }();
     return *all.constFind(&country);
-}
-
-bool holdsDigit(QStringView text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
 }
 
 // Each country's number among the table's distinct postcode patterns, and what each allows.

@@ -11,6 +11,11 @@ namespace postal {
 
 struct CountryFormat;
 
+// A name as it is compared: simplified and case-folded.
+QString folded(const QString &text);
+
+bool holdsDigit(QStringView text);
+
 // A country's postcode anywhere in a text, as a word of its own.
 const QRegularExpression &postcodeExpression(const CountryFormat &country);
 

@@ -1,12 +1,11 @@
 #include "platform/addressbook/postal/countrynaming.h"
 
+#include "platform/addressbook/postal/countryfacts.h"
 #include "platform/addressbook/postal/countrytable.h"
 #include "platform/defaults/userdefaults.h"
 
 #include <QHash>
 #include <QLocale>
-
-#include <algorithm>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -38,11 +37,6 @@ constexpr std::pair<const char *, const char *> kWrittenForms[] = {
     {"south korea", "kr"},
     {"russia", "ru"},
 };
-
-QString folded(const QString &name)
-{
-    return name.simplified().toCaseFolded();
-}
 
 QHash<QString, QString> buildNames()
 {
@@ -83,11 +77,6 @@ struct LanguageNames
     // line is answered without being looked up.
     bool digits = false;
 };
-
-bool holdsDigit(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
-}
 
 LanguageNames namesInLanguage(const QString &language)
 {
