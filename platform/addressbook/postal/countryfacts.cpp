@@ -134,10 +134,12 @@ struct StateNames
     bool ideographic = false;                // whether a name holds an ideograph
 };
 
+// Asked for every line of every reading: found by the country's place in the table.
 const StateNames &statesOf(const CountryFormat &country)
 {
-    static const QHash<const CountryFormat *, StateNames> all = [] {
-        QHash<const CountryFormat *, StateNames> made;
+    static const CountryFormat *const first = countryFormats().data();
+    static const QList<StateNames> all = [] {
+        QList<StateNames> made;
         for (const CountryFormat &each : countryFormats()) {
             const Subdivisions &subdivisions = subdivisionsOf(each);
             StateNames states;
@@ -165,11 +167,11 @@ const StateNames &statesOf(const CountryFormat &country)
                 states.ideographic = states.ideographic ||
                                      std::any_of(name.cbegin(), name.cend(), isIdeograph);
             }
-            made.insert(&each, states);
+            made.append(states);
         }
         return made;
     }();
-    return *all.constFind(&country);
+    return all[&country - first];
 }
 
 // Each country's number among the table's distinct postcode patterns, and what each allows.
@@ -471,7 +473,9 @@ bool holdsStateName(const CountryFormat &country, const FoldedText &folded)
 bool isState(const CountryFormat &country, const QString &text)
 {
     const StateNames &states = statesOf(country);
-    if (!isBritish(country) && cannotBeAName(states, text))
+    // A British county may be any name that ends in "shire"; of ASCII, folded in small letters.
+    if (cannotBeAName(states, text) &&
+        !(isBritish(country) && text.endsWith(u"shire", Qt::CaseInsensitive)))
         return false;
     const QString wanted = folded(text);
     if (isBritish(country) && wanted.endsWith(u"shire") && !wanted.contains(u' '))
