@@ -13,6 +13,32 @@ namespace postal {
 
 namespace {
 
+bool isSimplified(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace() &&
+            (c != u' ' || i == 0 || i + 1 == text.size() || text.at(i + 1).isSpace()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Every part the reader asks about is simplified already: no copy is made for it.
+QString folded(const QString &text)
+{
+    return isSimplified(text) ? text.toCaseFolded() : text.simplified().toCaseFolded();
+}
+
+bool holdsDigit(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+namespace {
+
 // Former postal counties that Royal Mail no longer needs but people still write; any county
 // ending in "shire" counts too.
 constexpr const char *kBritishCounties[] = {
@@ -74,23 +100,6 @@ constexpr const char *kLikelyCountries[] = {"US", "GB", "CA", "AU", "IE", "DE", 
                                             "ES", "NL", "BE", "CH", "AT", "SE", "NO", "DK",
                                             "FI", "PT", "JP", "BR", "IN", "NZ", "MX"};
 
-bool isSimplified(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isSpace() &&
-            (c != u' ' || i == 0 || i + 1 == text.size() || text.at(i + 1).isSpace()))
-            return false;
-    }
-    return true;
-}
-
-// Every part the reader asks about is simplified already: no copy is made for it.
-QString folded(const QString &text)
-{
-    return isSimplified(text) ? text.toCaseFolded() : text.simplified().toCaseFolded();
-}
-
 bool isIdeograph(QChar c)
 {
     return c.unicode() >= 0x2e80;
@@ -125,10 +134,12 @@ struct StateNames
     bool ideographic = false;                // whether a name holds an ideograph
 };
 
+// Asked for every line of every reading: found by the country's place in the table.
 const StateNames &statesOf(const CountryFormat &country)
 {
-    static const QHash<const CountryFormat *, StateNames> all = [] {
-        QHash<const CountryFormat *, StateNames> made;
+    static const CountryFormat *const first = countryFormats().data();
+    static const QList<StateNames> all = [] {
+        QList<StateNames> made;
         for (const CountryFormat &each : countryFormats()) {
             const Subdivisions &subdivisions = subdivisionsOf(each);
             StateNames states;
@@ -156,16 +167,11 @@ const StateNames &statesOf(const CountryFormat &country)
                 states.ideographic = states.ideographic ||
                                      std::any_of(name.cbegin(), name.cend(), isIdeograph);
             }
-            made.insert(&each, states);
+            made.append(states);
         }
         return made;
     }();
-    return *all.constFind(&country);
-}
-
-bool holdsDigit(QStringView text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    return all[&country - first];
 }
 
 // Each country's number among the table's distinct postcode patterns, and what each allows.
@@ -174,6 +180,10 @@ struct PostcodePatterns
     QList<qsizetype> index; // by the country's place in the table
     QList<PostcodeShape> shapes;
     QList<QChar> foldedFirstLetters; // of the shapes, case-folded as the runs' first letters are
+    // Each pattern's number among the distinct weighings of a text's runs: patterns of one shape
+    // and first letter allow the same lengths, so a text weighs them once.
+    QList<qsizetype> weighing;
+    qsizetype weighings = 0;
 };
 
 const PostcodePatterns &postcodePatterns()
@@ -187,6 +197,19 @@ const PostcodePatterns &postcodePatterns()
                 found = byPattern.insert(country.zip, made.shapes.size());
                 made.shapes.append(postcodeShape(QString::fromUtf8(country.zip)));
                 made.foldedFirstLetters.append(made.shapes.last().firstLetter.toCaseFolded());
+                made.weighing.append(made.weighings);
+                for (qsizetype earlier = 0; earlier + 1 < made.shapes.size(); ++earlier) {
+                    const PostcodeShape &a = made.shapes[earlier];
+                    const PostcodeShape &b = made.shapes.last();
+                    if (a.longest == b.longest && a.fewestDigits == b.fewestDigits &&
+                        a.oneWord == b.oneWord &&
+                        made.foldedFirstLetters[earlier] == made.foldedFirstLetters.last()) {
+                        made.weighing.last() = made.weighing[earlier];
+                        break;
+                    }
+                }
+                if (made.weighing.last() == made.weighings)
+                    ++made.weighings;
             }
             made.index.append(*found);
         }
@@ -251,7 +274,7 @@ bool cannotBeAName(const StateNames &states, const QString &text)
 
 PostcodeLengths::PostcodeLengths(const QString &text)
     : m_text(text)
-    , m_mosts(postcodePatterns().shapes.size(), -1)
+    , m_mosts(postcodePatterns().weighings, -1)
     , m_lengths(postcodePatterns().shapes.size(), -1)
 {
     Run run;
@@ -295,11 +318,12 @@ qsizetype PostcodeLengths::atMost(const CountryFormat &country)
     // Asked of every country for every text: the country's own row is not read, as the empty
     // pattern of a country without postcodes allows none.
     const qsizetype pattern = patternOf(country);
-    if (const qsizetype known = std::as_const(m_mosts)[pattern]; known >= 0)
-        return known;
-    qsizetype &most = m_mosts[pattern];
-    most = 0;
     const PostcodePatterns &patterns = postcodePatterns();
+    const qsizetype weighing = patterns.weighing[pattern];
+    if (const qsizetype known = std::as_const(m_mosts)[weighing]; known >= 0)
+        return known;
+    qsizetype &most = m_mosts[weighing];
+    most = 0;
     const PostcodeShape &shape = patterns.shapes[pattern];
     const QChar first = patterns.foldedFirstLetters[pattern];
     // A postcode stands as a word of its own: one without spaces or hyphens is a whole word.
@@ -449,7 +473,9 @@ bool holdsStateName(const CountryFormat &country, const FoldedText &folded)
 bool isState(const CountryFormat &country, const QString &text)
 {
     const StateNames &states = statesOf(country);
-    if (!isBritish(country) && cannotBeAName(states, text))
+    // A British county may be any name that ends in "shire"; of ASCII, folded in small letters.
+    if (cannotBeAName(states, text) &&
+        !(isBritish(country) && text.endsWith(u"shire", Qt::CaseInsensitive)))
         return false;
     const QString wanted = folded(text);
     if (isBritish(country) && wanted.endsWith(u"shire") && !wanted.contains(u' '))

@@ -11,6 +11,11 @@ namespace postal {
 
 struct CountryFormat;
 
+// A name as it is compared: simplified and case-folded.
+QString folded(const QString &text);
+
+bool holdsDigit(QStringView text);
+
 // A country's postcode anywhere in a text, as a word of its own.
 const QRegularExpression &postcodeExpression(const CountryFormat &country);
 
@@ -39,7 +44,7 @@ private:
     QString m_text;
     QList<Run> m_runs;  // those holding a digit
     QList<Run> m_words; // those holding a digit
-    // By pattern, -1 where not yet weighed or looked for.
+    // By weighing of patterns alike and by pattern, -1 where not yet weighed or looked for.
     QList<qsizetype> m_mosts;
     QList<qsizetype> m_lengths;
 };

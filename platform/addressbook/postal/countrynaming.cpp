@@ -1,5 +1,6 @@
 #include "platform/addressbook/postal/countrynaming.h"
 
+#include "platform/addressbook/postal/countryfacts.h"
 #include "platform/addressbook/postal/countrytable.h"
 #include "platform/defaults/userdefaults.h"
 
@@ -37,11 +38,6 @@ constexpr std::pair<const char *, const char *> kWrittenForms[] = {
     {"russia", "ru"},
 };
 
-QString folded(const QString &name)
-{
-    return name.simplified().toCaseFolded();
-}
-
 QHash<QString, QString> buildNames()
 {
     QHash<QString, QString> codes;
@@ -71,12 +67,21 @@ QHash<QString, QString> buildNames()
 }
 
 // Every country's name in one language ("Frankreich" for German), from the locale data of the
-// system's Unicode library. Where it has no name in that language it answers the code itself,
-// which is no name: a code is a country only on a line of its own, never in place of a state of
-// the same letters.
-QHash<QString, QString> namesInLanguage(const QString &language)
+// system's Unicode library, beside the names of every language (buildNames), which win. Where the
+// library has no name in that language it answers the code itself, which is no name: a code is a
+// country only on a line of its own, never in place of a state of the same letters.
+struct LanguageNames
 {
     QHash<QString, QString> codes;
+    // Most texts asked for are lines that hold a postcode: where no name holds a digit, such a
+    // line is answered without being looked up.
+    bool digits = false;
+};
+
+LanguageNames namesInLanguage(const QString &language)
+{
+    static const QHash<QString, QString> everyLanguage = buildNames();
+    LanguageNames names{everyLanguage, false};
     const icu::Locale in(language.toLatin1().constData());
     for (const CountryFormat &country : countryFormats()) {
         const QString code = QString::fromLatin1(country.key);
@@ -86,31 +91,32 @@ QHash<QString, QString> namesInLanguage(const QString &language)
         icu::Locale("", country.key).getDisplayCountry(in, text);
         const QString name =
             folded(QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length()));
-        if (!name.isEmpty() && name != code.toCaseFolded())
-            codes.insert(name, code.toLower());
+        if (!name.isEmpty() && name != code.toCaseFolded() && !names.codes.contains(name))
+            names.codes.insert(name, code.toLower());
     }
-    return codes;
+    for (auto name = names.codes.keyBegin(); name != names.codes.keyEnd(); ++name)
+        names.digits = names.digits || holdsDigit(*name);
+    return names;
 }
 
 QString lookUp(const QString &key)
 {
-    static const QHash<QString, QString> codes = buildNames();
-    const auto found = codes.constFind(key);
-    if (found != codes.cend())
-        return *found;
     // The user's language, which may change while the program runs: each language's names are
     // made once, the first time they are asked for.
-    static QHash<QString, QHash<QString, QString>> byLanguage;
+    static QHash<QString, LanguageNames> byLanguage;
     static QLocale lastLocale(QLocale::C);
-    static QString language;
-    if (const QLocale now; language.isNull() || now != lastLocale) {
+    static const LanguageNames *names = nullptr;
+    if (const QLocale now; !names || now != lastLocale) {
         lastLocale = now;
-        language = now.name().section(u'_', 0, 0);
+        const QString language = now.name().section(u'_', 0, 0);
+        auto found = byLanguage.find(language);
+        if (found == byLanguage.end())
+            found = byLanguage.insert(language, namesInLanguage(language));
+        names = &*found;
     }
-    auto names = byLanguage.find(language);
-    if (names == byLanguage.end())
-        names = byLanguage.insert(language, namesInLanguage(language));
-    return names->value(key);
+    if (!names->digits && holdsDigit(key))
+        return QString();
+    return names->codes.value(key);
 }
 
 } // namespace

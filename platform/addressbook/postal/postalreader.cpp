@@ -71,11 +71,6 @@ QString joined(const Segments &segments)
     return text;
 }
 
-bool holdsDigit(QStringView text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
-}
-
 bool hasIdeographs(const QString &text)
 {
     for (const QChar c : text) {
