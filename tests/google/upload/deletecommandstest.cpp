@@ -16,8 +16,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -280,18 +279,7 @@ protected:
 // the user's own, the system groups aside.
 TEST_P(NoGroupContactsTest, DeletesTheContactsInNoGroupOfTheUsersOwn)
 {
-    const QString club = server.seedGroups(kUser, {makeGroup({}, "Club")}).value(0);
-    const QString myContacts = serverGroupID("System Group: My Contacts");
-    ASSERT_FALSE(myContacts.isEmpty());
-    server.seedContacts(kUser, {makeContact({{}, "In Club", {}, {myContacts, club}}),
-                                makeContact({{}, "In My Contacts", {}, {myContacts}})});
-    server.seedPerson(kUser, {{"names", QJsonArray{QJsonObject{{"unstructuredName", "Starred"}}}},
-                              {"memberships",
-                               QJsonArray{QJsonObject{{"contactGroupMembership",
-                                                       QJsonObject{{"contactGroupResourceName",
-                                                                    "contactGroups/starred"}}}}}}});
-    engine->fetchAllGroupsWithUIRefresh(false, true);
-    ASSERT_TRUE(runUntil([&] { return engine->contactArray().size() == 3; }));
+    ASSERT_TRUE(seedContactsInAndOutOfGroups());
 
     ASSERT_TRUE(deleteWith(
         kAlertSecondButtonReturn, [&] { engine->deleteAllGoogleNoGroupContacts(); },

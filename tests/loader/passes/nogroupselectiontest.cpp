@@ -3,12 +3,8 @@
 // Contacts or starred, those in no group of the user's own.
 
 #include "tests/support/google/commandservertest.h"
-#include "tests/support/google/googleentrybuilders.h"
 
 #include "loader/passes/downloadpass.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -25,18 +21,7 @@ protected:
 
 TEST_P(NoGroupSelectionTest, TheOptionAddsTheContactsInNoGroupOfTheUsersOwn)
 {
-    const QString club = server.seedGroups(kUser, {makeGroup({}, "Club")}).value(0);
-    const QString myContacts = serverGroupID("System Group: My Contacts");
-    ASSERT_FALSE(myContacts.isEmpty());
-    server.seedContacts(kUser, {makeContact({{}, "In Club", {}, {myContacts, club}}),
-                                makeContact({{}, "In My Contacts", {}, {myContacts}})});
-    server.seedPerson(kUser, {{"names", QJsonArray{QJsonObject{{"unstructuredName", "Starred"}}}},
-                              {"memberships",
-                               QJsonArray{QJsonObject{{"contactGroupMembership",
-                                                       QJsonObject{{"contactGroupResourceName",
-                                                                    "contactGroups/starred"}}}}}}});
-    engine->fetchAllGroupsWithUIRefresh(false, true);
-    ASSERT_TRUE(runUntil([&] { return engine->contactArray().size() == 3; }));
+    ASSERT_TRUE(seedContactsInAndOutOfGroups());
 
     downloadpass::Options options = downloadpass::Options::fromPreferences();
     options.contacts = true;

@@ -10,6 +10,10 @@
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
+#include "tests/support/google/googleentrybuilders.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 void CommandServerTest::SetUp()
 {
@@ -166,4 +170,21 @@ bool CommandServerTest::runUntilCleanup(const QString &process)
 Prompt CommandServerTest::lastPrompt() const
 {
     return prompter.shown().isEmpty() ? Prompt{} : prompter.shown().last().prompt;
+}
+
+bool CommandServerTest::seedContactsInAndOutOfGroups()
+{
+    const QString club = server.seedGroups(kUser, {makeGroup({}, "Club")}).value(0);
+    const QString myContacts = serverGroupID("System Group: My Contacts");
+    if (club.isEmpty() || myContacts.isEmpty())
+        return false;
+    server.seedContacts(kUser, {makeContact({{}, "In Club", {}, {myContacts, club}}),
+                                makeContact({{}, "In My Contacts", {}, {myContacts}})});
+    server.seedPerson(kUser, {{"names", QJsonArray{QJsonObject{{"unstructuredName", "Starred"}}}},
+                              {"memberships",
+                               QJsonArray{QJsonObject{{"contactGroupMembership",
+                                                       QJsonObject{{"contactGroupResourceName",
+                                                                    "contactGroups/starred"}}}}}}});
+    engine->fetchAllGroupsWithUIRefresh(false, true);
+    return runUntil([&] { return engine->contactArray().size() == 3; });
 }

@@ -34,6 +34,9 @@ protected:
     QStringList membershipsOf(const QString &title);
     QString serverGroupID(const QString &title);
 
+    // A group of the user's own, "In Club" in it and in My Contacts, "In My Contacts" only there
+    // and "Starred" only starred (Atom shows no starred group), all three fetched by the engine.
+    bool seedContactsInAndOutOfGroups();
     // Waits until the UI delegate was told that the process ended.
     bool runUntilCleanup(const QString &process);
     // The last sheet shown, its message and informative text.
