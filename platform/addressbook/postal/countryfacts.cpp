@@ -1,6 +1,7 @@
 #include "platform/addressbook/postal/countryfacts.h"
 
 #include "platform/addressbook/postal/countrytable.h"
+#include "platform/addressbook/postal/postcodeexpression.h"
 #include "platform/addressbook/postal/postcodeshape.h"
 
 #include <QHash>
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <bitset>
+#include <memory>
+#include <vector>
 
 namespace postal {
 
@@ -26,10 +29,33 @@ bool isSimplified(const QString &text)
 
 } // namespace
 
+QString caseFolded(const QString &text)
+{
+    // Most addresses are written in ASCII, whose folding is its small letters: found without
+    // looking each character up in Unicode's tables, and without a copy where it has no capital.
+    qsizetype capital = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80)
+            return text.toCaseFolded();
+        if (capital < 0 && c >= u'A' && c <= u'Z')
+            capital = i;
+    }
+    if (capital < 0)
+        return text;
+    QString small = text;
+    QChar *data = small.data();
+    for (qsizetype i = capital; i < small.size(); ++i) {
+        if (data[i] >= u'A' && data[i] <= u'Z')
+            data[i] = QChar(char16_t(data[i].unicode() + (u'a' - u'A')));
+    }
+    return small;
+}
+
 // Every part the reader asks about is simplified already: no copy is made for it.
 QString folded(const QString &text)
 {
-    return isSimplified(text) ? text.toCaseFolded() : text.simplified().toCaseFolded();
+    return caseFolded(isSimplified(text) ? text : text.simplified());
 }
 
 bool holdsDigit(QStringView text)
@@ -362,30 +388,28 @@ qsizetype PostcodeLengths::of(const CountryFormat &country)
         if (from < 0)
             return length;
         const QStringView searched = QStringView(m_text).first(std::min(to + 1, m_text.size()));
-        QRegularExpressionMatchIterator matches =
-            postcodeExpression(country).globalMatch(searched, from);
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
-            if (holdsDigit(match.capturedView()))
-                length = std::max(length, match.capturedLength());
-        }
+        postcodeExpression(country).forEachMatch(searched, from, [&](PostcodeExpression::Match match) {
+            if (holdsDigit(searched.sliced(match.start, match.length)))
+                length = std::max(length, match.length);
+            return true;
+        });
     }
     return length;
 }
 
-const QRegularExpression &postcodeExpression(const CountryFormat &country)
+const PostcodeExpression &postcodeExpression(const CountryFormat &country)
 {
-    thread_local QHash<const CountryFormat *, QRegularExpression> made;
-    auto found = made.find(&country);
-    if (found == made.end()) {
+    // Countries that write their postcodes alike share one; each thread searches with its own.
+    thread_local std::vector<std::unique_ptr<PostcodeExpression>> made(
+        size_t(postcodePatterns().shapes.size()));
+    std::unique_ptr<PostcodeExpression> &expression = made[size_t(patternOf(country))];
+    if (!expression) {
         // "20011" is no postcode of its own inside "20011-000".
-        const QString pattern =
+        expression = std::make_unique<PostcodeExpression>(
             QStringLiteral("(?<![\\p{L}\\p{N}]|\\p{N}-)(?:%1)(?![\\p{L}\\p{N}]|-\\p{N})")
-                .arg(QString::fromUtf8(country.zip));
-        found = made.insert(&country,
-                            QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+                .arg(QString::fromUtf8(country.zip)));
     }
-    return *found;
+    return *expression;
 }
 
 bool mayHoldPostcode(const CountryFormat &country, QStringView text)
@@ -405,9 +429,12 @@ bool isPostcode(const CountryFormat &country, const QString &text)
     const QString trimmed = text.trimmed();
     if (!*country.zip || trimmed.isEmpty())
         return false;
-    const QRegularExpressionMatch match = postcodeExpression(country).match(trimmed);
-    return match.hasMatch() && match.capturedStart() == 0 &&
-           match.capturedLength() == trimmed.size() && holdsDigit(trimmed);
+    bool whole = false;
+    postcodeExpression(country).forEachMatch(trimmed, 0, [&](PostcodeExpression::Match match) {
+        whole = match.start == 0 && match.length == trimmed.size();
+        return false;
+    });
+    return whole && holdsDigit(trimmed);
 }
 
 QString withoutPostcodeLabel(const CountryFormat &country, const QString &text)
@@ -435,7 +462,7 @@ const QStringList &caseFoldedStateNamesOf(const CountryFormat &country)
 }
 
 FoldedText::FoldedText(const QString &original)
-    : text(original.toCaseFolded())
+    : text(caseFolded(original))
 {
     for (qsizetype at = 0; at < text.size(); ++at) {
         if (at == 0 || !text.at(at - 1).isLetterOrNumber() || isIdeograph(text.at(at - 1)))

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -10,6 +9,10 @@
 namespace postal {
 
 struct CountryFormat;
+class PostcodeExpression;
+
+// The text in Unicode's case folding.
+QString caseFolded(const QString &text);
 
 // A name as it is compared: simplified and case-folded.
 QString folded(const QString &text);
@@ -17,7 +20,7 @@ QString folded(const QString &text);
 bool holdsDigit(QStringView text);
 
 // A country's postcode anywhere in a text, as a word of its own.
-const QRegularExpression &postcodeExpression(const CountryFormat &country);
+const PostcodeExpression &postcodeExpression(const CountryFormat &country);
 
 // The length of the country's longest postcode in the text, 0 where it holds none; every
 // postcode holds a digit. Searching a text with a pattern costs far more than weighing what the

@@ -4,9 +4,9 @@
 #include "platform/addressbook/postal/countryfacts.h"
 #include "platform/addressbook/postal/countrynaming.h"
 #include "platform/addressbook/postal/countrytable.h"
+#include "platform/addressbook/postal/postcodeexpression.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QVarLengthArray>
 
@@ -122,7 +122,7 @@ std::optional<std::pair<qsizetype, qsizetype>> stateIn(const CountryFormat &coun
                                                        const QString &text, bool atEnd)
 {
     std::optional<std::pair<qsizetype, qsizetype>> best;
-    const QString lower = text.toCaseFolded();
+    const QString lower = caseFolded(text);
     const QStringList &names = stateNamesOf(country);
     const QStringList &foldedNames = caseFoldedStateNamesOf(country);
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -211,17 +211,14 @@ std::optional<Postcode> postcodeIn(const CountryFormat &country, const Segments 
     const QString &text = segments[index].text;
     if (!mayHoldPostcode(country, text))
         return found;
-    QRegularExpressionMatchIterator matches = postcodeExpression(country).globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
+    postcodeExpression(country).forEachMatch(text, 0, [&](PostcodeExpression::Match match) {
         // Every postcode holds a digit; a word of letters ("Cork") is none, whatever a pattern
         // read without case allows.
-        if (!holdsDigit(match.capturedView()))
-            continue;
-        found = Postcode{index, match.capturedStart(), match.capturedLength()};
-        if (first)
-            break;
-    }
+        if (!holdsDigit(QStringView(text).sliced(match.start, match.length)))
+            return true;
+        found = Postcode{index, match.start, match.length};
+        return !first;
+    });
     return found;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/addressbook/postal/countrytable.h"
 #include "platform/addressbook/postal/countryfacts.h"
+#include "platform/addressbook/postal/postcodeexpression.h"
 
 #include <QRegularExpression>
 
@@ -22,8 +23,12 @@ TEST(CountryTableTest, NoCountrysPostcodePatternMatchesTheEmptyText)
         if (!*country.zip)
             continue;
         EXPECT_FALSE(whole.match(QString()).hasMatch()) << country.key << " " << country.zip;
-        EXPECT_FALSE(postal::postcodeExpression(country).match(QStringLiteral(" ")).hasMatch())
-            << country.key;
+        bool matched = false;
+        postal::postcodeExpression(country).forEachMatch(u" ", 0, [&](auto) {
+            matched = true;
+            return false;
+        });
+        EXPECT_FALSE(matched) << country.key;
     }
 }
 
