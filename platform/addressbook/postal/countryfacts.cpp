@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <memory>
 #include <vector>
@@ -210,6 +211,11 @@ struct PostcodePatterns
     // and first letter allow the same lengths, so a text weighs them once.
     QList<qsizetype> weighing;
     qsizetype weighings = 0;
+    QList<qsizetype> weighed; // by weighing, a pattern weighed so
+    // By weighing, the places among the likely countries of those whose pattern is weighed so, as
+    // sets of likelyWords words of bits.
+    QList<quint64> likelyByWeighing;
+    qsizetype likelyWords = 0;
 };
 
 const PostcodePatterns &postcodePatterns()
@@ -234,10 +240,21 @@ const PostcodePatterns &postcodePatterns()
                         break;
                     }
                 }
-                if (made.weighing.last() == made.weighings)
+                if (made.weighing.last() == made.weighings) {
+                    made.weighed.append(made.shapes.size() - 1);
                     ++made.weighings;
+                }
             }
             made.index.append(*found);
+        }
+        const QList<const CountryFormat *> &likely = likelyCountries();
+        const CountryFormat *const first = countryFormats().data();
+        made.likelyWords = (likely.size() + 63) / 64;
+        made.likelyByWeighing.fill(0, made.weighings * made.likelyWords);
+        for (qsizetype rank = 0; rank < likely.size(); ++rank) {
+            const qsizetype weighing = made.weighing[made.index[likely[rank] - first]];
+            made.likelyByWeighing[weighing * made.likelyWords + rank / 64] |= quint64(1)
+                                                                             << (rank % 64);
         }
         return made;
     }();
@@ -341,13 +358,17 @@ PostcodeLengths::PostcodeLengths(const QString &text)
 
 qsizetype PostcodeLengths::atMost(const CountryFormat &country)
 {
-    // Asked of every country for every text: the country's own row is not read, as the empty
-    // pattern of a country without postcodes allows none.
-    const qsizetype pattern = patternOf(country);
-    const PostcodePatterns &patterns = postcodePatterns();
-    const qsizetype weighing = patterns.weighing[pattern];
+    // The country's own row is not read, as the empty pattern of a country without postcodes
+    // allows none.
+    return atMostOfWeighing(postcodePatterns().weighing[patternOf(country)]);
+}
+
+qsizetype PostcodeLengths::atMostOfWeighing(qsizetype weighing)
+{
     if (const qsizetype known = std::as_const(m_mosts)[weighing]; known >= 0)
         return known;
+    const PostcodePatterns &patterns = postcodePatterns();
+    const qsizetype pattern = patterns.weighed[weighing];
     qsizetype &most = m_mosts[weighing];
     most = 0;
     const PostcodeShape &shape = patterns.shapes[pattern];
@@ -363,6 +384,40 @@ qsizetype PostcodeLengths::atMost(const CountryFormat &country)
             most = std::max(most, run.length);
     }
     return most;
+}
+
+QList<PostcodeCandidate> PostcodeLengths::candidates(const CountryFormat &leftOut)
+{
+    // Asked for every text that names no country: each weighing is made once, and the likely
+    // countries of each length are found as a set of their places, in order.
+    const PostcodePatterns &patterns = postcodePatterns();
+    const QList<const CountryFormat *> &likely = likelyCountries();
+    QVarLengthArray<qsizetype, 64> mosts(patterns.weighings);
+    qsizetype longest = 0;
+    for (qsizetype weighing = 0; weighing < patterns.weighings; ++weighing) {
+        mosts[weighing] = atMostOfWeighing(weighing);
+        longest = std::max(longest, mosts[weighing]);
+    }
+    QList<PostcodeCandidate> found;
+    const qsizetype words = patterns.likelyWords;
+    QVarLengthArray<quint64, 8> ranks(words);
+    for (qsizetype length = longest; length > 0; --length) {
+        std::fill(ranks.begin(), ranks.end(), 0);
+        for (qsizetype weighing = 0; weighing < patterns.weighings; ++weighing) {
+            if (mosts[weighing] != length)
+                continue;
+            for (qsizetype word = 0; word < words; ++word)
+                ranks[word] |= patterns.likelyByWeighing[weighing * words + word];
+        }
+        for (qsizetype word = 0; word < words; ++word) {
+            for (quint64 bits = ranks[word]; bits; bits &= bits - 1) {
+                const qsizetype rank = word * 64 + std::countr_zero(bits);
+                if (likely[rank] != &leftOut)
+                    found.append({likely[rank], rank, length});
+            }
+        }
+    }
+    return found;
 }
 
 qsizetype PostcodeLengths::of(const CountryFormat &country)

@@ -22,6 +22,15 @@ bool holdsDigit(QStringView text);
 // A country's postcode anywhere in a text, as a word of its own.
 const PostcodeExpression &postcodeExpression(const CountryFormat &country);
 
+// A country whose postcode a text may hold, its place among the likely countries, and the most
+// that postcode's length can be.
+struct PostcodeCandidate
+{
+    const CountryFormat *country;
+    qsizetype rank;
+    qsizetype zipLength;
+};
+
 // The length of the country's longest postcode in the text, 0 where it holds none; every
 // postcode holds a digit. Searching a text with a pattern costs far more than weighing what the
 // pattern allows against the text's words, and countries that write their postcodes alike share
@@ -33,8 +42,13 @@ public:
     // The most that length can be, found without searching.
     qsizetype atMost(const CountryFormat &country);
     qsizetype of(const CountryFormat &country);
+    // The likely countries whose postcode the text may hold, but the one left out: those whose
+    // postcode can be longest first, in the order of likelyCountries among those of one length.
+    QList<PostcodeCandidate> candidates(const CountryFormat &leftOut);
 
 private:
+    qsizetype atMostOfWeighing(qsizetype weighing);
+
     // A run of the characters a postcode is written with (letters, digits, spaces and hyphens),
     // or a word of letters and digits, with the first letters of its words case-folded.
     struct Run

@@ -625,41 +625,6 @@ bool isPlain(const Reading &reading)
                               (!city.isEmpty() && !city.contains(u' ') && !city.contains(u'/')));
 }
 
-// A country whose postcode the text may hold, and the longest that postcode can be.
-struct Candidate
-{
-    const CountryFormat *country;
-    qsizetype rank;
-    qsizetype zipLength;
-};
-
-// The countries whose postcode the text may hold, those whose reading could score highest first.
-QList<Candidate> candidatesOf(PostcodeLengths &postcodes, const CountryFormat &home)
-{
-    QList<Candidate> candidates;
-    const QList<const CountryFormat *> &countries = likelyCountries();
-    for (qsizetype rank = 0; rank < countries.size(); ++rank) {
-        if (countries[rank] == &home)
-            continue;
-        if (const qsizetype length = postcodes.atMost(*countries[rank]))
-            candidates.append({countries[rank], rank, length});
-    }
-    // They come in rank order, kept among those of one length; a postcode is a few characters
-    // long, so they are placed by counting them by length.
-    qsizetype longest = 0;
-    for (const Candidate &candidate : std::as_const(candidates))
-        longest = std::max(longest, candidate.zipLength);
-    QList<qsizetype> from(longest + 2, 0); // where each length's candidates start, longest first
-    for (const Candidate &candidate : std::as_const(candidates))
-        ++from[longest - candidate.zipLength + 1];
-    for (qsizetype i = 1; i < from.size(); ++i)
-        from[i] += from[i - 1];
-    QList<Candidate> ordered(candidates.size());
-    for (const Candidate &candidate : std::as_const(candidates))
-        ordered[from[longest - candidate.zipLength]++] = candidate;
-    return ordered;
-}
-
 // The home country's reading (homeReading) where the text fits it plainly, else the reading of
 // the country whose postcode and states the text holds best. Reading an address in a layout
 // costs far more than finding its postcode, so a country is read only where its reading could
@@ -680,7 +645,7 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     }
     std::optional<FoldedText> folded;
     PostcodeLengths postcodes(text);
-    for (const Candidate &candidate : candidatesOf(postcodes, home)) {
+    for (const PostcodeCandidate &candidate : postcodes.candidates(home)) {
         const auto bound = [&](qsizetype zipLength, bool stateKnown) {
             return std::make_tuple(true, stateKnown, zipLength, false, -candidate.rank);
         };
