@@ -30,6 +30,12 @@ bool isSimplified(const QString &text)
 
 } // namespace
 
+bool isSimplifiedAscii(const QString &text)
+{
+    return !text.isEmpty() && isSimplified(text) &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 QString caseFolded(const QString &text)
 {
     // Most addresses are written in ASCII, whose folding is its small letters: found without
@@ -155,7 +161,7 @@ struct StateNames
     QStringList names;
     QStringList caseFolded;
     QSet<QString> folded;
-    QSet<quint64> firstsAndLengths; // of the folded names
+    QHash<quint64, QStringList> byFirstAndLength; // the folded names by first character and length
     QHash<QChar, QStringList> foldedByFirst; // the folded names by their first character
     std::bitset<128> asciiFirsts;            // those first characters that are ASCII
     bool ideographic = false;                // whether a name holds an ideograph
@@ -190,7 +196,7 @@ const StateNames &statesOf(const CountryFormat &country)
                 states.foldedByFirst[name.front()].append(name);
                 if (name.front().unicode() < states.asciiFirsts.size())
                     states.asciiFirsts.set(name.front().unicode());
-                states.firstsAndLengths.insert(firstAndLength(name.front(), name.size()));
+                states.byFirstAndLength[firstAndLength(name.front(), name.size())].append(name);
                 states.ideographic = states.ideographic ||
                                      std::any_of(name.cbegin(), name.cend(), isIdeograph);
             }
@@ -301,16 +307,6 @@ const QStringList &postcodeLabelsOf(const CountryFormat &country)
         return made;
     }();
     return *all.constFind(&country);
-}
-
-// Whether a simplified text of ASCII, whose folding is its small letters, is as long as no
-// name of the country that starts with its first letter.
-bool cannotBeAName(const StateNames &states, const QString &text)
-{
-    if (text.isEmpty() || !isSimplified(text) ||
-        !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
-        return false;
-    return !states.firstsAndLengths.contains(firstAndLength(text.front().toLower(), text.size()));
 }
 
 } // namespace
@@ -555,10 +551,20 @@ bool holdsStateName(const CountryFormat &country, const FoldedText &folded)
 bool isState(const CountryFormat &country, const QString &text)
 {
     const StateNames &states = statesOf(country);
-    // A British county may be any name that ends in "shire"; of ASCII, folded in small letters.
-    if (cannotBeAName(states, text) &&
-        !(isBritish(country) && text.endsWith(u"shire", Qt::CaseInsensitive)))
-        return false;
+    // A British county may be any name that ends in "shire".
+    if (isSimplifiedAscii(text)) {
+        // Asked of most lines of every reading: folded, such a text is its small letters, so it
+        // is weighed against the names of its first letter and length without a copy.
+        if (isBritish(country) && text.endsWith(u"shire", Qt::CaseInsensitive) &&
+            !text.contains(u' '))
+            return true;
+        const auto names =
+            states.byFirstAndLength.constFind(firstAndLength(text.front().toLower(), text.size()));
+        return names != states.byFirstAndLength.cend() &&
+               std::any_of(names->cbegin(), names->cend(), [&text](const QString &name) {
+                   return name.compare(text, Qt::CaseInsensitive) == 0;
+               });
+    }
     const QString wanted = folded(text);
     if (isBritish(country) && wanted.endsWith(u"shire") && !wanted.contains(u' '))
         return true;

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -76,12 +77,20 @@ struct LanguageNames
     // Most texts asked for are lines that hold a postcode: where no name holds a digit, such a
     // line is answered without being looked up.
     bool digits = false;
+    // The names' first characters and lengths: a line of ASCII that matches none is no name,
+    // found without folding it.
+    QSet<quint64> firstsAndLengths;
 };
+
+quint64 firstAndLength(QChar first, qsizetype length)
+{
+    return (quint64(first.unicode()) << 32) | quint64(length);
+}
 
 LanguageNames namesInLanguage(const QString &language)
 {
     static const QHash<QString, QString> everyLanguage = buildNames();
-    LanguageNames names{everyLanguage, false};
+    LanguageNames names{everyLanguage, false, {}};
     const icu::Locale in(language.toLatin1().constData());
     for (const CountryFormat &country : countryFormats()) {
         const QString code = QString::fromLatin1(country.key);
@@ -94,12 +103,15 @@ LanguageNames namesInLanguage(const QString &language)
         if (!name.isEmpty() && name != code.toCaseFolded() && !names.codes.contains(name))
             names.codes.insert(name, code.toLower());
     }
-    for (auto name = names.codes.keyBegin(); name != names.codes.keyEnd(); ++name)
+    for (auto name = names.codes.keyBegin(); name != names.codes.keyEnd(); ++name) {
         names.digits = names.digits || holdsDigit(*name);
+        names.firstsAndLengths.insert(firstAndLength(name->front(), name->size()));
+    }
     return names;
 }
 
-QString lookUp(const QString &key)
+// The names in the user's language, with those of every language.
+const LanguageNames &currentNames()
 {
     // The user's language, which may change while the program runs: each language's names are
     // made once, the first time they are asked for.
@@ -114,26 +126,37 @@ QString lookUp(const QString &key)
             found = byLanguage.insert(language, namesInLanguage(language));
         names = &*found;
     }
-    if (!names->digits && holdsDigit(key))
+    return *names;
+}
+
+QString lookUp(const LanguageNames &names, const QString &key)
+{
+    if (!names.digits && holdsDigit(key))
         return QString();
-    return names->codes.value(key);
+    return names.codes.value(key);
 }
 
 } // namespace
 
 QString countryCodeForName(const QString &name)
 {
+    const LanguageNames &names = currentNames();
+    // Asked of the last line of every address read: a line of ASCII without dots is its folding
+    // in small letters, and is no name where no name starts and ends as it does.
+    if (isSimplifiedAscii(name) && !name.contains(u'.') &&
+        !names.firstsAndLengths.contains(firstAndLength(name.front().toLower(), name.size())))
+        return QString();
     const QString key = folded(name);
     if (key.isEmpty())
         return QString();
-    const QString code = lookUp(key);
+    const QString code = lookUp(names, key);
     if (!code.isEmpty())
         return code;
     // An abbreviation written with dots ("U.K.", "U.S.A.") is the one written without.
     QString undotted = key;
     undotted.remove(u'.');
     if (undotted != key)
-        return lookUp(undotted);
+        return lookUp(names, undotted);
     return QString();
 }
 
