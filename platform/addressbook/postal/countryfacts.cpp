@@ -15,8 +15,6 @@
 
 namespace postal {
 
-namespace {
-
 bool isSimplified(const QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -27,8 +25,6 @@ bool isSimplified(const QString &text)
     }
     return true;
 }
-
-} // namespace
 
 bool isSimplifiedAscii(const QString &text)
 {
@@ -395,6 +391,7 @@ QList<PostcodeCandidate> PostcodeLengths::candidates(const CountryFormat &leftOu
         longest = std::max(longest, mosts[weighing]);
     }
     QList<PostcodeCandidate> found;
+    found.reserve(likely.size());
     const qsizetype words = patterns.likelyWords;
     QVarLengthArray<quint64, 8> ranks(words);
     for (qsizetype length = longest; length > 0; --length) {

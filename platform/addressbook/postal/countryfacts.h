@@ -14,6 +14,9 @@ class PostcodeExpression;
 // The text in Unicode's case folding.
 QString caseFolded(const QString &text);
 
+// Whether the text is as QString::simplified makes it.
+bool isSimplified(const QString &text);
+
 // Whether the text is ASCII, simplified and not empty: folded, it is its small letters.
 bool isSimplifiedAscii(const QString &text);
 

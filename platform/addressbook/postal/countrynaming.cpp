@@ -129,34 +129,29 @@ const LanguageNames &currentNames()
     return *names;
 }
 
-QString lookUp(const LanguageNames &names, const QString &key)
-{
-    if (!names.digits && holdsDigit(key))
-        return QString();
-    return names.codes.value(key);
-}
-
 } // namespace
 
 QString countryCodeForName(const QString &name)
 {
     const LanguageNames &names = currentNames();
-    // Asked of the last line of every address read: a line of ASCII without dots is its folding
-    // in small letters, and is no name where no name starts and ends as it does.
-    if (isSimplifiedAscii(name) && !name.contains(u'.') &&
-        !names.firstsAndLengths.contains(firstAndLength(name.front().toLower(), name.size())))
+    // Asked of the last line of every address read, which most often holds a postcode: folding
+    // keeps digits. A line of ASCII without dots is its folding in small letters, and is no name
+    // where no name starts and ends as it does.
+    if ((!names.digits && holdsDigit(name)) ||
+        (isSimplifiedAscii(name) && !name.contains(u'.') &&
+         !names.firstsAndLengths.contains(firstAndLength(name.front().toLower(), name.size()))))
         return QString();
     const QString key = folded(name);
     if (key.isEmpty())
         return QString();
-    const QString code = lookUp(names, key);
+    const QString code = names.codes.value(key);
     if (!code.isEmpty())
         return code;
     // An abbreviation written with dots ("U.K.", "U.S.A.") is the one written without.
     QString undotted = key;
     undotted.remove(u'.');
     if (undotted != key)
-        return lookUp(names, undotted);
+        return names.codes.value(undotted);
     return QString();
 }
 

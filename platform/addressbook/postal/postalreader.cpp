@@ -40,9 +40,11 @@ Segments segmentsOf(const QString &text)
         unified.replace(u'\r', u'\n');
     }
     Segments segments;
-    // Each row is copied once, and simplified in that copy.
+    // Each row is copied once, and simplified in that copy where it is not already.
     for (const QStringView row : QStringView(unified).tokenize(u'\n')) {
-        QString simplified = row.toString().simplified();
+        QString simplified = row.toString();
+        if (!isSimplified(simplified))
+            simplified = std::move(simplified).simplified();
         if (!simplified.isEmpty())
             segments.append({std::move(simplified), QStringLiteral("\n")});
     }
