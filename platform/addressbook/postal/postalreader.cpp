@@ -124,19 +124,26 @@ std::optional<std::pair<qsizetype, qsizetype>> stateIn(const CountryFormat &coun
                                                        const QString &text, bool atEnd)
 {
     std::optional<std::pair<qsizetype, qsizetype>> best;
-    const QString lower = caseFolded(text);
+    // A text of ASCII is compared without case where it may hold a name, without a folded copy.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c < u'\x80'; });
+    const QString folded = ascii ? text : caseFolded(text);
+    const auto firstAt = [&](qsizetype at) {
+        const QChar c = folded.at(at);
+        return ascii && c >= u'A' && c <= u'Z' ? QChar(char16_t(c.unicode() + (u'a' - u'A'))) : c;
+    };
     const QStringList &names = stateNamesOf(country);
     const QStringList &foldedNames = caseFoldedStateNamesOf(country);
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString &name = names[i];
         const QString &wanted = foldedNames[i];
-        if (wanted.isEmpty() || wanted.size() >= lower.size() ||
+        if (wanted.isEmpty() || wanted.size() >= folded.size() ||
             (best && best->second >= wanted.size()))
             continue;
-        const qsizetype start = atEnd ? lower.size() - wanted.size() : 0;
+        const qsizetype start = atEnd ? folded.size() - wanted.size() : 0;
         // Most names differ at their first character: weighed there before the whole name.
-        if (lower.at(start) != wanted.front() ||
-            QStringView(lower).mid(start, wanted.size()) != wanted)
+        const QStringView part = QStringView(folded).mid(start, wanted.size());
+        if (firstAt(start) != wanted.front() ||
+            (ascii ? part.compare(wanted, Qt::CaseInsensitive) != 0 : part != wanted))
             continue;
         const QChar beside = atEnd ? text.at(start - 1) : text.at(wanted.size());
         const bool bounded = beside == u' ' || beside == u',' || beside == u'-' || beside == u'/' ||
