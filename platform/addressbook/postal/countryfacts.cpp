@@ -158,9 +158,6 @@ struct StateNames
     QStringList caseFolded;
     QSet<QString> folded;
     QHash<quint64, QStringList> byFirstAndLength; // the folded names by first character and length
-    QHash<QChar, QStringList> foldedByFirst; // the folded names by their first character
-    std::bitset<128> asciiFirsts;            // those first characters that are ASCII
-    bool ideographic = false;                // whether a name holds an ideograph
 };
 
 // Asked for every line of every reading: found by the country's place in the table.
@@ -189,12 +186,7 @@ const StateNames &statesOf(const CountryFormat &country)
             for (const QString &name : std::as_const(states.folded)) {
                 if (name.isEmpty())
                     continue;
-                states.foldedByFirst[name.front()].append(name);
-                if (name.front().unicode() < states.asciiFirsts.size())
-                    states.asciiFirsts.set(name.front().unicode());
                 states.byFirstAndLength[firstAndLength(name.front(), name.size())].append(name);
-                states.ideographic = states.ideographic ||
-                                     std::any_of(name.cbegin(), name.cend(), isIdeograph);
             }
             made.append(states);
         }
@@ -266,17 +258,6 @@ const PostcodePatterns &postcodePatterns()
 bool isPostcodeCharacter(QChar c)
 {
     return c.isLetter() || c.isDigit() || c == u' ' || c == u'-';
-}
-
-// Whether the name stands in the text at that place where a part of an address can start:
-// after a character that is no letter nor digit, or after an ideograph, which needs no space
-// beside it; an ideographic name anywhere.
-bool startsAWord(const QString &text, qsizetype at, const QString &name)
-{
-    if (!QStringView(text).sliced(at).startsWith(name))
-        return false;
-    return at == 0 || !text.at(at - 1).isLetterOrNumber() || isIdeograph(text.at(at - 1)) ||
-           std::any_of(name.cbegin(), name.cend(), isIdeograph);
 }
 
 qsizetype patternOf(const CountryFormat &country)
@@ -509,40 +490,97 @@ const QStringList &caseFoldedStateNamesOf(const CountryFormat &country)
     return statesOf(country).caseFolded;
 }
 
-FoldedText::FoldedText(const QString &original)
-    : text(caseFolded(original))
+namespace {
+
+// Every country's states' names, folded, in one tree of their characters: the names that start
+// at a place in a text are found by walking the text from there.
+struct StateNameTree
 {
+    QHash<quint64, qint32> children; // by a node and the character that leads on from it
+    QList<qint32> ends;              // by node: its set of countries where a name ends, or -1
+    QList<bool> ideographic;         // by node: whether the name ending there holds an ideograph
+    QList<quint64> countries;        // sets of words words of bits, by the countries' places
+    qsizetype words = 0;
+    std::bitset<128> asciiIdeographicFirsts; // ASCII characters an ideographic name starts with
+
+    static quint64 edge(qint32 node, QChar c) { return (quint64(node) << 16) | c.unicode(); }
+
+    qint32 child(qint32 node, QChar c) const { return children.value(edge(node, c), -1); }
+};
+
+const StateNameTree &stateNameTree()
+{
+    static const StateNameTree tree = [] {
+        StateNameTree made;
+        const std::span<const CountryFormat> countries = countryFormats();
+        made.words = (qsizetype(countries.size()) + 63) / 64;
+        made.ends.append(-1);
+        made.ideographic.append(false);
+        for (qsizetype place = 0; place < qsizetype(countries.size()); ++place) {
+            for (const QString &name : statesOf(countries[size_t(place)]).folded) {
+                if (name.isEmpty())
+                    continue;
+                qint32 node = 0;
+                for (const QChar c : name) {
+                    qint32 next = made.child(node, c);
+                    if (next < 0) {
+                        next = qint32(made.ends.size());
+                        made.children.insert(StateNameTree::edge(node, c), next);
+                        made.ends.append(-1);
+                        made.ideographic.append(false);
+                    }
+                    node = next;
+                }
+                if (made.ends[node] < 0) {
+                    made.ends[node] = qint32(made.countries.size());
+                    made.countries.resize(made.countries.size() + made.words);
+                }
+                made.countries[made.ends[node] + place / 64] |= quint64(1) << (place % 64);
+                made.ideographic[node] = std::any_of(name.cbegin(), name.cend(), isIdeograph);
+                if (made.ideographic[node] && name.front().unicode() < 0x80)
+                    made.asciiIdeographicFirsts.set(name.front().unicode());
+            }
+        }
+        return made;
+    }();
+    return tree;
+}
+
+} // namespace
+
+StatesNamed::StatesNamed(const QString &original)
+{
+    const StateNameTree &tree = stateNameTree();
+    m_countries.resize(tree.words);
+    std::fill(m_countries.begin(), m_countries.end(), 0);
+    const QString text = caseFolded(original);
+    m_shire = text.contains(u"shire");
     for (qsizetype at = 0; at < text.size(); ++at) {
-        if (at == 0 || !text.at(at - 1).isLetterOrNumber() || isIdeograph(text.at(at - 1)))
-            wordStarts.append(at);
+        const bool wordStart =
+            at == 0 || !text.at(at - 1).isLetterOrNumber() || isIdeograph(text.at(at - 1));
+        // Inside a word only an ideographic name can start.
+        const char16_t first = text.at(at).unicode();
+        if (!wordStart && first < 0x80 && !tree.asciiIdeographicFirsts.test(first))
+            continue;
+        qint32 node = 0;
+        for (qsizetype next = at; next < text.size(); ++next) {
+            node = tree.child(node, text.at(next));
+            if (node < 0)
+                break;
+            if (tree.ends[node] >= 0 && (wordStart || tree.ideographic[node])) {
+                for (qsizetype word = 0; word < tree.words; ++word)
+                    m_countries[word] |= tree.countries[tree.ends[node] + word];
+            }
+        }
     }
 }
 
-bool holdsStateName(const CountryFormat &country, const FoldedText &folded)
+bool StatesNamed::holds(const CountryFormat &country) const
 {
-    const QString &text = folded.text;
-    if (isBritish(country) && text.contains(u"shire"))
+    if (isBritish(country) && m_shire)
         return true;
-    const StateNames &states = statesOf(country);
-    const QHash<QChar, QStringList> &names = states.foldedByFirst;
-    const auto startsHere = [&](qsizetype at) {
-        const char16_t c = text.at(at).unicode();
-        if (c < states.asciiFirsts.size() && !states.asciiFirsts.test(c))
-            return false;
-        const auto starting = names.constFind(text.at(at));
-        return starting != names.cend() &&
-               std::any_of(starting->cbegin(), starting->cend(),
-                           [&](const QString &name) { return startsAWord(text, at, name); });
-    };
-    // Inside a word only an ideographic name can start.
-    if (states.ideographic) {
-        for (qsizetype at = 0; at < text.size(); ++at) {
-            if (startsHere(at))
-                return true;
-        }
-        return false;
-    }
-    return std::any_of(folded.wordStarts.cbegin(), folded.wordStarts.cend(), startsHere);
+    const qsizetype place = &country - countryFormats().data();
+    return m_countries[place / 64] & (quint64(1) << (place % 64));
 }
 
 bool isState(const CountryFormat &country, const QString &text)

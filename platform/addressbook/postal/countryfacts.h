@@ -92,19 +92,21 @@ const QStringList &stateNamesOf(const CountryFormat &country);
 // an address looks for them.
 const QStringList &caseFoldedStateNamesOf(const CountryFormat &country);
 
-// A text case-folded, and where its words start: weighed for the states of many countries, it
-// is walked once.
-struct FoldedText
+// The countries one of whose states' names stands in a text where a part of an address can
+// start: after a character that is no letter nor digit, or after an ideograph, which needs no
+// space beside it; an ideographic name anywhere. No part of a text that holds none of a
+// country's names there is a state of it. Asked for many countries of one text, the text is
+// walked once for all of them.
+class StatesNamed
 {
-    explicit FoldedText(const QString &text);
+public:
+    explicit StatesNamed(const QString &text);
+    bool holds(const CountryFormat &country) const;
 
-    QString text;
-    QList<qsizetype> wordStarts; // after a character that is no letter nor digit, or an ideograph
+private:
+    QVarLengthArray<quint64, 4> m_countries; // their places in the table, as a set of bits
+    bool m_shire = false;                    // any county ending in "shire" is a British one
 };
-
-// Whether one of them stands in the text where a part of an address can start: no part of a
-// text that holds none there is a state of the country.
-bool holdsStateName(const CountryFormat &country, const FoldedText &text);
 
 // Whether the text is one of them, in any case.
 bool isState(const CountryFormat &country, const QString &text);

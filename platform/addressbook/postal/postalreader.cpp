@@ -652,7 +652,7 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
         text += segment.text;
         text += u'\n';
     }
-    std::optional<FoldedText> folded;
+    std::optional<StatesNamed> states;
     PostcodeLengths postcodes(text);
     for (const PostcodeCandidate &candidate : postcodes.candidates(home)) {
         const auto bound = [&](qsizetype zipLength, bool stateKnown) {
@@ -663,14 +663,10 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
             break;
         // Weighing a country's states costs less than searching the text for its postcode: a
         // country that could win only by naming a state is weighed first.
-        std::optional<bool> statesNamed;
         const auto namesAState = [&] {
-            if (!statesNamed) {
-                if (!folded)
-                    folded.emplace(text);
-                statesNamed = holdsStateName(*candidate.country, *folded);
-            }
-            return *statesNamed;
+            if (!states)
+                states.emplace(text);
+            return states->holds(*candidate.country);
         };
         if (bound(candidate.zipLength, false) < bestScore && !namesAState())
             continue;
