@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <bit>
 #include <bitset>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -158,6 +160,7 @@ struct StateNames
     QStringList caseFolded;
     QSet<QString> folded;
     QHash<quint64, QStringList> byFirstAndLength; // the folded names by first character and length
+    QList<QList<qsizetype>> caseFoldedByLength;   // places in caseFolded, longest first
 };
 
 // Asked for every line of every reading: found by the country's place in the table.
@@ -183,6 +186,13 @@ const StateNames &statesOf(const CountryFormat &country)
                 states.caseFolded.append(name.toCaseFolded());
                 states.folded.insert(folded(name));
             }
+            std::map<qsizetype, QList<qsizetype>, std::greater<>> byLength;
+            for (qsizetype i = 0; i < states.caseFolded.size(); ++i) {
+                if (!states.caseFolded[i].isEmpty())
+                    byLength[states.caseFolded[i].size()].append(i);
+            }
+            for (const auto &[length, places] : byLength)
+                states.caseFoldedByLength.append(places);
             for (const QString &name : std::as_const(states.folded)) {
                 if (name.isEmpty())
                     continue;
@@ -488,6 +498,11 @@ const QStringList &stateNamesOf(const CountryFormat &country)
 const QStringList &caseFoldedStateNamesOf(const CountryFormat &country)
 {
     return statesOf(country).caseFolded;
+}
+
+const QList<QList<qsizetype>> &caseFoldedStateNamesByLength(const CountryFormat &country)
+{
+    return statesOf(country).caseFoldedByLength;
 }
 
 namespace {

@@ -92,6 +92,10 @@ const QStringList &stateNamesOf(const CountryFormat &country);
 // an address looks for them.
 const QStringList &caseFoldedStateNamesOf(const CountryFormat &country);
 
+// The places in that list of the names of each length, in their order, the longest first; an
+// empty name has none.
+const QList<QList<qsizetype>> &caseFoldedStateNamesByLength(const CountryFormat &country);
+
 // The countries one of whose states' names stands in a text where a part of an address can
 // start: after a character that is no letter nor digit, or after an ideograph, which needs no
 // space beside it; an ideographic name anywhere. No part of a text that holds none of a

@@ -123,7 +123,6 @@ bool isStateCode(const QString &text)
 std::optional<std::pair<qsizetype, qsizetype>> stateIn(const CountryFormat &country,
                                                        const QString &text, bool atEnd)
 {
-    std::optional<std::pair<qsizetype, qsizetype>> best;
     // A text of ASCII is compared without case where it may hold a name, without a folded copy.
     const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c < u'\x80'; });
     const QString folded = ascii ? text : caseFolded(text);
@@ -133,25 +132,27 @@ std::optional<std::pair<qsizetype, qsizetype>> stateIn(const CountryFormat &coun
     };
     const QStringList &names = stateNamesOf(country);
     const QStringList &foldedNames = caseFoldedStateNamesOf(country);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString &name = names[i];
-        const QString &wanted = foldedNames[i];
-        if (wanted.isEmpty() || wanted.size() >= folded.size() ||
-            (best && best->second >= wanted.size()))
+    // The longest name wins, the first of its length where several are.
+    for (const QList<qsizetype> &ofLength : caseFoldedStateNamesByLength(country)) {
+        const qsizetype length = foldedNames[ofLength.front()].size();
+        if (length >= folded.size())
             continue;
-        const qsizetype start = atEnd ? folded.size() - wanted.size() : 0;
-        // Most names differ at their first character: weighed there before the whole name.
-        const QStringView part = QStringView(folded).mid(start, wanted.size());
-        if (firstAt(start) != wanted.front() ||
-            (ascii ? part.compare(wanted, Qt::CaseInsensitive) != 0 : part != wanted))
-            continue;
-        const QChar beside = atEnd ? text.at(start - 1) : text.at(wanted.size());
-        const bool bounded = beside == u' ' || beside == u',' || beside == u'-' || beside == u'/' ||
-                             (hasIdeographs(name) && hasIdeographs(QString(beside)));
-        if (bounded)
-            best = {start, wanted.size()};
+        const qsizetype start = atEnd ? folded.size() - length : 0;
+        const QChar first = firstAt(start);
+        const QStringView part = QStringView(folded).mid(start, length);
+        const QChar beside = atEnd ? text.at(start - 1) : text.at(length);
+        for (const qsizetype i : ofLength) {
+            const QString &wanted = foldedNames[i];
+            // Most names differ at their first character: weighed there before the whole name.
+            if (first != wanted.front() ||
+                (ascii ? part.compare(wanted, Qt::CaseInsensitive) != 0 : part != wanted))
+                continue;
+            if (beside == u' ' || beside == u',' || beside == u'-' || beside == u'/' ||
+                (hasIdeographs(names[i]) && hasIdeographs(QString(beside))))
+                return std::pair{start, length};
+        }
     }
-    return best;
+    return std::nullopt;
 }
 
 // Where the municipality (city, ward, town or village) ends at the start of an ideographic text
