@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <bitset>
 #include <functional>
@@ -312,7 +313,7 @@ PostcodeLengths::PostcodeLengths(const QString &text)
             return;
         ended.end = at;
         if (ended.digits > 0)
-            kept.append(ended);
+            kept.append(std::move(ended));
         ended = Run();
     };
     for (; at < text.size(); ++at) {
@@ -518,15 +519,23 @@ struct StateNameTree
     qsizetype words = 0;
     std::bitset<128> asciiIdeographicFirsts; // ASCII characters an ideographic name starts with
 
+    std::array<qint32, 128> asciiRoots; // the root's children by ASCII character, or -1
+
     static quint64 edge(qint32 node, QChar c) { return (quint64(node) << 16) | c.unicode(); }
 
-    qint32 child(qint32 node, QChar c) const { return children.value(edge(node, c), -1); }
+    // Walked from every word of every text: the root's ASCII children are found without hashing.
+    qint32 child(qint32 node, QChar c) const
+    {
+        return node == 0 && c.unicode() < asciiRoots.size() ? asciiRoots[c.unicode()]
+                                                              : children.value(edge(node, c), -1);
+    }
 };
 
 const StateNameTree &stateNameTree()
 {
     static const StateNameTree tree = [] {
         StateNameTree made;
+        made.asciiRoots.fill(-1);
         const std::span<const CountryFormat> countries = countryFormats();
         made.words = (qsizetype(countries.size()) + 63) / 64;
         made.ends.append(-1);
@@ -541,6 +550,8 @@ const StateNameTree &stateNameTree()
                     if (next < 0) {
                         next = qint32(made.ends.size());
                         made.children.insert(StateNameTree::edge(node, c), next);
+                        if (node == 0 && c.unicode() < made.asciiRoots.size())
+                            made.asciiRoots[c.unicode()] = next;
                         made.ends.append(-1);
                         made.ideographic.append(false);
                     }
