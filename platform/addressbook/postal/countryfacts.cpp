@@ -370,39 +370,25 @@ qsizetype PostcodeLengths::atMostOfWeighing(qsizetype weighing)
     return most;
 }
 
-QList<PostcodeCandidate> PostcodeLengths::candidates(const CountryFormat &leftOut)
+QVarLengthArray<PostcodeLengths::OfLength, 8> PostcodeLengths::candidatesByLength()
 {
     // Asked for every text that names no country: each weighing is made once, and the likely
     // countries of each length are found as a set of their places, in order.
     const PostcodePatterns &patterns = postcodePatterns();
-    const QList<const CountryFormat *> &likely = likelyCountries();
-    QVarLengthArray<qsizetype, 64> mosts(patterns.weighings);
-    qsizetype longest = 0;
-    for (qsizetype weighing = 0; weighing < patterns.weighings; ++weighing) {
-        mosts[weighing] = atMostOfWeighing(weighing);
-        longest = std::max(longest, mosts[weighing]);
-    }
-    QList<PostcodeCandidate> found;
-    found.reserve(likely.size());
     const qsizetype words = patterns.likelyWords;
-    QVarLengthArray<quint64, 8> ranks(words);
-    for (qsizetype length = longest; length > 0; --length) {
-        std::fill(ranks.begin(), ranks.end(), 0);
-        for (qsizetype weighing = 0; weighing < patterns.weighings; ++weighing) {
-            if (mosts[weighing] != length)
-                continue;
-            for (qsizetype word = 0; word < words; ++word)
-                ranks[word] |= patterns.likelyByWeighing[weighing * words + word];
-        }
-        for (qsizetype word = 0; word < words; ++word) {
-            for (quint64 bits = ranks[word]; bits; bits &= bits - 1) {
-                const qsizetype rank = word * 64 + std::countr_zero(bits);
-                if (likely[rank] != &leftOut)
-                    found.append({likely[rank], rank, length});
-            }
-        }
+    QVarLengthArray<OfLength, 8> lengths;
+    for (qsizetype weighing = 0; weighing < patterns.weighings; ++weighing) {
+        const qsizetype most = atMostOfWeighing(weighing);
+        if (most == 0)
+            continue;
+        auto at = std::find_if(lengths.begin(), lengths.end(),
+                               [most](const OfLength &each) { return each.length <= most; });
+        if (at == lengths.end() || at->length != most)
+            at = lengths.insert(at, OfLength{most, QVarLengthArray<quint64, 4>(words, 0)});
+        for (qsizetype word = 0; word < words; ++word)
+            at->ranks[word] |= patterns.likelyByWeighing[weighing * words + word];
     }
-    return found;
+    return lengths;
 }
 
 qsizetype PostcodeLengths::of(const CountryFormat &country)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <bit>
+
 // What tells one country's address from another's: its postcodes and its states.
 namespace postal {
 
@@ -48,11 +50,21 @@ public:
     // The most that length can be, found without searching.
     qsizetype atMost(const CountryFormat &country);
     qsizetype of(const CountryFormat &country);
-    // The likely countries whose postcode the text may hold, but the one left out: those whose
-    // postcode can be longest first, in the order of likelyCountries among those of one length.
-    QList<PostcodeCandidate> candidates(const CountryFormat &leftOut);
+    // Each likely country whose postcode the text may hold, but the one left out, until visit
+    // answers false: those whose postcode can be longest first, in the order of likelyCountries
+    // among those of one length. The text is seldom read in more than the first few.
+    template<typename Visit>
+    void forEachCandidate(const CountryFormat &leftOut, Visit visit);
 
 private:
+    // The places among the likely countries of those whose postcode can be as long, as a set.
+    struct OfLength
+    {
+        qsizetype length = 0;
+        QVarLengthArray<quint64, 4> ranks;
+    };
+    // Longest first.
+    QVarLengthArray<OfLength, 8> candidatesByLength();
     qsizetype atMostOfWeighing(qsizetype weighing);
 
     // A run of the characters a postcode is written with (letters, digits, spaces and hyphens),
@@ -117,5 +129,21 @@ bool isState(const CountryFormat &country, const QString &text);
 
 // The countries whose addresses are met most, first; every other country of the table after.
 const QList<const CountryFormat *> &likelyCountries();
+
+template<typename Visit>
+void PostcodeLengths::forEachCandidate(const CountryFormat &leftOut, Visit visit)
+{
+    const QList<const CountryFormat *> &likely = likelyCountries();
+    for (const OfLength &ofLength : candidatesByLength()) {
+        for (qsizetype word = 0; word < ofLength.ranks.size(); ++word) {
+            for (quint64 bits = ofLength.ranks[word]; bits; bits &= bits - 1) {
+                const qsizetype rank = word * 64 + std::countr_zero(bits);
+                if (likely[rank] != &leftOut &&
+                    !visit(PostcodeCandidate{likely[rank], rank, ofLength.length}))
+                    return;
+            }
+        }
+    }
+}
 
 } // namespace postal

@@ -655,13 +655,13 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     }
     std::optional<StatesNamed> states;
     PostcodeLengths postcodes(text);
-    for (const PostcodeCandidate &candidate : postcodes.candidates(home)) {
+    postcodes.forEachCandidate(home, [&](const PostcodeCandidate &candidate) {
         const auto bound = [&](qsizetype zipLength, bool stateKnown) {
             return std::make_tuple(true, stateKnown, zipLength, false, -candidate.rank);
         };
         // The candidates come best bound first: none after this one can win either.
         if (bound(candidate.zipLength, true) < bestScore)
-            break;
+            return false;
         // Weighing a country's states costs less than searching the text for its postcode: a
         // country that could win only by naming a state is weighed first.
         const auto namesAState = [&] {
@@ -670,12 +670,12 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
             return states->holds(*candidate.country);
         };
         if (bound(candidate.zipLength, false) < bestScore && !namesAState())
-            continue;
+            return true;
         const qsizetype zipLength = postcodes.of(*candidate.country);
         if (zipLength == 0 || bound(zipLength, true) < bestScore)
-            continue;
+            return true;
         if (bound(zipLength, false) < bestScore && !namesAState())
-            continue;
+            return true;
         const Reading reading =
             readInCountry(segments, *candidate.country, latin, Wanted::FittingOnly);
         const auto score = scoreOf(reading, false, candidate.rank);
@@ -683,7 +683,8 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
             best = reading;
             bestScore = score;
         }
-    }
+        return true;
+    });
     if (best.fits())
         return best;
     // Without a home country no layout tells the town from a street line ("9 Dock Rd\nOslo").
