@@ -61,14 +61,14 @@ Segments segmentsOf(const QString &text)
     return segments;
 }
 
-// The segments as street lines, each joined as it was written.
-QString joined(const Segments &segments)
+// The segments from first to last as street lines, each joined as it was written.
+QString joined(const Segments &segments, qsizetype first = 0, qsizetype last = -1)
 {
     QString text;
-    for (const Segment &segment : segments) {
+    for (qsizetype i = first; i <= (last < 0 ? segments.size() - 1 : last); ++i) {
         if (!text.isEmpty())
-            text += segment.joinBefore;
-        text += segment.text;
+            text += segments[i].joinBefore;
+        text += segments[i].text;
     }
     return text;
 }
@@ -84,12 +84,14 @@ bool hasIdeographs(const QString &text)
 
 QString trimmedPart(const QString &text)
 {
-    static const QString separators = QStringLiteral(" ,-–/");
+    const auto isSeparator = [](QChar c) {
+        return c == u' ' || c == u',' || c == u'-' || c == u'–' || c == u'/';
+    };
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && separators.contains(text.at(start)))
+    while (start < end && isSeparator(text.at(start)))
         ++start;
-    while (end > start && separators.contains(text.at(end - 1)))
+    while (end > start && isSeparator(text.at(end - 1)))
         --end;
     return start == 0 && end == text.size() ? text : text.sliced(start, end - start);
 }
@@ -288,7 +290,7 @@ public:
             m_extras.clear();
         }
         QString streetText =
-            joined(m_segments.mid(m_top, std::max<qsizetype>(0, m_bottom - m_top + 1)));
+            m_bottom >= m_top ? joined(m_segments, m_top, m_bottom) : QString();
         for (const QString &extra : m_extras)
             streetText += (streetText.isEmpty() ? QString() : QStringLiteral("\n")) + extra;
         m_reading.parts.street = streetText;
@@ -648,7 +650,11 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     if (isPlain(best))
         return best;
     auto bestScore = scoreOf(best, true, 0);
+    qsizetype size = 0;
+    for (const Segment &segment : segments)
+        size += segment.text.size() + 1;
     QString text;
+    text.reserve(size);
     for (const Segment &segment : segments) {
         text += segment.text;
         text += u'\n';
@@ -700,13 +706,26 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
 // of a name ("75001 Paris France", "10115 DE", "2000 New South Wales Australia").
 std::optional<std::pair<QString, QString>> countryAfterPostcode(const QString &line)
 {
-    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    // Asked of the last line of most addresses: its words are looked at in place, and joined
+    // only where the word before them holds a digit.
+    QVarLengthArray<QStringView, 16> words;
+    for (const QStringView word : QStringView(line).tokenize(u' ', Qt::SkipEmptyParts))
+        words.append(word);
+    const auto joinedWords = [&words](qsizetype from, qsizetype to) {
+        QString text;
+        for (qsizetype i = from; i < to; ++i) {
+            if (i > from)
+                text += u' ';
+            text += words[i];
+        }
+        return text;
+    };
     for (qsizetype count = 1; count <= 3 && count < words.size(); ++count) {
-        const QString name = words.mid(words.size() - count).join(u' ');
-        const QString before = words[words.size() - count - 1];
-        if (holdsDigit(before) &&
-            !countryCodeForNameOrCode(name).isEmpty())
-            return std::pair{words.mid(0, words.size() - count).join(u' '), name};
+        if (!holdsDigit(words[words.size() - count - 1]))
+            continue;
+        const QString name = joinedWords(words.size() - count, words.size());
+        if (!countryCodeForNameOrCode(name).isEmpty())
+            return std::pair{joinedWords(0, words.size() - count), name};
     }
     return std::nullopt;
 }
