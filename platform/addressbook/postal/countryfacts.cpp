@@ -35,27 +35,47 @@ bool isSimplifiedAscii(const QString &text)
            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+namespace {
+
+// The folding of each character of the Latin alphabets (Latin-1 and Latin Extended), in which
+// most addresses are written, made once with Qt's own; 0 where it is not one character.
+constexpr char16_t kLatinEnd = 0x250;
+
+const std::array<char16_t, kLatinEnd> &latinFoldings()
+{
+    static const std::array<char16_t, kLatinEnd> foldings = [] {
+        std::array<char16_t, kLatinEnd> made{};
+        for (char16_t c = 0; c < kLatinEnd; ++c) {
+            const QString folded = QString(QChar(c)).toCaseFolded();
+            made[c] = folded.size() == 1 ? folded.front().unicode() : 0;
+        }
+        return made;
+    }();
+    return foldings;
+}
+
+} // namespace
+
 QString caseFolded(const QString &text)
 {
-    // Most addresses are written in ASCII, whose folding is its small letters: found without
-    // looking each character up in Unicode's tables, and without a copy where it has no capital.
-    qsizetype capital = -1;
+    // Found without looking each character up in Unicode's tables where every character is a
+    // Latin one, and without a copy where none changes.
+    const std::array<char16_t, kLatinEnd> &foldings = latinFoldings();
+    qsizetype changed = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c >= 0x80)
+        if (c >= kLatinEnd || foldings[c] == 0)
             return text.toCaseFolded();
-        if (capital < 0 && c >= u'A' && c <= u'Z')
-            capital = i;
+        if (changed < 0 && foldings[c] != c)
+            changed = i;
     }
-    if (capital < 0)
+    if (changed < 0)
         return text;
-    QString small = text;
-    QChar *data = small.data();
-    for (qsizetype i = capital; i < small.size(); ++i) {
-        if (data[i] >= u'A' && data[i] <= u'Z')
-            data[i] = QChar(char16_t(data[i].unicode() + (u'a' - u'A')));
-    }
-    return small;
+    QString folded = text;
+    QChar *data = folded.data();
+    for (qsizetype i = changed; i < folded.size(); ++i)
+        data[i] = QChar(foldings[data[i].unicode()]);
+    return folded;
 }
 
 // Every part the reader asks about is simplified already: no copy is made for it.
