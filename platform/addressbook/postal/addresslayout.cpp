@@ -2,10 +2,10 @@
 
 #include "platform/addressbook/postal/countrytable.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 namespace postal {
 
@@ -86,18 +86,20 @@ QList<LayoutLine> layoutOf(const CountryFormat &country, bool latin)
 
 } // namespace
 
-QList<LayoutLine> countryLayout(const CountryFormat &country, bool latin)
+const QList<LayoutLine> &countryLayout(const CountryFormat &country, bool latin)
 {
-    // Every reading of an address reads a layout or two: each is parsed once.
-    static const QHash<std::pair<const CountryFormat *, bool>, QList<LayoutLine>> layouts = [] {
-        QHash<std::pair<const CountryFormat *, bool>, QList<LayoutLine>> made;
-        for (const CountryFormat &each : countryFormats()) {
+    // Every reading of an address reads a layout or two: each is parsed once, and found by the
+    // country's place in the table.
+    static const std::span<const CountryFormat> countries = countryFormats();
+    static const QList<QList<LayoutLine>> layouts = [] {
+        QList<QList<LayoutLine>> made;
+        for (const CountryFormat &each : countries) {
             for (const bool inLatin : {false, true})
-                made.insert({&each, inLatin}, layoutOf(each, inLatin));
+                made.append(layoutOf(each, inLatin));
         }
         return made;
     }();
-    return layouts.value({&country, latin});
+    return layouts[(&country - countries.data()) * 2 + (latin ? 1 : 0)];
 }
 
 } // namespace postal

@@ -30,6 +30,6 @@ bool isLatinText(const QString &text);
 // The country's layout (in Latin script where it has one of its own and latin is set), else the
 // layout of the rest of the world; a part it has no place for follows on a line of its own, so
 // that every part is written, and read back, once.
-QList<LayoutLine> countryLayout(const CountryFormat &country, bool latin = false);
+const QList<LayoutLine> &countryLayout(const CountryFormat &country, bool latin = false);
 
 } // namespace postal

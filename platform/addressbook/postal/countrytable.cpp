@@ -79,6 +79,18 @@ const CountryFormat &countryFormat(const QString &code)
     return found ? *found : *rest;
 }
 
+const QString &lowerCodeOf(const CountryFormat &country)
+{
+    // Every reading of an address names the country it was read in.
+    static const QStringList codes = [] {
+        QStringList made;
+        for (const CountryFormat &each : kCountries)
+            made.append(QString::fromLatin1(each.key).toLower());
+        return made;
+    }();
+    return codes[&country - kCountries];
+}
+
 bool isCountryCode(const QString &code)
 {
     return code.trimmed().size() == 2 && find(code) && code.trimmed().toUpper() != u"ZZ";

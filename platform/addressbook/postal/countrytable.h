@@ -29,6 +29,9 @@ std::span<const CountryFormat> countryFormats();
 // The country of that ISO code in either case, else "ZZ".
 const CountryFormat &countryFormat(const QString &code);
 
+// The country's ISO code in small letters.
+const QString &lowerCodeOf(const CountryFormat &country);
+
 // Whether the table knows the code as a country of its own.
 bool isCountryCode(const QString &code);
 

@@ -588,16 +588,16 @@ bool isLatin(const Segments &segments)
 Reading readInCountry(const Segments &segments, const CountryFormat &country, bool latin,
                       Wanted wanted = Wanted::AnyReading)
 {
-    const QList<LayoutLine> first = countryLayout(country, latin);
+    const QList<LayoutLine> &first = countryLayout(country, latin);
     Reading reading = LayoutReading(segments, country, first, wanted).read();
     if (*country.lfmt && !reading.fits()) {
-        const QList<LayoutLine> other = countryLayout(country, !latin);
+        const QList<LayoutLine> &other = countryLayout(country, !latin);
         Reading inOther = LayoutReading(segments, country, other, wanted).read();
         if (std::pair(inOther.fits(), inOther.stateKnown) >
             std::pair(reading.fits(), reading.stateKnown))
             reading = inOther;
     }
-    reading.parts.countryCode = QString::fromLatin1(country.key).toLower();
+    reading.parts.countryCode = lowerCodeOf(country);
     return reading;
 }
 

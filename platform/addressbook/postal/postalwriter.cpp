@@ -95,11 +95,6 @@ QString lineText(const CountryFormat &country, const LayoutLine &line, const Add
     return text;
 }
 
-QString codeOf(const CountryFormat &country)
-{
-    return QString::fromLatin1(country.key).toLower();
-}
-
 // Without a home country only the parts tell the country: the first whose state they hold (with
 // its postcode where they hold one: "IL 62704"), else the one country whose postcode pattern the
 // postcode fits ("SW1A 2AA", "K1M 1M4"); "" where nothing tells.
@@ -108,7 +103,7 @@ QString countryShownBy(const QString &zip, const QString &state)
     if (!state.isEmpty()) {
         for (const CountryFormat *country : likelyCountries()) {
             if ((zip.isEmpty() || isPostcode(*country, zip)) && isState(*country, state))
-                return codeOf(*country);
+                return lowerCodeOf(*country);
         }
     }
     if (zip.isEmpty())
@@ -119,7 +114,7 @@ QString countryShownBy(const QString &zip, const QString &state)
             continue;
         if (!shown.isEmpty())
             return QString();
-        shown = codeOf(*country);
+        shown = lowerCodeOf(*country);
     }
     return shown;
 }
@@ -151,7 +146,7 @@ QString likelyCountryCode(const AddressParts &address)
     for (const bool stateKnown : {true, false}) {
         for (const CountryFormat *country : likelyCountries()) {
             if (holds(*country, stateKnown))
-                return codeOf(*country);
+                return lowerCodeOf(*country);
         }
     }
     return home;
