@@ -24,7 +24,7 @@ namespace {
 struct Segment
 {
     QString text;
-    QString joinBefore; // what joined it to the one before: a line end or ", "
+    bool afterComma = false; // joined to the one before by ", " rather than a line end
 };
 using Segments = QList<Segment>;
 
@@ -46,7 +46,7 @@ Segments segmentsOf(const QString &text)
         if (!isSimplified(simplified))
             simplified = std::move(simplified).simplified();
         if (!simplified.isEmpty())
-            segments.append({std::move(simplified), QStringLiteral("\n")});
+            segments.append({std::move(simplified)});
     }
     // "1 Main St, Springfield, IL 62704": the parts of a one-line text stand between commas.
     if (segments.size() == 1 && segments[0].text.contains(u',')) {
@@ -55,7 +55,7 @@ Segments segmentsOf(const QString &text)
         for (const QStringView part : QStringView(line).tokenize(u',')) {
             const QStringView trimmed = part.trimmed();
             if (!trimmed.isEmpty())
-                segments.append({trimmed.toString(), QStringLiteral(", ")});
+                segments.append({trimmed.toString(), true});
         }
     }
     return segments;
@@ -67,7 +67,7 @@ QString joined(const Segments &segments, qsizetype first = 0, qsizetype last = -
     QString text;
     for (qsizetype i = first; i <= (last < 0 ? segments.size() - 1 : last); ++i) {
         if (!text.isEmpty())
-            text += segments[i].joinBefore;
+            text += segments[i].afterComma ? u", " : u"\n";
         text += segments[i].text;
     }
     return text;
@@ -259,7 +259,7 @@ public:
         , m_country(country)
         , m_lines(lines)
         , m_bottom(segments.size() - 1)
-        , m_oneLine(segments.size() > 1 && segments[1].joinBefore != QStringLiteral("\n"))
+        , m_oneLine(segments.size() > 1 && segments[1].afterComma)
         , m_fittingOnly(wanted == Wanted::FittingOnly)
     {}
 
@@ -468,7 +468,7 @@ private:
             qsizetype at = zip.segment;
             for (const QString &part :
                  oneLineAbove ? QStringList{town} : town.split(u',', Qt::SkipEmptyParts)) {
-                m_segments.insert(at++, {part.trimmed(), QStringLiteral("\n")});
+                m_segments.insert(at++, {part.trimmed()});
                 ++m_bottom;
             }
             m_reading.placed = true;
@@ -477,8 +477,8 @@ private:
         // "〒100-0001 東京都千代田区千代田1-1": the lines below the postcode's written on its line.
         if (!fromBottom && afterFields.isEmpty() && zip.segment == m_segments.size() - 1) {
             if (const auto split = placeAndStreet(m_country, after)) {
-                m_segments.append({split->first, QStringLiteral("\n")});
-                m_segments.append({split->second, QStringLiteral("\n")});
+                m_segments.append({split->first});
+                m_segments.append({split->second});
                 m_bottom += 2;
                 after.clear();
             }
@@ -553,7 +553,7 @@ private:
         if (!named.isEmpty() && m_top == m_bottom) {
             if (const auto split = placeAndStreet(m_country, m_segments[m_top].text)) {
                 m_segments[m_top].text = split->second;
-                m_segments.insert(m_top, {split->first, QStringLiteral("\n")});
+                m_segments.insert(m_top, {split->first});
                 ++m_bottom;
             }
         }
