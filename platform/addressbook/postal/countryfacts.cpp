@@ -328,12 +328,12 @@ PostcodeLengths::PostcodeLengths(const QString &text)
     Run word;
     qsizetype at = 0;
     // Ended at every character that is none of a postcode's: only a run begun is kept or reset.
-    const auto end = [&at](Run &ended, QList<Run> &kept) {
+    const auto end = [this, &at](Run &ended, QVarLengthArray<Run, 8> &kept) {
         if (ended.length == 0)
             return;
         ended.end = at;
         if (ended.digits > 0)
-            kept.append(std::move(ended));
+            kept.append(ended);
         ended = Run();
     };
     for (; at < text.size(); ++at) {
@@ -344,13 +344,15 @@ PostcodeLengths::PostcodeLengths(const QString &text)
             end(run, m_runs);
             continue;
         }
-        ++run.length;
+        if (run.length++ == 0)
+            run.firstLettersFrom = run.firstLettersTo = m_firstLetters.size();
         if (c == u' ' || c == u'-')
             continue;
         if (word.length == 0) {
-            const QChar first = c.toCaseFolded();
-            word.firstLetters = {first};
-            run.firstLetters.append(first);
+            word.firstLettersFrom = m_firstLetters.size();
+            word.firstLettersTo = word.firstLettersFrom + 1;
+            m_firstLetters.append(c.toCaseFolded());
+            run.firstLettersTo = m_firstLetters.size();
         }
         ++word.length;
         word.digits += c.isDigit() ? 1 : 0;
@@ -358,6 +360,13 @@ PostcodeLengths::PostcodeLengths(const QString &text)
     }
     end(word, m_words);
     end(run, m_runs);
+}
+
+bool PostcodeLengths::startsAWordWith(const Run &run, QChar letter) const
+{
+    const QChar *from = m_firstLetters.cbegin() + run.firstLettersFrom;
+    const QChar *to = m_firstLetters.cbegin() + run.firstLettersTo;
+    return std::find(from, to, letter) != to;
 }
 
 qsizetype PostcodeLengths::atMost(const CountryFormat &country)
@@ -379,8 +388,7 @@ qsizetype PostcodeLengths::atMostOfWeighing(qsizetype weighing)
     const QChar first = patterns.foldedFirstLetters[pattern];
     // A postcode stands as a word of its own: one without spaces or hyphens is a whole word.
     for (const Run &run : shape.oneWord ? m_words : m_runs) {
-        if (run.digits < shape.fewestDigits ||
-            (!first.isNull() && !run.firstLetters.contains(first)))
+        if (run.digits < shape.fewestDigits || (!first.isNull() && !startsAWordWith(run, first)))
             continue;
         if (!shape.oneWord)
             most = std::max(most, std::min(run.length, shape.longest));

@@ -68,20 +68,25 @@ private:
     qsizetype atMostOfWeighing(qsizetype weighing);
 
     // A run of the characters a postcode is written with (letters, digits, spaces and hyphens),
-    // or a word of letters and digits, with the first letters of its words case-folded.
+    // or a word of letters and digits, and where the first letters of its words stand in
+    // m_firstLetters. Made for every text read: nothing of it is on the heap.
     struct Run
     {
         qsizetype length = 0;
         qsizetype digits = 0;
         qsizetype end = 0; // where it ends in the text
-        QVarLengthArray<QChar, 8> firstLetters; // made for every word of every text read
+        qsizetype firstLettersFrom = 0;
+        qsizetype firstLettersTo = 0;
     };
+    bool startsAWordWith(const Run &run, QChar letter) const;
+
     QString m_text;
-    QList<Run> m_runs;  // those holding a digit
-    QList<Run> m_words; // those holding a digit
+    QVarLengthArray<Run, 8> m_runs;  // those holding a digit
+    QVarLengthArray<Run, 8> m_words; // those holding a digit
+    QVarLengthArray<QChar, 32> m_firstLetters; // of every word, case-folded
     // By weighing of patterns alike and by pattern, -1 where not yet weighed or looked for.
-    QList<qsizetype> m_mosts;
-    QList<qsizetype> m_lengths;
+    QVarLengthArray<qsizetype, 64> m_mosts;
+    QVarLengthArray<qsizetype, 96> m_lengths;
 };
 
 // Whether the text holds as many digits as a postcode of the country: one that holds fewer
