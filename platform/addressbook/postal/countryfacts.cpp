@@ -302,19 +302,20 @@ qsizetype patternOf(const CountryFormat &country)
 // The country's labels, made once: every postcode line read asks for them.
 const QStringList &postcodeLabelsOf(const CountryFormat &country)
 {
-    static const QHash<const CountryFormat *, QStringList> all = [] {
-        QHash<const CountryFormat *, QStringList> made;
-        for (const CountryFormat &each : countryFormats()) {
+    static const std::span<const CountryFormat> countries = countryFormats();
+    static const QList<QStringList> all = [] {
+        QList<QStringList> made;
+        for (const CountryFormat &each : countries) {
             QStringList labels{QString::fromLatin1(each.key) + u'-'};
             for (const auto &[key, label] : kPostcodeLabels) {
                 if (qstrcmp(key, each.key) == 0)
                     labels.append(QString::fromUtf8(label));
             }
-            made.insert(&each, labels);
+            made.append(labels);
         }
         return made;
     }();
-    return *all.constFind(&country);
+    return all[&country - countries.data()];
 }
 
 } // namespace
