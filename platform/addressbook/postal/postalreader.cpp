@@ -642,6 +642,7 @@ bool isPlain(const Reading &reading)
 // costs far more than finding its postcode, so a country is read only where its reading could
 // beat the best so far: a reading fits only where it finds the country's postcode, and knows a
 // state only where the text names one. Latin tells whether every segment is in Latin script.
+// Where no reading fits and there is a home country, homeReading comes back as it was given.
 Reading readWithoutCountry(const Segments &segments, bool latin, const QString &defaultCode,
                            const Reading &homeReading)
 {
@@ -748,23 +749,29 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         code = countryCodeForNameOrCode(country);
     }
     const bool latin = isLatin(segments);
+    // A reading that fits is the same whether or not a reading is given up as soon as it cannot
+    // fit: a country's reading is made in full only where no reading fits, and it is kept.
     if (country.isEmpty()) {
         // The rest of the world's layout has neither postcode nor state: without a home country
         // its reading is never kept, and it weighs as no reading at all.
-        const Reading home = isCountryCode(defaultCode)
-                                 ? readInCountry(segments, countryFormat(defaultCode), latin)
-                                 : Reading();
-        return readWithoutCountry(segments, latin, defaultCode, home).parts;
+        if (!isCountryCode(defaultCode))
+            return readWithoutCountry(segments, latin, defaultCode, Reading()).parts;
+        const CountryFormat &home = countryFormat(defaultCode);
+        const Reading best = readWithoutCountry(
+            segments, latin, defaultCode,
+            readInCountry(segments, home, latin, Wanted::FittingOnly));
+        return (best.fits() ? best : readInCountry(segments, home, latin)).parts;
     }
     AddressParts parts;
     if (!segments.isEmpty()) {
         // A text written in another country's layout ("Springfield IL 62704\nFR", "SW1A
         // 2AA London\nUK") is read in the layout it fits; the country stays the one named.
-        Reading reading = readInCountry(segments, countryFormat(code), latin);
-        if (!reading.fits() && *countryFormat(code).zip) {
-            const Reading other = readWithoutCountry(segments, latin, code, reading);
-            if (other.fits())
-                reading = other;
+        const CountryFormat &named = countryFormat(code);
+        Reading reading = readInCountry(segments, named, latin, Wanted::FittingOnly);
+        if (!reading.fits()) {
+            const Reading other =
+                *named.zip ? readWithoutCountry(segments, latin, code, reading) : Reading();
+            reading = other.fits() ? other : readInCountry(segments, named, latin);
         }
         parts = reading.parts;
     }
