@@ -40,6 +40,7 @@ Segments segmentsOf(const QString &text)
         unified.replace(u'\r', u'\n');
     }
     Segments segments;
+    segments.reserve(unified.count(u'\n') + 1);
     // Each row is copied once, and simplified in that copy where it is not already.
     for (const QStringView row : QStringView(unified).tokenize(u'\n')) {
         QString simplified = row.toString();
