@@ -31,8 +31,21 @@ bool isSimplified(const QString &text)
 
 bool isSimplifiedAscii(const QString &text)
 {
-    return !text.isEmpty() && isSimplified(text) &&
-           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    // Asked of most lines read, in one pass: of ASCII, only a space and the controls from tab to
+    // carriage return are white space.
+    const qsizetype size = text.size();
+    if (size == 0)
+        return false;
+    const QChar *chars = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c >= 0x80 || (c >= 0x09 && c <= 0x0d))
+            return false;
+        if (c == u' ' && (i == 0 || i + 1 == size || chars[i + 1] == u' ' ||
+                          (chars[i + 1] >= u'\x09' && chars[i + 1] <= u'\x0d')))
+            return false;
+    }
+    return true;
 }
 
 namespace {
@@ -361,6 +374,10 @@ PostcodeLengths::PostcodeLengths(const QString &text)
     }
     end(word, m_words);
     end(run, m_runs);
+    for (const Run &each : std::as_const(m_words))
+        m_mostWordDigits = std::max(m_mostWordDigits, each.digits);
+    for (const Run &each : std::as_const(m_runs))
+        m_mostRunDigits = std::max(m_mostRunDigits, each.digits);
 }
 
 bool PostcodeLengths::startsAWordWith(const Run &run, QChar letter) const
@@ -388,6 +405,8 @@ qsizetype PostcodeLengths::atMostOfWeighing(qsizetype weighing)
     const PostcodeShape &shape = patterns.shapes[pattern];
     const QChar first = patterns.foldedFirstLetters[pattern];
     // A postcode stands as a word of its own: one without spaces or hyphens is a whole word.
+    if (shape.fewestDigits > (shape.oneWord ? m_mostWordDigits : m_mostRunDigits))
+        return most;
     for (const Run &run : shape.oneWord ? m_words : m_runs) {
         if (run.digits < shape.fewestDigits || (!first.isNull() && !startsAWordWith(run, first)))
             continue;

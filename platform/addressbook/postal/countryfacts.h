@@ -84,6 +84,8 @@ private:
     QVarLengthArray<Run, 8> m_runs;  // those holding a digit
     QVarLengthArray<Run, 8> m_words; // those holding a digit
     QVarLengthArray<QChar, 32> m_firstLetters; // of every word, case-folded
+    qsizetype m_mostRunDigits = 0;
+    qsizetype m_mostWordDigits = 0;
     // By weighing of patterns alike and by pattern, -1 where not yet weighed or looked for.
     QVarLengthArray<qsizetype, 64> m_mosts;
     QVarLengthArray<qsizetype, 96> m_lengths;
