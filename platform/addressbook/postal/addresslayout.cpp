@@ -2,7 +2,6 @@
 
 #include "platform/addressbook/postal/countrytable.h"
 
-
 #include <algorithm>
 #include <optional>
 #include <span>

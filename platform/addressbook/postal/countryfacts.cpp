@@ -292,7 +292,7 @@ const PostcodePatterns &postcodePatterns()
         for (qsizetype rank = 0; rank < likely.size(); ++rank) {
             const qsizetype weighing = made.weighing[made.index[likely[rank] - first]];
             made.likelyByWeighing[weighing * made.likelyWords + rank / 64] |= quint64(1)
-                                                                             << (rank % 64);
+                                                                              << (rank % 64);
         }
         return made;
     }();
@@ -462,11 +462,12 @@ qsizetype PostcodeLengths::of(const CountryFormat &country)
         if (from < 0)
             return length;
         const QStringView searched = QStringView(m_text).first(std::min(to + 1, m_text.size()));
-        postcodeExpression(country).forEachMatch(searched, from, [&](PostcodeExpression::Match match) {
-            if (holdsDigit(searched.sliced(match.start, match.length)))
-                length = std::max(length, match.length);
-            return true;
-        });
+        postcodeExpression(country).forEachMatch(
+            searched, from, [&](PostcodeExpression::Match match) {
+                if (holdsDigit(searched.sliced(match.start, match.length)))
+                    length = std::max(length, match.length);
+                return true;
+            });
     }
     return length;
 }
@@ -561,7 +562,7 @@ struct StateNameTree
     qint32 child(qint32 node, QChar c) const
     {
         return node == 0 && c.unicode() < asciiRoots.size() ? asciiRoots[c.unicode()]
-                                                              : children.value(edge(node, c), -1);
+                                                            : children.value(edge(node, c), -1);
     }
 };
 

@@ -53,8 +53,7 @@ public:
     // Each likely country whose postcode the text may hold, but the one left out, until visit
     // answers false: those whose postcode can be longest first, in the order of likelyCountries
     // among those of one length. The text is seldom read in more than the first few.
-    template<typename Visit>
-    void forEachCandidate(const CountryFormat &leftOut, Visit visit);
+    template <typename Visit> void forEachCandidate(const CountryFormat &leftOut, Visit visit);
 
 private:
     // The places among the likely countries of those whose postcode can be as long, as a set.
@@ -81,8 +80,8 @@ private:
     bool startsAWordWith(const Run &run, QChar letter) const;
 
     QString m_text;
-    QVarLengthArray<Run, 8> m_runs;  // those holding a digit
-    QVarLengthArray<Run, 8> m_words; // those holding a digit
+    QVarLengthArray<Run, 8> m_runs;            // those holding a digit
+    QVarLengthArray<Run, 8> m_words;           // those holding a digit
     QVarLengthArray<QChar, 32> m_firstLetters; // of every word, case-folded
     qsizetype m_mostRunDigits = 0;
     qsizetype m_mostWordDigits = 0;
@@ -137,7 +136,7 @@ bool isState(const CountryFormat &country, const QString &text);
 // The countries whose addresses are met most, first; every other country of the table after.
 const QList<const CountryFormat *> &likelyCountries();
 
-template<typename Visit>
+template <typename Visit>
 void PostcodeLengths::forEachCandidate(const CountryFormat &leftOut, Visit visit)
 {
     const QList<const CountryFormat *> &likely = likelyCountries();

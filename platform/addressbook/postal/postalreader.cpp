@@ -290,8 +290,7 @@ public:
             m_bottom = m_segments.size() - 1;
             m_extras.clear();
         }
-        QString streetText =
-            m_bottom >= m_top ? joined(m_segments, m_top, m_bottom) : QString();
+        QString streetText = m_bottom >= m_top ? joined(m_segments, m_top, m_bottom) : QString();
         for (const QString &extra : m_extras)
             streetText += (streetText.isEmpty() ? QString() : QStringLiteral("\n")) + extra;
         m_reading.parts.street = streetText;
@@ -327,8 +326,7 @@ private:
     // Taken apart for every line of every reading: held without the heap.
     using Fields = QVarLengthArray<Field, 4>;
 
-    template<typename Range>
-    static Fields namedFields(const Range &fields)
+    template <typename Range> static Fields namedFields(const Range &fields)
     {
         Fields named;
         for (const Field field : fields) {
@@ -396,8 +394,7 @@ private:
     // The fields before the postcode that its line does not hold: the lines above
     // ("Springfield\nIL\n62704", "Springfield, IL\n62704"); a first line that starts with a
     // house number stays the street.
-    template<typename Range>
-    void takeAbove(const Range &fields)
+    template <typename Range> void takeAbove(const Range &fields)
     {
         Fields wanted;
         for (const Field field : namedFields(fields)) {
@@ -758,9 +755,9 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         if (!isCountryCode(defaultCode))
             return readWithoutCountry(segments, latin, defaultCode, Reading()).parts;
         const CountryFormat &home = countryFormat(defaultCode);
-        const Reading best = readWithoutCountry(
-            segments, latin, defaultCode,
-            readInCountry(segments, home, latin, Wanted::FittingOnly));
+        const Reading best =
+            readWithoutCountry(segments, latin, defaultCode,
+                               readInCountry(segments, home, latin, Wanted::FittingOnly));
         return (best.fits() ? best : readInCountry(segments, home, latin)).parts;
     }
     AddressParts parts;

@@ -24,14 +24,14 @@ PostcodeExpression::~PostcodeExpression()
     pcre2_code_free(m_code);
 }
 
-std::optional<PostcodeExpression::Match>
-PostcodeExpression::next(QStringView text, qsizetype from, bool checked) const
+std::optional<PostcodeExpression::Match> PostcodeExpression::next(QStringView text, qsizetype from,
+                                                                  bool checked) const
 {
     // Any failure, broken UTF-16 or a search beyond the JIT's stack (which these short patterns
     // never reach), finds nothing more.
-    const int found = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.utf16()),
-                                  size_t(text.size()), size_t(from),
-                                  checked ? PCRE2_NO_UTF_CHECK : 0, m_matchData, nullptr);
+    const int found =
+        pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.utf16()), size_t(text.size()),
+                    size_t(from), checked ? PCRE2_NO_UTF_CHECK : 0, m_matchData, nullptr);
     if (found < 0)
         return std::nullopt;
     const PCRE2_SIZE *offsets = pcre2_get_ovector_pointer(m_matchData);

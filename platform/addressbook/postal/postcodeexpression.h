@@ -35,8 +35,7 @@ public:
     // Each match in the text from that place on, in order, as a global search finds them, until
     // found answers false; the characters before from are still looked at where the pattern
     // looks behind.
-    template<typename Found>
-    void forEachMatch(QStringView text, qsizetype from, Found found) const
+    template <typename Found> void forEachMatch(QStringView text, qsizetype from, Found found) const
     {
         if (!m_code)
             return;

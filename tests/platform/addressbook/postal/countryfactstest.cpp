@@ -13,8 +13,11 @@ namespace {
 
 TEST(CountryFactsTest, CaseFoldingIsUnicodes)
 {
-    QStringList texts{QString(), QStringLiteral("already small"), QStringLiteral("ASCII Mixed 12"),
-                      QStringLiteral("KADIKÖY/İSTANBUL"), QStringLiteral("\u212A\u017F"),
+    QStringList texts{QString(),
+                      QStringLiteral("already small"),
+                      QStringLiteral("ASCII Mixed 12"),
+                      QStringLiteral("KADIKÖY/İSTANBUL"),
+                      QStringLiteral("\u212A\u017F"),
                       QStringLiteral("STRASSE Straße")};
     for (const PostalAddressCase *c : allPostalAddressCases())
         texts.append(QString::fromUtf8(c->text));
@@ -68,9 +71,8 @@ TEST(CountryFactsTest, CandidatesAreTheLikelyCountriesByTheMostTheirPostcodeCanB
             if (const qsizetype most = lengths.atMost(*likely[rank]); most && likely[rank] != &home)
                 wanted.append({likely[rank], rank, most});
         }
-        std::stable_sort(wanted.begin(), wanted.end(), [](const auto &a, const auto &b) {
-            return a.zipLength > b.zipLength;
-        });
+        std::stable_sort(wanted.begin(), wanted.end(),
+                         [](const auto &a, const auto &b) { return a.zipLength > b.zipLength; });
         ASSERT_EQ(candidates.size(), wanted.size()) << c->what;
         for (qsizetype i = 0; i < wanted.size(); ++i) {
             EXPECT_EQ(candidates[i].country, wanted[i].country) << c->what << " at " << i;

@@ -1,9 +1,9 @@
 // The postcode search finds what QRegularExpression finds with the same pattern, read without
 // case: the reader's results were made with it, and the writer's postcode check still is.
 
+#include "platform/addressbook/postal/postcodeexpression.h"
 #include "platform/addressbook/postal/countryfacts.h"
 #include "platform/addressbook/postal/countrytable.h"
-#include "platform/addressbook/postal/postcodeexpression.h"
 #include "tests/support/postaladdresstables.h"
 
 #include <QList>
@@ -45,9 +45,9 @@ TEST(PostcodeExpressionTest, FindsWhatQRegularExpressionFinds)
         texts.append(QString::fromUtf8(c->text));
     texts += {
         QStringLiteral("sw1a 2aa, Sw1A 2Aa"),         // read without case
-        QStringLiteral("\u212A1 1AA \u017F1 1AA"),     // letters whose folding is ASCII
+        QStringLiteral("\u212A1 1AA \u017F1 1AA"),    // letters whose folding is ASCII
         QStringLiteral("20011-000 12345-6789 1234-"), // a hyphen beside digits
-        QStringLiteral("١٢٣٤٥ 12345"),                 // digits of another script are no "\d"
+        QStringLiteral("١٢٣٤٥ 12345"),                // digits of another script are no "\d"
         QStringLiteral("AB12 3CD 12345 \U0001F600 67890"),
     };
     // Broken UTF-16 before the place a search starts from, and after it.
