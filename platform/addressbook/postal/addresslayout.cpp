@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <span>
 
 namespace postal {
 
@@ -89,16 +88,15 @@ const QList<LayoutLine> &countryLayout(const CountryFormat &country, bool latin)
 {
     // Every reading of an address reads a layout or two: each is parsed once, and found by the
     // country's place in the table.
-    static const std::span<const CountryFormat> countries = countryFormats();
     static const QList<QList<LayoutLine>> layouts = [] {
         QList<QList<LayoutLine>> made;
-        for (const CountryFormat &each : countries) {
+        for (const CountryFormat &each : countryFormats()) {
             for (const bool inLatin : {false, true})
                 made.append(layoutOf(each, inLatin));
         }
         return made;
     }();
-    return layouts[(&country - countries.data()) * 2 + (latin ? 1 : 0)];
+    return layouts[placeOf(country) * 2 + (latin ? 1 : 0)];
 }
 
 } // namespace postal

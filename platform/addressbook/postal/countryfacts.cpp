@@ -91,6 +91,11 @@ QString caseFolded(const QString &text)
     return folded;
 }
 
+quint64 firstAndLength(QChar first, qsizetype length)
+{
+    return (quint64(first.unicode()) << 32) | quint64(length);
+}
+
 // Every part the reader asks about is simplified already: no copy is made for it.
 QString folded(const QString &text)
 {
@@ -181,13 +186,6 @@ QString withCountyWritten(const QString &name)
     return name.startsWith(QStringLiteral("Co. ")) ? QStringLiteral("County ") + name.mid(4) : name;
 }
 
-// A folded name's first character and length: a text that matches none is no name, found
-// without folding it.
-quint64 firstAndLength(QChar first, qsizetype length)
-{
-    return (quint64(first.unicode()) << 32) | quint64(length);
-}
-
 struct StateNames
 {
     QStringList names;
@@ -200,7 +198,6 @@ struct StateNames
 // Asked for every line of every reading: found by the country's place in the table.
 const StateNames &statesOf(const CountryFormat &country)
 {
-    static const CountryFormat *const first = countryFormats().data();
     static const QList<StateNames> all = [] {
         QList<StateNames> made;
         for (const CountryFormat &each : countryFormats()) {
@@ -236,7 +233,7 @@ const StateNames &statesOf(const CountryFormat &country)
         }
         return made;
     }();
-    return all[&country - first];
+    return all[placeOf(country)];
 }
 
 // Each country's number among the table's distinct postcode patterns, and what each allows.
@@ -286,11 +283,10 @@ const PostcodePatterns &postcodePatterns()
             made.index.append(*found);
         }
         const QList<const CountryFormat *> &likely = likelyCountries();
-        const CountryFormat *const first = countryFormats().data();
         made.likelyWords = (likely.size() + 63) / 64;
         made.likelyByWeighing.fill(0, made.weighings * made.likelyWords);
         for (qsizetype rank = 0; rank < likely.size(); ++rank) {
-            const qsizetype weighing = made.weighing[made.index[likely[rank] - first]];
+            const qsizetype weighing = made.weighing[made.index[placeOf(*likely[rank])]];
             made.likelyByWeighing[weighing * made.likelyWords + rank / 64] |= quint64(1)
                                                                               << (rank % 64);
         }
@@ -307,18 +303,16 @@ bool isPostcodeCharacter(QChar c)
 qsizetype patternOf(const CountryFormat &country)
 {
     // Asked of every country for every text: the table and its patterns are found once.
-    static const CountryFormat *const first = countryFormats().data();
     static const QList<qsizetype> &index = postcodePatterns().index;
-    return index[&country - first];
+    return index[placeOf(country)];
 }
 
 // The country's labels, made once: every postcode line read asks for them.
 const QStringList &postcodeLabelsOf(const CountryFormat &country)
 {
-    static const std::span<const CountryFormat> countries = countryFormats();
     static const QList<QStringList> all = [] {
         QList<QStringList> made;
-        for (const CountryFormat &each : countries) {
+        for (const CountryFormat &each : countryFormats()) {
             QStringList labels{QString::fromLatin1(each.key) + u'-'};
             for (const auto &[key, label] : kPostcodeLabels) {
                 if (qstrcmp(key, each.key) == 0)
@@ -328,7 +322,7 @@ const QStringList &postcodeLabelsOf(const CountryFormat &country)
         }
         return made;
     }();
-    return all[&country - countries.data()];
+    return all[placeOf(country)];
 }
 
 } // namespace
@@ -640,7 +634,7 @@ bool StatesNamed::holds(const CountryFormat &country) const
 {
     if (isBritish(country) && m_shire)
         return true;
-    const qsizetype place = &country - countryFormats().data();
+    const qsizetype place = placeOf(country);
     return m_countries[place / 64] & (quint64(1) << (place % 64));
 }
 

@@ -22,6 +22,10 @@ bool isSimplified(const QString &text);
 // Whether the text is ASCII, simplified and not empty: folded, it is its small letters.
 bool isSimplifiedAscii(const QString &text);
 
+// A folded name's first character and length as one key: a text that matches no name's is no
+// name, found without folding it.
+quint64 firstAndLength(QChar first, qsizetype length);
+
 // A name as it is compared: simplified and case-folded.
 QString folded(const QString &text);
 

@@ -82,11 +82,6 @@ struct LanguageNames
     QSet<quint64> firstsAndLengths;
 };
 
-quint64 firstAndLength(QChar first, qsizetype length)
-{
-    return (quint64(first.unicode()) << 32) | quint64(length);
-}
-
 LanguageNames namesInLanguage(const QString &language)
 {
     static const QHash<QString, QString> everyLanguage = buildNames();

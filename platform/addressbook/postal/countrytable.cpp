@@ -79,6 +79,11 @@ const CountryFormat &countryFormat(const QString &code)
     return found ? *found : *rest;
 }
 
+qsizetype placeOf(const CountryFormat &country)
+{
+    return &country - kCountries;
+}
+
 const QString &lowerCodeOf(const CountryFormat &country)
 {
     // Every reading of an address names the country it was read in.
@@ -88,7 +93,7 @@ const QString &lowerCodeOf(const CountryFormat &country)
             made.append(QString::fromLatin1(each.key).toLower());
         return made;
     }();
-    return codes[&country - kCountries];
+    return codes[placeOf(country)];
 }
 
 bool isCountryCode(const QString &code)

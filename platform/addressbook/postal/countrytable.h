@@ -29,6 +29,9 @@ std::span<const CountryFormat> countryFormats();
 // The country of that ISO code in either case, else "ZZ".
 const CountryFormat &countryFormat(const QString &code);
 
+// The country's place in countryFormats(): what is made once for every country is found by it.
+qsizetype placeOf(const CountryFormat &country);
+
 // The country's ISO code in small letters.
 const QString &lowerCodeOf(const CountryFormat &country);
 
