@@ -13,7 +13,11 @@ namespace tolvane {
 
 namespace {
 
+// The keys a row's addresses are read into.
+const QString kHomeLocation = QStringLiteral("homeLocation");
+const QString kWorkLocation = QStringLiteral("workLocation");
 const QString kHomeAddrDict = QStringLiteral("homeAddrDict");
+const QString kWorkAddrDict = QStringLiteral("workAddrDict");
 
 // The application's image of that name; a null image when there is none. Every row of a fetch
 // asks for one of a few images, and a missing one is looked for under every image format, so
@@ -123,16 +127,16 @@ void addBrowserAddresses(QVariantMap &row, const GDataEntryContact &contact)
         return;
     const zeltor::GoogleAddress home = tolvaneHomeAddress(contact);
     const zeltor::GoogleAddress work = tolvaneWorkAddress(contact);
-    row.insert(QStringLiteral("homeLocation"), tolvaneLocation(home));
-    row.insert(QStringLiteral("workLocation"), tolvaneLocation(work));
+    row.insert(kHomeLocation, tolvaneLocation(home));
+    row.insert(kWorkLocation, tolvaneLocation(work));
     row.insert(kHomeAddrDict, googleAddressDictionary(home));
-    row.insert(QStringLiteral("workAddrDict"), googleAddressDictionary(work));
+    row.insert(kWorkAddrDict, googleAddressDictionary(work));
 }
 
 bool isBrowserAddressKey(const QString &key)
 {
-    return key == u"homeLocation" || key == u"workLocation" || key == kHomeAddrDict ||
-           key == u"workAddrDict";
+    return key == kHomeLocation || key == kWorkLocation || key == kHomeAddrDict ||
+           key == kWorkAddrDict;
 }
 
 } // namespace tolvane
