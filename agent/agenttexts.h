@@ -14,6 +14,8 @@ inline const QString cannotRun = QStringLiteral("Agent Tolvane app is unable to 
 inline const QString noApplicationSupport =
     QStringLiteral("The User Domain - Application Support is not configured properly on this "
                    "machine!");
+// The small text is the book's own reason, naming the file.
+inline const QString addressBookNotOpened = QStringLiteral("The address book cannot be opened");
 inline const QString noMeRecord =
     QStringLiteral("There is no 'Me' record established in AddressBook");
 inline const QString fatal1103 = QStringLiteral("Agent Tolvane has encountered fatal error: 1103.");

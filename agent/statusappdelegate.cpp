@@ -75,6 +75,11 @@ bool StatusAppDelegate::initialize()
     // version the agent needs instead.
     if (dataHome().isEmpty())
         return fatal(agenttexts::noApplicationSupport);
+    // A book that cannot be opened holds no Me record either; its own reason is the one to tell.
+    if (const AddressBook *const book = AddressBook::shared(); !book->isOpen()) {
+        postAlert(agenttexts::addressBookNotOpened, book->errorString(), true);
+        return false;
+    }
     if (!AddressBookTool::hasMeRecord())
         return fatal(agenttexts::noMeRecord);
     return true;

@@ -21,6 +21,8 @@ inline const QString noApplicationSupport = QStringLiteral("The User Domain - Ap
 inline const QString noApplicationSupportSmall = QStringLiteral("Please refer this problem to your Macintosh Systems Administrator.");
 inline const QString noAddressBook = QStringLiteral("AddressBook is not installed on this Macintosh");
 inline const QString noAddressBookSmall = QStringLiteral("AddressBook is necessary for Tolvane to function correctly.");
+// The small text is the book's own reason, naming the file.
+inline const QString addressBookNotOpened = QStringLiteral("The address book cannot be opened");
 inline const QString noMeRecord = QStringLiteral("There is no 'Me' record established in AddressBook");
 inline const QString noMeRecordSmall = QStringLiteral("A \"Me\" record is necessary for Tolvane to function correctly.");
 

@@ -21,6 +21,7 @@
 #include "google/engine/googlekeys.h"
 #include "google/push/pushmode.h"
 #include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/store/persistentstore.h"
@@ -84,6 +85,9 @@ bool AppDelegate::initialize()
         return fatal(apptexts::noApplicationSupport, apptexts::noApplicationSupportSmall);
     if (!VozuVeva::isApplicationInstalled(programfolder::kAddressBookBundleIdentifier))
         return fatal(apptexts::noAddressBook, apptexts::noAddressBookSmall);
+    // A book that cannot be opened holds no Me record either; its own reason is the one to tell.
+    if (const AddressBook *const book = AddressBook::shared(); !book->isOpen())
+        return fatal(apptexts::addressBookNotOpened, book->errorString());
     if (!AddressBookTool::hasMeRecord())
         return fatal(apptexts::noMeRecord, apptexts::noMeRecordSmall);
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressformatter.h"
+#include "platform/addressbook/damagedfile.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/addressbook/properties/builtinproperties.h"
@@ -236,6 +237,16 @@ QString AddressBook::databasePath()
 bool AddressBook::isOpen() const
 {
     return m_db != nullptr;
+}
+
+bool AddressBook::isReadOnly() const
+{
+    return m_db && m_db->isReadOnly();
+}
+
+QString AddressBook::fileDamage() const
+{
+    return isReadOnly() ? damagedfiletexts::damaged.arg(m_path, m_db->damage()) : QString();
 }
 
 bool AddressBook::loadAll()
@@ -706,7 +717,9 @@ bool AddressBook::save()
 
     const std::optional<WrittenChanges> written = m_db->write(changes);
     if (!written) {
-        qWarning("address book: the save failed; the changes stay unsaved");
+        m_error = m_db->errorString();
+        qWarning("address book: the save failed; the changes stay unsaved: %s",
+                 qPrintable(m_error));
         return false;
     }
     // A run of saves is written into the file as it ends.
@@ -1007,6 +1020,10 @@ void AddressBook::rereadAfterMissedChanges()
 
 void AddressBook::reloadEverything()
 {
+    // A restore or a rebuild by another program made the damaged file sound again: saves are
+    // taken once more.
+    if (m_db->isReadOnly() && !m_db->reopen())
+        qWarning("address book: %s", qPrintable(m_db->errorString()));
     m_db->beginRead();
     const QList<StoredRecord> storedRecords = m_db->records();
     m_db->endRead();

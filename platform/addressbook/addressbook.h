@@ -58,8 +58,13 @@ public:
     // False when the book could not be opened or read whole (a damaged file, a file that holds
     // no book): nothing is then read from it or written to it.
     bool isOpen() const;
-    // Why the book is not open, or why the last restore was refused, naming the file.
+    // Why the book is not open, or why the last save or restore was refused, naming the file.
     QString errorString() const { return m_error; }
+    // True when SQLite's check found the book's file damaged: it is read, and nothing is written
+    // into it (every save fails) until a restore or a rebuild makes it sound.
+    bool isReadOnly() const;
+    // What is damaged and what the person can do, naming the file; empty for a sound file.
+    QString fileDamage() const;
     QString path() const { return m_path; }
     // Writes what the database's log holds into its file and closes it; unsaved changes are
     // dropped, and the records leave the book. Nothing is read or written after it.

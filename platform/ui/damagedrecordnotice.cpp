@@ -2,6 +2,7 @@
 
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/addressbook/damagedfile.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/ui/prompter.h"
 
@@ -25,8 +26,29 @@ void show(const QString &programName, const QString &path, const QStringList &li
         QApplication::activeWindow(), [](int) {});
 }
 
+// Once in each run of a program: the file stays damaged until the person acts.
+void tellDamagedFile(const QString &programName, const AddressBook &book)
+{
+    static QSet<QString> told;
+    const QString damage = book.fileDamage();
+    if (damage.isEmpty() || told.contains(book.path()))
+        return;
+    told.insert(book.path());
+    if (QCoreApplication *const app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [programName, damage] {
+                Prompter::current().beginSheet(Prompt{damagedfiletexts::title.arg(programName),
+                                                      damage,
+                                                      {QStringLiteral("OK")}},
+                                               QApplication::activeWindow(), [](int) {});
+            },
+            Qt::QueuedConnection);
+}
+
 void tell(const QString &programName, const AddressBook &book)
 {
+    tellDamagedFile(programName, book);
     UserDefaults preferences(kABPreferencesDomain);
     const QStringList toldList = preferences.stringArrayForKey(kABDamagedRecordsTold);
     const QSet<QString> told(toldList.cbegin(), toldList.cend());

@@ -21,7 +21,8 @@ inline const QString more = QStringLiteral("and %1 more, named in the log");
 
 // Registers the address book's handler of damaged records: the records no program has told the
 // person of yet are named in one notice through the prompter, under the program's name, on the
-// event loop.
+// event loop. A book whose file is damaged, open to read only, is told in a notice of its own,
+// once in each run of the program.
 void install(const QString &programName);
 
 } // namespace damagedrecordnotice

@@ -5,11 +5,14 @@
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 
+#include "platform/addressbook/sqlite/addressbookdatabase.h"
 #include "platform/addressbook/vcard/vcardparser.h"
 #include "platform/defaults/durablefile.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QUuid>
 
 #include <functional>
 
@@ -44,7 +47,10 @@ int noRecord(AddressBook &book, const QString &uniqueId, Streams streams)
 
 int saved(AddressBook &book, Streams streams)
 {
-    return book.save() ? 0 : fail(streams, QStringLiteral("the address book could not be saved"));
+    if (book.save())
+        return 0;
+    return fail(streams,
+                QStringLiteral("the address book could not be saved: %1").arg(book.errorString()));
 }
 
 QString displayName(const RecordPtr &record)
@@ -284,6 +290,30 @@ int restore(AddressBook &book, const QStringList &arguments, Streams streams)
     return 0;
 }
 
+int rebuild(const QString &databasePath, Streams streams)
+{
+    JournalEntry entry;
+    entry.time = QDateTime::currentDateTimeUtc();
+    entry.processId = QCoreApplication::applicationPid();
+    entry.processName = QCoreApplication::applicationName();
+    entry.senderToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString error;
+    const std::optional<AddressBookDatabase::Rebuilt> rebuilt =
+        AddressBookDatabase::rebuild(databasePath, entry, {}, &error);
+    if (!rebuilt)
+        return fail(streams, error);
+    streams.out << databasePath << " was rebuilt from what could be read: " << rebuilt->records
+                << " records." << Qt::endl;
+    if (!rebuilt->unreadTables.isEmpty())
+        streams.out << "Some rows of " << rebuilt->unreadTables.join(QStringLiteral(", "))
+                    << " could not be read and are left out." << Qt::endl;
+    streams.out << "The damaged file is kept as " << rebuilt->keptPath << "." << Qt::endl;
+    return 0;
+}
+
+const char kRebuildHelp[] = "rebuild                    make a damaged book sound from what can be"
+                            " read; the damaged file is kept beside it";
+
 const CommandEntry kCommands[] = {
     {"import", 1, "import FILE.vcf            add every card of the file", importCards},
     {"export", -1, "export FILE.vcf [UID...]   write the persons (all of them) as vCards",
@@ -317,7 +347,18 @@ QString usage()
     QString text = QStringLiteral("usage: abtool [--db DATABASE] COMMAND ARGUMENTS\n");
     for (const CommandEntry &command : kCommands)
         text += QStringLiteral("  ") + QString::fromLatin1(command.help) + u'\n';
+    text += QStringLiteral("  ") + QString::fromLatin1(kRebuildHelp) + u'\n';
     return text;
+}
+
+std::optional<int> runOnFile(const QString &databasePath, const QStringList &arguments,
+                             Streams streams)
+{
+    if (arguments.value(0) != QStringLiteral("rebuild"))
+        return std::nullopt;
+    if (arguments.size() != 1)
+        return fail(streams, usage());
+    return rebuild(databasePath, streams);
 }
 
 int run(AddressBook &book, const QStringList &arguments, Streams streams)

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <optional>
+
 class AddressBook;
 
 // The commands of the address book tool, each working on one book and saving it once.
@@ -17,6 +19,11 @@ struct Streams
 
 // Runs the command named by the first argument; the usage text for an unknown one.
 int run(AddressBook &book, const QStringList &arguments, Streams streams);
+
+// The exit code of a command that works on the book's file without reading the book (a book
+// too damaged to be read is rebuilt so); nullopt for any other command.
+std::optional<int> runOnFile(const QString &databasePath, const QStringList &arguments,
+                             Streams streams);
 
 QString usage();
 

@@ -22,6 +22,9 @@ int main(int argc, char **argv)
         AddressBook::setDatabasePath(arguments.at(1));
         arguments = arguments.mid(2);
     }
+    if (const std::optional<int> status =
+            abtoolcommands::runOnFile(AddressBook::databasePath(), arguments, {out, err}))
+        return *status;
     AddressBook *book = AddressBook::shared();
     if (!book->isOpen()) {
         err << "abtool: " << book->errorString() << Qt::endl;

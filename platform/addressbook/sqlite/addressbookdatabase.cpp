@@ -1,5 +1,6 @@
 #include "platform/addressbook/sqlite/addressbookdatabase.h"
 
+#include "platform/addressbook/damagedfile.h"
 #include "platform/addressbook/damagedrecord.h"
 #include "platform/addressbook/record.h"
 #include "platform/addressbook/sqlite/recordcodec.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <sqlite3.h>
@@ -119,6 +121,11 @@ StoredRecord tooLargeRow(const SqliteStatement &row)
 // The tables above and the journal's: a book that holds them all needs nothing written at open.
 constexpr const char *kTableNames[] = {
     "schema_version", "records", "images", "properties", "meta", "changelog", "cleared_damaged"};
+// Tables a later version added, which a book of an earlier one lacks and reads take for empty:
+// a book that cannot take them at open (a full disk) is read all the same.
+constexpr const char *kLaterTableNames[] = {"cleared_damaged"};
+// The first findings of SQLite's check are enough to tell the person what is damaged.
+const char kIntegrityCheck[] = "PRAGMA integrity_check(5)";
 
 // A transaction that rolls back unless committed.
 class WriteTransaction
@@ -167,8 +174,9 @@ void AddressBookDatabase::close()
     if (!m_db)
         return;
     // The last connection to close checkpoints by itself; another program may still hold one, so
-    // what this program wrote goes into the database file now.
-    if (!writeLogIntoFile())
+    // what this program wrote goes into the database file now. A damaged file's connection
+    // writes nothing, its log included.
+    if (!isReadOnly() && !writeLogIntoFile())
         qWarning("address book: %s is closed with saves held only in its -wal file",
                  qPrintable(m_path));
     // A connection with statements left open does not close.
@@ -178,10 +186,28 @@ void AddressBookDatabase::close()
     m_db = nullptr;
 }
 
+bool AddressBookDatabase::reopen()
+{
+    if (!isReadOnly() || !integrityFindings().isEmpty())
+        return true;
+    const QString path = m_path;
+    const QString damage = m_damage;
+    close();
+    if (open(path))
+        return true;
+    // Read on as before rather than not at all.
+    const QString why = m_error;
+    openDamaged(path, damage);
+    m_error = why;
+    return false;
+}
+
 bool AddressBookDatabase::setFlushEachCommit(bool flush)
 {
     if (!m_db)
         return false;
+    if (isReadOnly())
+        return true;
     if (!flush)
         return exec(kBulkPragmas);
     // The checkpoint flushes the log first, so every commit made meanwhile is on the disk.
@@ -202,6 +228,8 @@ bool AddressBookDatabase::writeLogIntoFile()
 
 void AddressBookDatabase::writeSaveIntoFile()
 {
+    if (isReadOnly())
+        return;
     // Without waiting: a program that reads at this moment only leaves the pages for the next
     // save's checkpoint, or for the one as the book closes.
     sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -212,6 +240,15 @@ bool AddressBookDatabase::fail(const QString &what)
     m_error = what;
     qWarning("address book: %s", qPrintable(what));
     return false;
+}
+
+QString AddressBookDatabase::sqliteReason() const
+{
+    QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // SQLite's text for a full disk or a failed read is general; the system's says which.
+    if (const int error = sqlite3_system_errno(m_db); error != 0)
+        reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return reason;
 }
 
 bool AddressBookDatabase::checked(const SqliteStatement &statement) const
@@ -230,6 +267,8 @@ bool AddressBookDatabase::checked(const SqliteStatement &statement) const
 bool AddressBookDatabase::open(const QString &path)
 {
     m_path = path;
+    m_damage.clear();
+    m_tablesMissing = false;
     if (!privatepaths::makePath(QFileInfo(path).absolutePath()))
         return fail(QStringLiteral("cannot make the folder of %1").arg(path));
     if (!QFileInfo::exists(path) && !createFile(path))
@@ -237,12 +276,72 @@ bool AddressBookDatabase::open(const QString &path)
     // The schema is looked at before anything is written, so a file that holds no book is left
     // exactly as it is. Opening a whole book only reads: a write would wait for any save under
     // way, and fail as "database is locked" behind one that takes longer than the busy timeout.
-    if (!openConnection(path) || !checkSchema() || !prepareConnection() ||
-        (!holdsEveryTable() && !createTables(false))) {
+    if (!openConnection(path) || !checkSchema()) {
         close();
         return false;
     }
+    // Asked before anything is written: the index of the identifiers is what a save finds its
+    // row by, and a damaged one made saves write into the wrong row. The whole check, not the
+    // quick one, since only it compares the indexes with the table.
+    if (const QString findings = integrityFindings(); !findings.isEmpty())
+        return openDamaged(path, findings);
+    if (!prepareConnection()) {
+        close();
+        return false;
+    }
+    const std::optional<QStringList> missing = missingTables();
+    if (!missing) {
+        close();
+        return false;
+    }
+    if (!missing->isEmpty() && !createTables(false)) {
+        const bool onlyLater =
+            std::all_of(missing->cbegin(), missing->cend(), [](const QString &n) {
+                return std::any_of(std::begin(kLaterTableNames), std::end(kLaterTableNames),
+                                   [&n](const char *later) { return n == QLatin1String(later); });
+            });
+        if (!onlyLater) {
+            close();
+            return false;
+        }
+        qWarning("address book: %s is read without its tables %s, which are made at the first"
+                 " save",
+                 qPrintable(m_path), qPrintable(missing->join(QStringLiteral(", "))));
+        m_error.clear();
+        m_tablesMissing = true;
+    }
     return true;
+}
+
+bool AddressBookDatabase::openDamaged(const QString &path, const QString &findings)
+{
+    // A connection that can only read: SQLite itself then refuses every write, and it never
+    // writes the log into the file as it closes.
+    close();
+    if (!openConnection(path, true)) {
+        close();
+        return false;
+    }
+    m_damage = findings;
+    qWarning("address book: %s", qPrintable(damagedfiletexts::damaged.arg(path, findings)));
+    return true;
+}
+
+QString AddressBookDatabase::integrityFindings() const
+{
+    SqliteStatement check(m_db, kIntegrityCheck);
+    QStringList findings;
+    while (check.next()) {
+        // One row may hold several lines, the first naming the database, always "main" here.
+        for (const QString &line : check.text(0).split(u'\n', Qt::SkipEmptyParts)) {
+            if (line != QStringLiteral("ok") && !line.startsWith(QStringLiteral("*** ")))
+                findings << line;
+        }
+    }
+    // A check that cannot read its way through the file finds it damaged all the same.
+    if (check.failed())
+        findings << sqliteReason();
+    return findings.join(QStringLiteral("; "));
 }
 
 bool AddressBookDatabase::createFile(const QString &path)
@@ -269,14 +368,14 @@ bool AddressBookDatabase::createFile(const QString &path)
     return fail(m_error.isEmpty() ? QStringLiteral("cannot create %1").arg(path) : m_error);
 }
 
-bool AddressBookDatabase::openConnection(const QString &path)
+bool AddressBookDatabase::openConnection(const QString &path, bool readOnly)
 {
     m_path = path;
+    const int mode = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     // The file exists by now; a file removed meanwhile is an error, not a new book.
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        fail(QStringLiteral("cannot open %1: %2")
-                 .arg(path, QString::fromUtf8(sqlite3_errmsg(m_db))));
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, mode | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        fail(QStringLiteral("cannot open %1: %2").arg(path, sqliteReason()));
         sqlite3_close(m_db);
         m_db = nullptr;
         return false;
@@ -314,8 +413,7 @@ bool AddressBookDatabase::prepareConnection()
         return result;
     });
     if (rc != SQLITE_OK)
-        return fail(QStringLiteral("cannot open %1: %2")
-                        .arg(m_path, QString::fromUtf8(sqlite3_errmsg(m_db))));
+        return fail(QStringLiteral("cannot open %1: %2").arg(m_path, sqliteReason()));
     if (mode.toLower() != "wal")
         return fail(QStringLiteral("%1 cannot be shared: its journal mode stays %2")
                         .arg(m_path, QString::fromLatin1(mode)));
@@ -348,8 +446,7 @@ bool AddressBookDatabase::checkSchema()
                         .arg(m_path));
     }
     if (rc != SQLITE_OK)
-        return fail(QStringLiteral("cannot read %1: %2")
-                        .arg(m_path, QString::fromUtf8(sqlite3_errmsg(m_db))));
+        return fail(QStringLiteral("cannot read %1: %2").arg(m_path, sqliteReason()));
     if (version > kSchemaVersion)
         return fail(
             QStringLiteral("%1 was written by a newer version of the address book").arg(m_path));
@@ -367,36 +464,55 @@ bool AddressBookDatabase::exec(const char *sql)
     return true;
 }
 
-bool AddressBookDatabase::holdsEveryTable()
+std::optional<QStringList> AddressBookDatabase::missingTables()
 {
     SqliteStatement query(m_db, "SELECT name FROM sqlite_master WHERE type = 'table'");
     QSet<QString> names;
     while (query.next())
         names.insert(query.text(0));
-    return std::all_of(std::begin(kTableNames), std::end(kTableNames), [&names](const char *name) {
-        return names.contains(QString::fromLatin1(name));
-    });
+    if (query.failed()) {
+        fail(QStringLiteral("cannot read %1: %2").arg(m_path, sqliteReason()));
+        return std::nullopt;
+    }
+    QStringList missing;
+    for (const char *name : kTableNames) {
+        if (!names.contains(QString::fromLatin1(name)))
+            missing << QString::fromLatin1(name);
+    }
+    return missing;
 }
 
-bool AddressBookDatabase::createTables(bool fresh)
+bool AddressBookDatabase::holdsTable(const char *name) const
 {
-    WriteTransaction transaction(*m_statements);
-    if (!transaction.isOpen())
-        return fail(QStringLiteral("cannot write %1: %2")
-                        .arg(m_path, QString::fromUtf8(sqlite3_errmsg(m_db))));
+    SqliteStatement query(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    query.bind(1, QString::fromLatin1(name));
+    return query.next();
+}
+
+bool AddressBookDatabase::createMissingTables()
+{
     for (const char *sql : kTables) {
         if (!exec(sql))
             return false;
     }
-    if (!exec(ChangeJournal::createTableSql()))
-        return false;
+    return exec(ChangeJournal::createTableSql());
+}
+
+bool AddressBookDatabase::createTables(bool fresh)
+{
+    const auto failed = [this] {
+        return fail(QStringLiteral("cannot write %1: %2").arg(m_path, sqliteReason()));
+    };
+    WriteTransaction transaction(*m_statements);
+    if (!transaction.isOpen() || !createMissingTables())
+        return failed();
     if (fresh) {
         SqliteStatement version(m_db, "INSERT INTO schema_version (version) VALUES (?1)");
         version.bind(1, qint64(kSchemaVersion));
         if (!version.run())
-            return false;
+            return failed();
     }
-    return transaction.commit();
+    return transaction.commit() || failed();
 }
 
 bool AddressBookDatabase::beginRead()
@@ -406,12 +522,17 @@ bool AddressBookDatabase::beginRead()
 
 void AddressBookDatabase::endRead()
 {
-    exec("COMMIT");
+    // A read that met a damaged page can leave the commit failing: the transaction still ends,
+    // or the book would go on reading that moment's state and hold every checkpoint back.
+    if (!exec("COMMIT") && !sqlite3_get_autocommit(m_db))
+        exec("ROLLBACK");
 }
 
 qint64 AddressBookDatabase::recordCount() const
 {
-    SqliteStatement count(m_db, "SELECT count(*) FROM records");
+    // SQLite counts through the smallest index, which in a damaged file may be what is damaged.
+    SqliteStatement count(m_db, isReadOnly() ? "SELECT count(*) FROM records NOT INDEXED"
+                                             : "SELECT count(*) FROM records");
     return count.next() ? count.integer(0) : 0;
 }
 
@@ -503,6 +624,9 @@ QByteArray AddressBookDatabase::image(const QString &uniqueId) const
 
 bool AddressBookDatabase::wasClearedAsDamaged(const QString &uniqueId) const
 {
+    // A book that has never held the table has cleared nothing.
+    if (m_tablesMissing && !holdsTable("cleared_damaged"))
+        return false;
     SqliteStatement query(m_db, "SELECT 1 FROM cleared_damaged WHERE uid = ?1");
     query.bind(1, uniqueId);
     if (query.next())
@@ -535,6 +659,8 @@ QHash<QString, PropertyType> AddressBookDatabase::customProperties(RecordClass r
 bool AddressBookDatabase::addCustomProperty(RecordClass recordClass, const QString &name,
                                             PropertyType type)
 {
+    if (isReadOnly())
+        return false;
     SqliteStatement insert(
         m_db, "INSERT OR IGNORE INTO properties (class, name, type) VALUES (?1, ?2, ?3)");
     insert.bind(1, qint64(recordClass));
@@ -545,15 +671,29 @@ bool AddressBookDatabase::addCustomProperty(RecordClass recordClass, const QStri
 
 std::optional<WrittenChanges> AddressBookDatabase::write(const StoredChanges &changes)
 {
+    if (isReadOnly()) {
+        m_error = damagedfiletexts::damaged.arg(m_path, m_damage);
+        return std::nullopt;
+    }
+    // Told while SQLite still holds the reason, before the rollback.
+    const auto failed = [this]() -> std::optional<WrittenChanges> {
+        m_error = QStringLiteral("cannot save into %1: %2").arg(m_path, sqliteReason());
+        return std::nullopt;
+    };
     WriteTransaction transaction(*m_statements);
     if (!transaction.isOpen())
-        return std::nullopt;
+        return failed();
+    if (m_tablesMissing && !createMissingTables())
+        return failed();
     // Asked inside the transaction: no other program can save between the answer and the write.
     const bool othersSaved =
         m_journal.holdsOtherSendersAfter(changes.readThrough, changes.journalEntry.senderToken);
     WrittenChanges written;
-    if (!writeRecords(changes, othersSaved, written.vanished))
-        return std::nullopt;
+    if (!writeRecords(changes, othersSaved, written.vanished)) {
+        if (m_readFailed)
+            return std::nullopt;
+        return failed();
+    }
     JournalEntry entry = changes.journalEntry;
     for (const QString &uniqueId : std::as_const(written.vanished))
         entry.updated.removeAll(uniqueId);
@@ -562,12 +702,16 @@ std::optional<WrittenChanges> AddressBookDatabase::write(const StoredChanges &ch
     // deleted meanwhile wrote nothing to tell.
     if (entry.isWholeBookChange()) {
         written.sequence = m_journal.lastSequence();
-        return transaction.commit() ? std::optional(written) : std::nullopt;
+        if (!transaction.commit())
+            return failed();
+        m_tablesMissing = false;
+        return written;
     }
     const std::optional<qint64> sequence = m_journal.append(entry);
     if (!sequence || !m_journal.trimBefore(entry.time.addDays(-kJournalKeptDays)) ||
         !transaction.commit())
-        return std::nullopt;
+        return failed();
+    m_tablesMissing = false;
     written.sequence = *sequence;
     written.onlyOwnSavesBetween = !othersSaved;
     return written;
@@ -675,13 +819,16 @@ bool AddressBookDatabase::exportArchive(const QString &archivePath)
 std::optional<qint64> AddressBookDatabase::restoreArchive(const QString &archivePath,
                                                           const JournalEntry &entry)
 {
+    if (isReadOnly())
+        return restoreIntoDamaged(archivePath, entry);
     if (!attachArchive(archivePath))
         return std::nullopt;
     std::optional<qint64> sequence;
     QHash<QString, RecordClass> readable;
     if (archiveIsWhole(archivePath, &readable)) {
         WriteTransaction transaction(*m_statements);
-        if (transaction.isOpen() && copyArchiveTables()) {
+        if (transaction.isOpen() && (!m_tablesMissing || createMissingTables()) &&
+            copyArchiveTables()) {
             sequence = m_journal.append(entry);
             if (sequence && !transaction.commit())
                 sequence.reset();

@@ -97,14 +97,25 @@ public:
 
     // Opens the file, making it when missing. A file that exists but holds no address book (its
     // tables lost with a damaged or missing write-ahead log, or any other file) is refused and
-    // left as it is: it is never taken for a new, empty book.
+    // left as it is: it is never taken for a new, empty book. A file SQLite's own check finds
+    // damaged is opened to read only (see damage()). A table this version adds that the file
+    // cannot take now (a full disk) is made at the first save; reads take it for empty.
     bool open(const QString &path);
     // Writes what the write-ahead log holds into the database file and closes the connection.
     void close();
+    // A damaged file open to read only, opened again when SQLite's check now finds it sound
+    // (another program restored or rebuilt it); false when it could not be opened again.
+    bool reopen();
     // True when open() made the file, so the book has never held anything.
     bool isNew() const { return m_isNew; }
     // Why open() or a read failed, naming the file.
     QString errorString() const { return m_error; }
+    // Why SQLite's check found the file damaged; empty for a sound file. A damaged file is open
+    // to read only: every save, restore and property added is refused with that reason, since
+    // a write into a damaged index can put one record's data into another's row or keep a
+    // deleted record, and nothing writes into the file until it is rebuilt (see rebuild()).
+    QString damage() const { return m_damage; }
+    bool isReadOnly() const { return !m_damage.isEmpty(); }
     // True once any read of the database has failed (a damaged page, an I/O error): what was read
     // is then not the whole book.
     bool readFailed() const { return m_readFailed; }
@@ -133,16 +144,17 @@ public:
     QHash<QString, PropertyType> customProperties(RecordClass recordClass) const;
     bool addCustomProperty(RecordClass recordClass, const QString &name, PropertyType type);
 
-    // Nullopt when nothing was written.
+    // Nullopt when nothing was written; errorString() then says why.
     std::optional<WrittenChanges> write(const StoredChanges &changes);
 
     const ChangeJournal &journal() const { return m_journal; }
 
     bool exportArchive(const QString &archivePath);
     // Replaces every record, picture and the Me record with the archive's, keeps the custom
-    // properties of both, and journals the change. A damaged record of the archive comes back as
-    // it is stored. Nothing changes when the archive is not whole (see archiveIsWhole);
-    // errorString() then says why.
+    // properties of both, and journals the change. Into a damaged file, by rebuild(): the
+    // archive goes onto what can be read, and the damaged file is kept. A damaged record of the
+    // archive comes back as it is stored. Nothing changes when the archive is not whole (see
+    // archiveIsWhole); errorString() then says why.
     std::optional<qint64> restoreArchive(const QString &archivePath, const JournalEntry &entry);
     // The records a restore of the archive would bring that can be read, by identifier with
     // their class, read without writing anything; nullopt for an archive the restore refuses
@@ -160,21 +172,52 @@ public:
     // takes at most the last save along, not every save since the last automatic checkpoint.
     void writeSaveIntoFile();
 
+    // What a rebuild did.
+    struct Rebuilt
+    {
+        // The damaged file as it was, page for page, beside the book.
+        QString keptPath;
+        qint64 records = 0;
+        // Tables of which some rows could not be read at all, so are not in the rebuilt book.
+        QStringList unreadTables;
+    };
+    // Makes the damaged book at path sound again from what can be read of it: a copy of the
+    // damaged file is kept beside it, a new book is made of every row that can be read (a
+    // record stored twice keeps its later row), and that book replaces the file's pages in one
+    // transaction, journalled as a change of the whole book, so that programs that hold it open
+    // read it again. archivePath: a backup restored onto the rows read, instead of them. Nullopt
+    // when the file is sound or nothing could be made; *error then says why.
+    static std::optional<Rebuilt> rebuild(const QString &path, const JournalEntry &entry,
+                                          const QString &archivePath, QString *error);
+
 private:
     // Every page of the write-ahead log into the database file, waiting for readers and writers
     // under the busy timeout; false when some stayed only in the log.
     bool writeLogIntoFile();
     bool exec(const char *sql);
     bool fail(const QString &what);
+    // SQLite's text of the last error on the connection, with the system's where there was one.
+    QString sqliteReason() const;
+    // SQLite's own check of the whole file; its findings, empty when it is sound.
+    QString integrityFindings() const;
+    // The tables a book of this version holds that the file lacks, made inside the caller's
+    // write transaction.
+    bool createMissingTables();
+    // The rows of every table that can be read from source, into this new book.
+    bool copyReadableRows(sqlite3 *source, Rebuilt *rebuilt);
     // Marks a read as failed when the statement failed; the statement's own result otherwise.
     bool checked(const SqliteStatement &statement) const;
     bool createFile(const QString &path);
-    bool openConnection(const QString &path);
+    bool openConnection(const QString &path, bool readOnly = false);
+    // Opens the damaged file again on a connection that only reads.
+    bool openDamaged(const QString &path, const QString &findings);
     int retriedWhileBusy(const std::function<int()> &step);
     bool prepareConnection();
     bool checkSchema();
-    // False too when the tables cannot be read: createTables then tells why.
-    bool holdsEveryTable();
+    // The tables of kTableNames the file lacks; nullopt, with errorString() saying why, when they
+    // cannot be read.
+    std::optional<QStringList> missingTables();
+    bool holdsTable(const char *name) const;
     // fresh: the tables of a new file, with its schema version.
     bool createTables(bool fresh);
     bool writeRecords(const StoredChanges &changes, bool othersSaved, QStringList &vanished);
@@ -187,6 +230,8 @@ private:
     bool attachArchive(const QString &archivePath);
     bool readArchiveRecords(const QString &archivePath, QHash<QString, RecordClass> *readable);
     bool copyArchiveTables();
+    // The restore of a damaged file: the archive goes onto a rebuilt book, the file reopened.
+    std::optional<qint64> restoreIntoDamaged(const QString &archivePath, const JournalEntry &entry);
 
     QString m_path;
     mutable QString m_error;
@@ -195,4 +240,7 @@ private:
     std::unique_ptr<SqliteStatementCache> m_statements;
     ChangeJournal m_journal{nullptr};
     bool m_isNew = false;
+    QString m_damage;
+    // Tables the open could not make; made at the first save.
+    bool m_tablesMissing = false;
 };
