@@ -151,6 +151,8 @@ public:
     {
         if (!SqliteStatement(m_statements, "COMMIT").run()) {
             qWarning("address book: cannot commit: %s", sqlite3_errmsg(m_statements.database()));
+            // A commit the disk refused may have rolled the transaction back already.
+            m_open = !sqlite3_get_autocommit(m_statements.database());
             return false;
         }
         m_open = false;

@@ -4,6 +4,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "tests/platform/addressbook/indexdamage.h"
 #include "tests/platform/addressbook/storedrows.h"
 #include "tests/support/scriptedprompter.h"
 
@@ -122,4 +123,24 @@ TEST_F(DamagedRecordNoticeTest, ManyDamagedRecordsAreCountedBeyondTheFirstFew)
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices.front().informativeText.contains("and 15 more, named in the log"))
         << notices.front().informativeText.toStdString();
+}
+
+// A book whose file SQLite's check finds damaged is told once in each run of a program, with what
+// the check found and what the person can do.
+TEST_F(DamagedRecordNoticeTest, ADamagedFileIsToldOnceWithWhatTheCheckFound)
+{
+    addPeople(300);
+    const QList<qint64> leaves = indexdamage::pages(path(), "leaf");
+    ASSERT_GT(leaves.size(), 1);
+    ASSERT_TRUE(indexdamage::changePage(path(), leaves.at(1), [](QByteArray &page) {
+        page.fill('\0');
+        return true;
+    }));
+    const QList<Prompt> first = noticesOfAStart(200);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first.front().message, "Agent Tolvane opened a damaged address book to read only");
+    EXPECT_EQ(first.front().buttons, QStringList{"OK"});
+    EXPECT_TRUE(first.front().informativeText.contains(path()));
+    EXPECT_TRUE(first.front().informativeText.contains("abtool rebuild"));
+    EXPECT_TRUE(noticesOfAStart(300).isEmpty());
 }
