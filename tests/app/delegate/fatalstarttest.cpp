@@ -58,6 +58,22 @@ TEST_F(FatalStartTest, ADamagedMeRecordDoesNotKeepTheProgramFromStarting)
     EXPECT_TRUE(lines().join(u'\n').contains(meId));
 }
 
+// A book that cannot be opened holds no Me record either: the alert names the book's own reason.
+TEST_F(FatalStartTest, ABookThatCannotBeOpenedIsToldWithItsReason)
+{
+    AddressBook::closeShared();
+    const QString path = AddressBook::databasePath();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(8192, '\x5a'));
+    }
+    EXPECT_FALSE(startProgram());
+    expectOneFatalAlert(apptexts::addressBookNotOpened);
+    EXPECT_TRUE(prompter.shown().at(0).prompt.informativeText.contains(path))
+        << prompter.shown().at(0).prompt.informativeText.toStdString();
+}
+
 TEST_F(FatalStartTest, WithoutTheAddressBookTool)
 {
     ASSERT_TRUE(QFile::remove(programfolder::programPath(programfolder::kAddressBookToolName)));
