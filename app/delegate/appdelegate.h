@@ -645,6 +645,8 @@ public:
 
 private:
     bool sendOpenedFiles(const QStringList &paths);
+    // The engine adds the contacts, the window showing its progress.
+    void sendOpenedCards(const BatchActionQueue &actions, WindowController *window);
     bool m_launchWindowShown = false;
     QStringList m_heldOpenFiles;
     BatchActionQueue m_batchActionContactArray;

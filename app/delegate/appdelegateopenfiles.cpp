@@ -11,11 +11,21 @@
 #include "platform/ui/prompter.h"
 
 #include <QFileInfo>
+#include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 namespace {
 
 const QString kClass = QStringLiteral("AppDelegate");
+
+// What one opening reads at most, whatever the number of its files: the cards of fifty copies of
+// a large file took the program gigabytes. A first file larger still is read, within the bound of
+// any vCard file.
+constexpr qint64 kMaxOpenedBytes = 64 * 1024 * 1024;
+// More contacts than this from one opening are sent only once the person agrees: any program can
+// hand over any file, any number of times.
+constexpr qsizetype kSentWithoutAsking = 5;
 
 // A file that was not read, as the person is told of it: its path and why.
 QString refusal(const QString &path, AddressBookTool::VCardFileError error)
@@ -93,6 +103,9 @@ bool AppDelegate::sendOpenedFiles(const QStringList &paths)
     QStringList withoutCards;
     QStringList refused;
     QStringList missing;
+    QStringList sentFiles;
+    QSet<QString> read;
+    qint64 bytesRead = 0;
     for (const QString &path : paths) {
         // Told with the others and logged once for all: the reader logs each file it refuses, and
         // a caller can name any number of paths that lead nowhere.
@@ -101,12 +114,24 @@ bool AppDelegate::sendOpenedFiles(const QStringList &paths)
             refused << refusal(path, AddressBookTool::VCardFileError::Unreadable);
             continue;
         }
+        // A file named twice, under one name or through a link, is read once: its cards would
+        // make each contact twice.
+        const QFileInfo info(path);
+        const QString canonical = info.canonicalFilePath();
+        if (read.contains(canonical))
+            continue;
+        read.insert(canonical);
+        if (bytesRead > 0 && bytesRead + info.size() > kMaxOpenedBytes) {
+            refused << openfilestexts::beyondBound.arg(path).arg(kMaxOpenedBytes / (1024 * 1024));
+            continue;
+        }
         const qsizetype before = actions.size();
         const AddressBookTool::VCardFileCards file = AddressBookTool::extractPeopleViews(path);
         if (file.error != AddressBookTool::VCardFileError::None) {
             refused << refusal(path, file.error);
             continue;
         }
+        bytesRead += file.data.size();
         for (const QByteArrayView card : file.cards) {
             const PersonPtr person = Person::fromVCardRepresentation(card.toByteArray());
             if (!person)
@@ -116,7 +141,9 @@ bool AppDelegate::sendOpenedFiles(const QStringList &paths)
             actions.push_back(BatchAction{person, nullptr, batchactions::add});
         }
         if (qsizetype(actions.size()) == before)
-            withoutCards << QFileInfo(path).fileName();
+            withoutCards << info.fileName();
+        else
+            sentFiles << info.fileName();
     }
     if (!missing.isEmpty())
         tlog::write(openfilestexts::missingLogged.arg(missing.size()).arg(missing.front()));
@@ -127,7 +154,9 @@ bool AppDelegate::sendOpenedFiles(const QStringList &paths)
         untaken << openfilestexts::notRead.arg(namedLines(refused));
     if (actions.empty())
         progress->closeUserInfo();
-    if (actions.empty() || !refused.isEmpty())
+    const bool ask = qsizetype(actions.size()) > kSentWithoutAsking;
+    // A question tells what was not read along with it: one sheet at a time.
+    if (actions.empty() || (!refused.isEmpty() && !ask))
         Prompter::current().beginSheet(
             Prompt{actions.empty() ? openfilestexts::nothingSent : openfilestexts::someNotSent,
                    untaken.join(QStringLiteral("\n\n")),
@@ -135,13 +164,46 @@ bool AppDelegate::sendOpenedFiles(const QStringList &paths)
             window->window(), [](int) {});
     if (actions.empty())
         return false;
+    if (!ask) {
+        sendOpenedCards(actions, window);
+        return true;
+    }
+    QStringList detail{
+        openfilestexts::askManyDetail.arg(actions.size()).arg(namedLines(sentFiles))};
+    if (!refused.isEmpty())
+        detail += untaken;
+    // Asked on a sheet, so that the program that handed the files over has its answer at once.
+    const QPointer<AppDelegate> self(this);
+    const QPointer<WindowController> asked(window);
+    Prompter::current().beginSheet(
+        Prompt{openfilestexts::askMany.arg(actions.size()),
+               detail.join(QStringLiteral("\n\n")),
+               {openfilestexts::sendButton, openfilestexts::cancelButton},
+               Prompt::Style::Warning,
+               1},
+        window->window(), [self, asked, actions](int answer) {
+            if (!self)
+                return;
+            if (answer == kAlertFirstButtonReturn && asked && self->m_appGoogleContactTool) {
+                self->sendOpenedCards(actions, asked);
+                return;
+            }
+            tlog::write(openfilestexts::notSentLogged.arg(actions.size()));
+            if (asked && asked->engineUIDelegate())
+                asked->engineUIDelegate()->closeUserInfo();
+        });
+    return true;
+}
+
+void AppDelegate::sendOpenedCards(const BatchActionQueue &actions, WindowController *window)
+{
+    GoogleContactTool *const tool = m_appGoogleContactTool.get();
     // The window shows the engine's progress to its end; the delegate answers the actions.
     window->takeEngineDelegates();
     tool->initContactResultsArrayWithCapacity(int(actions.size()));
     m_batchActionContactArray = actions;
     tool->setDataDelegate(this);
     tool->batchSimpleABContactActions(actions);
-    return true;
 }
 
 BatchActionQueue AppDelegate::batchActionContactArray()

@@ -185,6 +185,85 @@ TEST_F(OpenFilesTest, AHandOverOfTooManyPathsIsRefusedAndMissingPathsAreLoggedOn
               1);
 }
 
+// Cards named "<first> Card", one for each first name.
+QByteArray cardsOf(const QStringList &firstNames)
+{
+    QByteArray cards;
+    for (const QString &first : firstNames)
+        cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Card;" + first.toUtf8() +
+                 ";;;\r\nFN:" + first.toUtf8() + " Card\r\nEND:VCARD\r\n";
+    return cards;
+}
+
+QStringList titlesOf(const QStringList &firstNames)
+{
+    QStringList titles;
+    for (const QString &first : firstNames)
+        titles << first + QStringLiteral(" Card");
+    titles.sort();
+    return titles;
+}
+
+// One file named again and again is read once, and an opening that would make more than a few
+// contacts asks first: its default, Cancel, sends nothing; Send sends each card once.
+TEST_F(OpenFilesTest, AFileNamedManyTimesIsReadOnceAndManyContactsGoOnlyOnceAgreed)
+{
+    storePassword(kPassword);
+    ASSERT_TRUE(startAndLogIn());
+    BusApplication bus(bundleinfo::kBundleIdentifier);
+    bus.setOpenFilesHandler(
+        [this](const QStringList &paths) { return delegate->openFiles(paths); });
+    const QStringList firstNames{"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7"};
+    const QString path = writeFile("eight.vcf", cardsOf(firstNames));
+    const QStringList sameFile(BusApplication::kMaxOpenFiles, path);
+    const qsizetype shownBefore = prompter.shown().size();
+
+    EXPECT_TRUE(bus.OpenFiles(sameFile));
+    ASSERT_TRUE(runUntil([&] { return prompter.shown().size() > shownBefore; }, 5000));
+    const Prompt asked = prompter.shown().back().prompt;
+    EXPECT_EQ(asked.message, openfilestexts::askMany.arg(8));
+    EXPECT_EQ(asked.buttons.at(asked.defaultButton), openfilestexts::cancelButton);
+    EXPECT_TRUE(asked.informativeText.contains("eight.vcf"));
+    runUntil([] { return false; }, 1000);
+    EXPECT_EQ(contactTitles(), QStringList());
+
+    prompter.answer(kAlertFirstButtonReturn);
+    EXPECT_TRUE(bus.OpenFiles(sameFile));
+    ASSERT_TRUE(runUntil([&] { return contactTitles() == titlesOf(firstNames); }))
+        << contactTitles().size() << " contacts";
+    runUntil([] { return false; }, 1000);
+    EXPECT_EQ(contactTitles(), titlesOf(firstNames));
+}
+
+// An opening reads a bounded number of bytes, whatever the number of its files: the files beyond
+// are named as not read, in the question the cards of the others ask.
+TEST_F(OpenFilesTest, AnOpeningReadsABoundedNumberOfBytes)
+{
+    storePassword(kPassword);
+    ASSERT_TRUE(startAndLogIn());
+    // Lines outside any card, which the reader passes over, make each file 24 MB.
+    const QByteArray padding = QByteArray(1024 * 1024 - 1, 'x') + '\n';
+    QStringList paths;
+    QStringList sent;
+    for (const QString &file : QStringList{"A", "B", "C"}) {
+        const QStringList firstNames{file + "0", file + "1", file + "2"};
+        paths << writeFile(file + ".vcf", cardsOf(firstNames) + padding.repeated(24));
+        if (file != QStringLiteral("C"))
+            sent += firstNames;
+    }
+    const qsizetype shownBefore = prompter.shown().size();
+    prompter.answer(kAlertFirstButtonReturn);
+    EXPECT_TRUE(delegate->openFiles(paths));
+    ASSERT_TRUE(runUntil([&] { return contactTitles() == titlesOf(sent); }))
+        << contactTitles().join(", ").toStdString();
+    ASSERT_EQ(prompter.shown().size(), shownBefore + 1);
+    const Prompt asked = prompter.shown().back().prompt;
+    EXPECT_EQ(asked.message, openfilestexts::askMany.arg(6));
+    EXPECT_TRUE(
+        asked.informativeText.contains(openfilestexts::beyondBound.arg(paths.at(2)).arg(64)))
+        << asked.informativeText.toStdString();
+}
+
 // A second Tolvane started with a file while the first runs hands the file over as an absolute
 // path and ends; the running program sends its cards.
 TEST_F(OpenFilesTest, ASecondInvocationHandsItsFileToTheRunningProgramAndExits)
