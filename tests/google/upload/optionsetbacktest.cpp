@@ -172,7 +172,10 @@ TEST_F(OptionSetBackServerTest, TheNameFormatSetBackReachesGoogle)
     for (const auto &[format, title] : steps) {
         UserDefaults::standard().setInteger(format, googlekeys::gmUpdateNameFormat);
         datamask::setGoogleDataMask();
-        ASSERT_TRUE(uploadPeople({ann}));
+        // Upload to Google, All People: the person goes each time the options changed.
+        const BatchActionQueue actions = engine->buildBatchArrayForABContactArray({ann});
+        ASSERT_EQ(actions.size(), 1u) << "name format " << format;
+        ASSERT_TRUE(sendContactActions(actions));
         EXPECT_EQ(serverTitle(), QString::fromUtf8(title));
         refetch();
     }
