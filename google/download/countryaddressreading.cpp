@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -23,12 +25,13 @@ bool holds(const QString &part, const QString &text)
     return part.contains(text, Qt::CaseInsensitive);
 }
 
-// Google's street, its extended address and its post office box, each line on its own.
+// Google's street, its extended address and its post office box, each line on its own whatever
+// its line ends.
 QStringList streetLinesOf(const GDataAddressParts &parts)
 {
     QStringList lines;
     for (const QString &part : {parts.streetAddress, parts.extendedAddress, parts.poBox}) {
-        for (const QString &line : part.split(u'\n')) {
+        for (const QString &line : lineends::lineFeedsOnly(part).split(u'\n')) {
             if (!line.trimmed().isEmpty())
                 lines.append(line.trimmed());
         }
@@ -36,24 +39,51 @@ QStringList streetLinesOf(const GDataAddressParts &parts)
     return lines;
 }
 
+// Whether the line is nothing but Google's parts ("29600 Marbella", "Calle Real 12, 3º A", the
+// country's name): the reading's street keeps such a line only where the reader placed no part
+// there, and Google has placed each of them.
+bool isMadeOfParts(const QString &line, const QStringList &streets, const GDataAddressParts &parts)
+{
+    QString rest = line;
+    bool any = false;
+    QStringList values = streets;
+    values << parts.city << parts.region << parts.postalCode << parts.country;
+    for (const QString &part : std::as_const(values)) {
+        const QString value = part.trimmed();
+        if (!value.isEmpty() && rest.contains(value, Qt::CaseInsensitive)) {
+            rest.remove(value, Qt::CaseInsensitive);
+            any = true;
+        }
+    }
+    if (!any) {
+        const QString code = parts.countryCode.trimmed().toLower();
+        return !code.isEmpty() && postal::countryCodeForNameOrCode(line) == code;
+    }
+    return std::none_of(rest.cbegin(), rest.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 // Google's street lines in the place of the lines of the text they hold, in the text's order;
 // a line of the text that none of them holds stays where it stands, after any of Google's lines
-// that holds no line of the text.
-QString mergedStreet(const QString &read, const QStringList &google)
+// that holds no line of the text, unless it is one of Google's other parts.
+QString mergedStreet(const QString &read, const QStringList &google, const GDataAddressParts &parts)
 {
     QStringList merged;
     QList<bool> placed(google.size(), false);
-    for (const QString &line : read.split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &line : lineends::lineFeedsOnly(read).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
         qsizetype holder = -1;
         for (qsizetype i = 0; i < google.size() && holder < 0; ++i) {
-            if (holds(google[i], line.trimmed()))
+            if (holds(google[i], trimmed))
                 holder = i;
         }
-        if (holder < 0) {
-            merged.append(line);
-        } else if (!placed[holder]) {
-            merged.append(google[holder]);
+        if (holder >= 0) {
+            if (!placed[holder])
+                merged.append(google[holder]);
             placed[holder] = true;
+        } else if (!isMadeOfParts(trimmed, google, parts)) {
+            merged.append(trimmed);
         }
     }
     QStringList unplaced;
@@ -87,9 +117,7 @@ postal::AddressParts withGoogleParts(const QString &text, const postal::AddressP
                                      const GDataAddressParts &parts)
 {
     postal::AddressParts merged = read;
-    const QStringList streets = streetLinesOf(parts);
-    if (!streets.isEmpty())
-        merged.street = mergedStreet(read.street, streets);
+    merged.street = mergedStreet(read.street, streetLinesOf(parts), parts);
     const std::pair<QString postal::AddressParts::*, const QString &> replaced[] = {
         {&postal::AddressParts::city, parts.city},
         {&postal::AddressParts::state, parts.region},
@@ -120,7 +148,11 @@ postal::AddressParts withGoogleParts(const QString &text, const postal::AddressP
 
 GoogleAddressReading readGoogleAddress(const GDataPostalAddress &address)
 {
-    const QString home = postal::defaultCountryCode();
+    return readGoogleAddress(address, postal::defaultCountryCode());
+}
+
+GoogleAddressReading readGoogleAddress(const GDataPostalAddress &address, const QString &home)
+{
     postal::AddressParts parts = postal::readAddress(address.stringValue, home);
     if (address.parts)
         parts = withGoogleParts(address.stringValue, parts, *address.parts);
@@ -130,9 +162,16 @@ GoogleAddressReading readGoogleAddress(const GDataPostalAddress &address)
 
 zeltor::GoogleAddress readAddressInCountryLayout(const GDataPostalAddress &address)
 {
-    GoogleAddressReading reading = readGoogleAddress(address);
+    return readAddressInCountryLayout(address, postal::defaultCountryCode(),
+                                      VozuVeva::defaultCountry());
+}
+
+zeltor::GoogleAddress readAddressInCountryLayout(const GDataPostalAddress &address,
+                                                 const QString &homeCode, const QString &homeName)
+{
+    GoogleAddressReading reading = readGoogleAddress(address, homeCode);
     if (!reading.countryNamed && reading.inHomeLayout)
-        reading.address.country = VozuVeva::defaultCountry();
+        reading.address.country = homeName;
     return reading.address;
 }
 

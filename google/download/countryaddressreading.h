@@ -20,6 +20,8 @@ struct GoogleAddressReading
 // Google's text read in the layout of its country, each part Google gives beside it taking the
 // place of what the reading found for that part; no line of the text is lost.
 GoogleAddressReading readGoogleAddress(const GDataPostalAddress &address);
+// The same under the home country of that code ("" for none).
+GoogleAddressReading readGoogleAddress(const GDataPostalAddress &address, const QString &home);
 
 // Google's text of a postal address split into its fields in the layout of its country: the
 // country its last line names, else the home country where the text fits its layout, else the
@@ -31,6 +33,9 @@ zeltor::GoogleAddress readAddressInCountryLayout(const QString &text);
 // The same for an address of the People protocol, its parts in the place of what the text gave
 // for them.
 zeltor::GoogleAddress readAddressInCountryLayout(const GDataPostalAddress &address);
+// The same under the home country of that code, named as given where the address gets it.
+zeltor::GoogleAddress readAddressInCountryLayout(const GDataPostalAddress &address,
+                                                 const QString &homeCode, const QString &homeName);
 
 // The book's parts as Google's structured parts: the whole street as its street address.
 GDataAddressParts googlePartsOf(const zeltor::GoogleAddress &address, const QString &countryCode);

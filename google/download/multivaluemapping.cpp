@@ -5,6 +5,7 @@
 #include "addressbook/groups/grouplists.h"
 #include "addressbook/records/recordlookup.h"
 #include "google/browser/browserdictionary.h"
+#include "google/download/addressreadings.h"
 #include "google/download/countryaddressreading.h"
 #include "google/download/downloadkeys.h"
 #include "platform/addressbook/abconstants.h"
@@ -140,6 +141,13 @@ QVariantMap abAddressOf(const GDataPostalAddress &address)
         googleAddressDictionary(readAddressInCountryLayout(address)));
 }
 
+QVariantMap abAddressOf(const GDataPostalAddress &address, const QString &homeCode,
+                        const QString &homeName)
+{
+    return AddressBookTool::abAdddressForGoogleDict(
+        googleAddressDictionary(readAddressInCountryLayout(address, homeCode, homeName)));
+}
+
 namespace {
 
 // Replaces every value of the property with the contact's, keeping the primary mark. With no
@@ -237,9 +245,16 @@ void googlizePhonesFor(const PersonPtr &person, const GDataEntryContact &contact
 
 void googlizeAddressesFor(const PersonPtr &person, const GDataEntryContact &contact)
 {
+    // What each address was read as is kept beside the person: an upload tells an address
+    // nobody changed by it, whatever the home country says by then.
+    std::vector<std::pair<GDataPostalAddress, QVariantMap>> taken;
     replaceValues(person, kABAddressProperty, PropertyType::MultiDictionary,
                   contact.postalAddresses(), abAddressLabelOf,
-                  [](const GDataPostalAddress &address) { return QVariant(abAddressOf(address)); });
+                  [&taken](const GDataPostalAddress &address) {
+                      taken.emplace_back(address, abAddressOf(address));
+                      return QVariant(taken.back().second);
+                  });
+    addressreadings::keep(person, taken);
 }
 
 void googlizeIMsFor(const PersonPtr &person, const GDataEntryContact &contact)

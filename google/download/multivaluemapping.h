@@ -19,7 +19,7 @@ namespace tolvane {
 void googlizeEmailsFor(const PersonPtr &person, const GDataEntryContact &contact);
 void googlizePhonesFor(const PersonPtr &person, const GDataEntryContact &contact);
 // Each address text is parsed into its parts; an address with a rel other than home, work or
-// other is not added.
+// other is not added. What each was read as is kept beside the person (addressreadings).
 void googlizeAddressesFor(const PersonPtr &person, const GDataEntryContact &contact);
 // The labels a download gives an e-mail address and a phone number.
 QString abEmailLabelOf(const GDataEmail &email);
@@ -27,6 +27,9 @@ QString abPhoneLabelOf(const GDataPhoneNumber &phone);
 // The address book address a download writes of a Google address, and its label: none for an
 // address of a rel the book has no label for.
 QVariantMap abAddressOf(const GDataPostalAddress &address);
+// The same as a download under the home country of that code ("" for none) would write it.
+QVariantMap abAddressOf(const GDataPostalAddress &address, const QString &homeCode,
+                        const QString &homeName);
 std::optional<QString> abAddressLabelOf(const GDataPostalAddress &address);
 // The five service properties are emptied and refilled from the contact, labelled as the
 // preference abUpdateIMUseHome says. A handle on any other service (QQ, Skype...) goes to the

@@ -80,7 +80,11 @@ std::optional<QList<Splice>> partSplices(const QString &text, const zeltor::Goog
         const qsizetype at = text.indexOf(read.street2, streetEnd);
         if (at < 0)
             return std::nullopt;
-        if (shown.street2 != wanted.street2)
+        // A street that loses its further lines loses the line ends before them too, so the
+        // text gains no empty line.
+        if (wanted.street2.isEmpty() && !shown.street2.isEmpty())
+            splices.append({streetEnd, at + read.street2.size() - streetEnd, QString()});
+        else if (shown.street2 != wanted.street2)
             splices.append({at, read.street2.size(), wanted.street2});
         streetEnd = at + read.street2.size();
     } else if (!wanted.street2.isEmpty()) {

@@ -30,4 +30,25 @@ void setGoogleDataMask()
     UserDefaults::standard().setString(dataMaskFromPreferences(), googlekeys::googleDataMask);
 }
 
+bool isDataMaskName(const QString &name)
+{
+    return name.startsWith(QLatin1String("dm"));
+}
+
+const GDataExtendedProperty::XMLValue *onlyDataMaskElement(const GDataExtendedProperty *property)
+{
+    if (!property)
+        return nullptr;
+    const GDataExtendedProperty::XMLValue *found = nullptr;
+    for (const GDataExtendedProperty::XMLValue &value : property->XMLValues()) {
+        if (!isDataMaskName(value.first))
+            continue;
+        if (!found)
+            found = &value;
+        else if (found->first != value.first)
+            return nullptr;
+    }
+    return found;
+}
+
 } // namespace datamask

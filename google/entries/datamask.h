@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gdata/entries/gdataextendedproperty.h"
+
 #include <QString>
 
 // The data mask: "dm" and the update options of the Address Book to Google direction, ten flags
@@ -12,5 +14,13 @@ QString dataMaskFromPreferences();
 
 // Stores dataMaskFromPreferences() in the preference googleDataMask.
 void setGoogleDataMask();
+
+// Whether an element of the program's property is a data mask element.
+bool isDataMaskName(const QString &name);
+
+// The program property's one data mask element (an element repeated under the same name counts
+// once); nothing when it has none, or elements of two masks: the options it was written under
+// cannot be told then.
+const GDataExtendedProperty::XMLValue *onlyDataMaskElement(const GDataExtendedProperty *property);
 
 } // namespace datamask

@@ -8,6 +8,7 @@
 #include "foundation/text/zeltorescaping.h"
 #include "google/engine/googlekeys.h"
 #include "google/entries/addresselements.h"
+#include "google/entries/datamask.h"
 #include "google/entries/flatteneddictionary.h"
 #include "google/entries/samesecondwrites.h"
 #include "platform/addressbook/abconstants.h"
@@ -99,9 +100,12 @@ GDataExtendedProperty googleExtendedPropertiesForABPerson(const PersonPtr &perso
 
 namespace {
 
+// The data mask element of other options goes too: the property holds one, which tells the
+// options it was written under, and an older one would answer for options set back since.
 bool isUploadElement(const QString &name, const GDataExtendedProperty &fresh)
 {
-    return name.startsWith(QLatin1String("addr-")) || fresh.findXMLValue(name);
+    return name.startsWith(QLatin1String("addr-")) || datamask::isDataMaskName(name) ||
+           fresh.findXMLValue(name);
 }
 
 QString oneKindOfLineBreak(QString text)
@@ -136,8 +140,7 @@ bool addressHintHolds(const QString &flattened, const PersonPtr &person)
             address.value(kABAddressCityKey).toString() == hint.value(QStringLiteral("city")) &&
             address.value(kABAddressStateKey).toString() == hint.value(QStringLiteral("state")) &&
             address.value(kABAddressZIPKey).toString() == hint.value(QStringLiteral("postal")) &&
-            address.value(kABAddressCountryKey).toString() ==
-                hint.value(QStringLiteral("country")))
+            address.value(kABAddressCountryKey).toString() == hint.value(QStringLiteral("country")))
             return true;
     }
     return false;

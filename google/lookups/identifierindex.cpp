@@ -3,6 +3,7 @@
 #include "addressbook/addressbookkeys.h"
 #include "foundation/text/textdate.h"
 #include "google/entries/contactaccessors.h"
+#include "google/entries/datamask.h"
 #include "google/entries/entrybaseaccessors.h"
 #include "platform/defaults/userdefaults.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 const QString kAsOf = QStringLiteral("asOf");
 const QString kGroupVersion = QStringLiteral("aVer");
-const QString kDataMaskPrefix = QStringLiteral("dm");
 
 std::optional<QDateTime> dateFromText(const std::optional<QString> &text)
 {
@@ -26,23 +26,6 @@ QString elementText(const GDataExtendedProperty *property, const QString &key)
 {
     const QString *text = property ? property->findXMLValue(key) : nullptr;
     return text ? *text : QStringLiteral("");
-}
-
-// The one element whose name begins with "dm"; nothing unless exactly one name does.
-const GDataExtendedProperty::XMLValue *dataMaskElement(const GDataExtendedProperty *property)
-{
-    if (!property)
-        return nullptr;
-    const GDataExtendedProperty::XMLValue *found = nullptr;
-    for (const GDataExtendedProperty::XMLValue &value : property->XMLValues()) {
-        if (!value.first.startsWith(kDataMaskPrefix))
-            continue;
-        if (!found)
-            found = &value;
-        else if (found->first != value.first)
-            return nullptr;
-    }
-    return found;
 }
 
 GoogleIDRow rowForGroup(const GDataEntryContactGroup &group, const QString &propertyName)
@@ -71,7 +54,7 @@ GoogleIDRow rowForContact(const GDataEntryContact &contact, const QString &prope
     const GDataExtendedProperty *property = entrybase::programPropertyIn(contact, propertyName);
     row.gAsOfDate = elementText(property, kAsOf);
     row.abid = elementText(property, abkeys::extendedRecordIDKey);
-    const GDataExtendedProperty::XMLValue *mask = dataMaskElement(property);
+    const GDataExtendedProperty::XMLValue *mask = datamask::onlyDataMaskElement(property);
     row.dataMask = mask ? mask->first : QStringLiteral("");
     if (mask)
         row.abVersion = dateFromText(mask->second);

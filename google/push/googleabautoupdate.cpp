@@ -30,6 +30,7 @@
 #include "google/push/pushkeys.h"
 #include "google/push/pushmode.h"
 #include "google/upload/googleelementkeys.h"
+#include "google/upload/membershipupdate.h"
 #include "google/upload/uploaddecisions.h"
 #include "google/upload/uploadkeys.h"
 #include "platform/addressbook/abconstants.h"
@@ -382,9 +383,13 @@ void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kin
     // change another client made since stays.
     const bool unchanged = batchwriteback::isUnchangedSinceConfirmed(person) ||
                            !uploaddecisions::recordChangedSinceWritten(*contact, person, m_options);
-    if (unchanged && !uploaddecisions::membershipsDiffer(*contact, person, lists, m_options)) {
-        // A picture Google has not taken yet (one it refused, one that never left) goes by
-        // itself: an update of the whole contact would write back what another client changed.
+    if (unchanged) {
+        // Groups that changed go as memberships alone, and a picture Google has not taken yet
+        // (one it refused, one that never left) by itself: an update of the whole contact would
+        // write back what another client changed.
+        if (uploaddecisions::membershipsDiffer(*contact, person, lists, m_options))
+            queueContact(nullptr, membershipupdate::withPersonsMemberships(*contact, person, lists),
+                         batchactions::processUpdatedContact, contact->identifier(), uid, kind);
         if (pictureUnsent(person))
             m_flight.picturesAlone.push_back({person, contact, batchactions::update});
         return;

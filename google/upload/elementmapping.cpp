@@ -1,6 +1,7 @@
 #include "google/upload/elementmapping.h"
 
 #include "foundation/text/zeltorstring.h"
+#include "google/download/addressreadings.h"
 #include "google/download/multivaluemapping.h"
 #include "google/upload/labelmapping.h"
 #include "google/upload/postalelements.h"
@@ -9,6 +10,7 @@
 #include "platform/addressbook/properties/multivalue.h"
 #include "platform/gdata/gdataconstants.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -61,6 +63,13 @@ public:
             m_read.push_back(readAs(element));
     }
 
+    bool empty() const { return m_current.empty(); }
+    bool holdsPrimary() const
+    {
+        return std::any_of(m_current.begin(), m_current.end(),
+                           [](const Element &element) { return element.primary; });
+    }
+
     std::optional<Element> take(const QString &value, const QString &label)
     {
         for (std::size_t i = 0; i < m_current.size(); ++i) {
@@ -87,7 +96,7 @@ mappedValues(const MultiValue &values, UnchangedElements<Element> &unchanged, Ma
 {
     if (values.isEmpty())
         return std::vector<Element>();
-    const int primary = primaryIndex(values);
+    const PrimaryChoice primary(values, !unchanged.empty(), unchanged.holdsPrimary());
     std::vector<Element> elements;
     for (int index = 0; index < values.count(); ++index) {
         std::optional<Element> element =
@@ -96,7 +105,7 @@ mappedValues(const MultiValue &values, UnchangedElements<Element> &unchanged, Ma
             element = make(values.valueAt(index), values.labelAt(index));
         if (!element)
             continue;
-        element->primary = index == primary;
+        element->primary = primary.isPrimary(index);
         elements.push_back(*element);
     }
     if (elements.empty())
@@ -110,6 +119,18 @@ int primaryIndex(const MultiValue &values)
 {
     const int index = values.indexForIdentifier(values.primaryIdentifier());
     return index < 0 ? 0 : index;
+}
+
+PrimaryChoice::PrimaryChoice(const MultiValue &values, bool googleHasValues, bool googleHasPrimary)
+    : m_marked(values.indexForIdentifier(values.primaryIdentifier()))
+    , m_noneMarked(m_marked < 0 && googleHasValues && !googleHasPrimary)
+{}
+
+bool PrimaryChoice::isPrimary(int index) const
+{
+    if (m_marked >= 0)
+        return index == m_marked;
+    return !m_noneMarked && index == 0;
 }
 
 void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person)
@@ -160,7 +181,8 @@ void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person)
     const MultiValue addresses = person->multiValueForProperty(kABAddressProperty);
     std::vector<GDataPostalAddress> postals;
     if (!addresses.isEmpty()) {
-        postals = postalelements::elementsFor(addresses, contact.postalAddresses());
+        postals = postalelements::elementsFor(addresses, contact.postalAddresses(),
+                                              addressreadings::readingsOf(person));
         if (postals.empty())
             return;
     }

@@ -35,4 +35,18 @@ void abIMsFor(GDataEntryContact &contact, const PersonPtr &person);
 // found.
 int primaryIndex(const MultiValue &values);
 
+// Which of the values an update marks primary: the one the book marks, else the first. A download
+// marks a value primary only where Google marks one, so where Google holds values none of which
+// is primary and the book marks none, nobody chose one: none is marked.
+class PrimaryChoice
+{
+public:
+    PrimaryChoice(const MultiValue &values, bool googleHasValues, bool googleHasPrimary);
+    bool isPrimary(int index) const;
+
+private:
+    int m_marked;
+    bool m_noneMarked;
+};
+
 } // namespace elementmapping

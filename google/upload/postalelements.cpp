@@ -1,7 +1,7 @@
 #include "google/upload/postalelements.h"
 
 #include "foundation/text/zeltorstring.h"
-#include "google/download/countryaddressreading.h"
+#include "google/download/addressreadings.h"
 #include "google/download/multivaluemapping.h"
 #include "google/entries/addresstextedit.h"
 #include "google/upload/elementmapping.h"
@@ -12,6 +12,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -85,14 +86,18 @@ struct BookPostal
 {
     QVariantMap address; // cleaned
     QString label;
-    QString text; // in its country's layout
-    bool primary = false;
+    QString text;  // in its country's layout
+    int index = 0; // in the book's multi-value
 };
 
-// What a download makes of one of Google's addresses; no label for one the book never holds.
+// What a download made of one of Google's addresses; no label for one the book never holds.
 struct ReadPostal
 {
+    const GDataPostalAddress *google = nullptr;
+    // What the download kept of it, else what a download makes of it today.
     QVariantMap address; // cleaned as the book's are
+    // The download kept what it read: the book holds that reading, or the address was changed.
+    bool kept = false;
     std::optional<QString> label;
 };
 
@@ -104,6 +109,25 @@ bool sameParts(const QVariantMap &book, const QVariantMap &read)
             return false;
     }
     return true;
+}
+
+// Whether the book still holds the reading the download gave of Google's address. A book written
+// before downloads kept their readings holds what a reading under the home country of that time
+// gave: a home country adds itself only where the address names no country, so the one that can
+// have given a country the book holds is that country, and a home that added none read as no home
+// at all.
+bool readsAs(const QVariantMap &book, const ReadPostal &read)
+{
+    if (sameParts(book, read.address))
+        return true;
+    if (read.kept)
+        return false;
+    if (sameParts(book, cleanedAddress(tolvane::abAddressOf(*read.google, QString(), QString()))))
+        return true;
+    const QString country = book.value(kABAddressCountryKey).toString();
+    const QString code = postal::countryCodeForNameOrCode(country);
+    return !code.isEmpty() &&
+           sameParts(book, cleanedAddress(tolvane::abAddressOf(*read.google, code, country)));
 }
 
 zeltor::GoogleAddress googleAddressOf(const QVariantMap &address)
@@ -166,7 +190,7 @@ Counterparts counterparts(const std::vector<BookPostal> &book, const std::vector
         return r.label == b.label;
     };
     const auto same = [](const BookPostal &b, const ReadPostal &r) {
-        return sameParts(b.address, r.address);
+        return readsAs(b.address, r);
     };
     const std::pair<Matches, bool> rounds[] = {
         {[&](const BookPostal &b, const ReadPostal &r) { return same(b, r) && sameLabel(b, r); },
@@ -191,21 +215,28 @@ Counterparts counterparts(const std::vector<BookPostal> &book, const std::vector
 } // namespace
 
 std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
-                                            const std::vector<GDataPostalAddress> &current)
+                                            const std::vector<GDataPostalAddress> &current,
+                                            const QHash<QString, QVariantMap> &readings)
 {
-    const int primary = elementmapping::primaryIndex(addresses);
     std::vector<BookPostal> book;
     for (int index = 0; index < addresses.count(); ++index) {
         const QVariantMap address = cleanedAddress(addresses.valueAt(index).toMap());
         const QString text = postalText(address);
         if (text.size() >= kShortestPostalText)
-            book.push_back({address, addresses.labelAt(index), text, index == primary});
+            book.push_back({address, addresses.labelAt(index), text, index});
     }
     std::vector<ReadPostal> read;
-    for (const GDataPostalAddress &google : current)
-        read.push_back(
-            {cleanedAddress(tolvane::abAddressOf(google)), tolvane::abAddressLabelOf(google)});
+    for (const GDataPostalAddress &google : current) {
+        const auto kept = readings.constFind(addressreadings::digestOf(google));
+        const bool wasKept = kept != readings.constEnd();
+        read.push_back({&google, cleanedAddress(wasKept ? *kept : tolvane::abAddressOf(google)),
+                        wasKept, tolvane::abAddressLabelOf(google)});
+    }
     const Counterparts found = counterparts(book, read);
+    const elementmapping::PrimaryChoice primary(
+        addresses, !current.empty(),
+        std::any_of(current.begin(), current.end(),
+                    [](const GDataPostalAddress &google) { return google.primary; }));
     std::vector<GDataPostalAddress> elements;
     for (size_t b = 0; b < book.size(); ++b) {
         GDataPostalAddress element;
@@ -219,7 +250,7 @@ std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
         } else {
             element = newElement(book[b]);
         }
-        element.primary = book[b].primary;
+        element.primary = primary.isPrimary(book[b].index);
         elements.push_back(std::move(element));
     }
     return elements;

@@ -11,6 +11,7 @@
 #include "google/download/downloadstamp.h"
 #include "google/download/personlinks.h"
 #include "google/engine/googlekeys.h"
+#include "google/entries/datamask.h"
 #include "google/entries/entrybaseaccessors.h"
 #include "google/entries/groupaccessors.h"
 #include "google/entries/samesecondwrites.h"
@@ -95,9 +96,12 @@ namespace {
 bool recordChangedSince(const GDataExtendedProperty *property, const PersonPtr &person,
                         const ContactDecisionOptions &options)
 {
-    const QString *written = property ? property->findXMLValue(options.dataMask) : nullptr;
-    if (!written)
+    // A contact that holds the elements of two masks was written under options set back since,
+    // and its other mask's element may be the one that still names today's options.
+    const GDataExtendedProperty::XMLValue *mask = datamask::onlyDataMaskElement(property);
+    if (!mask || mask->first != options.dataMask)
         return true;
+    const QString *written = &mask->second;
     // The link write-back leaves the modification date alone, so the date the contact was
     // written with still matches until the record is really edited.
     const QDateTime modified = batchwriteback::recordVersion(person);

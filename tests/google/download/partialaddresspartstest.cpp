@@ -13,6 +13,9 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 
+#include <QStringList>
+
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -95,7 +98,7 @@ TEST_F(PartialAddressPartsTest, EachPartReplacesItsOwnAndNoLineOfTheTextIsLost)
         {"another town on a line of its own",
          "1 High Street\nHeadington\nOxford\nOX3 9DU",
          {{&Parts::city, "Headington"}, {&Parts::countryCode, "GB"}},
-         book("1 High Street\rHeadington\nOxford", "Headington", "", "OX3 9DU", "United Kingdom")},
+         book("1 High Street\rOxford", "Headington", "", "OX3 9DU", "United Kingdom")},
         {"another country",
          "24 Sussex Dr\nOttawa ON K1M 1M4\nCanada",
          {{&Parts::country, "United States"}, {&Parts::countryCode, "US"}},
@@ -118,6 +121,101 @@ TEST_F(PartialAddressPartsTest, EachPartReplacesItsOwnAndNoLineOfTheTextIsLost)
         const MultiValue downloaded = person->multiValueForProperty(kABAddressProperty);
         ASSERT_EQ(downloaded.count(), 1) << c.what;
         EXPECT_EQ(downloaded.valueAt(0).toMap(), c.book) << c.what;
+    }
+}
+
+// People answers as Google records them: the formatted value in the lines Google writes for
+// Spain, with any kind of line end, a street part of two lines, and the town and region given as
+// parts. No line that is one of Google's parts, or made of them, comes back as a street line,
+// whatever part is missing; a line no part holds stays.
+TEST_F(PartialAddressPartsTest, NoLineThatIsAPartIsKeptAgainAsStreet)
+{
+    struct Shape
+    {
+        QStringList lines;
+        // The reader places a town only beside its postcode: a text with the town and the
+        // region on lines of their own needs their parts.
+        bool needsTownParts;
+        // The street without Google's street part: the text's line as it stands.
+        QString streetWithoutPart;
+    };
+    const QString street = QStringLiteral("Calle Real 12\r3º A\nApartado 45");
+    const Shape shapes[] = {
+        {{"Calle Real 12", "3º A", "Apartado 45", "29600 Marbella", "Málaga", "España"},
+         false,
+         street},
+        {{"Calle Real 12", "3º A", "Apartado 45", "Marbella", "Málaga", "29600", "España"},
+         true,
+         street},
+        {{"Calle Real 12, 3º A", "Apartado 45", "29600 Marbella", "Málaga", "España"},
+         false,
+         QStringLiteral("Calle Real 12, 3º A\rApartado 45")},
+    };
+    const QString lineEnds[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")};
+    const Parts full{QStringLiteral("Calle Real 12\r3º A"),
+                     QString(),
+                     QStringLiteral("Apartado 45"),
+                     QStringLiteral("Marbella"),
+                     QStringLiteral("Málaga"),
+                     QStringLiteral("29600"),
+                     QStringLiteral("España"),
+                     QStringLiteral("ES")};
+    struct Without
+    {
+        const char *what;
+        std::vector<QString Parts::*> parts;
+        bool townPart;
+    };
+    const Without withouts[] = {
+        {"every part", {}, false},
+        {"no street", {&Parts::streetAddress}, false},
+        {"no PO box", {&Parts::poBox}, false},
+        {"no city", {&Parts::city}, true},
+        {"no region", {&Parts::region}, true},
+        {"no postcode", {&Parts::postalCode}, false},
+        {"no country", {&Parts::country, &Parts::countryCode}, false},
+        {"no city and no region", {&Parts::city, &Parts::region}, true},
+    };
+    // The book keeps the street's second line after a return, and the lines after it as they
+    // are.
+    QVariantMap expected;
+    expected.insert(kABAddressCityKey, QStringLiteral("Marbella"));
+    expected.insert(kABAddressStateKey, QStringLiteral("Málaga"));
+    expected.insert(kABAddressZIPKey, QStringLiteral("29600"));
+    expected.insert(kABAddressCountryKey, QStringLiteral("España"));
+    for (const Shape &shape : shapes) {
+        const QStringList &lines = shape.lines;
+        for (const QString &textEnd : lineEnds) {
+            for (const QString &streetEnd : lineEnds) {
+                for (const Without &without : withouts) {
+                    if (shape.needsTownParts && without.townPart)
+                        continue;
+                    expected.insert(kABAddressStreetKey,
+                                    !without.parts.empty() &&
+                                            without.parts.front() == &Parts::streetAddress
+                                        ? shape.streetWithoutPart
+                                        : street);
+                    GDataPostalAddress address =
+                        GDataPostalAddress::postalAddressWithString(lines.join(textEnd));
+                    Parts parts = full;
+                    parts.streetAddress.replace(u'\r', streetEnd);
+                    for (QString Parts::*part : without.parts)
+                        parts.*part = QString();
+                    address.parts = parts;
+                    GDataEntryContact contact;
+                    contact.setPostalAddresses({address});
+                    const PersonPtr person =
+                        addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+                    tolvane::googlizeAddressesFor(person, contact);
+                    const MultiValue downloaded = person->multiValueForProperty(kABAddressProperty);
+                    ASSERT_EQ(downloaded.count(), 1) << without.what;
+                    EXPECT_EQ(downloaded.valueAt(0).toMap(), expected)
+                        << lines.join(u'/').toStdString() << ", " << without.what << ", text ends "
+                        << textEnd.toUtf8().toHex().constData() << ", street ends "
+                        << streetEnd.toUtf8().toHex().constData();
+                }
+            }
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 #include "tests/support/google/abpersontestbook.h"
 #include "tests/support/google/elementdescriptions.h"
 
+#include "google/download/multivaluemapping.h"
 #include "google/upload/elementmapping.h"
 #include "google/upload/labelmapping.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/person.h"
+#include "platform/addressbook/properties/multivalue.h"
 #include "platform/gdata/gdataconstants.h"
 
 #include <QVariantMap>
@@ -258,6 +260,89 @@ TEST_F(ElementMappingTest, IMs_ServiceOrderLabelsAndLonePrimary)
     setValues(empty, kABICQInstantProperty, PropertyType::MultiString, {{QString(), " "}});
     elementmapping::abIMsFor(contact, empty);
     EXPECT_EQ(describe(contact.IMAddresses()), QStringList{"bob MSN rel=work label= primary"});
+}
+
+// Which value Google marks primary is Google's until the person chooses one in the book: an
+// update after a download marks none where Google marks none, keeps Google's choice, and sends
+// the person's. A field Google holds no value of yet gets the first as primary.
+struct PrimaryCase
+{
+    const char *name;
+    std::vector<bool> googlePrimary; // one flag per value Google holds; empty: Google holds none
+    int bookPrimary;                 // the value the person marks primary after the download; -1
+    std::vector<bool> sent;
+};
+
+TEST_F(ElementMappingTest, Primary_GooglesFlagStaysUnlessThePersonChoseAnother)
+{
+    const PrimaryCase cases[] = {
+        {"Google marks none", {false, false}, -1, {false, false}},
+        {"Google marks the second", {false, true}, -1, {false, true}},
+        {"the person marks the second where Google marks none", {false, false}, 1, {false, true}},
+        {"the person marks the first where Google marks the second",
+         {false, true},
+         0,
+         {true, false}},
+        {"Google holds no value", {}, -1, {true, false}},
+    };
+    const QStringList emails = {QStringLiteral("a@x.org"), QStringLiteral("b@x.org")};
+    const QStringList phones = {QStringLiteral("555 0101"), QStringLiteral("555 0102")};
+    const QStringList streets = {QStringLiteral("1 Main St\nSpringfield, IL 62704"),
+                                 QStringLiteral("2 Elm St\nSpringfield, IL 62704")};
+    const auto flagsOf = [](const auto &elements) {
+        std::vector<bool> flags;
+        for (const auto &element : elements)
+            flags.push_back(element.primary);
+        return flags;
+    };
+    for (const PrimaryCase &c : cases) {
+        GDataEntryContact google;
+        std::vector<GDataEmail> googleEmails;
+        std::vector<GDataPhoneNumber> googlePhones;
+        std::vector<GDataPostalAddress> googleAddresses;
+        for (std::size_t i = 0; i < c.googlePrimary.size(); ++i) {
+            googleEmails.push_back(GDataEmail::emailWithLabel(std::nullopt, emails[int(i)]));
+            googleEmails.back().rel = QString::fromLatin1(kGDataContactHome);
+            googlePhones.push_back(GDataPhoneNumber::phoneNumberWithString(phones[int(i)]));
+            googlePhones.back().rel = QString::fromLatin1(kGDataPhoneNumberHome);
+            googleAddresses.push_back(GDataPostalAddress::postalAddressWithString(streets[int(i)]));
+            googleAddresses.back().rel = QString::fromLatin1(kGDataContactHome);
+            googleEmails.back().primary = googlePhones.back().primary =
+                googleAddresses.back().primary = c.googlePrimary[i];
+        }
+        google.setEmailAddresses(googleEmails);
+        google.setPhoneNumbers(googlePhones);
+        google.setPostalAddresses(googleAddresses);
+        const PersonPtr person = addPerson(QStringLiteral("Ann"));
+        if (c.googlePrimary.empty()) {
+            setValues(person, kABEmailProperty, PropertyType::MultiString,
+                      {{kABEmailHomeLabel, emails[0]}, {kABEmailHomeLabel, emails[1]}});
+            setValues(person, kABPhoneProperty, PropertyType::MultiString,
+                      {{kABPhoneHomeLabel, phones[0]}, {kABPhoneHomeLabel, phones[1]}});
+            setValues(person, kABAddressProperty, PropertyType::MultiDictionary,
+                      {{kABAddressHomeLabel, address("1 Main St", "Springfield", QString())},
+                       {kABAddressHomeLabel, address("2 Elm St", "Springfield", QString())}});
+        } else {
+            tolvane::googlizeEmailsFor(person, google);
+            tolvane::googlizePhonesFor(person, google);
+            tolvane::googlizeAddressesFor(person, google);
+        }
+        if (c.bookPrimary >= 0) {
+            for (const QString *property :
+                 {&kABEmailProperty, &kABPhoneProperty, &kABAddressProperty}) {
+                MutableMultiValue values = person->multiValueForProperty(*property).mutableCopy();
+                values.setPrimaryIdentifier(values.identifierAt(c.bookPrimary));
+                person->setValueForProperty(QVariant::fromValue(MultiValue(values)), *property);
+            }
+        }
+        GDataEntryContact updated = google;
+        elementmapping::abEmailsFor(updated, person);
+        elementmapping::abPhonesFor(updated, person);
+        elementmapping::abPostalsFor(updated, person);
+        EXPECT_EQ(flagsOf(updated.emailAddresses()), c.sent) << c.name << ": e-mail";
+        EXPECT_EQ(flagsOf(updated.phoneNumbers()), c.sent) << c.name << ": phones";
+        EXPECT_EQ(flagsOf(updated.postalAddresses()), c.sent) << c.name << ": addresses";
+    }
 }
 
 } // namespace

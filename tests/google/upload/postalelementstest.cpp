@@ -125,6 +125,48 @@ TEST_F(PostalElementsTest, AChangedStreetIsWrittenIntoGooglesTextAlone)
     }
 }
 
+// A street the person shortens, by its last line or else its last word, is written into Google's
+// text without leaving an empty line where the words were.
+TEST_F(PostalElementsTest, AShortenedStreetLeavesNoEmptyLine)
+{
+    const QRegularExpression emptyLine(QStringLiteral("(^|\\n)[ \\t]*(\\n|$)"));
+    QStringList found;
+    int edits = 0;
+    for (const HomeCountry &home : kHomeCountries) {
+        UserDefaults::standard().setObject(text(home.name), zeltor::kDefaultCountryKey);
+        for (const PostalAddressCase *c : allPostalAddressCases()) {
+            GDataEntryContact contact;
+            contact.setPostalAddresses({googleAddress(*c, true)});
+            const PersonPtr person = downloaded(contact);
+            MutableMultiValue addresses =
+                person->multiValueForProperty(kABAddressProperty).mutableCopy();
+            QVariantMap address = addresses.valueAt(0).toMap();
+            QStringList lines = address.value(kABAddressStreetKey)
+                                    .toString()
+                                    .split(QRegularExpression(QStringLiteral("\r\n?|\n")));
+            if (lines.size() > 1)
+                lines.removeLast();
+            else if (lines.front().contains(u' '))
+                lines.front() = lines.front().section(u' ', 0, -2);
+            else
+                continue;
+            ++edits;
+            address.insert(kABAddressStreetKey, lines.join(u'\r'));
+            addresses.replaceValueAt(0, address);
+            person->setValueForProperty(QVariant::fromValue(MultiValue(addresses)),
+                                        kABAddressProperty);
+            elementmapping::abPostalsFor(contact, person);
+            const QString sent = contact.postalAddresses().front().stringValue;
+            if (sent.contains(emptyLine) || !sent.contains(lines.front()))
+                found << QStringLiteral("%1 in %2: %3")
+                             .arg(text(c->what), text(home.code),
+                                  QString(sent).replace(u'\n', QStringLiteral("\\n")));
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.size() << " of " << edits << " edits:\n"
+                                 << found.join(u'\n').toStdString();
+}
+
 // Addresses are held against Google's by their parts, whatever their order; a label changed
 // alone changes the rel and keeps the text; an address Google does not hold is written in its
 // country's layout, and one the person removed is gone.
