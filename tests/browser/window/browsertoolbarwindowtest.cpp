@@ -365,6 +365,9 @@ TEST_F(BrowserToolbarWindowTest, ContextMenu_SearchesTheDesktopForAValueWhereThe
     selectRows(browser->contactsTableView(), {1});
     const QString name = browser->currentContact().value(u"name"_qs).toString();
     ASSERT_FALSE(name.isEmpty());
+    // The tests' bus finds the services this machine installed, Plasma's among them.
+    if (desktopsearch::isOffered())
+        GTEST_SKIP() << "This machine's session bus starts Plasma's search itself.";
 
     browser->prepareContactContextMenu();
     QAction *const search = menu->item(contactmenuitems::kSpotlight);
