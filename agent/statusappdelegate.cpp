@@ -25,7 +25,6 @@
 #include "platform/ui/prompter.h"
 #include "platform/ui/statusitem.h"
 #include "platform/ui/termination.h"
-#include "platform/ui/valuetransformer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,12 +35,6 @@ namespace {
 
 const QString kClass = QStringLiteral("StatusAppDelegate");
 StatusAppDelegate *g_shared = nullptr;
-
-template <class Transformer> void registerTransformer()
-{
-    ValueTransformer::setValueTransformer(std::make_shared<Transformer>(),
-                                          QString::fromLatin1(Transformer::kName));
-}
 
 // "Application Support": the data folder the main program lays out.
 QString dataHome()
@@ -88,11 +81,7 @@ bool StatusAppDelegate::initialize()
 StatusAppDelegate::StatusAppDelegate()
 {
     g_shared = this;
-    registerTransformer<IsNilZeroOrFalseTransformer>();
-    registerTransformer<IsOneOrTrueTransformer>();
-    registerTransformer<IsEqualToTwoTransformer>();
-    registerTransformer<IsGreaterThanZeroTransformer>();
-    registerTransformer<IsGreaterThanOneTransformer>();
+    valuetransformers::registerAgentTransformers();
     m_blinker.setInterval(750);
     m_poller.setSingleShot(true);
     connect(&m_poller, &QTimer::timeout, this, &StatusAppDelegate::attemptLogin);

@@ -2,6 +2,8 @@
 
 #include "platform/defaults/preferenceconversion.h"
 
+#include <memory>
+
 namespace {
 
 // A missing value reads as 0, which gives each transformer its answer for a missing value.
@@ -76,3 +78,33 @@ QVariant IsGreaterThanOneTransformer::transformedValue(const QVariant &value) co
 {
     return exceeds(value, 1);
 }
+
+namespace valuetransformers {
+namespace {
+
+template <class Transformer> void registerTransformer()
+{
+    ValueTransformer::setValueTransformer(std::make_shared<Transformer>(),
+                                          QString::fromLatin1(Transformer::kName));
+}
+
+} // namespace
+
+void registerAgentTransformers()
+{
+    registerTransformer<IsNilZeroOrFalseTransformer>();
+    registerTransformer<IsOneOrTrueTransformer>();
+    registerTransformer<IsEqualToTwoTransformer>();
+    registerTransformer<IsGreaterThanZeroTransformer>();
+    registerTransformer<IsGreaterThanOneTransformer>();
+}
+
+void registerMainProgramTransformers()
+{
+    registerAgentTransformers();
+    registerTransformer<IsNotZeroTransformer>();
+    registerTransformer<IsNotOneTransformer>();
+    registerTransformer<IsNotTwoTransformer>();
+}
+
+} // namespace valuetransformers

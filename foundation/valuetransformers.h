@@ -77,3 +77,15 @@ public:
     static constexpr char kName[] = "IsGreaterThanOne";
     QVariant transformedValue(const QVariant &value) const override;
 };
+
+namespace valuetransformers {
+
+// Both programs register their transformers once at start, each under its name, where the
+// interface finds them (ValueTransformer::valueTransformerForName).
+// The main program's eight.
+void registerMainProgramTransformers();
+// The agent's five: "IsNilZeroOrFalse", "IsOneOrTrue", "IsTwo", "IsGreaterThanZero",
+// "IsGreaterThanOne".
+void registerAgentTransformers();
+
+} // namespace valuetransformers

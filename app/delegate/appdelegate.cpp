@@ -25,25 +25,6 @@ const QString kClass = QStringLiteral("AppDelegate");
 
 AppDelegate *s_shared = nullptr;
 
-template <class Transformer> void registerTransformer()
-{
-    ValueTransformer::setValueTransformer(std::make_shared<Transformer>(),
-                                          QString::fromLatin1(Transformer::kName));
-}
-
-// The eight transformers the interface bindings find by name, in the order they are registered.
-void registerValueTransformers()
-{
-    registerTransformer<IsNilZeroOrFalseTransformer>();
-    registerTransformer<IsOneOrTrueTransformer>();
-    registerTransformer<IsEqualToTwoTransformer>();
-    registerTransformer<IsGreaterThanZeroTransformer>();
-    registerTransformer<IsGreaterThanOneTransformer>();
-    registerTransformer<IsNotZeroTransformer>();
-    registerTransformer<IsNotOneTransformer>();
-    registerTransformer<IsNotTwoTransformer>();
-}
-
 } // namespace
 
 AppDelegate::AppDelegate()
@@ -58,7 +39,7 @@ AppDelegate::AppDelegate()
                         .arg(launch.preferencesFilePath));
     factorydefaults::registerFactoryDefaults();
     UserDefaults::standard().setBool(launch.preferencesFileNew, appkeys::newPrefFileCreated);
-    registerValueTransformers();
+    valuetransformers::registerMainProgramTransformers();
     setUpMenus();
 }
 

@@ -87,9 +87,19 @@ void ContactTableColumns::initTableColKey(int column)
     const bool shown = !header->isSectionHidden(column);
     if (wanted == shown)
         return;
+    const int formerLast = lastShownColumn();
     header->setSectionHidden(column, !wanted);
-    if (wanted)
-        header->moveSection(header->visualIndex(column), header->count() - 1);
+    if (!wanted)
+        return;
+    header->moveSection(header->visualIndex(column), header->count() - 1);
+    // A column shown takes the room its title and values need, at the right end; the table
+    // scrolls rather than narrowing the columns already shown. The column that filled the rest of
+    // the table falls back to the width it had before it stretched, which may cut its title.
+    for (const int widened : {formerLast, column}) {
+        if (widened >= 0)
+            header->resizeSection(widened,
+                                  std::max(header->sectionSize(widened), fittedWidth(widened)));
+    }
 }
 
 void ContactTableColumns::changeBrowserDataField(int tag)
@@ -136,29 +146,38 @@ int ContactTableColumns::contentWidth(int column) const
     return std::max(textWidth, imageWidth);
 }
 
+int ContactTableColumns::lastShownColumn() const
+{
+    const QHeaderView *const header = m_table.horizontalHeader();
+    for (int visual = header->count() - 1; visual >= 0; --visual) {
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            return header->logicalIndex(visual);
+    }
+    return -1;
+}
+
+int ContactTableColumns::fittedWidth(int column) const
+{
+    // Never narrower than the column's title, which would otherwise be cut.
+    const int first = std::max(contactcolumns::columns[size_t(column)].firstLaunchWidth,
+                               m_table.horizontalHeader()->sectionSizeHint(column));
+    return std::max(first, std::min(contentWidth(column), kWidestFittedColumn));
+}
+
 void ContactTableColumns::fitToContent()
 {
     const QAbstractItemModel *const contacts = m_table.model();
     if (!contacts || contacts->rowCount() == 0)
         return;
     QHeaderView *const header = m_table.horizontalHeader();
-    int lastShown = -1;
-    for (int visual = header->count() - 1; visual >= 0 && lastShown < 0; --visual) {
-        if (!header->isSectionHidden(header->logicalIndex(visual)))
-            lastShown = header->logicalIndex(visual);
-    }
+    const int lastShown = lastShownColumn();
     const int nameColumn = contactcolumns::columnOf(QStringLiteral("name"));
     int othersWidth = 0;
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column) || column == lastShown || column == nameColumn)
             continue;
-        if (!m_fitted) {
-            // Never narrower than the column's title, which would otherwise be cut.
-            const int first = std::max(contactcolumns::columns[size_t(column)].firstLaunchWidth,
-                                       header->sectionSizeHint(column));
-            header->resizeSection(column,
-                                  std::max(first, std::min(contentWidth(column), kWidestFittedColumn)));
-        }
+        if (!m_fitted)
+            header->resizeSection(column, fittedWidth(column));
         othersWidth += header->sectionSize(column);
     }
     if (!header->isSectionHidden(nameColumn) && nameColumn != lastShown) {

@@ -25,8 +25,9 @@ public:
     // start to the next, so every start begins from these, and the contacts then widen them.
     void setupTableColumns();
     // Each shown column but the last (which stretches) takes the width of its content, at least
-    // its first width and its title's; the first list shown sets them all, and every later one widens the name
-    // column as far as the window has room, so no name is cut that could be shown whole.
+    // its first width and its title's; the first list shown sets them all, and every later one
+    // widens the name column as far as the window has room, so no name is cut that could be shown
+    // whole.
     void fitToContent();
     // The column shown or hidden as its preference says; shown again, at the right end.
     void initTableColKey(int column);
@@ -50,6 +51,10 @@ private:
     // The width of the column's widest value, text or image, as its cell lays it out; 0 when no
     // value shows anything, or without rows.
     int contentWidth(int column) const;
+    // The first width, widened to the column's title and to its values up to a limit.
+    int fittedWidth(int column) const;
+    // The column at the right end, which stretches; -1 when none is shown.
+    int lastShownColumn() const;
     void buildMenu();
     void buildSheet(QWidget *window);
     void tableColumnSheetDidEnd();

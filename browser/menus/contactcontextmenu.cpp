@@ -2,6 +2,8 @@
 
 #include "browser/menus/contactmenuitems.h"
 #include "browser/selection/selectiontexts.h"
+#include "foundation/text/zeltorstring.h"
+#include "platform/scripting/desktopsearch.h"
 
 #include <algorithm>
 
@@ -17,6 +19,7 @@ ContactContextMenu::ContactContextMenu(QObject *parent)
     , m_menu(std::make_unique<QMenu>())
     , m_groupsMenu(std::make_unique<QMenu>())
     , m_flagsMenu(std::make_unique<QMenu>())
+    , m_spotlightMenu(std::make_unique<QMenu>())
 {
     using namespace contactmenuitems;
     m_menu->setObjectName(QStringLiteral("contactContextMenu"));
@@ -29,6 +32,10 @@ ContactContextMenu::ContactContextMenu(QObject *parent)
         addItem(*m_flagsMenu, 0, flag.title, flag.action);
     m_items.value(kGroups)->setMenu(m_groupsMenu.get());
     m_items.value(kFlags)->setMenu(m_flagsMenu.get());
+    m_items.value(kSpotlight)->setMenu(m_spotlightMenu.get());
+    // A disabled item says why it is.
+    m_menu->setToolTipsVisible(true);
+    m_spotlightMenu->setToolTipsVisible(true);
 }
 
 ContactContextMenu::~ContactContextMenu() = default;
@@ -61,7 +68,7 @@ bool ContactContextMenu::validateMenuItem(int tag, const ContactMenuSelection &s
     case kMerge:
     case kFindReplace:
         return c >= 2;
-    case 1720:
+    case kSpotlight:
     case kGroups:
         return c == 1;
     case kViewMapToWork:
@@ -110,6 +117,26 @@ void ContactContextMenu::buildGroupsMenu(const QList<GroupRow> &groupArray,
     const bool hasGroups = !rows.isEmpty();
     m_items.value(contactmenuitems::kGroups)->setEnabled(hasGroups);
     m_items.value(contactmenuitems::kRemoveMemberships)->setEnabled(hasGroups);
+}
+
+void ContactContextMenu::buildSpotlightMenu(const QVariantMap &contact, bool searchOffered)
+{
+    m_spotlightMenu->clear();
+    for (const char *key : contactmenuitems::spotlightKeys) {
+        const QString value = contact.value(QString::fromLatin1(key)).toString();
+        if (!zeltor::hasValue(value))
+            continue;
+        // An ampersand of the value is shown, not taken for a shortcut's mark.
+        QAction *const item =
+            m_spotlightMenu->addAction(QString(value).replace(u'&', QStringLiteral("&&")));
+        item->setObjectName(contactmenuitems::showSpotlightWindow);
+        item->setEnabled(searchOffered);
+        if (!searchOffered)
+            item->setToolTip(desktopsearch::kNoSearchReason);
+        connect(item, &QAction::triggered, this, [this, value] { emit spotlightChosen(value); });
+    }
+    m_items.value(contactmenuitems::kSpotlight)
+        ->setToolTip(searchOffered ? QString() : desktopsearch::kNoSearchReason);
 }
 
 void ContactContextMenu::setScriptsMenu(QMenu *scripts)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -47,6 +48,10 @@ public:
     void buildGroupsMenu(const QList<GroupRow> &groupArray, const QString &myContactsID,
                          const QStringList &memberships);
     QMenu *groupsMenu() const { return m_groupsMenu.get(); }
+    // One item for each value of the contact's that has text, which opens the desktop's search
+    // on it; where the desktop offers no search the items stay disabled and say why.
+    void buildSpotlightMenu(const QVariantMap &contact, bool searchOffered);
+    QMenu *spotlightMenu() const { return m_spotlightMenu.get(); }
     // The scripts submenu (not owned); none leaves the item without one.
     void setScriptsMenu(QMenu *scripts);
     // The set operator item names the other operator.
@@ -55,6 +60,8 @@ public:
 signals:
     // An item was chosen: the operation it sends.
     void itemActivated(const QString &action);
+    // An item of the desktop search submenu was chosen: the value to search for.
+    void spotlightChosen(const QString &text);
 
 private:
     QAction *addItem(QMenu &menu, int tag, const QString &title, const QString &action);
@@ -62,5 +69,6 @@ private:
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QMenu> m_groupsMenu;
     std::unique_ptr<QMenu> m_flagsMenu;
+    std::unique_ptr<QMenu> m_spotlightMenu;
     QHash<int, QAction *> m_items;
 };

@@ -12,8 +12,8 @@ enum Tag {
     kSetOperator = 1690,
     kMerge = 1700,
     kFindReplace = 1710,
-    // No item searches the desktop for one of the contact's values (its tag would be 1720): this
-    // desktop has no search window that another program can open on a text.
+    // The submenu that opens the desktop's search on one of the contact's values.
+    kSpotlight = 1720,
     kViewMapToWork = 1730,
     kSendMapToWork = 1731,
     kViewMapToHome = 1735,
@@ -36,12 +36,13 @@ struct Item
     QString action;
 };
 
-inline const std::array<Item, 14> items = {{
+inline const std::array<Item, 15> items = {{
     {0, QStringLiteral("Inspect"), QStringLiteral("editContact:")},
     {kChoosePicture, QStringLiteral("Choose Picture…"), QStringLiteral("chooseContactPicture:")},
     {0, QStringLiteral("Delete"), QStringLiteral("deleteItems:")},
     {kMerge, QStringLiteral("Merge Contacts"), QStringLiteral("mergeContacts:")},
     {kFindReplace, QStringLiteral("Find and Replace"), QStringLiteral("showBulkEdit:")},
+    {kSpotlight, QStringLiteral("Search Desktop For"), QString()},
     {kViewMapToWork, QStringLiteral("View Map to Work"), QStringLiteral("viewMapToWork:")},
     {kSendMapToWork, QStringLiteral("Mail Map to Work"), QStringLiteral("sendMapToWork:")},
     {kViewMapToHome, QStringLiteral("View Map to Home"), QStringLiteral("viewMapToHome:")},
@@ -61,5 +62,13 @@ inline const std::array<Item, 4> flags = {{
     {0, QStringLiteral("Person"), QStringLiteral("flagAsPerson:")},
     {0, QStringLiteral("Company"), QStringLiteral("flagAsCompany:")},
 }};
+
+// The operation of an item of the desktop search submenu, sent with the item's value.
+inline const QString showSpotlightWindow = QStringLiteral("showSpotlightWindow:");
+
+// The keys of the current contact whose values the desktop search submenu offers, in its order.
+inline const std::array<const char *, 10> spotlightKeys = {
+    "name",        "org",       "job",       "workEmail",    "homeEmail",
+    "mobilePhone", "workPhone", "homePhone", "workLocation", "homeLocation"};
 
 } // namespace contactmenuitems

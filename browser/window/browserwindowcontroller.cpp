@@ -13,6 +13,7 @@
 #include "browser/dragdrop/grouptabledragdrop.h"
 #include "browser/inspector/contactinspector.h"
 #include "browser/menus/contactcontextmenu.h"
+#include "browser/menus/contactmenuitems.h"
 #include "browser/menus/groupcontextmenu.h"
 #include "browser/menus/groupmenuitems.h"
 #include "browser/models/contactarraycontroller.h"
@@ -37,6 +38,7 @@
 #include "foundation/scripting/applescripttool.h"
 #include "foundation/views/imagetext.h"
 #include "foundation/views/notelinks.h"
+#include "foundation/views/resizegripbutton.h"
 #include "foundation/views/tolvanepopuptableheader.h"
 #include "foundation/views/tolvanesearchfield.h"
 #include "google/batch/batchkeys.h"
@@ -46,6 +48,7 @@
 #include "google/lookups/grouplookups.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/agentcommands.h"
+#include "platform/scripting/desktopsearch.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
@@ -80,6 +83,8 @@ constexpr float kDefaultRowFontSize = 11;
 constexpr float kDefaultNoteFontSize = 12;
 // Cancelling the login sheet ends it with this code.
 constexpr int kLoginCancelled = -1001;
+// As high as the grip at its right end.
+constexpr int kGroupPaneBarHeight = 25;
 
 QString describe(const QVariantMap &info)
 {
@@ -190,8 +195,6 @@ void BrowserWindowController::registerActions()
         {"bulkRemoveMemberships:", &BrowserActions::bulkRemoveMemberships},
         {"applyBulkChanges:", &BrowserActions::applyBulkChanges},
         {"mergeContacts:", &BrowserActions::mergeContacts},
-        // Nothing opens the desktop's search on a value of the contact: this desktop has no
-        // search window that another program can open on a text.
     };
     for (const auto &[name, action] : commands)
         registerCommand(QString::fromLatin1(name),
@@ -256,7 +259,9 @@ void BrowserWindowController::buildWindow()
 
     auto *const groupPane = new QVBoxLayout(m_groupNavSplitView->leftSubView());
     groupPane->setContentsMargins(0, 0, 0, 0);
-    groupPane->addWidget(m_browserImageSplitView);
+    groupPane->setSpacing(0);
+    groupPane->addWidget(m_browserImageSplitView, 1);
+    groupPane->addWidget(buildGroupPaneBar());
     auto *const rightPane = new QVBoxLayout(m_groupNavSplitView->rightSubView());
     rightPane->setContentsMargins(0, 0, 0, 0);
     rightPane->addWidget(m_noteSplitView);
@@ -290,6 +295,9 @@ void BrowserWindowController::buildWindow()
     m_contactsTable = new ContactTableView;
     m_contactsTable->setHorizontalHeader(
         new TolvanePopupTableHeader(Qt::Horizontal, m_contactsTable));
+    // A header put in place of the table's own does not take clicks until told: a click on a
+    // column's title sorts by that column, a second one the other way round.
+    m_contactsTable->horizontalHeader()->setSectionsClickable(true);
     configureTable(m_contactsTable, kContactsTableTag);
     m_contactsTable->setSortingEnabled(true);
     contactArea->addWidget(m_contactsTable);
@@ -340,6 +348,25 @@ void BrowserWindowController::buildWindow()
     m_notesView->setFont(notesFont);
     setStatusMessage(windowtexts::dragHint);
     setupToolbarForWindow(window);
+}
+
+// The bar below the group pane, all of it one button whose right end is the grip that resizes the
+// pane: the split view's divider is too thin to take hold of. The grip finds the split view three
+// levels above itself, through the bar and the pane.
+QWidget *BrowserWindowController::buildGroupPaneBar()
+{
+    auto *const bar = new QWidget;
+    bar->setFixedHeight(kGroupPaneBarHeight);
+    auto *const layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_resizeGrip = new ResizeGripButton;
+    m_resizeGrip->setObjectName(QStringLiteral("groupPaneGrip"));
+    m_resizeGrip->setFlat(true);
+    m_resizeGrip->setFocusPolicy(Qt::NoFocus);
+    m_resizeGrip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_resizeGrip->setFixedHeight(kGroupPaneBarHeight);
+    layout->addWidget(m_resizeGrip);
+    return bar;
 }
 
 QWidget *BrowserWindowController::buildStatusBar()
@@ -1028,6 +1055,13 @@ void BrowserWindowController::setupToolbarForWindow(QMainWindow *window)
         }
         sendAction(action);
     });
+    connect(m_contextMenu, &ContactContextMenu::spotlightChosen, this, [this](const QString &text) {
+        sendAction(contactmenuitems::showSpotlightWindow, text);
+    });
+    registerCommand(contactmenuitems::showSpotlightWindow, [](const QVariant &text) {
+        if (!text.toString().isEmpty())
+            desktopsearch::show(text.toString());
+    });
 
     m_groupContextMenu = new GroupContextMenu(this);
     m_groupsTable->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -1200,6 +1234,8 @@ QMenu *BrowserWindowController::prepareContactContextMenu()
     m_contextMenu->buildGroupsMenu(m_groups ? m_groups->groupArray() : noRows,
                                    m_tool ? grouplookups::myContactsID(m_tool->lists()) : QString(),
                                    memberships);
+    // Asked each time the menu opens: the desktop's search may have started or ended since.
+    m_contextMenu->buildSpotlightMenu(currentContact(), desktopsearch::isOffered());
     m_contextMenu->setScriptsMenu(m_actions->scriptsMenu());
     m_contextMenu->setSetOperatorTitle(useIntersection() ? selectiontexts::changeToUnion
                                                          : selectiontexts::changeToIntersection);

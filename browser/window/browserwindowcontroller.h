@@ -43,6 +43,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class ResizeGripButton;
 class TolvaneSearchField;
 class ClickableImageView;
 class PortraitMakerView;
@@ -101,6 +102,8 @@ public:
     BrowserImageSplitView *browserImageSplitView() const { return m_browserImageSplitView; }
     NoteSplitView *noteSplitView() const { return m_noteSplitView; }
     QString toggleImageButtonImage() const { return m_toggleImageButtonImage; }
+    // The grip below the group pane that resizes it by a drag.
+    ResizeGripButton *resizeGrip() const { return m_resizeGrip; }
 
     // The status line and the progress display.
     void openStatusBarMessage(const QString &message);
@@ -253,8 +256,7 @@ private slots:
 private:
     void registerActions();
     void buildWindow();
-    QWidget *buildGroupPane();
-    QWidget *buildContactPane();
+    QWidget *buildGroupPaneBar();
     QWidget *buildStatusBar();
     void buildLoginPanel();
     void buildLists();
@@ -302,6 +304,7 @@ private:
     QLabel *m_infoField = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QPushButton *m_toggleImageButton = nullptr;
+    ResizeGripButton *m_resizeGrip = nullptr;
     QString m_toggleImageButtonImage;
     QPointer<LoginSheet> m_loginPanel;
     // The browser sign-in of the People protocol in place of the password.

@@ -3,6 +3,7 @@
 #include "foundation/views/groupnavsplitviewinterface.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -76,4 +77,24 @@ void ResizeGripButton::mouseReleaseEvent(QMouseEvent *event)
     // The end of a drag is no click.
     m_dragging = false;
     event->accept();
+}
+
+void ResizeGripButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    QPainter painter(this);
+    const QRect grip = gripArea();
+    // Three upright ridges, as a window's size grip shows, so the grip can be found.
+    constexpr int kRidges = 3;
+    constexpr int kRidgeGap = 4;
+    const int left = grip.center().x() - kRidgeGap;
+    const int top = grip.top() + grip.height() / 4;
+    const int bottom = grip.bottom() - grip.height() / 4;
+    for (int ridge = 0; ridge < kRidges; ++ridge) {
+        const int x = left + ridge * kRidgeGap;
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(x, top, x, bottom);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(x + 1, top, x + 1, bottom);
+    }
 }

@@ -21,6 +21,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // The button as the style draws it, with the grip's ridges over its grip area.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     GroupNavSplitViewInterface *managingSplitView();

@@ -109,15 +109,26 @@ TEST_F(ContactTableColumnsTest, FirstWidths_OnEveryStart)
     table.horizontalHeader()->resizeSection(contactcolumns::columnOf(u"name"_qs), 77);
     UserDefaults::standard().setBool(false, appkeys::newPrefFileCreated);
     columns.setupTableColumns();
-    // Hidden columns take theirs once shown.
+    EXPECT_EQ(width(u"name"_qs), 140);
+    EXPECT_EQ(width(u"org"_qs), 50);
+    // Hidden columns take theirs once shown, widened so that their titles show whole; so does
+    // the column that stretched at the right end until then.
     for (const ContactColumn &column : contactcolumns::columns) {
         showColumn(column.identifier, true);
         columns.changeBrowserDataField(column.tag);
     }
-    table.horizontalHeader()->setStretchLastSection(false);
-    for (const ContactColumn &column : contactcolumns::columns)
-        EXPECT_EQ(width(column.identifier), column.firstLaunchWidth)
+    QHeaderView *const header = table.horizontalHeader();
+    header->setStretchLastSection(false);
+    EXPECT_EQ(width(u"name"_qs), 140);
+    for (const ContactColumn &column : contactcolumns::columns) {
+        if (column.identifier == u"name"_qs || column.identifier == u"org"_qs)
+            continue;
+        const int index = contactcolumns::columnOf(column.identifier);
+        EXPECT_GE(width(column.identifier), column.firstLaunchWidth)
             << column.identifier.toStdString();
+        EXPECT_GE(width(column.identifier), header->sectionSizeHint(index))
+            << column.identifier.toStdString();
+    }
 }
 
 TEST_F(ContactTableColumnsTest, ArrivingContacts_FitTheColumns_NoNameCutThatTheWindowHasRoomFor)
@@ -129,8 +140,8 @@ TEST_F(ContactTableColumnsTest, ArrivingContacts_FitTheColumns_NoNameCutThatTheW
     lists.setContacts(all);
     BrowserRowsProgress quiet;
     const auto arrive = [&] {
-        browserlist::setContactBrowserArray(lists, QList<GDataEntryContactPtr>(all.begin(), all.end()),
-                                            quiet);
+        browserlist::setContactBrowserArray(
+            lists, QList<GDataEntryContactPtr>(all.begin(), all.end()), quiet);
         contacts.contactRowsChanged();
     };
     columns.setupTableColumns();

@@ -5,6 +5,7 @@
 
 #include "browser/menus/contactmenuitems.h"
 #include "browser/models/grouparraycontroller.h"
+#include "platform/scripting/desktopsearch.h"
 
 #include "tests/browser/browseraccount.h"
 
@@ -45,8 +46,8 @@ TEST_F(ContactContextMenuTest, ItemsAreEnabledByTheCountsAndTheCurrentContact)
         {kMerge, one, false},
         {kMerge, two, true},
         {kFindReplace, two, true},
-        {1720, one, true},
-        {1720, two, false},
+        {kSpotlight, one, true},
+        {kSpotlight, two, false},
         {kGroups, one, true},
         {kGroups, none, false},
         {kViewMapToWork, one, false},
@@ -94,6 +95,43 @@ TEST_F(ContactContextMenuTest, TheGroupsSubmenuListsTheContactsGroupsButMyContac
     EXPECT_FALSE(menu.item(kGroups)->isEnabled());
     EXPECT_FALSE(menu.item(kRemoveMemberships)->isEnabled());
     EXPECT_TRUE(menu.item(kFlags)->isEnabled());
+}
+
+TEST_F(ContactContextMenuTest, TheDesktopSearchSubmenuOffersTheContactsValuesInTheirOrder)
+{
+    const QVariantMap contact = {{u"homeLocation"_qs, u"2 Elm Rd"_qs},
+                                 {u"name"_qs, u"Ann & Co"_qs},
+                                 {u"job"_qs, QString()},
+                                 {u"workEmail"_qs, u"ann@acme.example"_qs},
+                                 {u"org"_qs, u"Acme"_qs},
+                                 {u"mobilePhone"_qs, u"555 0101"_qs},
+                                 {u"notes"_qs, u"not searched"_qs},
+                                 {u"gID"_qs, u"http://x/ann"_qs}};
+    QSignalSpy chosen(&menu, &ContactContextMenu::spotlightChosen);
+
+    menu.buildSpotlightMenu(contact, true);
+    QStringList titles;
+    for (const QAction *item : menu.spotlightMenu()->actions()) {
+        titles.append(item->text());
+        EXPECT_TRUE(item->isEnabled());
+        EXPECT_NE(item->toolTip(), desktopsearch::kNoSearchReason);
+    }
+    // The ampersand shows as itself.
+    EXPECT_EQ(titles, (QStringList{u"Ann && Co"_qs, u"Acme"_qs, u"ann@acme.example"_qs,
+                                   u"555 0101"_qs, u"2 Elm Rd"_qs}));
+    menu.spotlightMenu()->actions().front()->trigger();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0].front().toString(), u"Ann & Co"_qs);
+
+    // Without a desktop search the same items, disabled, and saying why; built again, the menu
+    // holds them once.
+    menu.buildSpotlightMenu(contact, false);
+    ASSERT_EQ(menu.spotlightMenu()->actions().size(), 5);
+    for (const QAction *item : menu.spotlightMenu()->actions()) {
+        EXPECT_FALSE(item->isEnabled());
+        EXPECT_EQ(item->toolTip(), desktopsearch::kNoSearchReason);
+    }
+    EXPECT_EQ(menu.item(kSpotlight)->toolTip(), desktopsearch::kNoSearchReason);
 }
 
 TEST_F(ContactContextMenuTest, ItemsSendTheirOperations)

@@ -1,12 +1,12 @@
 #include "browser/splitview/browserimagesplitview.h"
 #include "browser/splitview/groupnavsplitview.h"
 #include "browser/splitview/notesplitview.h"
+#include "browser/window/browserwindowcontroller.h"
 #include "foundation/views/resizegripbutton.h"
 #include "tests/browser/splitview/splitviewtestsupport.h"
 #include "tests/support/logcapture.h"
 
 #include <QDir>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -46,82 +46,96 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroupPaneWidth,
                                            WidthCase{200, 200}, WidthCase{0, 0},
                                            WidthCase{150, 150}, WidthCase{120, 120}));
 
-// The browser's group pane: the group list above the portrait pane, over a bar with the grip,
-// which finds the group split view three levels above itself.
+// The group pane of the browser window as the program builds it: the group list above the
+// portrait pane, over the bar whose right end is the grip.
 class GroupPane : public ::testing::Test
 {
 protected:
     GroupPane()
     {
-        auto *column = new QVBoxLayout(nav.leftSubView());
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        column->addWidget(image = new BrowserImageSplitView);
-        auto *bar = new QWidget;
-        bar->setFixedHeight(30);
-        column->addWidget(bar);
-        grip = new ResizeGripButton(bar);
-        grip->setGeometry(0, 0, 100, 30);
-        nav.setBrowserImageSplitView(image);
-        image->setGroupNavSplitView(&nav);
-        nav.resize(900, 630);
-        nav.show();
-        nav.setLeftWidth(150);
+        browser.showWindow();
+        nav = browser.groupNavSplitView();
+        image = browser.browserImageSplitView();
+        grip = browser.resizeGrip();
+        // The portrait pane closed, whatever the launch opened.
+        if (image->imageIsVisible())
+            image->toggle();
+        nav->setLeftWidth(150);
     }
 
-    GroupNavSplitView nav;
+    // The grip's area is the right end of the button, which spans the pane.
+    QPointF inGrip(double fromRight = 8) const
+    {
+        return {grip->width() - fromRight, grip->height() / 2.0};
+    }
+
+    BrowserWindowController browser;
+    GroupNavSplitView *nav = nullptr;
     BrowserImageSplitView *image = nullptr;
     ResizeGripButton *grip = nullptr;
 };
 
 TEST_F(GroupPane, ThePortraitPaneOpensAsHighAsTheGroupPaneIsWideAndFollowsIt)
 {
+    const int high = image->height();
     EXPECT_FALSE(image->imageIsVisible());
-    EXPECT_EQ(image->height(), 600);
+    EXPECT_EQ(image->topSubview()->height(), high - 3);
     image->setBottomHeight(120);
     EXPECT_EQ(image->bottomSubview()->height(), 0);
 
     image->toggle();
     EXPECT_TRUE(image->imageIsVisible());
     EXPECT_EQ(image->bottomSubview()->height(), 150);
-    EXPECT_EQ(image->topSubview()->height(), 600 - 150 - 3);
+    EXPECT_EQ(image->topSubview()->height(), high - 150 - 3);
 
-    nav.setLeftWidth(180);
+    nav->setLeftWidth(180);
     EXPECT_EQ(image->bottomSubview()->height(), 180);
     EXPECT_EQ(image->bottomSubview()->width(), 180);
 
     image->toggle();
     EXPECT_FALSE(image->imageIsVisible());
-    EXPECT_EQ(image->topSubview()->height(), 597);
+    EXPECT_EQ(image->topSubview()->height(), high - 3);
 }
 
 TEST_F(GroupPane, TheGripResizesTheGroupPaneAndThePortraitPaneWithIt)
 {
+    ASSERT_NE(grip, nullptr);
+    ASSERT_TRUE(grip->isVisible());
+    // The grip lies at the foot of the group pane, across its width.
+    EXPECT_EQ(grip->mapTo(nav, QPoint(grip->width(), grip->height())),
+              QPoint(nav->leftSubView()->width(), nav->height()));
     image->toggle();
-    press(grip, {90, 20});
-    drag(grip, {120, 20});
-    EXPECT_EQ(nav.leftSubView()->width(), 180);
+    const QPointF start = inGrip();
+    press(grip, start);
+    drag(grip, start + QPointF(30, 0));
+    EXPECT_EQ(nav->leftSubView()->width(), 180);
     EXPECT_EQ(image->bottomSubview()->height(), 180);
-    drag(grip, {400, 20});
-    release(grip, {400, 20});
-    EXPECT_EQ(nav.leftSubView()->width(), 200);
+    EXPECT_EQ(grip->width(), 180);
+
+    // Never wider than 200, never narrower than 92, however far the grip goes.
+    drag(grip, start + QPointF(400, 0));
+    EXPECT_EQ(nav->leftSubView()->width(), 200);
     EXPECT_EQ(image->bottomSubview()->height(), 200);
-    EXPECT_EQ(nav.rightSubView()->x(), 200);
-    EXPECT_EQ(nav.rightSubView()->width(), 700);
+    EXPECT_EQ(nav->rightSubView()->x(), 200);
+    EXPECT_EQ(nav->rightSubView()->width(), nav->width() - 200);
+    drag(grip, start - QPointF(300, 0));
+    release(grip, start - QPointF(300, 0));
+    EXPECT_EQ(nav->leftSubView()->width(), 92);
+    EXPECT_EQ(image->bottomSubview()->height(), 92);
 }
 
 TEST_F(GroupPane, ToggledClosed_TheGroupPaneTakesItsPortraitAlongAndReopensAt200)
 {
     image->toggle();
-    nav.toggle();
-    EXPECT_TRUE(nav.isLeftSubViewCollapsed());
-    EXPECT_EQ(nav.leftSubView()->width(), 0);
-    EXPECT_EQ(nav.rightSubView()->width(), 900);
+    nav->toggle();
+    EXPECT_TRUE(nav->isLeftSubViewCollapsed());
+    EXPECT_EQ(nav->leftSubView()->width(), 0);
+    EXPECT_EQ(nav->rightSubView()->width(), nav->width());
     EXPECT_FALSE(image->imageIsVisible());
 
-    nav.toggle();
-    EXPECT_FALSE(nav.isLeftSubViewCollapsed());
-    EXPECT_EQ(nav.leftSubView()->width(), 200);
+    nav->toggle();
+    EXPECT_FALSE(nav->isLeftSubViewCollapsed());
+    EXPECT_EQ(nav->leftSubView()->width(), 200);
     EXPECT_FALSE(image->imageIsVisible());
     image->toggle();
     EXPECT_EQ(image->bottomSubview()->height(), 200);
@@ -130,9 +144,9 @@ TEST_F(GroupPane, ToggledClosed_TheGroupPaneTakesItsPortraitAlongAndReopensAt200
 TEST_F(GroupPane, ThePortraitPaneDividerCollapsesThePaneDraggedDown)
 {
     image->toggle();
-    // Right after the toggle, the divider lies between the group list (447 high) and the
-    // portrait pane.
-    dragDivider(image, {75, 448}, {75, 599});
+    // Right after the toggle, the divider lies between the group list and the portrait pane.
+    const int divider = image->topSubview()->height();
+    dragDivider(image, {75, divider + 1.0}, {75, image->height() - 1.0});
     EXPECT_TRUE(image->isSubviewCollapsed(image->bottomSubview()));
     EXPECT_TRUE(image->bottomSubview()->isHidden());
     EXPECT_FALSE(image->imageIsVisible());

@@ -28,9 +28,11 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/scripting/desktopsearch.h"
 #include "platform/ui/beep.h"
 
 #include "tests/support/app/mainprogramtest.h"
+#include "tests/support/desktopsearchstandin.h"
 #include "tests/support/google/googleentrybuilders.h"
 
 #include <QAbstractItemModelTester>
@@ -351,6 +353,47 @@ TEST_F(BrowserToolbarWindowTest, ContextMenu_FollowsTheSelectionAndSwitchesTheOp
     EXPECT_TRUE(browser->toolbar()->segment(true)->isChecked());
     browser->prepareContactContextMenu();
     EXPECT_EQ(setOperator->text(), u"Change to Union"_qs);
+}
+
+// The desktop search submenu of one contact: its values, searched where Plasma's search is on the
+// bus, disabled with the reason where no search is.
+TEST_F(BrowserToolbarWindowTest, ContextMenu_SearchesTheDesktopForAValueWhereTheDesktopCan)
+{
+    ASSERT_TRUE(openBrowser());
+    BrowserWindowController *const browser = mainBrowser();
+    ContactContextMenu *const menu = browser->contextMenu();
+    selectRows(browser->contactsTableView(), {1});
+    const QString name = browser->currentContact().value(u"name"_qs).toString();
+    ASSERT_FALSE(name.isEmpty());
+    // The tests' bus finds the services this machine installed, Plasma's among them.
+    if (desktopsearch::isOffered())
+        GTEST_SKIP() << "This machine's session bus starts Plasma's search itself.";
+
+    browser->prepareContactContextMenu();
+    QAction *const search = menu->item(contactmenuitems::kSpotlight);
+    ASSERT_EQ(search->menu(), menu->spotlightMenu());
+    EXPECT_TRUE(search->isEnabled());
+    ASSERT_FALSE(menu->spotlightMenu()->isEmpty());
+    QAction *const first = menu->spotlightMenu()->actions().front();
+    EXPECT_EQ(first->text(), name);
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_EQ(first->toolTip(), desktopsearch::kNoSearchReason);
+    EXPECT_EQ(search->toolTip(), desktopsearch::kNoSearchReason);
+
+    DesktopSearchStandIn krunner;
+    ASSERT_TRUE(krunner.isRegistered());
+    browser->prepareContactContextMenu();
+    QAction *const offered = menu->spotlightMenu()->actions().front();
+    EXPECT_TRUE(offered->isEnabled());
+    EXPECT_NE(search->toolTip(), desktopsearch::kNoSearchReason);
+    offered->trigger();
+    ASSERT_TRUE(runUntil([&] { return !krunner.queries().isEmpty(); }, 5000));
+    EXPECT_EQ(krunner.queries(), QStringList{name});
+
+    // Two contacts chosen: nothing to search for.
+    selectRows(browser->contactsTableView(), {0, 1});
+    browser->prepareContactContextMenu();
+    EXPECT_FALSE(search->isEnabled());
 }
 
 // The editor sheets open on what the window shows: its inspector's contact and its first chosen
