@@ -110,7 +110,12 @@ void addIMs(GDataEntryContact &entry, const QVariantMap &panel)
 // one writer, so that an address reaches Google in its country's layout whichever road took it.
 void addAddresses(GDataEntryContact &entry, const QVariantMap &panel)
 {
-    const PersonPtr person = AddressBookTool::personForBrowserDictionary(panel);
+    // A person of the addresses alone: made of the whole panel, it would log its handles of
+    // services without a property once more.
+    QVariantMap addresses;
+    for (const QString &key : {QStringLiteral("workAddrDict"), QStringLiteral("homeAddrDict")})
+        addresses.insert(key, panel.value(key));
+    const PersonPtr person = AddressBookTool::personForBrowserDictionary(addresses);
     if (!person)
         return;
     entry.setPostalAddresses(
