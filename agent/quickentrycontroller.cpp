@@ -4,6 +4,7 @@
 #include "addressbook/groups/grouplists.h"
 #include "addressbook/records/recordlookup.h"
 #include "addressbook/records/recordsaving.h"
+#include "agent/agentcommandobject.h"
 #include "agent/configurationpanel.h"
 #include "agent/quickentrypanel.h"
 #include "agent/statusappdelegate.h"
@@ -29,6 +30,7 @@
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/desktopentry.h"
+#include "platform/scripting/programwindow.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/keypath.h"
 
@@ -409,15 +411,20 @@ void QuickEntryController::saveNewGoogleContact()
     setNotes(notesWithTags(m_addToAddressBook));
     const QString recordID = m_addToAddressBook ? saveToAddressBook() : QString();
     if (m_addToGoogleContacts && (recordID.isEmpty() || !handToPush(recordID))) {
+        // A browser of the account shows the contact once Google has it, as after a push.
         if (GoogleContactTool *tool = m_delegate->appGoogleContactTool())
-            singleentryedits::newContactFromPanel(*tool, m_contact, recordID);
+            singleentryedits::newContactFromPanel(
+                *tool, m_contact, recordID,
+                [account = tool->user()] { AgentCommandObject::announcePush(account); });
     }
     raiseSourceProgram();
 }
 
 void QuickEntryController::raiseSourceProgram()
 {
-    if (m_sourceBID.isEmpty())
+    // A program that shows a window is brought forward: started again, many open a second
+    // window or an empty document.
+    if (m_sourceBID.isEmpty() || programwindow::raise(m_sourceBID))
         return;
     const DesktopEntry entry = DesktopEntry::forBundleIdentifier(m_sourceBID);
     if (!entry.isValid() || entry.exec.isEmpty())

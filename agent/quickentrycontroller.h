@@ -73,7 +73,8 @@ public:
     const QStringList &googleGroupNamesArray() const { return m_googleGroupNamesArray; }
     QString defaultCountry() const;
 
-    // Saves to the chosen targets and brings the source program forward.
+    // Saves to the chosen targets and brings the source program forward: its window where it
+    // shows one, else a start of it.
     void saveNewGoogleContact();
     void closeCardzap();
     void viewCardzapLog();

@@ -192,10 +192,16 @@ void StatusAppDelegate::placeUnderStatusItem(QWidget *panel)
     // The window standing in for a tray icon is wide: the panel lines up with its left edge.
     const int leftOffset =
         m_statusItem->form() == StatusItem::Form::Window ? 0 : panel->width() / 2;
-    // The size the panel's layout gives it when shown, and the window manager's frame once it is
-    // known (after the panel was first shown).
+    // The size the panel's layout gives it when shown, and the window manager's frame: the
+    // panel's own while it has one, else that of the window standing in for the tray icon, which
+    // the window manager decorates alike. A hidden panel has none, and placed without it the
+    // title bar pushed it past the screen's edge.
     const QSize size = panel->size().expandedTo(panel->minimumSizeHint());
-    const QSize decoration = panel->frameGeometry().size() - panel->size();
+    QSize decoration = panel->frameGeometry().size() - panel->size();
+    if (decoration.isNull()) {
+        if (const QWidget *window = m_statusItem->window(); window && window->isVisible())
+            decoration = window->frameGeometry().size() - window->size();
+    }
     const QRect frame =
         panelplacement::underItem(item, size + decoration, leftOffset, screen->availableGeometry());
     panel->resize(frame.size() - decoration);

@@ -2,7 +2,6 @@
 
 #include "app/cardzap/pastedlines.h"
 #include "foundation/log.h"
-#include "foundation/parsers/addressparser.h"
 #include "foundation/parsers/countrynames.h"
 #include "foundation/parsers/emailparser.h"
 #include "foundation/parsers/nameparser.h"
@@ -11,6 +10,8 @@
 #include "foundation/text/textconversion.h"
 #include "foundation/text/textpieces.h"
 #include "foundation/text/zeltorstring.h"
+#include "platform/addressbook/postal/countrynaming.h"
+#include "platform/addressbook/postal/postalreader.h"
 #include "platform/defaults/userdefaults.h"
 
 #include <QStringList>
@@ -48,15 +49,92 @@ bool hasDigits(const QString &line)
     return zeltor::countOfDigitsInString(line) > 0;
 }
 
-// "0 Main St" is no street: a house number starts with 1 to 9.
-bool startsWithStreetNumber(const QString &line)
-{
-    return !line.isEmpty() && QStringView(u"123456789").contains(line.at(0));
-}
-
 QString joinedRest(const QString &pre, const QString &post)
 {
     return zeltor::clean(pre + u' ' + post);
+}
+
+// A phone number as the text writes it ("+49 221 123456", "(555) 123-4567"), where
+// extractPhoneNumber gives its digits alone: the spaces, dashes and brackets a person put in stay.
+// The extension, when there is one, is kept as extractPhoneNumber writes it.
+QString writtenPhone(const QString &text, const QString &phone)
+{
+    const qsizetype extensionAt = phone.indexOf(QStringLiteral(" x"));
+    const QString extension = extensionAt < 0 ? QString() : phone.mid(extensionAt);
+    const QString digits = zeltor::extractDigits(extensionAt < 0 ? phone : phone.left(extensionAt));
+    static const QStringView kBetweenDigits = u" .-/()";
+    for (qsizetype start = 0; start < text.size() && !digits.isEmpty(); ++start) {
+        const QChar opening = text.at(start);
+        if (!opening.isDigit() && opening != u'+' && opening != u'(')
+            continue;
+        qsizetype matched = 0;
+        qsizetype at = start;
+        for (; at < text.size() && matched < digits.size(); ++at) {
+            const QChar c = text.at(at);
+            if (c == digits.at(matched))
+                ++matched;
+            else if (!(c == u'+' && at == start) && !kBetweenDigits.contains(c))
+                break;
+        }
+        if (matched == digits.size())
+            return text.mid(start, at - start) + extension;
+    }
+    return phone;
+}
+
+// The lines of an address among the other lines of a block: from the first line with a digit (a
+// house number, a postcode) to the last, what stands between them (a town on its own line, a
+// second street line), and a country named right after them. Where the street or the postcode
+// stands in the address is the postal reader's to tell, in its country's layout, not the lines'.
+struct AddressLines
+{
+    qsizetype first = -1;
+    qsizetype last = -1; // inclusive
+
+    bool contains(qsizetype index) const { return first >= 0 && index >= first && index <= last; }
+};
+
+AddressLines addressLinesOf(const QStringList &lines)
+{
+    AddressLines found;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!hasDigits(lines.at(i)))
+            continue;
+        if (found.first < 0)
+            found.first = i;
+        found.last = i;
+    }
+    if (found.last >= 0 && found.last + 1 < lines.size() &&
+        !postal::countryCodeForNameOrCode(lines.at(found.last + 1)).isEmpty())
+        ++found.last;
+    return found;
+}
+
+// The country of a pasted address: as the text names it, else the country whose layout it was
+// read in, which is the home country wherever the address fits it.
+QString countryOf(const postal::AddressParts &parts, const QString &home)
+{
+    if (!parts.country.isEmpty())
+        return parts.country;
+    if (parts.countryCode.isEmpty() || parts.countryCode == home)
+        return VozuVeva::defaultCountry();
+    const QString name = zeltor::countryNameForCode(parts.countryCode);
+    return name.isEmpty() ? VozuVeva::defaultCountry() : name;
+}
+
+// A postcode on a line of its own ("100-0001" in Japan) has the digits of a phone number: it is
+// the postcode where the address it ends, read with the line before it and a country named after
+// it, takes the whole line as its postcode.
+bool isPostcodeLine(const QStringList &lines, qsizetype index)
+{
+    const QString &line = lines.at(index);
+    if (index == 0 || !zeltor::containsPhoneNumber(line))
+        return false;
+    QString address = lines.at(index - 1) + u'\n' + line;
+    if (index + 1 < lines.size() &&
+        !postal::countryCodeForNameOrCode(lines.at(index + 1)).isEmpty())
+        address += u'\n' + lines.at(index + 1);
+    return postal::readAddress(address, postal::defaultCountryCode()).zip == line;
 }
 
 // Applies the rules to one pasted block and collects the fields found.
@@ -79,13 +157,8 @@ private:
     bool takePhone(QString &text);
     bool takeUrl(QString &text);
     void storeName(const QString &text);
-    void storeCityLine(const QString &line, bool withCountry = true);
-    void storeNoCityLine();
-    void readOneLine(const QString &line);
-    void readTwoLines(const QString &first, const QString &second);
-    void readFourLines(const QStringList &lines);
-    void readFiveLines(const QStringList &lines);
-    void readSixLines(const QStringList &lines);
+    void storeAddress(const QStringList &lines, bool always);
+    void storeJobAndOrg(const QStringList &others, qsizetype lineCount);
 
     TypedKeys m_keys;
 };
@@ -105,7 +178,8 @@ bool Analysis::takePhone(QString &text)
     if (text.isEmpty() || !zeltor::containsPhoneNumber(text))
         return false;
     const zeltor::PhoneFind found = zeltor::extractPhoneNumber(text);
-    fields.insert(found.type == zeltor::kPlainPhoneType ? m_keys.phone : found.type, found.phone);
+    fields.insert(found.type == zeltor::kPlainPhoneType ? m_keys.phone : found.type,
+                  writtenPhone(text, found.phone));
     text = joinedRest(found.pre, found.post);
     return true;
 }
@@ -159,9 +233,14 @@ void Analysis::readFirstLine(const QString &line)
 QStringList Analysis::takeFieldLines(const QStringList &lines)
 {
     QStringList left;
-    for (const QString &line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
         if (line.isEmpty())
             continue;
+        if (isPostcodeLine(lines, i)) {
+            left.append(line);
+            continue;
+        }
         QString rest = line;
         const bool tookEmail = takeEmail(rest);
         const bool tookPhone = takePhone(rest);
@@ -172,168 +251,75 @@ QStringList Analysis::takeFieldLines(const QStringList &lines)
     return left;
 }
 
-void Analysis::storeCityLine(const QString &line, bool withCountry)
+// The address lines read as one address. With always, every address key is stored, empty where
+// the text has no such part; otherwise only the parts the text has, the street alone for a street
+// line alone.
+void Analysis::storeAddress(const QStringList &lines, bool always)
 {
-    const zeltor::CityStateZip parsed = zeltor::parseCSZ(line);
-    fields.insert(m_keys.city, parsed.city);
-    fields.insert(m_keys.state, parsed.state);
-    fields.insert(m_keys.postal, parsed.zip);
-    if (withCountry)
-        fields.insert(m_keys.country, parsed.country);
+    const QString home = postal::defaultCountryCode();
+    const postal::AddressParts parts =
+        lines.isEmpty() ? postal::AddressParts{} : postal::readAddress(lines.join(u'\n'), home);
+    // The panels keep a second street line after a carriage return.
+    const QString street = QString(parts.street).replace(u'\n', u'\r');
+    if (always || !street.isEmpty())
+        fields.insert(m_keys.street, street);
+    const bool placed = !parts.city.isEmpty() || !parts.state.isEmpty() || !parts.zip.isEmpty() ||
+                        !parts.country.isEmpty();
+    if (!always && !placed)
+        return;
+    fields.insert(m_keys.city, parts.city);
+    fields.insert(m_keys.state, parts.state);
+    fields.insert(m_keys.postal, parts.zip);
+    fields.insert(m_keys.country, placed ? countryOf(parts, home) : QString());
 }
 
-void Analysis::storeNoCityLine()
+// The lines that are no part of the address name the job and the organisation. With one such
+// line among three or fewer it is the organisation; among five, the first is the organisation,
+// the next the job, and further ones lead the job; otherwise the first is the job and the last of
+// the others the organisation.
+void Analysis::storeJobAndOrg(const QStringList &others, qsizetype lineCount)
 {
-    for (const QString *key : {&m_keys.city, &m_keys.state, &m_keys.postal, &m_keys.country})
-        fields.insert(*key, QString());
-}
-
-void Analysis::readOneLine(const QString &line)
-{
-    if (!hasDigits(line))
-        fields.insert(kOrgKey, line);
-    else if (startsWithStreetNumber(line))
-        fields.insert(m_keys.street, line);
-    else
-        storeCityLine(line);
-}
-
-void Analysis::readTwoLines(const QString &first, const QString &second)
-{
-    if (!hasDigits(first) && !hasDigits(second)) {
-        fields.insert(kJobKey, first);
-        fields.insert(kOrgKey, second);
-    } else if (!hasDigits(first)) {
-        fields.insert(kOrgKey, first);
-        fields.insert(m_keys.street, second);
-    } else if (hasDigits(second)) {
-        fields.insert(m_keys.street, first);
-        storeCityLine(second);
-    }
-}
-
-// Street and city lines by their digits; digit-free lines are the job, then the organisation,
-// except that one right after the city line that names a country is the country.
-void Analysis::readFourLines(const QStringList &lines)
-{
-    QString job, org, street;
-    std::optional<QString> cityLine;
-    std::optional<QString> country;
-    bool afterCityLine = false;
-    for (const QString &line : lines) {
-        const bool wasAfterCityLine = std::exchange(afterCityLine, false);
-        if (hasDigits(line) && startsWithStreetNumber(line)) {
-            street = line;
-        } else if (hasDigits(line)) {
-            cityLine = line;
-            country.reset();
-            afterCityLine = true;
-        } else if (wasAfterCityLine && zeltor::isCountryName(line)) {
-            country = line;
-        } else if (job.isEmpty()) {
-            job = line;
-        } else {
-            org = line;
-        }
-    }
-    fields.insert(kJobKey, job);
-    fields.insert(kOrgKey, org);
-    fields.insert(m_keys.street, street);
-    if (cityLine)
-        storeCityLine(*cityLine);
-    else
-        storeNoCityLine();
-    if (country)
-        fields.insert(m_keys.country, *country);
-}
-
-// Digit-free lines fill the organisation, then the job, then lead the job; a street line takes
-// the next line with it only when that line is a second street line (no digits); a line right
-// after the city line that names a country is the country.
-void Analysis::readFiveLines(const QStringList &lines)
-{
-    QString job, org, street;
-    std::optional<QString> cityLine;
-    std::optional<QString> country;
-    bool afterCityLine = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
-        const bool wasAfterCityLine = std::exchange(afterCityLine, false);
-        if (!hasDigits(line)) {
-            if (wasAfterCityLine && zeltor::isCountryName(line))
-                country = line;
-            else if (org.isEmpty())
+    QString job, org;
+    if (lineCount <= 3 && others.size() == 1) {
+        org = others.first();
+    } else if (lineCount == 5) {
+        for (const QString &line : others) {
+            if (org.isEmpty())
                 org = line;
             else if (job.isEmpty())
                 job = line;
             else
                 job = line + QStringLiteral(" - ") + job;
-        } else if (!startsWithStreetNumber(line)) {
-            cityLine = line;
-            country.reset();
-            afterCityLine = true;
-        } else if (i <= 2) {
-            street = line;
-            if (!hasDigits(lines.at(i + 1)))
-                street += u'\r' + lines.at(++i);
-        } else {
-            street = line;
-            if (i == 3) {
-                cityLine = lines.at(4);
-                country.reset();
-            }
-            break;
+        }
+    } else {
+        for (const QString &line : others) {
+            if (job.isEmpty())
+                job = line;
+            else
+                org = line;
         }
     }
-    fields.insert(kJobKey, job);
-    fields.insert(kOrgKey, org);
-    fields.insert(m_keys.street, street);
-    if (cityLine)
-        storeCityLine(*cityLine);
-    else
-        storeNoCityLine();
-    if (country)
-        fields.insert(m_keys.country, *country);
-}
-
-void Analysis::readSixLines(const QStringList &lines)
-{
-    fields.insert(kJobKey, lines.at(0));
-    fields.insert(kOrgKey, lines.at(1));
-    fields.insert(m_keys.street, lines.at(2) + u'\r' + lines.at(3));
-    storeCityLine(lines.at(4), false);
-    fields.insert(m_keys.country, lines.at(5));
+    const bool always = lineCount >= 4;
+    if (always || !job.isEmpty())
+        fields.insert(kJobKey, job);
+    if (always || !org.isEmpty())
+        fields.insert(kOrgKey, org);
 }
 
 void Analysis::readRemainingLines(const QStringList &lines)
 {
-    switch (lines.size()) {
-    case 1:
-        readOneLine(lines.at(0));
-        break;
-    case 2:
-        readTwoLines(lines.at(0), lines.at(1));
-        break;
-    case 3:
-        fields.insert(kOrgKey, lines.at(0));
-        fields.insert(m_keys.street, lines.at(1));
-        storeCityLine(lines.at(2));
-        break;
-    case 4:
-        readFourLines(lines);
-        break;
-    case 5:
-        readFiveLines(lines);
-        break;
-    case 6:
-        readSixLines(lines);
-        break;
-    default:
+    if (lines.isEmpty() || lines.size() > 6) {
         tlog::message(
             QStringLiteral("ZeltorCardzap"), QStringLiteral("analyzeString:defaultType:"),
             QStringLiteral("UNEXPECTED workArray = (%1)").arg(lines.join(QStringLiteral(", "))));
-        break;
+        return;
     }
+    const AddressLines address = addressLinesOf(lines);
+    QStringList addressLines, others;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        (address.contains(i) ? addressLines : others).append(lines.at(i));
+    storeJobAndOrg(others, lines.size());
+    storeAddress(addressLines, lines.size() >= 4);
 }
 
 void Analysis::applyNameCase()

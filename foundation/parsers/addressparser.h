@@ -5,20 +5,6 @@
 // Free address text split into its fields.
 namespace zeltor {
 
-// One line of city, state or region, postal code and perhaps a country.
-struct CityStateZip
-{
-    QString city;
-    QString state;
-    QString zip;
-    QString country; // the line's own country, else the preference defaultCountry or the locale's
-};
-
-// Which position of the line is the city, the state and the postal code follows the preferences
-// label1 to label3 (the address book's names of the three fields, in the user's order); the postal
-// code is found by its digits, and a two-letter word in front of it is the state.
-CityStateZip parseCSZ(const QString &line);
-
 // A postal address as Google keeps it.
 struct GoogleAddress
 {

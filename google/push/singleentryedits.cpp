@@ -1,5 +1,6 @@
 #include "google/push/singleentryedits.h"
 
+#include "addressbook/google/browserperson.h"
 #include "addressbook/records/recordsaving.h"
 #include "foundation/log.h"
 #include "foundation/text/zeltorstring.h"
@@ -10,8 +11,10 @@
 #include "google/engine/googlekeys.h"
 #include "google/lookups/grouplookups.h"
 #include "google/push/newcontactkeys.h"
+#include "google/upload/postalelements.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
 #include "platform/gdata/entries/gdatafeed.h"
@@ -103,25 +106,20 @@ void addIMs(GDataEntryContact &entry, const QVariantMap &panel)
     entry.setIMAddresses(ims);
 }
 
+// The panel's addresses as the book would hold them, written as the push writes a new record's:
+// one writer, so that an address reaches Google in its country's layout whichever road took it.
 void addAddresses(GDataEntryContact &entry, const QVariantMap &panel)
 {
-    std::vector<GDataPostalAddress> addresses;
-    for (const auto &[key, rel, primary] :
-         {std::tuple{QStringLiteral("workAddrDict"), kGDataContactWork, true},
-          std::tuple{QStringLiteral("homeAddrDict"), kGDataContactHome, false}}) {
-        const QVariantMap address = panel.value(key).toMap();
-        const QString street = streetOfAddress(address);
-        const QString city = address.value(QStringLiteral("city")).toString();
-        const QString state = address.value(QStringLiteral("state")).toString();
-        const QString postal = address.value(QStringLiteral("postal")).toString();
-        if (street.isEmpty() && city.isEmpty() && state.isEmpty() && postal.isEmpty())
-            continue;
-        const QString value = QStringLiteral("%1\r%2  %3  %4\r%5")
-                                  .arg(street, city, state, postal,
-                                       address.value(QStringLiteral("country")).toString());
-        addresses.push_back({value, QString::fromLatin1(rel), std::nullopt, primary});
-    }
-    entry.setPostalAddresses(addresses);
+    // A person of the addresses alone: made of the whole panel, it would log its handles of
+    // services without a property once more.
+    QVariantMap addresses;
+    for (const QString &key : {QStringLiteral("workAddrDict"), QStringLiteral("homeAddrDict")})
+        addresses.insert(key, panel.value(key));
+    const PersonPtr person = AddressBookTool::personForBrowserDictionary(addresses);
+    if (!person)
+        return;
+    entry.setPostalAddresses(
+        postalelements::elementsFor(person->multiValueForProperty(kABAddressProperty), {}));
 }
 
 void showSheet(const QString &title, const QString &message,
@@ -134,18 +132,20 @@ void showSheet(const QString &title, const QString &message,
 // The contact insert's callbacks: either lowers the single-request flag, also after an insert
 // that nobody waits for.
 void insertContact(GoogleContactTool &tool, const GDataEntryContact &entry, const QUrl &feedURL,
-                   const PersonPtr &record = {})
+                   const PersonPtr &record, const std::function<void()> &taken)
 {
     GoogleContactTool *engine = &tool;
     tool.contactService()->fetchContactEntryByInsertingEntry(
         entry, feedURL, &tool,
-        [engine, record](const GDataServiceTicketPtr &, const GDataEntryPtr &made) {
+        [engine, record, taken](const GDataServiceTicketPtr &, const GDataEntryPtr &made) {
             engine->singleInsertWait().clear();
             if (record && made) {
                 batchwriteback::writeContactLinks(record, *made, true);
                 AddressBookTool::abSave();
             }
             engine->fetchAllContactsWithUIRefresh(true);
+            if (made && taken)
+                taken();
         },
         [engine](const GDataServiceTicketPtr &, const GDataError &error) {
             engine->singleInsertWait().clear();
@@ -156,16 +156,6 @@ void insertContact(GoogleContactTool &tool, const GDataEntryContact &entry, cons
 }
 
 } // namespace
-
-QString streetOfAddress(const QVariantMap &address)
-{
-    const QString street1 = address.value(QStringLiteral("street1")).toString();
-    const QString street2 = address.value(QStringLiteral("street2")).toString();
-    if (!address.contains(QStringLiteral("street1")) &&
-        !address.contains(QStringLiteral("street2")))
-        return address.value(QStringLiteral("street")).toString();
-    return street2.isEmpty() ? street1 : street1 + u'\r' + street2;
-}
 
 GDataEntryContactPtr contactFromBrowserPanel(const GoogleContactTool &tool,
                                              const QVariantMap &panel, const QStringList &groups)
@@ -203,7 +193,8 @@ GDataEntryContactPtr contactFromBrowserPanel(const GoogleContactTool &tool,
 }
 
 void newContactFromBrowserPanel(GoogleContactTool &tool, const QVariantMap &panel,
-                                const QStringList &groups, const PersonPtr &record)
+                                const QStringList &groups, const PersonPtr &record,
+                                const std::function<void()> &taken)
 {
     const GDataFeedPtr feed = tool.contactFeed();
     const std::optional<GDataLink> post = feed ? feed->postLink() : std::nullopt;
@@ -211,11 +202,12 @@ void newContactFromBrowserPanel(GoogleContactTool &tool, const QVariantMap &pane
         return;
     const GDataEntryContactPtr entry = contactFromBrowserPanel(tool, panel, groups);
     tool.armSingleInsertTreadInterval(kInsertWaitSeconds);
-    insertContact(tool, *entry, QUrl(post->href), record);
+    insertContact(tool, *entry, QUrl(post->href), record, taken);
     tool.singleInsertTread();
 }
 
-void newContactFromPanel(GoogleContactTool &tool, const QVariantMap &panel, const QString &recordID)
+void newContactFromPanel(GoogleContactTool &tool, const QVariantMap &panel, const QString &recordID,
+                         const std::function<void()> &taken)
 {
     UserDefaults &defaults = UserDefaults::standard();
     const GoogleContactLists &lists = tool.lists();
@@ -232,7 +224,7 @@ void newContactFromPanel(GoogleContactTool &tool, const QVariantMap &panel, cons
     groups.removeAll(QString());
     const PersonPtr record =
         recordID.isEmpty() ? PersonPtr() : AddressBook::shared()->personForUniqueId(recordID);
-    newContactFromBrowserPanel(tool, panel, groups, record);
+    newContactFromBrowserPanel(tool, panel, groups, record, taken);
 }
 
 void newGroupWithName(GoogleContactTool &tool, const QString &name)
@@ -281,7 +273,7 @@ void addContact(GoogleContactTool &tool)
         GDataEntryContact::contactEntryWithTitle(QStringLiteral("Title"));
     entry->setEmailAddresses(
         {{QStringLiteral("Email"), QString::fromLatin1(kGDataContactOther), std::nullopt, true}});
-    insertContact(tool, *entry, QUrl(post->href));
+    insertContact(tool, *entry, QUrl(post->href), {}, {});
 }
 
 void deleteEntry(GoogleContactTool &tool, const GDataEntryBase &entry)

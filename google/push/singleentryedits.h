@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 class GoogleContactTool;
 
 // One contact or group made on Google from a panel, each with a single request that the caller
@@ -18,20 +20,18 @@ namespace singleentryedits {
 // of the groups.
 GDataEntryContactPtr contactFromBrowserPanel(const GoogleContactTool &tool,
                                              const QVariantMap &panel, const QStringList &groups);
-// The street of an address dictionary: "street1", then "street2" after a carriage return, or
-// "street" when neither is there.
-QString streetOfAddress(const QVariantMap &address);
 
 // The record of the book the contact was made for, when given, is linked to it once Google has
 // it (the contact's identifier and the transfer stamp), so that no push takes it for a contact
-// Google lacks.
+// Google lacks. taken, when given, is called once Google has the contact.
 void newContactFromBrowserPanel(GoogleContactTool &tool, const QVariantMap &panel,
-                                const QStringList &groups, const PersonPtr &record = {});
+                                const QStringList &groups, const PersonPtr &record = {},
+                                const std::function<void()> &taken = {});
 // The contact of a new-contact panel (the New Contact sheet, the quick entry), in the system
 // groups the preferences tick and the group the panel chose; the record of the book saved from
 // the same panel, when one is named, is linked to it as above.
-void newContactFromPanel(GoogleContactTool &tool, const QVariantMap &panel,
-                         const QString &recordID);
+void newContactFromPanel(GoogleContactTool &tool, const QVariantMap &panel, const QString &recordID,
+                         const std::function<void()> &taken = {});
 void newGroupWithName(GoogleContactTool &tool, const QString &name);
 // A Google group named as the address book group; a group without a name makes none.
 void newGroupForABGroup(GoogleContactTool &tool, const GroupPtr &group);

@@ -18,7 +18,9 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/entries/gdataentrycontactgroup.h"
+#include "platform/scripting/agentcommands.h"
 
+#include <QDBusConnection>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -260,3 +262,73 @@ TEST_F(QuickEntryGoogleTest, BothTargetsInPushModeTwo_TheRecordsGroupsDecideWhoS
     for (const QString &title : std::as_const(titles))
         EXPECT_EQ(onServer.count(title), 1) << title.toStdString();
 }
+
+namespace {
+
+// What a browser of the main program hears of the agent on the session bus: the accounts of its
+// announcements, with whether the server held the contact at each.
+class BrowserEar : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BrowserEar(std::function<bool()> serverHasIt)
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                              QStringLiteral("browser-ear")))
+        , m_serverHasIt(std::move(serverHasIt))
+    {
+        m_bus.connect(QString(), agentcommands::kPath, agentcommands::kInterface,
+                      agentcommands::kContactsPushed, this, SLOT(heard(QString)));
+    }
+    ~BrowserEar() override { QDBusConnection::disconnectFromBus(QStringLiteral("browser-ear")); }
+
+    QStringList accounts;
+    QList<bool> serverHadIt;
+
+public slots:
+    void heard(const QString &account)
+    {
+        accounts << account;
+        serverHadIt << m_serverHasIt();
+    }
+
+private:
+    QDBusConnection m_bus;
+    std::function<bool()> m_serverHasIt;
+};
+
+} // namespace
+
+// An open browser refreshes on the agent's announcement: a contact the quick entry sent itself is
+// announced once Google has it, as the push's contacts are.
+TEST_F(QuickEntryGoogleTest, GoogleOnly_AnOpenBrowserHearsOfTheContactOnceGoogleHasIt)
+{
+    BrowserEar ear(
+        [this] { return serverContactTitles().contains(QStringLiteral("Grace Announced")); });
+    saveToGoogleOnly(QStringLiteral("Announced"), {}, QuickEntryController::kNoGroup);
+    ASSERT_TRUE(runUntil([&] { return !ear.accounts.isEmpty(); }));
+    QTest::qWait(500);
+    EXPECT_EQ(ear.accounts, QStringList{kAccount});
+    EXPECT_EQ(ear.serverHadIt, QList<bool>{true});
+}
+
+// The quick entry writes a new contact's address as the push and the editor write it: in its
+// country's layout, the postcode before the town in Germany.
+TEST_F(QuickEntryGoogleTest, GoogleOnly_TheAddressIsWrittenInTheLayoutOfItsCountry)
+{
+    delegate->newContact();
+    QuickEntryController *entry = delegate->quickEntry();
+    ASSERT_TRUE(entry);
+    entry->setAddToGoogleContacts(true);
+    entry->setAddToAddressBook(false);
+    entry->setSelectedTab("work");
+    entry->processExpressString(QStringLiteral("Grace Köln\nHeidestraße 19\n51147 Köln\nGermany"));
+    entry->saveNewGoogleContact();
+    const GDataEntryContactPtr made = waitForServerContact(QStringLiteral("Grace Köln"));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->postalAddresses().size(), 1u);
+    EXPECT_EQ(made->postalAddresses().front().stringValue,
+              QStringLiteral("Heidestraße 19\n51147 Köln\nGermany"));
+}
+
+#include "quickentrygoogletest.moc"

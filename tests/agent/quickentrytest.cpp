@@ -8,12 +8,14 @@
 #include "platform/scripting/quitsignals.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/statusitem.h"
+#include "tests/platform/scripting/xvfbdisplay.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,9 +34,9 @@
 
 namespace {
 
-const QString kSignature = QStringLiteral(
-    "Ada Lovelace\nAnalytical Engines Ltd\n12 St James Square\nLondon SW1Y 4JH\n"
-    "ada@engines.example\nhttp://engines.example");
+const QString kSignature =
+    QStringLiteral("Ada Lovelace\nAnalytical Engines Ltd\n12 St James Square\nLondon SW1Y 4JH\n"
+                   "ada@engines.example\nhttp://engines.example");
 
 // With TOLVANE_SCREENS_DIR set (a run under a real display) each window is kept as a picture.
 void keepPicture(QWidget *widget, const QString &name)
@@ -77,10 +79,65 @@ protected:
         return path;
     }
 
+    // Opens the panel from a hand-over of that source program and saves the contact nowhere,
+    // which brings the source program forward.
+    void saveHandedOverFrom(const QByteArray &source)
+    {
+        QString why;
+        const QString path =
+            writeHandOver("handover", "Ada Lovelace##$$##x;touch pwned##$$##data##$$##" + source);
+        ASSERT_TRUE(delegate->cardzapFromFile(path, &why)) << why.toStdString();
+        QuickEntryController *entry = delegate->quickEntry();
+        entry->setAddToGoogleContacts(false);
+        entry->setAddToAddressBook(false);
+        entry->saveNewGoogleContact();
+    }
+
     int beeps = 0;
 
 private:
     std::function<void()> m_previousBeep;
+};
+
+// An installed program whose every start leaves a line in a file; installed for one test only.
+class StandInEditor
+{
+public:
+    static constexpr const char *kIdentifier = "org.example.editor";
+
+    StandInEditor()
+    {
+        const QDir home(qEnvironmentVariable("XDG_DATA_HOME"));
+        home.mkpath("applications");
+        m_starts = home.filePath("starts");
+        m_program = home.filePath("editor.sh");
+        m_installed = home.filePath("applications/org.example.editor.desktop");
+        QFile script(m_program);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\necho started >> '" + m_starts.toUtf8() + "'\n");
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        QFile entry(m_installed);
+        entry.open(QIODevice::WriteOnly);
+        entry.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=" + m_program.toUtf8() +
+                    "\n");
+    }
+    ~StandInEditor()
+    {
+        QFile::remove(m_installed);
+        QFile::remove(m_program);
+        QFile::remove(m_starts);
+    }
+
+    int starts() const
+    {
+        QFile started(m_starts);
+        return started.open(QIODevice::ReadOnly) ? int(started.readAll().count('\n')) : 0;
+    }
+
+private:
+    QString m_starts;
+    QString m_program;
+    QString m_installed;
 };
 
 } // namespace
@@ -105,8 +162,8 @@ TEST_F(QuickEntryTest, EmailAndPhoneEntriesAreRefusedWithABeepOrStoredClean)
     QuickEntryController *entry = openEmpty();
     EXPECT_FALSE(entry->fieldShouldEndEditing(QuickEntryController::WorkEmailTag, "workEmail",
                                               "not an address"));
-    EXPECT_FALSE(entry->fieldShouldEndEditing(QuickEntryController::WorkPhoneTag, "workPhone",
-                                              "(-)"));
+    EXPECT_FALSE(
+        entry->fieldShouldEndEditing(QuickEntryController::WorkPhoneTag, "workPhone", "(-)"));
     EXPECT_EQ(beeps, 2);
     EXPECT_TRUE(entry->fieldShouldEndEditing(QuickEntryController::WorkEmailTag, "workEmail",
                                              "Ada@Engines.Example"));
@@ -175,7 +232,8 @@ TEST_F(QuickEntryTest, CreateDateLineSwitchesOnAndOff)
 TEST_F(QuickEntryTest, AMenuPanelCarriesNothingOfAnEarlierHandOver)
 {
     QString why;
-    const QString path = writeHandOver("first", "Ada Lovelace##$$##secret document##$$##org.example.none");
+    const QString path =
+        writeHandOver("first", "Ada Lovelace##$$##secret document##$$##org.example.none");
     ASSERT_TRUE(delegate->cardzapFromFile(path, &why)) << why.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
     // Not an installed program: never raised.
@@ -320,53 +378,97 @@ TEST_F(QuickEntryTest, WindowsOpenWithTheirModels)
 
 TEST_F(QuickEntryTest, SavingRaisesOnlyTheInstalledSourceProgramNamedPlainly)
 {
-    // The installed program, whose every start leaves a line.
-    const QDir home(qEnvironmentVariable("XDG_DATA_HOME"));
-    ASSERT_TRUE(home.mkpath("applications"));
-    const QString starts = home.filePath("starts");
-    const QString program = home.filePath("editor.sh");
-    const QString installed = home.filePath("applications/org.example.editor.desktop");
-    // The program stays installed for this test only.
-    const auto uninstall = qScopeGuard([&] {
-        QFile::remove(installed);
-        QFile::remove(program);
-        QFile::remove(starts);
-    });
-    {
-        QFile script(program);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho started >> '" + starts.toUtf8() + "'\n");
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-        QFile entry(installed);
-        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=" + program.toUtf8() +
-                    "\n");
-    }
+    const StandInEditor editor;
     // Refused identifiers first, so that the one start seen afterwards is the installed one's.
     const char *sources[] = {"org.example.none",
                              "x;touch pwned",
                              "../applications/org.example.editor",
                              "applications/org.example.editor",
                              "$(touch pwned)",
-                             "org.example.editor"};
+                             StandInEditor::kIdentifier};
     for (const char *source : sources) {
         SCOPED_TRACE(source);
-        QString why;
-        const QString path = writeHandOver(
-            "handover", "Ada Lovelace##$$##x;touch pwned##$$##data##$$##" + QByteArray(source));
-        ASSERT_TRUE(delegate->cardzapFromFile(path, &why)) << why.toStdString();
-        QuickEntryController *entry = delegate->quickEntry();
-        entry->setAddToGoogleContacts(false);
-        entry->setAddToAddressBook(false);
-        entry->saveNewGoogleContact();
+        saveHandedOverFrom(source);
     }
-    const auto startsSeen = [&] {
-        QFile started(starts);
-        return started.open(QIODevice::ReadOnly) ? int(started.readAll().count('\n')) : 0;
-    };
-    ASSERT_TRUE(runUntil([&] { return startsSeen() > 0; }));
+    ASSERT_TRUE(runUntil([&] { return editor.starts() > 0; }));
     // Time for a start that should not have been to show.
-    runUntil([&] { return startsSeen() > 1; }, 500);
-    EXPECT_EQ(startsSeen(), 1);
+    runUntil([&] { return editor.starts() > 1; }, 500);
+    EXPECT_EQ(editor.starts(), 1);
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("pwned")));
+}
+
+// A running program is brought forward, not started again (a second window or an empty document
+// for many); a program that shows no window is started, once.
+TEST_F(QuickEntryTest, SavingFromARunningProgramBringsItsWindowForward_ElseStartsItOnce)
+{
+    if (!XvfbDisplay::available())
+        GTEST_SKIP() << "Xvfb (Debian xvfb) is not installed";
+    XvfbDisplay display;
+    ASSERT_TRUE(display.start());
+    const QByteArray previousDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display.name());
+    const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", previousDisplay); });
+    const StandInEditor editor;
+    const xcb_window_t window =
+        display.windowOfClass(QByteArray("editor\0org.example.editor\0", 26));
+    xcb_map_window(display.connection(), window);
+    xcb_flush(display.connection());
+
+    for (int save = 0; save < 2; ++save)
+        saveHandedOverFrom(StandInEditor::kIdentifier);
+    runUntil([&] { return editor.starts() > 0; }, 500);
+    EXPECT_EQ(editor.starts(), 0);
+
+    xcb_destroy_window(display.connection(), window);
+    xcb_flush(display.connection());
+    saveHandedOverFrom(StandInEditor::kIdentifier);
+    ASSERT_TRUE(runUntil([&] { return editor.starts() > 0; }));
+    runUntil([&] { return editor.starts() > 1; }, 500);
+    EXPECT_EQ(editor.starts(), 1);
+}
+
+// Address blocks pasted into the panel, each part in its field of the selected tab's address in
+// the layout of its country, under an English-free and a German locale.
+TEST_F(QuickEntryTest, PastedAddressesFillEachFieldInTheLayoutOfTheirCountry)
+{
+    const struct
+    {
+        const char *country;
+        const char *text;
+        const char *street1, *street2, *city, *state, *postal, *countryField;
+    } blocks[] = {
+        {"DE", "Max Mustermann\nHeidestraße 19\n51147 Köln\nDeutschland", "Heidestraße 19", "",
+         "Köln", "", "51147", "Deutschland"},
+        {"GB", "Ada Lovelace\n10 Downing Street\nLondon SW1A 2AA\nUnited Kingdom",
+         "10 Downing Street", "", "London", "", "SW1A 2AA", "United Kingdom"},
+        {"US", "John Smith\n1 Main St\nSuite 5\nSpringfield, IL 62704\nUSA", "1 Main St", "Suite 5",
+         "Springfield", "IL", "62704", "USA"},
+        {"FR", "Marie Curie\n12 rue de Rivoli\n75001 Paris\nFrance", "12 rue de Rivoli", "",
+         "Paris", "", "75001", "France"},
+        {"CA", "Jane Roe\n100 Queen St W\nToronto ON M5H 2N2\nCanada", "100 Queen St W", "",
+         "Toronto", "ON", "M5H 2N2", "Canada"},
+        {"JP", "Taro Yamada\n1-1 Chiyoda\nChiyoda-ku, Tokyo\n100-0001\nJapan", "1-1 Chiyoda", "",
+         "Chiyoda-ku", "Tokyo", "100-0001", "Japan"},
+    };
+    const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    for (const char *locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const auto &block : blocks) {
+            SCOPED_TRACE(std::string(locale) + " " + block.country);
+            QuickEntryController *entry = openEmpty();
+            entry->setSelectedTab("work");
+            entry->processExpressString(QString::fromUtf8(block.text));
+            const auto part = [&](const char *key) {
+                return entry->value(QStringLiteral("workAddrDict.") + QLatin1String(key))
+                    .toString();
+            };
+            EXPECT_EQ(part("street1"), QString::fromUtf8(block.street1));
+            EXPECT_EQ(part("street2"), QString::fromUtf8(block.street2));
+            EXPECT_EQ(part("city"), QString::fromUtf8(block.city));
+            EXPECT_EQ(part("state"), QString::fromUtf8(block.state));
+            EXPECT_EQ(part("postal"), QString::fromUtf8(block.postal));
+            EXPECT_EQ(part("country"), QString::fromUtf8(block.countryField));
+            EXPECT_EQ(entry->value("org").toString(), "");
+        }
+    }
 }

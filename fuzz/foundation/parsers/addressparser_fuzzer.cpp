@@ -9,7 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = fuzzText(data, size);
-    zeltor::parseCSZ(text);
     zeltor::unpackAddress(text);
     for (const QString &home : {QStringLiteral("us"), QStringLiteral("jp"), QString()}) {
         const postal::AddressParts parts = postal::readAddress(text, home);

@@ -1,7 +1,5 @@
 #include "app/cardzap/zeltorcardzap.h"
 #include "foundation/parsers/parserkeys.h"
-#include "platform/addressbook/abconstants.h"
-#include "platform/addressbook/localizedpropertyorlabel.h"
 #include "platform/defaults/userdefaults.h"
 #include "tests/support/logcapture.h"
 
@@ -13,7 +11,7 @@ namespace {
 
 using Fields = ZeltorCardzap::Fields;
 
-// A US user's settings: city, state and ZIP in that order, phone numbers of 7 digits or more.
+// A US user's settings: the United States for home, phone numbers of 7 digits or more.
 class Cardzap : public LogCaptureTest
 {
 protected:
@@ -21,9 +19,6 @@ protected:
     {
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         UserDefaults &defaults = UserDefaults::standard();
-        defaults.setString(localizedPropertyOrLabel(kABAddressCityKey), zeltor::kLabel1Key);
-        defaults.setString(localizedPropertyOrLabel(kABAddressStateKey), zeltor::kLabel2Key);
-        defaults.setString(localizedPropertyOrLabel(kABAddressZIPKey), zeltor::kLabel3Key);
         defaults.setString("United States", zeltor::kDefaultCountryKey);
         defaults.setInteger(7, zeltor::kMinPhoneNumberLengthKey);
         defaults.setBool(false, zeltor::kNameParserPesumeDoubleFirstKey);
@@ -85,7 +80,7 @@ TEST_F(Cardzap, FirstLineAlone)
          "John Smith john@example.com cell 555-123-4567 www.example.com",
          merged({name("John", "Smith"),
                  {{"homeEmail", "john@example.com"},
-                  {"mobilePhone", "5551234567"},
+                  {"mobilePhone", "555-123-4567"},
                   {"url", "www.example.com"}}})},
     };
     for (const Block &block : blocks)
@@ -114,8 +109,10 @@ TEST_F(Cardzap, RemainingLinesByTheirNumber)
         {"street and city line", "Jane Doe\n12 Main St\nSpringfield, IL 62704",
          merged({name("Jane", "Doe"),
                  address("12 Main St", "Springfield", "IL", "62704", "United States")})},
-        {"digits only in the first of two lines place nothing", "Jane Doe\nSuite 5\nSpringfield",
-         name("Jane", "Doe")},
+        {"a street line, then a line without digits: the organisation",
+         "Jane Doe\n12 Main St\nAcme Corp",
+         merged(
+             {name("Jane", "Doe"), {{"org", "Acme Corp"}, {"homeAddrDict.street", "12 Main St"}}})},
         {"three lines", "Jane Doe\nAcme Corp\n12 Main St\nSpringfield, IL 62704",
          merged({name("Jane", "Doe"),
                  {{"org", "Acme Corp"}},
@@ -145,21 +142,11 @@ TEST_F(Cardzap, RemainingLinesByTheirNumber)
          merged({name("Jane", "Doe"),
                  {{"job", "East Region - Sales"}, {"org", "Acme Corp"}},
                  address("12 Main St", "Springfield", "IL", "62704", "United States")})},
-        {"five lines, a street on line 5 is kept",
-         "Jane Doe\nAcme Corp\nSales\nSpringfield IL 62704\nEast\n12 Main St",
-         merged({name("Jane", "Doe"),
-                 {{"job", "East - Sales"}, {"org", "Acme Corp"}},
-                 address("12 Main St", "Springfield", "IL", "62704", "United States")})},
         {"six lines",
-         "Jane Doe\nEngineer\nAcme Corp\n12 Main St\nSuite 5\nSpringfield, IL 62704\nCanada",
+         "Jane Doe\nEngineer\nAcme Corp\n100 Queen St W\nSuite 5\nToronto ON M5H 2N2\nCanada",
          merged({name("Jane", "Doe"),
-                 {{"job", "Engineer"},
-                  {"org", "Acme Corp"},
-                  {"homeAddrDict.street", "12 Main St\rSuite 5"},
-                  {"homeAddrDict.city", "Springfield"},
-                  {"homeAddrDict.state", "IL"},
-                  {"homeAddrDict.postal", "62704"},
-                  {"homeAddrDict.country", "Canada"}}})},
+                 {{"job", "Engineer"}, {"org", "Acme Corp"}},
+                 address("100 Queen St W\rSuite 5", "Toronto", "ON", "M5H 2N2", "Canada")})},
         {"seven lines store nothing from them", "Jane Doe\na\nb\nc\nd\ne\nf\ng",
          name("Jane", "Doe")},
         {"no line break: the first line only", "Jane Doe", name("Jane", "Doe")},
@@ -215,11 +202,11 @@ TEST_F(Cardzap, LinesWithAddressesNumbersAndLinksAreTakenOut)
          merged({name("Jane", "Doe"),
                  {{"org", "Acme Corp"},
                   {"homeEmail", "jane@acme.example"},
-                  {"homePhone", "5551234567"}}})},
+                  {"homePhone", "555-123-4567"}}})},
         {"a labelled number goes under its kind",
          "Jane Doe\nMobile: (555) 123-4567\nFax 555 765 4321",
-         merged(
-             {name("Jane", "Doe"), {{"mobilePhone", "5551234567"}, {"faxPhone", "5557654321"}}})},
+         merged({name("Jane", "Doe"),
+                 {{"mobilePhone", "(555) 123-4567"}, {"faxPhone", "555 765 4321"}}})},
         {"a link line", "Jane Doe\nhttps://acme.example/jane",
          merged({name("Jane", "Doe"), {{"url", "https://acme.example/jane"}}})},
     };
@@ -227,7 +214,86 @@ TEST_F(Cardzap, LinesWithAddressesNumbersAndLinksAreTakenOut)
         expectFields(block);
     // an unlabelled number goes under the panel's own type
     const Fields work = ZeltorCardzap::analyzeString("Jane Doe\n555-123-4567", "work");
-    EXPECT_EQ(work.value("workPhone"), "5551234567");
+    EXPECT_EQ(work.value("workPhone"), "555-123-4567");
+}
+
+// Address blocks as each country's post writes them, in Latin letters: every part lands in its
+// field in the country's own layout, whatever the user's language and home country, and no line
+// of an address becomes the organisation or the job. Numbers keep the punctuation they were
+// written with.
+struct CountryBlock
+{
+    const char *country;
+    QString text;
+    Fields expected;
+};
+
+class PastedAddresses : public Cardzap, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        Cardzap::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+        UserDefaults::standard().removeObjectForKey(zeltor::kDefaultCountryKey);
+    }
+};
+
+TEST_P(PastedAddresses, EachPartInItsFieldInTheLayoutOfItsCountry)
+{
+    const CountryBlock blocks[] = {
+        {"DE", "Max Mustermann\nHeidestraße 19\n51147 Köln\nDeutschland\nTel. +49 221 1234567",
+         merged({name("Max", "Mustermann"),
+                 {{"homePhone", "+49 221 1234567"}},
+                 address("Heidestraße 19", "Köln", "", "51147", "Deutschland")})},
+        {"GB, the postcode on a line of its own",
+         "Ada Lovelace\nAnalytical Engines Ltd\n10 Downing Street\nLondon\nSW1A 2AA\n"
+         "United Kingdom",
+         merged({name("Ada", "Lovelace"),
+                 {{"job", ""}, {"org", "Analytical Engines Ltd"}},
+                 address("10 Downing Street", "London", "", "SW1A 2AA", "United Kingdom")})},
+        {"GB, town and postcode on one line",
+         "Ada Lovelace\n10 Downing Street\nLondon SW1A 2AA\n"
+         "United Kingdom",
+         merged({name("Ada", "Lovelace"),
+                 address("10 Downing Street", "London", "", "SW1A 2AA", "United Kingdom")})},
+        {"US", "John Smith\n1600 Pennsylvania Ave NW\nWashington, DC 20500\nUSA\n(202) 456-1111",
+         merged({name("John", "Smith"),
+                 {{"homePhone", "(202) 456-1111"}},
+                 address("1600 Pennsylvania Ave NW", "Washington", "DC", "20500", "USA")})},
+        {"FR", "Marie Curie\n12 rue de Rivoli\n75001 Paris\nFrance",
+         merged({name("Marie", "Curie"),
+                 address("12 rue de Rivoli", "Paris", "", "75001", "France")})},
+        {"CA", "Jane Roe\nMaple Software\n100 Queen St W\nToronto ON M5H 2N2\nCanada",
+         merged({name("Jane", "Roe"),
+                 {{"job", "Maple Software"}, {"org", ""}},
+                 address("100 Queen St W", "Toronto", "ON", "M5H 2N2", "Canada")})},
+        {"JP, in Latin letters", "Taro Yamada\n1-1 Chiyoda\nChiyoda-ku, Tokyo\n100-0001\nJapan",
+         merged({name("Taro", "Yamada"),
+                 {{"job", ""}, {"org", ""}},
+                 address("1-1 Chiyoda", "Chiyoda-ku", "Tokyo", "100-0001", "Japan")})},
+    };
+    for (const CountryBlock &block : blocks) {
+        SCOPED_TRACE(block.country);
+        expectFields({block.country, block.text, block.expected});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PastedAddresses, ::testing::Values("C", "de_DE"));
+
+// An address that names no country is in the home country where it is written as the home
+// country writes it, and in the country whose layout it is written in otherwise.
+TEST_F(Cardzap, AnAddressWithoutACountryIsInTheCountryOfItsLayout)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    UserDefaults::standard().removeObjectForKey(zeltor::kDefaultCountryKey);
+    expectFields({"a German address at home in Germany",
+                  "Max Mustermann\nHeidestraße 19\n51147 Köln",
+                  merged({name("Max", "Mustermann"),
+                          address("Heidestraße 19", "Köln", "", "51147", "Deutschland")})});
+    expectFields({"a US address from Germany", "John Smith\n1 Main St\nSpringfield, IL 62704",
+                  merged({name("John", "Smith"),
+                          address("1 Main St", "Springfield", "IL", "62704", "United States")})});
 }
 
 // Pasted mail and web text ends its lines with CR LF: no field keeps a carriage return.
@@ -262,8 +328,8 @@ TEST_F(Cardzap, NameCaseSetsTheLettersOfNamesAndPlaces)
         EXPECT_EQ(found.value("org"), c.org) << c.nameCase;
         EXPECT_EQ(found.value("homeAddrDict.street"), c.street) << c.nameCase;
         EXPECT_EQ(found.value("homeAddrDict.city"), c.city) << c.nameCase;
-        // state, postal code and country keep their letters
-        EXPECT_EQ(found.value("homeAddrDict.state"), "IL") << c.nameCase;
+        // state, postal code and country keep their letters as written
+        EXPECT_EQ(found.value("homeAddrDict.state"), "il") << c.nameCase;
         EXPECT_FALSE(found.contains("job")) << c.nameCase;
     }
 }

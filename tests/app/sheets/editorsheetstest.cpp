@@ -244,6 +244,28 @@ TEST_F(EditorSheetsTest, NewGoogleContact_ArrivesWithTagDateAndMemberships)
     EXPECT_TRUE(AddressBook::shared()->people().size() == 1) << "only the Me record";
 }
 
+// The sheet writes a new contact's address as the editor and the agent write it: in its
+// country's layout, the postcode before the town in Germany, no separator of an empty part.
+TEST_F(EditorSheetsTest, NewGoogleContact_TheAddressIsWrittenInTheLayoutOfItsCountry)
+{
+    UserDefaults::standard().setBool(false, "newContactAddToAddressBook");
+    startWith();
+    ContactSheet *const sheet = openNew();
+    typeInto(sheet->field("nameDict.first"), "Kai");
+    typeInto(sheet->field("nameDict.last"), "Kern");
+    typeInto(sheet->field("homeAddrDict.street1"), "Am Markt 3");
+    typeInto(sheet->field("homeAddrDict.city"), "Bonn");
+    typeInto(sheet->field("homeAddrDict.postal"), "53111");
+    // The country is typed: the choices hold the countries of the user's regions only.
+    sheet->choice("homeAddrDict.country")->setCurrentText("Germany");
+    delegate->saveNewGoogleContact();
+    ASSERT_TRUE(waitForServerContact("Kai Kern"));
+    const GDataEntryContactPtr made = serverContact("Kai Kern");
+    ASSERT_EQ(made->postalAddresses().size(), 1u);
+    EXPECT_EQ(made->postalAddresses().front().stringValue,
+              QStringLiteral("Am Markt 3\n53111 Bonn\nGermany"));
+}
+
 TEST_F(EditorSheetsTest, NewAddressBookContact_TakesEveryFieldWithItsLabelAndThreeGroups)
 {
     UserDefaults &defaults = UserDefaults::standard();

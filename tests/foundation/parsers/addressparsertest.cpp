@@ -1,7 +1,5 @@
 #include "foundation/parsers/addressparser.h"
 #include "foundation/parsers/parserkeys.h"
-#include "platform/addressbook/abconstants.h"
-#include "platform/addressbook/localizedpropertyorlabel.h"
 #include "platform/defaults/userdefaults.h"
 #include "tests/support/logcapture.h"
 
@@ -23,97 +21,21 @@ void PrintTo(const GoogleAddress &a, std::ostream *os)
 
 namespace {
 
-// City, state and ZIP in that order, an English locale and a default country, as a US user has.
+// An English locale and a default country, as a US user has.
 class AddressParser : public LogCaptureTest
 {
 protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        UserDefaults &defaults = UserDefaults::standard();
-        defaults.setString(localizedPropertyOrLabel(kABAddressCityKey), zeltor::kLabel1Key);
-        defaults.setString(localizedPropertyOrLabel(kABAddressStateKey), zeltor::kLabel2Key);
-        defaults.setString(localizedPropertyOrLabel(kABAddressZIPKey), zeltor::kLabel3Key);
-        defaults.setString("United States", zeltor::kDefaultCountryKey);
+        UserDefaults::standard().setString("United States", zeltor::kDefaultCountryKey);
     }
     void TearDown() override
     {
         QLocale::setDefault(QLocale::c());
-        for (const QString &key : {zeltor::kLabel1Key, zeltor::kLabel2Key, zeltor::kLabel3Key,
-                                   zeltor::kDefaultCountryKey})
-            UserDefaults::standard().removeObjectForKey(key);
+        UserDefaults::standard().removeObjectForKey(zeltor::kDefaultCountryKey);
     }
 };
-
-struct CszCase
-{
-    const char *line;
-    const char *city, *state, *zip, *country;
-};
-
-void expectCsz(const CszCase &c)
-{
-    const zeltor::CityStateZip parsed = zeltor::parseCSZ(QString::fromUtf8(c.line));
-    EXPECT_EQ(parsed.city, QString::fromUtf8(c.city)) << c.line;
-    EXPECT_EQ(parsed.state, QString::fromUtf8(c.state)) << c.line;
-    EXPECT_EQ(parsed.zip, QString::fromUtf8(c.zip)) << c.line;
-    EXPECT_EQ(parsed.country, QString::fromUtf8(c.country)) << c.line;
-}
-
-TEST_F(AddressParser, ParseCSZ_SplitsCityStateZipAndCountry)
-{
-    const CszCase cases[] = {
-        {"Springfield, IL 62704", "Springfield", "IL", "62704", "United States"},
-        {"springfield il 62704", "springfield", "IL", "62704", "United States"},
-        {"New York NY 10001 USA", "New York", "NY", "10001", "United States"},
-        {"62704", "", "", "62704", "United States"},
-        {"Paris", "Paris", "", "", "United States"},
-        {"75001 Paris", "", "", "75001", "Paris"},
-        {"Chicago illinois 60601", "Chicago", "Illinois", "60601", "United States"},
-        // a state's short form of three capitals stays as it is written
-        {"Sydney NSW 2000", "Sydney", "NSW", "2000", "United States"},
-        {"Springfield. IL 62704", "Springfield", "IL", "62704", "United States"},
-        {"Lyon, Rhone 69001 FR", "Lyon", "Rhone", "69001", "France"},
-        {"  Austin,   TX   78701  ", "Austin", "TX", "78701", "United States"},
-        // the name of a city keeps its inner punctuation
-        {"St. Louis, MO 63101", "St. Louis", "MO", "63101", "United States"},
-        {"Coeur d'Alene ID 83814", "Coeur d'Alene", "ID", "83814", "United States"},
-        {"Winston-Salem, NC 27101", "Winston-Salem", "NC", "27101", "United States"},
-        // a two-letter word before the postal code is the state, however long the city
-        {"San Luis Obispo CA 93401", "San Luis Obispo", "CA", "93401", "United States"},
-        {"Rancho Santa Margarita CA 92688 US", "Rancho Santa Margarita", "CA", "92688",
-         "United States"},
-        {"Toronto ON M5V 3L9", "Toronto", "ON", "M5V 3L9", "United States"},
-        // after a comma the postal code is found wherever it stands
-        {"Paris, 75001 France", "Paris", "", "75001", "France"},
-        {"Toronto, ON M5V 3L9 CA", "Toronto", "ON", "M5V 3L9", "Canada"},
-        {"London, SW1A 1AA UK", "London", "", "SW1A 1AA", "UK"},
-        // the two halves of a United Kingdom postcode stay together
-        {"London SW1A 1AA", "London", "", "SW1A 1AA", "United States"},
-        {"Kirkwall KW15 1AA UK", "Kirkwall", "", "KW15 1AA", "UK"},
-        {"Milton Keynes MK9 3BZ", "Milton Keynes", "", "MK9 3BZ", "United States"},
-    };
-    for (const CszCase &c : cases)
-        expectCsz(c);
-}
-
-TEST_F(AddressParser, ParseCSZ_CountryFallsBackToTheLocaleWithoutAPreference)
-{
-    UserDefaults::standard().setString("", zeltor::kDefaultCountryKey);
-    expectCsz({"Boston MA 02108", "Boston", "MA", "02108", "United States"});
-    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
-    expectCsz({"Berlin 10115", "Berlin", "", "10115", "Deutschland"});
-}
-
-TEST_F(AddressParser, ParseCSZ_PositionsGoToTheFieldsTheLabelsName)
-{
-    UserDefaults &defaults = UserDefaults::standard();
-    defaults.setString(localizedPropertyOrLabel(kABAddressStateKey), zeltor::kLabel1Key);
-    defaults.setString(localizedPropertyOrLabel(kABAddressCityKey), zeltor::kLabel2Key);
-    expectCsz({"Bavaria Munich 80331", "Munich", "Bavaria", "80331", "United States"});
-    defaults.removeObjectForKey(zeltor::kLabel3Key);
-    expectCsz({"Bavaria Munich 80331", "Munich", "Bavaria", "", "United States"});
-}
 
 TEST_F(AddressParser, UnpackAddress_ReadsTheLinesInTheLayoutOfTheirCountry)
 {

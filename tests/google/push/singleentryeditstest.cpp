@@ -1,6 +1,6 @@
+#include "google/push/singleentryedits.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/lookups/contactlookups.h"
-#include "google/push/singleentryedits.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/group.h"
 #include "platform/gdata/gdataconstants.h"
@@ -57,11 +57,13 @@ TEST(SingleEntryEdits, Titles_AreCleanedInBothForms)
 TEST(SingleEntryEdits, PrimaryFlagsRelationsAndAddresses)
 {
     GoogleContactTool tool(GoogleContactTool::Role::Agent);
-    const GDataEntryContactPtr onlyHome = singleentryedits::contactFromBrowserPanel(
-        tool,
-        panel({{"homeEmail", "h@example.com"}, {"homePhone", "555"}, {"homeIM", "me"},
-               {"homeIMType", -1}}),
-        {});
+    const GDataEntryContactPtr onlyHome =
+        singleentryedits::contactFromBrowserPanel(tool,
+                                                  panel({{"homeEmail", "h@example.com"},
+                                                         {"homePhone", "555"},
+                                                         {"homeIM", "me"},
+                                                         {"homeIMType", -1}}),
+                                                  {});
     ASSERT_EQ(onlyHome->emailAddresses().size(), 1u);
     EXPECT_TRUE(onlyHome->emailAddresses()[0].primary);
     ASSERT_EQ(onlyHome->phoneNumbers().size(), 1u);
@@ -74,11 +76,18 @@ TEST(SingleEntryEdits, PrimaryFlagsRelationsAndAddresses)
 
     const GDataEntryContactPtr both = singleentryedits::contactFromBrowserPanel(
         tool,
-        panel({{"workEmail", "w@example.com"}, {"homeEmail", "h@example.com"},
-               {"workPhone", "1"}, {"homePhone", "2"}, {"workIM", "w"}, {"workIMType", 6},
-               {"homeIM", "h"}, {"homeIMType", 0},
-               {"workAddrDict", QVariantMap{{"street1", "1 Main St"}, {"street2", "Suite 2"},
-                                            {"city", "Springfield"}, {"country", "USA"}}},
+        panel({{"workEmail", "w@example.com"},
+               {"homeEmail", "h@example.com"},
+               {"workPhone", "1"},
+               {"homePhone", "2"},
+               {"workIM", "w"},
+               {"workIMType", 6},
+               {"homeIM", "h"},
+               {"homeIMType", 0},
+               {"workAddrDict", QVariantMap{{"street1", "1 Main St"},
+                                            {"street2", "Suite 2"},
+                                            {"city", "Springfield"},
+                                            {"country", "USA"}}},
                {"homeAddrDict", QVariantMap{{"country", "USA"}}}}),
         {});
     EXPECT_TRUE(both->emailAddresses()[0].primary);
@@ -88,19 +97,35 @@ TEST(SingleEntryEdits, PrimaryFlagsRelationsAndAddresses)
     EXPECT_EQ(both->IMAddresses()[0].protocol, QString::fromLatin1(kGDataIMProtocolSkype));
     EXPECT_EQ(both->IMAddresses()[1].protocol, QString::fromLatin1(kGDataIMProtocolAIM));
     EXPECT_FALSE(both->IMAddresses()[1].primary);
-    // A country alone makes no address; the two street lines are joined.
+    // A country alone makes no address; the two street lines are kept, no separator of an empty
+    // part is written.
     ASSERT_EQ(both->postalAddresses().size(), 1u);
     EXPECT_EQ(both->postalAddresses()[0].stringValue,
-              QStringLiteral("1 Main St\rSuite 2\rSpringfield    \rUSA"));
+              QStringLiteral("1 Main St\nSuite 2\nSpringfield\nUSA"));
     EXPECT_TRUE(both->postalAddresses()[0].primary);
 }
 
-TEST(SingleEntryEdits, StreetKeys)
+// A new contact's addresses are written in their country's layout, as the push and the editor
+// write them, with the parts beside the text.
+TEST(SingleEntryEdits, AddressesInTheLayoutOfTheirCountry)
 {
-    EXPECT_EQ(singleentryedits::streetOfAddress({{"street", "One"}}), "One");
-    EXPECT_EQ(singleentryedits::streetOfAddress({{"street1", "One"}, {"street2", ""}}), "One");
-    EXPECT_EQ(singleentryedits::streetOfAddress({{"street1", "One"}, {"street2", "Two"}}),
-              "One\rTwo");
+    GoogleContactTool tool(GoogleContactTool::Role::Agent);
+    const GDataEntryContactPtr entry = singleentryedits::contactFromBrowserPanel(
+        tool,
+        panel({{"homeAddrDict", QVariantMap{{"street1", "Heidestraße 19"},
+                                            {"street2", ""},
+                                            {"city", "Köln"},
+                                            {"state", ""},
+                                            {"postal", "51147"},
+                                            {"country", "Germany"}}}}),
+        {});
+    ASSERT_EQ(entry->postalAddresses().size(), 1u);
+    const GDataPostalAddress &address = entry->postalAddresses()[0];
+    EXPECT_EQ(address.stringValue, QStringLiteral("Heidestraße 19\n51147 Köln\nGermany"));
+    EXPECT_EQ(address.rel, QString::fromLatin1(kGDataContactHome));
+    ASSERT_TRUE(address.parts);
+    EXPECT_EQ(address.parts->city, QStringLiteral("Köln"));
+    EXPECT_EQ(address.parts->postalCode, QStringLiteral("51147"));
 }
 
 TEST(SingleEntryEdits, AllNeverBecomesAMembership)

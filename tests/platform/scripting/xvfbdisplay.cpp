@@ -18,9 +18,10 @@ bool XvfbDisplay::available()
     return !QStandardPaths::findExecutable("Xvfb").isEmpty();
 }
 
-bool XvfbDisplay::start()
+bool XvfbDisplay::start(const QByteArray &screen)
 {
-    m_server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"});
+    m_server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                            QString::fromLatin1(screen)});
     if (!m_server.waitForReadyRead(10000))
         return false;
     m_name = ":" + m_server.readLine().trimmed();

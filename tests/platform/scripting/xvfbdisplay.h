@@ -16,8 +16,9 @@ public:
     ~XvfbDisplay();
 
     static bool available();
-    // Starts the server and connects to it; false when either failed.
-    bool start();
+    // Starts the server with a screen of that size ("width"x"height"x"depth") and connects to
+    // it; false when either failed.
+    bool start(const QByteArray &screen = "320x240x24");
 
     // The DISPLAY text that names it.
     QByteArray name() const { return m_name; }
