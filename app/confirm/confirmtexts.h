@@ -33,6 +33,14 @@ inline const QString deleteGoogleContacts = QStringLiteral("Delete %1 Google con
 inline const QString deleteOneGoogleContact = QStringLiteral("Delete 1 Google contact");
 inline const QString deleteAddressBookContacts = QStringLiteral("Delete %1 Address Book contacts");
 inline const QString deleteOneAddressBookContact = QStringLiteral("Delete 1 Address Book contact");
+// The contacts a side loses, named below its counts.
+inline const QString deletedContactsTitle = QStringLiteral("%1 contacts it deletes:");
+inline const QString deletedContactLine = QStringLiteral("  %1");
+inline const QString contactWithAddress = QStringLiteral("%1 <%2>");
+inline const QString clearedDamagedContact =
+    QStringLiteral("%1 (its Address Book record was damaged and you cleared it: this contact may "
+                   "be the only readable copy of the person)");
+inline const QString moreDeletedContacts = QStringLiteral("  and %1 more");
 
 // The backup of Google offered before a deletion in bulk, where the preferences ask for one.
 inline const QString googleBackupTitle =

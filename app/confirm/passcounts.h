@@ -5,12 +5,28 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 // What a pass is about to delete and add on each side, counted before it changes anything, and
 // the sheets that put those numbers to the user.
 namespace passcounts {
+
+// How many deleted contacts the sheet names one by one; of more it names that many and counts
+// the rest.
+inline constexpr int kNamedDeletionsMax = 10;
+
+// A contact a pass deletes, as the sheet names it.
+struct DeletedContact
+{
+    QString name;
+    // Its record in the address book was removed as damaged: this contact may be the one copy of
+    // the person that can still be read.
+    bool clearedDamaged = false;
+
+    bool operator==(const DeletedContact &) const = default;
+};
 
 struct SideCounts
 {
@@ -20,6 +36,9 @@ struct SideCounts
     int groupsAdded = 0;
     // The contacts the side holds before the pass.
     int contacts = 0;
+    // The contacts deleted, where the pass names them (the Google side of an upload), those of
+    // cleared damaged records first.
+    std::vector<DeletedContact> deletedContacts = {};
 };
 
 struct PassCounts
@@ -29,10 +48,13 @@ struct PassCounts
     bool deletesAnything() const;
 };
 
-// The deletions and additions a queue of upload actions sends to Google; the address book only
-// gets links.
+// Whether the record of that identifier was removed from the address book as damaged.
+using ClearedDamaged = std::function<bool(const QString &uniqueId)>;
+
+// The deletions and additions a queue of upload actions sends to Google, with the contacts it
+// deletes; the address book only gets links.
 PassCounts ofUpload(const BatchActionQueue &groupActions, const BatchActionQueue &contactActions,
-                    int googleContacts);
+                    int googleContacts, const ClearedDamaged &clearedDamaged);
 
 // The Google contacts and groups a confirmed delete is about to send, of the Google contacts
 // held.
@@ -41,7 +63,8 @@ PassCounts ofGoogleDeletes(const std::vector<GDataEntryPtr> &doomed, int googleC
 // One side's line of that sheet: "Google: delete 2 contacts and 1 group, add ...".
 QString sideLine(const QString &side, const SideCounts &counts);
 
-// The message of the sheet with the counts, shown once the user has confirmed the pass.
+// The message of the sheet with the counts, shown once the user has confirmed the pass: a line
+// per side, then the Google contacts it deletes by name, those of cleared damaged records marked.
 QString countsMessage(const PassCounts &counts);
 
 // A second question for a pass that deletes every contact of one side or more than half of them:

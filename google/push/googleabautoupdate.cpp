@@ -120,6 +120,18 @@ bool refusedOutright(const GDataError &error)
            error.code < 600;
 }
 
+// Google's answer that it will not take the picture: a client error, other than the wait it asks
+// for when busy (408, 429), or a request that cannot be sent at all. A server error or an answer
+// that never came is Google failing, which says nothing of the picture: it goes again, after the
+// same growing waits, until Google answers.
+bool refusesPicture(const GDataError &error)
+{
+    if (error.domain == QLatin1String(kGDataErrorDomainNetwork))
+        return error.code == kGDataErrorBadURL;
+    return error.domain == QLatin1String(kGDataErrorDomainHTTP) && error.code >= 400 &&
+           error.code < 500 && error.code != 408 && error.code != 429;
+}
+
 } // namespace
 
 GoogleABAutoUpdate::GoogleABAutoUpdate(QObject *parent)
@@ -584,13 +596,17 @@ void GoogleABAutoUpdate::jobFailed(const GDataError &error)
         return;
     m_flight.photoRefused = refusedOutright(error);
     // The engine keeps the photo it stopped at first; after a refused sign-in it keeps none there,
-    // but all of them for its next sign-in.
-    const size_t left = m_tool ? m_tool->contactResultsArray().size() : 0;
-    if (m_flight.photoRefused && left > 0)
+    // but all of them for its next sign-in. Before the photo step its queue holds nothing of this
+    // push.
+    const bool photoStep = m_flight.contactsAnswered && !m_flight.pictures.empty();
+    const size_t left = m_tool && photoStep ? m_tool->contactResultsArray().size() : 0;
+    if (left > 0) {
         m_flight.refusedPicture =
             picturefingerprints::of(m_tool->contactResultsArray().front().data);
-    // A refused picture waits out a retry of its own: the push failed only when photos that
-    // never left wait for the retry of a failed push.
+        m_flight.pictureFailed = !refusesPicture(error);
+    }
+    // A picture Google did not take waits out a retry of its own: the push failed only when
+    // photos that never left wait for the retry of a failed push.
     const bool othersUnsent =
         left > 1 || (m_flight.photoRefused && m_tool && !m_tool->photosAfterSignIn().empty());
     if (!m_flight.refusedPicture.isEmpty() && !othersUnsent)
@@ -682,7 +698,8 @@ QHash<QString, picturefingerprints::Refusal> &GoogleABAutoUpdate::refusedPicture
 qint64 GoogleABAutoUpdate::pictureDueMs(const picturefingerprints::Refusal &refusal) const
 {
     qint64 wait = m_pictureRetries.firstWaitMs;
-    for (int i = 1; i < refusal.refusals && wait < m_pictureRetries.lastWaitMs; ++i)
+    const int tries = refusal.refusals + refusal.failures;
+    for (int i = 1; i < tries && wait < m_pictureRetries.lastWaitMs; ++i)
         wait *= 2;
     return refusal.lastMs + std::min<qint64>(wait, m_pictureRetries.lastWaitMs);
 }
@@ -719,10 +736,10 @@ QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
             waiting.insert(action.abObj->uniqueId());
     if (m_flight.contactsAnswered && !m_flight.pictures.empty()) {
         // A failed photo ends the engine's photo queue: it keeps that photo first, then those
-        // that never left. The failed one whose answer was lost may have reached Google: it is
-        // not sent again for the same picture. One Google refused goes again once it has waited
-        // out the refusal; after a refused sign-in the engine keeps them all for its next
-        // sign-in, which this run of the agent may not see.
+        // that never left. The failed one goes again once it has waited out the failure, also
+        // when its answer was lost (the same picture written twice is the picture); after a
+        // refused sign-in the engine keeps them all for its next sign-in, which this run of the
+        // agent may not see.
         QSet<QString> unsent;
         if (!completed && m_tool) {
             const std::vector<PhotoJob> &left = m_tool->contactResultsArray();
@@ -739,7 +756,7 @@ QStringList GoogleABAutoUpdate::notePicturesSent(bool completed)
                 picturefingerprints::of(AddressBookTool::imageDataABForPerson(person));
             if (fingerprint == m_flight.refusedPicture) {
                 m_flight.refusalsChanged = true;
-                if (notePictureRefused(person, fingerprint))
+                if (notePictureRefused(person, fingerprint, !m_flight.pictureFailed))
                     waiting.insert(person->uniqueId());
             } else if (unsent.contains(fingerprint)) {
                 waiting.insert(person->uniqueId());
@@ -774,12 +791,13 @@ void GoogleABAutoUpdate::writePictureFiles()
                      picturefingerprints::kRefusedFileName);
 }
 
-bool GoogleABAutoUpdate::notePictureRefused(const PersonPtr &person, const QString &fingerprint)
+bool GoogleABAutoUpdate::notePictureRefused(const PersonPtr &person, const QString &fingerprint,
+                                            bool refused)
 {
     picturefingerprints::Refusal &refusal = refusedPictures()[person->uniqueId()];
     if (refusal.fingerprint != fingerprint)
-        refusal = {fingerprint, 0, 0};
-    ++refusal.refusals;
+        refusal = {fingerprint, 0, 0, 0};
+    ++(refused ? refusal.refusals : refusal.failures);
     refusal.lastMs = QDateTime::currentMSecsSinceEpoch();
     if (refusal.refusals < m_pictureRetries.refusals)
         return true;

@@ -97,14 +97,15 @@ public:
     void batchSendAnswered(bool groups, const std::vector<GDataEntryPtr> &results,
                            bool ticketFailed) override;
     // The engine reported a failure outside the batch answers (a photo upload): the push ends.
-    // A photo Google answered with an error status did not reach it and goes again, after a wait
-    // of its own and at most as often as the picture retries allow; one whose answer was lost
-    // may have reached it and does not.
+    // The photo goes again after a wait of its own: one Google refused at most as often as the
+    // picture retries allow, one Google failed to take (a server error, an answer lost) until
+    // Google answers.
     void jobFailed(const GDataError &error);
 
-    // How a picture Google refuses is tried again: after each refusal a wait, doubled from the
-    // first and capped at the last, as the agent waits before it tries a failed push again;
-    // after the last refusal allowed, not until the person's picture changes. The person's
+    // How a picture Google does not take is tried again: after each refusal or failure a wait,
+    // doubled from the first and capped at the last, as the agent waits before it tries a failed
+    // push again; after the last refusal allowed, not until the person's picture changes (Google's
+    // failures count toward the wait only). The person's
     // other changes go meanwhile. Shorter only in tests.
     struct PictureRetries
     {
@@ -153,12 +154,15 @@ private:
         // The people of the push whose picture alone is to go: nothing else of theirs is sent,
         // so that what another client changed in their contacts, or deleting them, stays.
         BatchActionQueue picturesAlone;
-        // The photo the engine's queue stopped at was refused by Google, not left unanswered;
-        // and the fingerprint of the picture it refused, when the refusal counts against it (a
-        // refused sign-in does not).
+        // The photo the engine's queue stopped at was answered with an error status, not left
+        // unanswered; and the fingerprint of the picture it stopped at, when the failure is the
+        // picture's (a refused sign-in stops none there).
         bool photoRefused = false;
         QString refusedPicture;
-        // The people whose picture waits out a refusal of it, not sent by this push.
+        // Google failed to take that picture (a server error, an answer lost) rather than refused
+        // it: the try does not count toward giving the picture up.
+        bool pictureFailed = false;
+        // The people whose picture waits out a refusal or failure of it, not sent by this push.
         QSet<QString> heldPictures;
         // The record of sent pictures, and the refusals, changed and are to be written.
         bool sentPicturesChanged = false;
@@ -208,9 +212,9 @@ private:
     // (the files are written later); those that did not leave, and those that wait out a refusal,
     // are left to go with a later push (their people's identifiers).
     QStringList notePicturesSent(bool completed);
-    // Counts the refusal of the person's picture: true when it may go again later, false once it
-    // was refused as often as allowed (which is told).
-    bool notePictureRefused(const PersonPtr &person, const QString &fingerprint);
+    // Counts the refusal of the person's picture, or Google's failure to take it: true when it may
+    // go again later, false once it was refused as often as allowed (which is told).
+    bool notePictureRefused(const PersonPtr &person, const QString &fingerprint, bool refused);
     // The person's contact is gone from Google and is not made again: a picture of theirs that
     // Google refused has nowhere to go, and is forgotten with the push's other picture notes.
     void dropRefusedPicture(const PersonPtr &person);

@@ -73,11 +73,13 @@ QHash<QString, Refusal> readRefused(const QString &folder)
     const QHash<QString, QStringList> lines = readLines(folder, kRefusedFileName);
     for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
         const QStringList &fields = it.value();
-        bool countRead = false, timeRead = false;
+        bool countRead = false, timeRead = false, failuresRead = true;
         const Refusal refusal{fields.value(0), fields.value(1).toInt(&countRead),
-                              fields.value(2).toLongLong(&timeRead)};
-        if (fields.size() != 3 || !countRead || !timeRead || refusal.fingerprint.isEmpty() ||
-            refusal.refusals < 1)
+                              fields.value(2).toLongLong(&timeRead),
+                              fields.size() > 3 ? fields.value(3).toInt(&failuresRead) : 0};
+        if ((fields.size() != 3 && fields.size() != 4) || !countRead || !timeRead ||
+            !failuresRead || refusal.fingerprint.isEmpty() || refusal.refusals < 0 ||
+            refusal.failures < 0 || refusal.refusals + refusal.failures < 1)
             continue;
         refused.insert(it.key(), refusal);
     }
@@ -88,9 +90,11 @@ bool writeRefused(const QString &folder, const QHash<QString, Refusal> &refused)
 {
     QHash<QString, QString> lines;
     for (auto it = refused.cbegin(); it != refused.cend(); ++it)
-        lines.insert(
-            it.key(),
-            QStringLiteral("%1\t%2\t%3").arg(it->fingerprint).arg(it->refusals).arg(it->lastMs));
+        lines.insert(it.key(), QStringLiteral("%1\t%2\t%3\t%4")
+                                   .arg(it->fingerprint)
+                                   .arg(it->refusals)
+                                   .arg(it->lastMs)
+                                   .arg(it->failures));
     return writeLines(folder, kRefusedFileName, lines);
 }
 

@@ -9,10 +9,12 @@
 // kept in a file beside the pending files: UTF-8 text, one line per person, its unique
 // identifier, a tab and the fingerprint.
 //
-// Beside them, the pictures Google refused (answered with an error status), one per person, so
-// that a refused picture goes again only after a wait and not at all after a few refusals, even
+// Beside them, the pictures Google has not taken yet, one per person, so that such a picture goes
+// again only after a wait that grows with each try, and not at all after a few refusals, even
 // across restarts: one line per person, its unique identifier, the fingerprint, the number of
-// refusals and the time of the last one (milliseconds since the epoch), separated by tabs.
+// refusals, the time of the last try (milliseconds since the epoch) and the number of tries Google
+// failed (a server error, an answer that never came), separated by tabs. A line written before
+// failures were kept ends after the time, and counts none.
 namespace picturefingerprints {
 
 // The names of the files in the pending folder.
@@ -29,18 +31,21 @@ QHash<QString, QString> read(const QString &folder);
 // old file kept, when it could not be written.
 bool write(const QString &folder, const QHash<QString, QString> &fingerprints);
 
-// How often Google refused a person's picture, and when last.
+// How often Google refused a person's picture and how often it failed to take it, and when the
+// last of those tries was. Only a refusal is Google's answer about the picture itself: a failure
+// says nothing of it, so the picture goes again however often Google fails.
 struct Refusal
 {
     QString fingerprint;
     int refusals = 0;
     qint64 lastMs = 0;
+    int failures = 0;
 
     bool operator==(const Refusal &) const = default;
 };
 
-// The refusals the file holds; none when it is missing or unreadable. A spoiled line names no
-// refusal, so its picture goes again.
+// The refusals and failures the file holds; none when it is missing or unreadable. A spoiled line
+// names neither, so its picture goes again.
 QHash<QString, Refusal> readRefused(const QString &folder);
 
 // Replaces the file of refusals, as write() replaces its own.

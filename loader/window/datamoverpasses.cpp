@@ -167,7 +167,8 @@ void DataMoverWindowController::proceedUpload(Pass pass, int returnCode)
     const bool backup = backupMode == changeconfirmation::GoogleBackup::Always ||
                         (backupMode == changeconfirmation::GoogleBackup::Ask &&
                          returnCode == kAlertSecondButtonReturn);
-    startProcess(pass, simple ? loadertexts::simpleGoogleUpdate : loadertexts::advancedGoogleUpdate);
+    startProcess(pass,
+                 simple ? loadertexts::simpleGoogleUpdate : loadertexts::advancedGoogleUpdate);
     m_process.backup = backup;
     if (!simple) {
         quitAB();
@@ -283,7 +284,8 @@ void DataMoverWindowController::runUpload()
         plan = planUpload(simple);
     }
     const passcounts::PassCounts counts = passcounts::ofUpload(
-        plan.groupActions, plan.contactActions, int(m_tool->lists().contacts().size()));
+        plan.groupActions, plan.contactActions, int(m_tool->lists().contacts().size()),
+        [](const QString &uid) { return AddressBook::shared()->wasClearedAsDamaged(uid); });
     confirmChanges(
         counts,
         [this, plan] {
@@ -390,7 +392,9 @@ void DataMoverWindowController::applyDownload()
     const BookChangeTally tally;
     const downloadpass::Progress progress{
         [this](const QString &message, int maximum) { openUserInfoWithMessage(message, maximum); },
-        [this](const QString &message) { updateUserInfoWithMessage(message); }};
+        [this](const QString &message) {
+            updateUserInfoWithMessage(message);
+        }};
     downloadpass::Outcome outcome;
     {
         // The pass reads the same preferences for every contact; the next pass reads them anew.

@@ -55,15 +55,17 @@ TEST(PictureFingerprintsTest, SpoiledLinesNameNoPictureSent)
     EXPECT_TRUE(picturefingerprints::read(dir.filePath(QStringLiteral("absent"))).isEmpty());
 }
 
-// The refusals of pictures read back as written, for the user's eyes only; a line cut short or
-// spoiled names no refusal, so that its picture goes again rather than never.
+// The refusals and failures of pictures read back as written, for the user's eyes only; a line
+// of an earlier run without failures counts none; a line cut short or spoiled names no refusal,
+// so that its picture goes again rather than never.
 TEST(PictureFingerprintsTest, RefusalsReadBack_SpoiledLinesNameNone)
 {
     QTemporaryDir dir;
     using picturefingerprints::Refusal;
     const QHash<QString, Refusal> written{
         {QStringLiteral("A1:ABPerson"), Refusal{QStringLiteral("aa"), 1, 1765000000123}},
-        {QStringLiteral("B2:ABPerson"), Refusal{QStringLiteral("bb"), 5, 1765000000456}}};
+        {QStringLiteral("B2:ABPerson"), Refusal{QStringLiteral("bb"), 5, 1765000000456, 2}},
+        {QStringLiteral("C3:ABPerson"), Refusal{QStringLiteral("cc"), 0, 1765000000789, 40}}};
     ASSERT_TRUE(picturefingerprints::writeRefused(dir.path(), written));
     EXPECT_EQ(picturefingerprints::readRefused(dir.path()), written);
     EXPECT_EQ(QFile::permissions(QDir(dir.path()).filePath(picturefingerprints::kRefusedFileName)),
@@ -79,11 +81,16 @@ TEST(PictureFingerprintsTest, RefusalsReadBack_SpoiledLinesNameNone)
              "D4:ABPerson\t\t2\t1765000000123\n"
              "E5:ABPerson\tee\t0\t1765000000123\n"
              "F6:ABPerson\tff\t2\t1765000000123\textra\n"
-             "G7:ABPerson\tgg\t3\t17650",
+             "G7:ABPerson\tgg\t3\t17650\n"
+             "H8:ABPerson\thh\t0\t17650\t3\n"
+             "I9:ABPerson\tii\t0\t17650\t0\n"
+             "J0:ABPerson\tjj\t1\t17650\t-1\n"
+             "K1:ABPerson\tkk\t1\t17650\t2\t2",
              picturefingerprints::kRefusedFileName);
     const QHash<QString, Refusal> expected{
         {QStringLiteral("A1:ABPerson"), Refusal{QStringLiteral("aa"), 2, 1765000000123}},
-        {QStringLiteral("G7:ABPerson"), Refusal{QStringLiteral("gg"), 3, 17650}}};
+        {QStringLiteral("G7:ABPerson"), Refusal{QStringLiteral("gg"), 3, 17650}},
+        {QStringLiteral("H8:ABPerson"), Refusal{QStringLiteral("hh"), 0, 17650, 3}}};
     EXPECT_EQ(picturefingerprints::readRefused(dir.path()), expected);
     EXPECT_TRUE(picturefingerprints::readRefused(dir.filePath(QStringLiteral("absent"))).isEmpty());
 }

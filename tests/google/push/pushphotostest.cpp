@@ -250,15 +250,15 @@ TEST_P(PushPhotosTest, APictureGoesOncePerChangeOfIt)
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
-// A photo whose write failed: one Google refused goes again once it has waited out the refusal;
-// one whose answer was lost may have reached Google and is neither sent again by the transport nor
-// later for the same picture. Those that never left wait in the pending files and go with the
-// retry, as does one refused because the sign-in failed, which says nothing of the picture.
-TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainAfterItsWaitTheLostOneNever)
+// A photo whose write failed goes again once it has waited out the failure: one Google refused,
+// one it failed to take, and one whose answer was lost, which is not sent again by the transport
+// but may not have reached Google. Those that never left wait in the pending files and go with
+// the retry, as does one refused because the sign-in failed, which says nothing of the picture.
+TEST_P(PushPhotosTest, AfterAFailedPhoto_ItGoesAgainAfterItsWait)
 {
     constexpr int kWaitMs = 2000;
     push.setPictureRetries({kWaitMs, kWaitMs, 5});
-    enum class Then { GoesWithTheRetry, GoesAfterItsWait, StaysSent };
+    enum class Then { GoesWithTheRetry, GoesAfterItsWait };
     struct Case
     {
         const char *what;
@@ -282,7 +282,7 @@ TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainAfterItsWaitTheLo
         {"refused after signing in again",
          [&](GDataTestServer &s) { s.injectFault(path, 401, kEveryTry); }, 2, afterSignIn},
         {"answer lost", [&](GDataTestServer &s) { s.injectApplyThenDrop(path, kEveryTry); }, 1,
-         Then::StaysSent},
+         Then::GoesAfterItsWait},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,9 +302,7 @@ TEST_P(PushPhotosTest, AfterAFailedPhoto_TheRefusedOneGoesAgainAfterItsWaitTheLo
         ASSERT_EQ(failures.size(), 1);
         server.clearFaults();
         EXPECT_EQ(photoWrites().size(), c.writes) << photoWrites().join(u' ').toStdString();
-        QStringList expected{both[1]->uniqueId()};
-        if (c.then != Then::StaysSent)
-            expected << both[0]->uniqueId();
+        QStringList expected{both[0]->uniqueId(), both[1]->uniqueId()};
         expected.sort();
         EXPECT_EQ(waitingPeople(), expected);
 

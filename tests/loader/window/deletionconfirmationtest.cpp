@@ -1,5 +1,8 @@
 #include "tests/loader/window/dataloadertest.h"
+#include "tests/platform/addressbook/storedrows.h"
+#include "tests/support/google/googleentrybuilders.h"
 
+#include "addressbook/addressbookkeys.h"
 #include "addressbook/records/recordsaving.h"
 #include "foundation/propertylist.h"
 #include "foundation/zeltorfiletool.h"
@@ -198,6 +201,53 @@ TEST_F(DeletionConfirmationTest, APassWithNothingSwitchedOnNamesThePreferencesAn
         EXPECT_EQ(processesEnded, ended);
         EXPECT_EQ(promptsFrom(before).size(), 1);
     }
+}
+
+// A person whose record was damaged and cleared in the book lives on in their Google contact,
+// maybe the one readable copy: the counts sheet of "Make Google identical" names each contact it
+// deletes and says which of them is the contact of a cleared damaged record, first.
+TEST_F(DeletionConfirmationTest, TheCountsNameTheContactsAnUploadDeletes_AClearedDamagedOneFirst)
+{
+    const PersonPtr dana = Person::create();
+    dana->setValueForProperty(QStringLiteral("Dana"), kABFirstNameProperty);
+    dana->setValueForProperty(QStringLiteral("Damaged"), kABLastNameProperty);
+    ASSERT_TRUE(AddressBook::shared()->addRecord(dana));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    const QString danaId = dana->uniqueId();
+    ASSERT_TRUE(storedrows::damageBody(AddressBook::databasePath(), danaId));
+    AddressBook::closeShared();
+    ASSERT_TRUE(AddressBook::shared()->isDamagedRecord(danaId));
+    ASSERT_TRUE(AddressBook::shared()->removeDamagedRecord(danaId));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_TRUE(AddressBook::shared()->wasClearedAsDamaged(danaId));
+
+    // Dana's contact carries the link to the cleared record; Bo's is linked to nothing.
+    UserDefaults &ud = UserDefaults::standard();
+    if (ud.stringForKey(abkeys::googleContactExtendedPropertyName).isEmpty())
+        ud.setString(QStringLiteral("tolvaneContact"), abkeys::googleContactExtendedPropertyName);
+    const GDataEntryContactPtr linked = makeContact({{}, "Dana Damaged", {"dana@x.org"}});
+    linked->addExtendedProperty(
+        makeProperty(ud.stringForKey(abkeys::googleContactExtendedPropertyName),
+                     {{QStringLiteral("aID"), danaId}}));
+    const GDataEntryContactPtr other = makeContact({{}, "Bo Other", {}});
+    server.seedContacts(kAccount, {other, linked});
+    ASSERT_TRUE(openLoader());
+
+    const qsizetype before = prompter.shown().size();
+    prompter.answer(kAlertSecondButtonReturn); // "Proceed" with the update
+    ASSERT_TRUE(runPass(loader->simpleUploadButton(), kAlertFirstButtonReturn)); // "Stop"
+    const QList<Prompt> shown = promptsFrom(before);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].message, loadertexts::changesTitle);
+    EXPECT_EQ(shown[1].informativeText,
+              "Google: delete 2 contacts and 0 groups, add 1 contact and 0 groups.\r"
+              "Address Book: delete 0 contacts and 0 groups, add 0 contacts and 0 groups.\r"
+              "Google contacts it deletes:\r"
+              "  Dana Damaged <dana@x.org> (its Address Book record was damaged and you cleared "
+              "it: this contact may be the only readable copy of the person)\r"
+              "  Bo Other");
+    // Stopped: both contacts are on Google still.
+    EXPECT_EQ(liveContactIDs().size(), 2);
 }
 
 } // namespace
