@@ -25,6 +25,7 @@ struct Segment
 {
     QString text;
     bool afterComma = false; // joined to the one before by ", " rather than a line end
+    bool town = false;       // a town written on the line of a postcode that has a line of its own
 };
 using Segments = QList<Segment>;
 
@@ -281,6 +282,14 @@ public:
             readFromBottom(i, zip);
         if (cannotFit())
             return m_reading;
+        // "Jakarta 10310": beside the code where the layout writes the state, a name that is no
+        // state the country knows, with no town read elsewhere, is the town.
+        AddressParts &parts = m_reading.parts;
+        if (m_stateBesideCode && parts.city.isEmpty() && !m_reading.stateKnown &&
+            !stateNamesOf(m_country).isEmpty() &&
+            std::any_of(m_lines.cbegin(), m_lines.cend(),
+                        [](const LayoutLine &line) { return line.has(Field::City); }))
+            std::swap(parts.city, parts.state);
         // Without the postcode its country writes, only a state the country knows tells where
         // the town stands; else every line stays in the street ("Rose Cottage\nThe Green\n
         // Little Snoring").
@@ -300,6 +309,24 @@ public:
 private:
     bool cannotFit() const { return m_fittingOnly && m_zipRead && !m_reading.placed; }
 
+    // "FO100 Tórshavn": a fixed word the layout writes against the code is parted from it, so
+    // that the code stands as a word of its own.
+    void partFixedWord(const LayoutLine &line)
+    {
+        const QString &fixed = line.texts[line.fields.indexOf(Field::Zip)];
+        if (fixed.isEmpty() || !fixed.back().isLetterOrNumber())
+            return;
+        for (Segment &segment : m_segments) {
+            for (qsizetype at = segment.text.indexOf(fixed, 0, Qt::CaseInsensitive); at >= 0;
+                 at = segment.text.indexOf(fixed, at + 1, Qt::CaseInsensitive)) {
+                const qsizetype end = at + fixed.size();
+                if ((at == 0 || !segment.text.at(at - 1).isLetterOrNumber()) &&
+                    end < segment.text.size() && segment.text.at(end).isDigit())
+                    segment.text.insert(end, u' ');
+            }
+        }
+    }
+
     std::optional<Postcode> findPostcode(qsizetype streetLine)
     {
         if (!*m_country.zip)
@@ -307,6 +334,8 @@ private:
         qsizetype zipLine = 0;
         while (zipLine < m_lines.size() && !m_lines[zipLine].has(Field::Zip))
             ++zipLine;
+        if (zipLine < m_lines.size())
+            partFixedWord(m_lines[zipLine]);
         const qsizetype count = m_segments.size();
         // The street's first line may start with a house number that looks like a postcode.
         if (zipLine < streetLine) {
@@ -391,6 +420,51 @@ private:
         setField(Field::City, text);
     }
 
+    bool allFilled(const Fields &named) const
+    {
+        return std::all_of(named.cbegin(), named.cend(), [this](Field field) {
+            return !(field == Field::City ? m_reading.parts.city : m_reading.parts.state).isEmpty();
+        });
+    }
+
+    bool cityAbove(qsizetype lineIndex) const
+    {
+        for (qsizetype i = 0; i < lineIndex; ++i) {
+            if (m_lines[i].has(Field::City))
+                return m_reading.parts.city.isEmpty();
+        }
+        return false;
+    }
+
+    // The town and the state of the lines below the layout's line that are not read yet.
+    Fields emptyFieldsBelow(qsizetype lineIndex) const
+    {
+        Fields empty;
+        for (qsizetype i = lineIndex + 1; i < m_lines.size(); ++i) {
+            for (const Field field : namedFields(m_lines[i].fields)) {
+                if (!allFilled(Fields{field}))
+                    empty.append(field);
+            }
+        }
+        return empty;
+    }
+
+    // "Poblacion, Tagbilaran City": where the layout writes the sub-locality before the town on
+    // one line, what stands before the comma is the sub-locality, which the book keeps as the
+    // street's last line; the rest is the town's.
+    QString withoutLocality(const LayoutLine &line, const QString &text)
+    {
+        const qsizetype locality = line.fields.indexOf(Field::Locality);
+        if (locality < 0 || locality + 1 >= line.fields.size() ||
+            line.fields[locality + 1] != Field::City)
+            return text;
+        const qsizetype comma = text.indexOf(u',');
+        if (comma <= 0 || comma + 1 >= text.size())
+            return text;
+        m_extras.append(text.left(comma).trimmed());
+        return text.mid(comma + 1).trimmed();
+    }
+
     // The fields before the postcode that its line does not hold: the lines above
     // ("Springfield\nIL\n62704", "Springfield, IL\n62704"); a first line that starts with a
     // house number stays the street.
@@ -409,7 +483,8 @@ private:
         if (wanted.isEmpty() || !available())
             return;
         const QString text = m_segments[m_bottom].text;
-        if (isState(m_country, text) && wanted.contains(Field::State)) {
+        if (isState(m_country, text) && wanted.contains(Field::State) &&
+            !m_segments[m_bottom].town) {
             setField(Field::State, text);
             --m_bottom;
             if (wanted.contains(Field::City) && available())
@@ -456,7 +531,17 @@ private:
             // A postcode of a line of its own written on the town's line: after the town (and
             // its county: "Canterbury, Kent CT1 2AA") or before it ("SW1A 2AA London"). The
             // town's parts stay together where the layout writes them on one line ("Chuo-ku,
-            // Tokyo 100-8994").
+            // Tokyo 100-8994"). Where the town follows the code and the layout writes it on a line
+            // below the code's, those lines are read already: it is theirs ("0010 Yerevan",
+            // "170517 - Quito").
+            if (const Fields below = emptyFieldsBelow(lineIndex);
+                !after.isEmpty() && !below.isEmpty()) {
+                assign(after, below);
+                after.clear();
+            }
+            m_reading.placed = true;
+            if (before.isEmpty() && after.isEmpty())
+                return;
             const QString town = before.isEmpty() || after.isEmpty()
                                      ? before + after
                                      : before + QStringLiteral(", ") + after;
@@ -464,12 +549,14 @@ private:
                 lineIndex > 0 && namedFields(m_lines[lineIndex - 1].fields).size() > 1;
             m_segments.removeAt(zip.segment);
             qsizetype at = zip.segment;
-            for (const QString &part :
-                 oneLineAbove ? QStringList{town} : town.split(u',', Qt::SkipEmptyParts)) {
-                m_segments.insert(at++, {part.trimmed()});
+            const QStringList parts =
+                oneLineAbove ? QStringList{town} : town.split(u',', Qt::SkipEmptyParts);
+            for (const QString &part : parts) {
+                // A town written whole with its code is the town, never the state ("SEOUL
+                // 03187", "Daegu 42007" below two street lines).
+                m_segments.insert(at++, {part.trimmed(), false, parts.size() == 1});
                 ++m_bottom;
             }
-            m_reading.placed = true;
             return;
         }
         // "〒100-0001 東京都千代田区千代田1-1": the lines below the postcode's written on its line.
@@ -485,6 +572,8 @@ private:
                            (before.isEmpty() || !beforeFields.isEmpty());
         if (cannotFit())
             return;
+        m_stateBesideCode = (!after.isEmpty() && afterFields == Fields{Field::State}) ||
+                            (!before.isEmpty() && beforeFields == Fields{Field::State});
         if (!after.isEmpty())
             assign(after, afterFields);
         if (!before.isEmpty())
@@ -521,14 +610,20 @@ private:
         }
         if (named == Fields{Field::State}) {
             // Below the postcode the state has its own place ("Mumbai 400020\nMaharashtra");
-            // above it, a line is a county only where the country has one of that name.
+            // above it, a line is a county only where the country has one of that name, and
+            // a town written with its code is the town's.
+            if (m_segments[m_bottom].town && cityAbove(lineIndex))
+                return;
             if (isState(m_country, text) || (zip && !m_zipRead)) {
                 setField(Field::State, text);
                 --m_bottom;
             }
             return;
         }
-        assign(text, named);
+        // A line whose parts are read already is the street's.
+        if (allFilled(named))
+            return;
+        assign(withoutLocality(line, text), named);
         --m_bottom;
         // "Dover\nDE": a line that held the state alone leaves the town to the line above.
         takeAbove(named);
@@ -555,9 +650,9 @@ private:
                 ++m_bottom;
             }
         }
-        if (named.isEmpty() || m_top >= m_bottom)
+        if (named.isEmpty() || m_top >= m_bottom || allFilled(named))
             return;
-        assign(m_segments[m_top++].text, named);
+        assign(withoutLocality(line, m_segments[m_top++].text), named);
     }
 
     Segments m_segments;
@@ -568,15 +663,16 @@ private:
     bool m_oneLine; // the parts of a one-line text between commas
     bool m_fittingOnly;
     bool m_zipRead = false;
+    bool m_stateBesideCode = false; // the state read from the postcode's line
     QStringList m_extras;
     Reading m_reading;
 };
 
-// The better of the country's readings in its own script's layout and in Latin script's, the
-// layout of the text's script first: Japan, Korea and China write Latin letters small to big
-// ("Chuo-ku, Tokyo 100-8994"), their own script big to small. Without a postcode to tell, the
-// layout that places a state the country knows is the better ("KOWLOON\nTSIM SHA TSUI\n88 Nathan
-// Road", Hong Kong's in Latin letters in its Chinese order).
+// The best of the country's readings in its own script's layout, in Latin script's and in the
+// orders people still write, the layout of the text's script first: Japan, Korea and China write
+// Latin letters small to big ("Chuo-ku, Tokyo 100-8994"), their own script big to small. Without
+// a postcode to tell, the layout that places a state the country knows is the better ("KOWLOON\n
+// TSIM SHA TSUI\n88 Nathan Road", Hong Kong's in Latin letters in its Chinese order).
 bool isLatin(const Segments &segments)
 {
     return std::all_of(segments.cbegin(), segments.cend(),
@@ -586,11 +682,10 @@ bool isLatin(const Segments &segments)
 Reading readInCountry(const Segments &segments, const CountryFormat &country, bool latin,
                       Wanted wanted = Wanted::AnyReading)
 {
-    const QList<LayoutLine> &first = countryLayout(country, latin);
-    Reading reading = LayoutReading(segments, country, first, wanted).read();
-    if (*country.lfmt && !reading.fits()) {
-        const QList<LayoutLine> &other = countryLayout(country, !latin);
-        Reading inOther = LayoutReading(segments, country, other, wanted).read();
+    const QList<const QList<LayoutLine> *> &layouts = readingLayouts(country, latin);
+    Reading reading = LayoutReading(segments, country, *layouts.front(), wanted).read();
+    for (qsizetype i = 1; i < layouts.size() && !reading.fits(); ++i) {
+        Reading inOther = LayoutReading(segments, country, *layouts[i], wanted).read();
         if (std::pair(inOther.fits(), inOther.stateKnown) >
             std::pair(reading.fits(), reading.stateKnown))
             reading = inOther;
