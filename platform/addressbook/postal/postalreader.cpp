@@ -84,6 +84,37 @@ bool hasIdeographs(const QString &text)
     return false;
 }
 
+// The ideographic script a text is written in, where it is: Korea's, or the Chinese characters
+// (with Japan's kana).
+enum class Ideographic { None, Hangul, Han };
+
+Ideographic ideographicOf(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x1100 && u <= 0x11ff) || (u >= 0x3130 && u <= 0x318f) ||
+            (u >= 0xac00 && u <= 0xd7af))
+            return Ideographic::Hangul;
+        if (u >= 0x2e80 && u < 0xa000)
+            return Ideographic::Han;
+    }
+    return Ideographic::None;
+}
+
+// The ideographic script the country writes, by its layouts and its states' names.
+Ideographic ideographicOf(const CountryFormat &country)
+{
+    static const QList<Ideographic> scripts = [] {
+        QList<Ideographic> made;
+        for (const CountryFormat &each : countryFormats())
+            made.append(ideographicOf(QString::fromUtf8(each.fmt) +
+                                      QString::fromUtf8(each.subKeys) +
+                                      QString::fromUtf8(each.subNames)));
+        return made;
+    }();
+    return scripts[placeOf(country)];
+}
+
 QString trimmedPart(const QString &text)
 {
     const auto isSeparator = [](QChar c) {
@@ -291,9 +322,10 @@ public:
                         [](const LayoutLine &line) { return line.has(Field::City); }))
             std::swap(parts.city, parts.state);
         // Without the postcode its country writes, only a state the country knows tells where
-        // the town stands; else every line stays in the street ("Rose Cottage\nThe Green\n
-        // Little Snoring").
-        if (*m_country.zip && !zip && !m_reading.stateKnown) {
+        // the town stands, or a town of no digit beside a street that holds its number ("12
+        // Harbour Road\nLindhaven"); else every line stays in the street ("Rose Cottage\nThe
+        // Green\nLittle Snoring").
+        if (*m_country.zip && !zip && !m_reading.stateKnown && !townBesideNumberedStreet()) {
             m_reading.parts = AddressParts{};
             m_top = 0;
             m_bottom = m_segments.size() - 1;
@@ -425,6 +457,47 @@ private:
         return std::all_of(named.cbegin(), named.cend(), [this](Field field) {
             return !(field == Field::City ? m_reading.parts.city : m_reading.parts.state).isEmpty();
         });
+    }
+
+    // Whether the next line of the layout that holds a part, going by step, holds the town and
+    // not the state, and the town is not read yet.
+    bool townLineBeside(qsizetype lineIndex, qsizetype step) const
+    {
+        for (qsizetype i = lineIndex + step; i >= 0 && i < m_lines.size(); i += step) {
+            const LayoutLine &line = m_lines[i];
+            // The postcode's line has the town beside the code, where the text holds a code.
+            if (line.has(Field::City))
+                return !line.has(Field::State) && (!line.has(Field::Zip) || !m_reading.zipFound) &&
+                       m_reading.parts.city.isEmpty();
+            if (!line.fields.isEmpty())
+                return false;
+        }
+        return false;
+    }
+
+    // Whether the text at the state's line is rather the town, where the town's line comes next
+    // (going by step): it is no state the country knows and holds no number, and the line left
+    // for the town is none ("375010\nLindhaven", "040900\nLindhaven\n12 Harbour Road") or holds
+    // a number, as a street does and a town's name does not ("平安区\n中山路12号\n3号楼").
+    bool isTownRather(qsizetype lineIndex, qsizetype step, qsizetype at, qsizetype next,
+                      bool nextLeft) const
+    {
+        const QString &text = m_segments[at].text;
+        return townLineBeside(lineIndex, step) && !isState(m_country, text) && !holdsDigit(text) &&
+               (!nextLeft || holdsDigit(m_segments[next].text));
+    }
+
+    bool townBesideNumberedStreet() const
+    {
+        const AddressParts &parts = m_reading.parts;
+        if (parts.city.isEmpty() || !parts.state.isEmpty() || holdsDigit(parts.city))
+            return false;
+        for (qsizetype i = m_top; i <= m_bottom; ++i) {
+            if (holdsDigit(m_segments[i].text))
+                return true;
+        }
+        return std::any_of(m_extras.cbegin(), m_extras.cend(),
+                           [](const QString &extra) { return holdsDigit(extra); });
     }
 
     bool cityAbove(qsizetype lineIndex) const
@@ -614,6 +687,8 @@ private:
             // a town written with its code is the town's.
             if (m_segments[m_bottom].town && cityAbove(lineIndex))
                 return;
+            if (isTownRather(lineIndex, -1, m_bottom, m_bottom - 1, m_bottom - 1 >= lowest))
+                return;
             if (isState(m_country, text) || (zip && !m_zipRead)) {
                 setField(Field::State, text);
                 --m_bottom;
@@ -640,6 +715,9 @@ private:
             readPostcodeLine(lineIndex, *zip, false);
             return;
         }
+        // The lines above the postcode's hold none of its line's text.
+        if (zip && !m_zipRead && m_top >= zip->segment)
+            return;
         const Fields named = namedFields(line.fields);
         // "〒100-8994\n東京都中央区八重洲1-5-3": the place and the street written together on the
         // last line.
@@ -651,6 +729,9 @@ private:
             }
         }
         if (named.isEmpty() || m_top >= m_bottom || allFilled(named))
+            return;
+        if (named == Fields{Field::State} &&
+            isTownRather(lineIndex, 1, m_top, m_top + 1, m_top + 1 < m_bottom))
             return;
         assign(withoutLocality(line, m_segments[m_top++].text), named);
     }
@@ -755,7 +836,12 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     }
     std::optional<StatesNamed> states;
     PostcodeLengths postcodes(text);
+    // A text of ideographs or Hangul is written in the layout of a country that writes them:
+    // "세종대로 209" holds no postcode of a country of three-digit codes.
+    const Ideographic script = ideographicOf(text);
     postcodes.forEachCandidate(home, [&](const PostcodeCandidate &candidate) {
+        if (script != Ideographic::None && ideographicOf(*candidate.country) != script)
+            return true;
         const auto bound = [&](qsizetype zipLength, bool stateKnown) {
             return std::make_tuple(true, stateKnown, zipLength, false, -candidate.rank);
         };
