@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <cstdlib>
+
 namespace postal {
 
 namespace {
@@ -90,8 +92,9 @@ QString lineText(const LayoutLine &line, const AddressParts &address)
 
 // The layout the address is written in: the country's, but where a town named as one of the
 // country's states has no state beside it and the layout writes the state on a line of its own
-// between the town's and the postcode's, the town is written with its code, as post offices
-// write it ("SEOUL 03187"): alone on the line above the code it would be read as the state.
+// next to the town's, and the postcode on one of its own, the town is written with its code, as
+// post offices write it ("SEOUL 03187", "0010 Yerevan"): alone on its line it would be read as
+// the state.
 QList<LayoutLine> layoutFor(const CountryFormat &country, bool latin, const AddressParts &address)
 {
     QList<LayoutLine> lines = countryLayout(country, latin);
@@ -106,7 +109,7 @@ QList<LayoutLine> layoutFor(const CountryFormat &country, bool latin, const Addr
     const qsizetype state = lineOf(Field::State);
     const qsizetype zip = lineOf(Field::Zip);
     if (town < 0 || state < 0 || zip < 0 || lines[state].fields.size() != 1 ||
-        lines[zip].fields.size() != 1 || (state - town) * (zip - state) <= 0 ||
+        lines[zip].fields.size() != 1 || std::abs(state - town) != 1 ||
         !address.state.trimmed().isEmpty() || address.zip.trimmed().isEmpty() ||
         !isState(country, address.city.trimmed()))
         return lines;
