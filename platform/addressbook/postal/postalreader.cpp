@@ -348,13 +348,24 @@ private:
         const QString &fixed = line.texts[line.fields.indexOf(Field::Zip)];
         if (fixed.isEmpty() || !fixed.back().isLetterOrNumber())
             return;
+        // Each segment is copied once where it holds such a word: a text of many holds them all.
         for (Segment &segment : m_segments) {
-            for (qsizetype at = segment.text.indexOf(fixed, 0, Qt::CaseInsensitive); at >= 0;
-                 at = segment.text.indexOf(fixed, at + 1, Qt::CaseInsensitive)) {
+            const QString &text = segment.text;
+            QString parted;
+            qsizetype copied = 0;
+            for (qsizetype at = text.indexOf(fixed, 0, Qt::CaseInsensitive); at >= 0;
+                 at = text.indexOf(fixed, at + 1, Qt::CaseInsensitive)) {
                 const qsizetype end = at + fixed.size();
-                if ((at == 0 || !segment.text.at(at - 1).isLetterOrNumber()) &&
-                    end < segment.text.size() && segment.text.at(end).isDigit())
-                    segment.text.insert(end, u' ');
+                if ((at == 0 || !text.at(at - 1).isLetterOrNumber()) && end < text.size() &&
+                    text.at(end).isDigit()) {
+                    parted += QStringView(text).sliced(copied, end - copied);
+                    parted += u' ';
+                    copied = end;
+                }
+            }
+            if (copied > 0) {
+                parted += QStringView(text).sliced(copied);
+                segment.text = std::move(parted);
             }
         }
     }
