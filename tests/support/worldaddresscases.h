@@ -46,16 +46,17 @@ inline constexpr PostalAddressCase kWorldAddressCases[] = {
     {"jp postcode line, city and ward", "〒060-8611\n北海道札幌市中央区北1条西2丁目",
      "北1条西2丁目", "札幌市中央区", "北海道", "060-8611", "", "jp",
      "Japan Post: postcode line, then prefecture, city with its ward, and district"},
-    // Korea in Latin letters, small to big, the five-digit postcode (since 2015) last.
+    // Korea in Latin letters, small to big, the five-digit postcode (since 2015) last; the city
+    // written with its code is the town, its district a line of the street.
     {"kr latin rep. of korea", "2-3, Jongro-gu, Seoul\nSEOUL 03187\nRep. of KOREA",
-     "2-3, Jongro-gu, Seoul", "", "SEOUL", "03187", "Rep. of KOREA", "kr",
+     "2-3, Jongro-gu, Seoul", "SEOUL", "", "03187", "Rep. of KOREA", "kr",
      "Korea Post, Labelling & Indication: address sample (koreapost.go.kr/eng/subIndex/4425.do)"},
     {"kr latin republic of korea", "209 Sejong-daero, Jongno-gu\nSEOUL 03154\nREPUBLIC OF KOREA",
-     "209 Sejong-daero, Jongno-gu", "", "SEOUL", "03154", "REPUBLIC OF KOREA", "kr",
+     "209 Sejong-daero, Jongno-gu", "SEOUL", "", "03154", "REPUBLIC OF KOREA", "kr",
      "Korea Post, Labelling & Indication: city in capitals with its postcode, five digits since "
      "2015"},
     {"kr latin korea, republic of", "55 Jungang-daero\nJung-gu\nBUSAN 48939\nKorea, Republic of",
-     "55 Jungang-daero", "Jung-gu", "BUSAN", "48939", "Korea, Republic of", "kr",
+     "55 Jungang-daero\nJung-gu", "BUSAN", "", "48939", "Korea, Republic of", "kr",
      "UPU, Postal addressing systems: Korea (Rep.), city and five-digit postcode on one line"},
     {"kr own script", "서울특별시 종로구\n세종대로 209\n03154", "세종대로 209", "종로구",
      "서울특별시", "03154", "", "kr",

@@ -7,8 +7,10 @@
 One entry per country: its key, English name, layout ("fmt", and "lfmt" for Latin script where
 the country has one), postcode pattern ("zip"), subdivision keys and names ("sub_keys",
 "sub_names", "sub_lnames"), the parts written in capitals ("upper"), its language ("lang") and
-the other names its post office and the UPU write it by ("names"). Where a post office writes
-its addresses otherwise than the metadata says, the post office's layout is taken.
+the other names its post office and the UPU write it by ("names"), and the layouts in another
+order that people still write ("ofmt"). Where a post office writes its addresses otherwise than
+the metadata says, the post office's layout is taken; a comment above each entry names the
+source of its layout.
 The build never runs this; the generated file is committed.
 """
 
@@ -18,6 +20,7 @@ import sys
 
 FIELDS = ("key", "name", "fmt", "lfmt", "zip", "sub_keys", "sub_names", "sub_lnames", "upper",
           "lang")
+COLUMNS = FIELDS + ("names", "ofmt")
 
 # Where the metadata lags behind what the post office publishes. Ireland has had postcodes
 # (Eircodes) since 2015: An Post writes them on the last line, below the county; the routing key
@@ -30,22 +33,28 @@ SUPPLEMENTS = {
 }
 SUPPLEMENT_SUFFIX = {"IE": {"zip": r"[ ]?[0-9AC-FHKNPRTV-Y]{4}"}}
 
-# Each post office's own layout or postcode where the metadata's is older or differs.
+# Each post office's own layout or postcode where the metadata's is older or differs, with the
+# source it is taken from. A layout replaced stays readable: the metadata's is kept as an order
+# people still write ("ofmt"). Separators are part of a layout: two spaces where a post office
+# asks for them ("%S  %Z"), a comma where it writes one ("%C, %S").
 POST_OFFICE_PRACTICE = {
-    # Hongkong Post, Post Office Guide: flat and floor, building, number and street, the
-    # district, then "Hong Kong", "Kowloon" or "New Territories"; in Chinese the other way round.
-    "HK": {"fmt": "%S%n%C%n%A%n%O%n%N", "lfmt": "%N%n%O%n%A%n%C%n%S"},
-    # Korea Post: five-digit postcodes since 1 August 2015; the six-digit codes of before stay
-    # readable, as address books still hold them.
-    "KR": {"zip": r"\d{5}|\d{3}-\d{3}"},
-    # Russian Post: street and house, the locality, the region, and the index last.
-    "RU": {"fmt": "%N%n%O%n%A%n%C%n%S%n%Z"},
-    # Correos: the province on a line of its own below the postcode and town.
-    "ES": {"fmt": "%N%n%O%n%A%n%Z %C%n%S"},
-    # Singapore Post: the town and the postcode share the last line ("Singapore 408600").
-    "SG": {"fmt": "%N%n%O%n%A%n%C %Z"},
-    # PTT: "POSTCODE District/PROVINCE" on the last line; the provinces (il), by plate number.
+    # Flat and floor, building, number and street, the district, then "Hong Kong", "Kowloon" or
+    # "New Territories"; in Chinese the other way round.
+    "HK": {"source": "Hongkong Post, Post Office Guide",
+           "fmt": "%S%n%C%n%A%n%O%n%N", "lfmt": "%N%n%O%n%A%n%C%n%S"},
+    # Five-digit postcodes since 1 August 2015; the six-digit codes of before stay readable, as
+    # address books still hold them.
+    "KR": {"source": "Korea Post, postcode reform of 2015", "zip": r"\d{5}|\d{3}-\d{3}"},
+    # Street and house, the locality, the region, and the index last; the index and town first
+    # (the metadata's order) is still written by many.
+    "RU": {"source": "Russian Post, addressing rules", "fmt": "%N%n%O%n%A%n%C%n%S%n%Z"},
+    # The province on a line of its own below the postcode and town.
+    "ES": {"source": "Correos, addressing guide", "fmt": "%N%n%O%n%A%n%Z %C%n%S"},
+    # The town and the postcode share the last line ("Singapore 408600").
+    "SG": {"source": "Singapore Post, addressing guidelines", "fmt": "%N%n%O%n%A%n%C %Z"},
+    # "POSTCODE District/PROVINCE" on the last line; the provinces (il), by plate number.
     "TR": {
+        "source": "PTT, addressing rules",
         "fmt": "%N%n%O%n%A%n%Z %C/%S",
         "sub_keys": "~".join((
             "Adana", "Adıyaman", "Afyonkarahisar", "Ağrı", "Amasya", "Ankara", "Antalya",
@@ -61,6 +70,17 @@ POST_OFFICE_PRACTICE = {
             "Karaman", "Kırıkkale", "Batman", "Şırnak", "Bartın", "Ardahan", "Iğdır",
             "Yalova", "Karabük", "Kilis", "Osmaniye", "Düzce")),
     },
+    # "CITY, ST ZIP": a comma after the town keeps a town of several words whole; the same in
+    # the territories whose mail the USPS carries.
+    **{code: {"source": "USPS Publication 28", "fmt": "%N%n%O%n%A%n%C, %S %Z"}
+       for code in ("US", "AS", "FM", "GU", "MH", "MP", "PW", "UM", "VI")},
+    # No punctuation, two spaces between the province and the postal code.
+    "CA": {"source": "Canada Post, Addressing Guidelines", "fmt": "%N%n%O%n%A%n%C %S  %Z"},
+    # Two spaces between the postcode and the town.
+    "CZ": {"source": "EU Interinstitutional Style Guide, postal addresses",
+           "fmt": "%N%n%O%n%A%n%Z  %C"},
+    "SK": {"source": "EU Interinstitutional Style Guide, postal addresses",
+           "fmt": "%N%n%O%n%A%n%Z  %C"},
 }
 
 # States a post office has named since the metadata was written, with their short forms: Correos
@@ -132,14 +152,29 @@ def required_postcode(code, pattern):
     sys.exit(code + "'s postcode pattern matches the empty text: " + pattern)
 
 
+def order_of(fmt):
+    """The layout's parts and line ends, without its separators and fixed words."""
+    return re.findall(r"%[A-Za-z]", fmt)
+
+
 def with_post_office_practice(code, entry):
-    """The entry with its post office's layout, postcode and states, and the names it writes."""
-    entry.update(POST_OFFICE_PRACTICE.get(code, {}))
+    """The entry with its post office's layout, postcode and states, the names it writes, and
+    the metadata's layouts that practice replaced in another order, which people still write.
+    Answers the source of the layout taken."""
+    practice = dict(POST_OFFICE_PRACTICE.get(code, {}))
+    source = practice.pop("source", "Google's address metadata")
+    older = []
+    for field in ("fmt", "lfmt"):
+        if field in practice and entry[field] and \
+                order_of(entry[field]) != order_of(practice[field]):
+            older.append(entry[field])
+    entry.update(practice)
+    entry["ofmt"] = "~".join(older)
     for key, name in STATES_ADDED.get(code, []):
         entry["sub_keys"] += "~" + key
         entry["sub_names"] += "~" + name
     entry["names"] = "~".join(POST_OFFICE_NAMES.get(code, []))
-    return entry
+    return source
 
 
 def main(source_path, out_path):
@@ -153,15 +188,14 @@ def main(source_path, out_path):
             entry[field] = value
         for field, suffix in SUPPLEMENT_SUFFIX.get(code, {}).items():
             entry[field] = "(?:" + entry[field] + ")" + suffix
-        entry = with_post_office_practice(code, entry)
+        source = with_post_office_practice(code, entry)
         entry["zip"] = required_postcode(code, entry["zip"])
-        rows.append("    {" + ", ".join(c_string(entry[field]) for field in FIELDS + ("names",)) +
-                    "},")
+        rows.append("    // " + code + ": " + source)
+        rows.append("    {" + ", ".join(c_string(entry[field]) for field in COLUMNS) + "},")
     with open(out_path, "w", encoding="utf-8") as out:
         out.write("// Generated by tools/refdata/postaltable.py from Google's address metadata\n")
         out.write("// (tools/refdata/source/countryinfo.txt, Apache License 2.0). Do not edit.\n")
-        out.write("// key, name, fmt, lfmt, zip, sub_keys, sub_names, sub_lnames, upper, lang, "
-                  "names\n")
+        out.write("// " + ", ".join(COLUMNS) + "\n")
         out.write("\n".join(rows) + "\n")
 
 

@@ -1,11 +1,14 @@
 // The postal reader as a download and the browser's start call it: one Google address text at a
 // time, with the user's home country or with none (a machine whose locale names no country).
 // 25,000 texts of many countries, as people and post offices write them, some naming their
-// country and some not; beside them their floor, the same texts split into lines. And texts no
+// country and some not; beside them their floor, the same texts split into lines. The texts of
+// OpenCage's address-formatting cases, a table of the world the project did not choose, beside
+// the same floor. And texts no
 // person writes: 100 KB of digits, of NULs, of control characters, of postcodes, each beside the
 // time to split it into lines.
 
 #include "platform/addressbook/postal/postalreader.h"
+#include "tests/support/opencageaddresscases.h"
 #include "tests/support/postaladdresstables.h"
 
 #include <QString>
@@ -62,6 +65,40 @@ void BM_PostalRead_SplitLinesFloor(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_PostalRead_SplitLinesFloor)->Unit(benchmark::kMillisecond);
+
+// OpenCage's cases' texts, once each.
+const std::vector<QString> &openCageTexts()
+{
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> made;
+        for (const OpenCageCase &c : kOpenCageCases)
+            made.push_back(QString::fromUtf8(c.text));
+        return made;
+    }();
+    return texts;
+}
+
+void BM_PostalRead_OpenCageTable(benchmark::State &state)
+{
+    const QString home = homeOf(state, 0);
+    state.SetLabel(home.isEmpty() ? "no home country" : "at home in us");
+    for (auto _ : state) {
+        for (const QString &text : openCageTexts())
+            benchmark::DoNotOptimize(postal::readAddress(text, home));
+    }
+    state.SetItemsProcessed(state.iterations() * qsizetype(openCageTexts().size()));
+}
+BENCHMARK(BM_PostalRead_OpenCageTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PostalRead_OpenCageTableSplitLinesFloor(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (const QString &text : openCageTexts())
+            benchmark::DoNotOptimize(text.split(u'\n'));
+    }
+    state.SetItemsProcessed(state.iterations() * qsizetype(openCageTexts().size()));
+}
+BENCHMARK(BM_PostalRead_OpenCageTableSplitLinesFloor)->Unit(benchmark::kMillisecond);
 
 enum class Hostile { Digits, Nuls, Controls, Postcodes };
 

@@ -70,9 +70,8 @@ bool isLatinText(const QString &text)
 
 namespace {
 
-QList<LayoutLine> layoutOf(const CountryFormat &country, bool latin)
+QList<LayoutLine> layoutOf(QString fmt)
 {
-    QString fmt = QString::fromUtf8(latin && *country.lfmt ? country.lfmt : country.fmt);
     if (fmt.isEmpty())
         fmt = QString::fromUtf8(countryFormat(QStringLiteral("ZZ")).fmt);
     for (const char *token : {"%C", "%S", "%Z"}) {
@@ -80,6 +79,11 @@ QList<LayoutLine> layoutOf(const CountryFormat &country, bool latin)
             fmt += QStringLiteral("%n") + QLatin1StringView(token);
     }
     return layoutLines(fmt);
+}
+
+QList<LayoutLine> layoutOf(const CountryFormat &country, bool latin)
+{
+    return layoutOf(QString::fromUtf8(latin && *country.lfmt ? country.lfmt : country.fmt));
 }
 
 } // namespace
@@ -97,6 +101,35 @@ const QList<LayoutLine> &countryLayout(const CountryFormat &country, bool latin)
         return made;
     }();
     return layouts[placeOf(country) * 2 + (latin ? 1 : 0)];
+}
+
+const QList<const QList<LayoutLine> *> &readingLayouts(const CountryFormat &country, bool latin)
+{
+    static const QList<QList<QList<LayoutLine>>> olderOf = [] {
+        QList<QList<QList<LayoutLine>>> made;
+        for (const CountryFormat &each : countryFormats()) {
+            QList<QList<LayoutLine>> older;
+            for (const QString &fmt : QString::fromUtf8(each.ofmt).split(u'~', Qt::SkipEmptyParts))
+                older.append(layoutOf(fmt));
+            made.append(older);
+        }
+        return made;
+    }();
+    static const QList<QList<const QList<LayoutLine> *>> all = [] {
+        QList<QList<const QList<LayoutLine> *>> made;
+        for (const CountryFormat &each : countryFormats()) {
+            for (const bool inLatin : {false, true}) {
+                QList<const QList<LayoutLine> *> layouts{&countryLayout(each, inLatin)};
+                if (*each.lfmt)
+                    layouts.append(&countryLayout(each, !inLatin));
+                for (const QList<LayoutLine> &older : olderOf[placeOf(each)])
+                    layouts.append(&older);
+                made.append(layouts);
+            }
+        }
+        return made;
+    }();
+    return all[placeOf(country) * 2 + (latin ? 1 : 0)];
 }
 
 } // namespace postal

@@ -32,4 +32,9 @@ bool isLatinText(const QString &text);
 // that every part is written, and read back, once.
 const QList<LayoutLine> &countryLayout(const CountryFormat &country, bool latin = false);
 
+// The layouts an address of the country is read in, the one it is written in first: then the
+// layout of the other script, then the orders people still write where the country's has changed
+// ("125009 Москва" above the street, as Russian addresses were written).
+const QList<const QList<LayoutLine> *> &readingLayouts(const CountryFormat &country, bool latin);
+
 } // namespace postal

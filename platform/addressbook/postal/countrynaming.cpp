@@ -59,6 +59,9 @@ QHash<QString, QString> buildNames()
         if (!isCountryCode(code))
             continue;
         add(QString::fromUtf8(country.name), code);
+        // The name the book writes for a country it holds only the code of, of a territory that
+        // has no locale of its own too ("South Georgia And South Sandwich Islands").
+        add(QLocale::territoryToString(QLocale::codeToTerritory(code)), code);
         for (const QString &name : QString::fromUtf8(country.names).split(u'~'))
             add(name, code);
     }

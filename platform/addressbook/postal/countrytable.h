@@ -21,6 +21,7 @@ struct CountryFormat
     const char *upper;     // the parts written in capitals
     const char *lang;      // the country's language
     const char *names;     // "~" separated: other names its post office and the UPU write
+    const char *ofmt;      // "~" separated: layouts in another order that people still write
 };
 
 // Every country of the table, "ZZ" included.

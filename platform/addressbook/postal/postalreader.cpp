@@ -25,6 +25,7 @@ struct Segment
 {
     QString text;
     bool afterComma = false; // joined to the one before by ", " rather than a line end
+    bool town = false;       // a town written on the line of a postcode that has a line of its own
 };
 using Segments = QList<Segment>;
 
@@ -81,6 +82,37 @@ bool hasIdeographs(const QString &text)
             return true;
     }
     return false;
+}
+
+// The ideographic script a text is written in, where it is: Korea's, or the Chinese characters
+// (with Japan's kana).
+enum class Ideographic { None, Hangul, Han };
+
+Ideographic ideographicOf(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x1100 && u <= 0x11ff) || (u >= 0x3130 && u <= 0x318f) ||
+            (u >= 0xac00 && u <= 0xd7af))
+            return Ideographic::Hangul;
+        if (u >= 0x2e80 && u < 0xa000)
+            return Ideographic::Han;
+    }
+    return Ideographic::None;
+}
+
+// The ideographic script the country writes, by its layouts and its states' names.
+Ideographic ideographicOf(const CountryFormat &country)
+{
+    static const QList<Ideographic> scripts = [] {
+        QList<Ideographic> made;
+        for (const CountryFormat &each : countryFormats())
+            made.append(ideographicOf(QString::fromUtf8(each.fmt) +
+                                      QString::fromUtf8(each.subKeys) +
+                                      QString::fromUtf8(each.subNames)));
+        return made;
+    }();
+    return scripts[placeOf(country)];
 }
 
 QString trimmedPart(const QString &text)
@@ -281,10 +313,19 @@ public:
             readFromBottom(i, zip);
         if (cannotFit())
             return m_reading;
+        // "Jakarta 10310": beside the code where the layout writes the state, a name that is no
+        // state the country knows, with no town read elsewhere, is the town.
+        AddressParts &parts = m_reading.parts;
+        if (m_stateBesideCode && parts.city.isEmpty() && !m_reading.stateKnown &&
+            !stateNamesOf(m_country).isEmpty() &&
+            std::any_of(m_lines.cbegin(), m_lines.cend(),
+                        [](const LayoutLine &line) { return line.has(Field::City); }))
+            std::swap(parts.city, parts.state);
         // Without the postcode its country writes, only a state the country knows tells where
-        // the town stands; else every line stays in the street ("Rose Cottage\nThe Green\n
-        // Little Snoring").
-        if (*m_country.zip && !zip && !m_reading.stateKnown) {
+        // the town stands, or a town of no digit beside a street that holds its number ("12
+        // Harbour Road\nLindhaven"); else every line stays in the street ("Rose Cottage\nThe
+        // Green\nLittle Snoring").
+        if (*m_country.zip && !zip && !m_reading.stateKnown && !townBesideNumberedStreet()) {
             m_reading.parts = AddressParts{};
             m_top = 0;
             m_bottom = m_segments.size() - 1;
@@ -300,6 +341,35 @@ public:
 private:
     bool cannotFit() const { return m_fittingOnly && m_zipRead && !m_reading.placed; }
 
+    // "FO100 Tórshavn": a fixed word the layout writes against the code is parted from it, so
+    // that the code stands as a word of its own.
+    void partFixedWord(const LayoutLine &line)
+    {
+        const QString &fixed = line.texts[line.fields.indexOf(Field::Zip)];
+        if (fixed.isEmpty() || !fixed.back().isLetterOrNumber())
+            return;
+        // Each segment is copied once where it holds such a word: a text of many holds them all.
+        for (Segment &segment : m_segments) {
+            const QString &text = segment.text;
+            QString parted;
+            qsizetype copied = 0;
+            for (qsizetype at = text.indexOf(fixed, 0, Qt::CaseInsensitive); at >= 0;
+                 at = text.indexOf(fixed, at + 1, Qt::CaseInsensitive)) {
+                const qsizetype end = at + fixed.size();
+                if ((at == 0 || !text.at(at - 1).isLetterOrNumber()) && end < text.size() &&
+                    text.at(end).isDigit()) {
+                    parted += QStringView(text).sliced(copied, end - copied);
+                    parted += u' ';
+                    copied = end;
+                }
+            }
+            if (copied > 0) {
+                parted += QStringView(text).sliced(copied);
+                segment.text = std::move(parted);
+            }
+        }
+    }
+
     std::optional<Postcode> findPostcode(qsizetype streetLine)
     {
         if (!*m_country.zip)
@@ -307,6 +377,8 @@ private:
         qsizetype zipLine = 0;
         while (zipLine < m_lines.size() && !m_lines[zipLine].has(Field::Zip))
             ++zipLine;
+        if (zipLine < m_lines.size())
+            partFixedWord(m_lines[zipLine]);
         const qsizetype count = m_segments.size();
         // The street's first line may start with a house number that looks like a postcode.
         if (zipLine < streetLine) {
@@ -391,6 +463,92 @@ private:
         setField(Field::City, text);
     }
 
+    bool allFilled(const Fields &named) const
+    {
+        return std::all_of(named.cbegin(), named.cend(), [this](Field field) {
+            return !(field == Field::City ? m_reading.parts.city : m_reading.parts.state).isEmpty();
+        });
+    }
+
+    // Whether the next line of the layout that holds a part, going by step, holds the town and
+    // not the state, and the town is not read yet.
+    bool townLineBeside(qsizetype lineIndex, qsizetype step) const
+    {
+        for (qsizetype i = lineIndex + step; i >= 0 && i < m_lines.size(); i += step) {
+            const LayoutLine &line = m_lines[i];
+            // The postcode's line has the town beside the code, where the text holds a code.
+            if (line.has(Field::City))
+                return !line.has(Field::State) && (!line.has(Field::Zip) || !m_reading.zipFound) &&
+                       m_reading.parts.city.isEmpty();
+            if (!line.fields.isEmpty())
+                return false;
+        }
+        return false;
+    }
+
+    // Whether the text at the state's line is rather the town, where the town's line comes next
+    // (going by step): it is no state the country knows and holds no number, and the line left
+    // for the town is none ("375010\nLindhaven", "040900\nLindhaven\n12 Harbour Road") or holds
+    // a number, as a street does and a town's name does not ("平安区\n中山路12号\n3号楼").
+    bool isTownRather(qsizetype lineIndex, qsizetype step, qsizetype at, qsizetype next,
+                      bool nextLeft) const
+    {
+        const QString &text = m_segments[at].text;
+        return townLineBeside(lineIndex, step) && !isState(m_country, text) && !holdsDigit(text) &&
+               (!nextLeft || holdsDigit(m_segments[next].text));
+    }
+
+    bool townBesideNumberedStreet() const
+    {
+        const AddressParts &parts = m_reading.parts;
+        if (parts.city.isEmpty() || !parts.state.isEmpty() || holdsDigit(parts.city))
+            return false;
+        for (qsizetype i = m_top; i <= m_bottom; ++i) {
+            if (holdsDigit(m_segments[i].text))
+                return true;
+        }
+        return std::any_of(m_extras.cbegin(), m_extras.cend(),
+                           [](const QString &extra) { return holdsDigit(extra); });
+    }
+
+    bool cityAbove(qsizetype lineIndex) const
+    {
+        for (qsizetype i = 0; i < lineIndex; ++i) {
+            if (m_lines[i].has(Field::City))
+                return m_reading.parts.city.isEmpty();
+        }
+        return false;
+    }
+
+    // The town and the state of the lines below the layout's line that are not read yet.
+    Fields emptyFieldsBelow(qsizetype lineIndex) const
+    {
+        Fields empty;
+        for (qsizetype i = lineIndex + 1; i < m_lines.size(); ++i) {
+            for (const Field field : namedFields(m_lines[i].fields)) {
+                if (!allFilled(Fields{field}))
+                    empty.append(field);
+            }
+        }
+        return empty;
+    }
+
+    // "Poblacion, Tagbilaran City": where the layout writes the sub-locality before the town on
+    // one line, what stands before the comma is the sub-locality, which the book keeps as the
+    // street's last line; the rest is the town's.
+    QString withoutLocality(const LayoutLine &line, const QString &text)
+    {
+        const qsizetype locality = line.fields.indexOf(Field::Locality);
+        if (locality < 0 || locality + 1 >= line.fields.size() ||
+            line.fields[locality + 1] != Field::City)
+            return text;
+        const qsizetype comma = text.indexOf(u',');
+        if (comma <= 0 || comma + 1 >= text.size())
+            return text;
+        m_extras.append(text.left(comma).trimmed());
+        return text.mid(comma + 1).trimmed();
+    }
+
     // The fields before the postcode that its line does not hold: the lines above
     // ("Springfield\nIL\n62704", "Springfield, IL\n62704"); a first line that starts with a
     // house number stays the street.
@@ -409,7 +567,8 @@ private:
         if (wanted.isEmpty() || !available())
             return;
         const QString text = m_segments[m_bottom].text;
-        if (isState(m_country, text) && wanted.contains(Field::State)) {
+        if (isState(m_country, text) && wanted.contains(Field::State) &&
+            !m_segments[m_bottom].town) {
             setField(Field::State, text);
             --m_bottom;
             if (wanted.contains(Field::City) && available())
@@ -456,7 +615,17 @@ private:
             // A postcode of a line of its own written on the town's line: after the town (and
             // its county: "Canterbury, Kent CT1 2AA") or before it ("SW1A 2AA London"). The
             // town's parts stay together where the layout writes them on one line ("Chuo-ku,
-            // Tokyo 100-8994").
+            // Tokyo 100-8994"). Where the town follows the code and the layout writes it on a line
+            // below the code's, those lines are read already: it is theirs ("0010 Yerevan",
+            // "170517 - Quito").
+            if (const Fields below = emptyFieldsBelow(lineIndex);
+                !after.isEmpty() && !below.isEmpty()) {
+                assign(after, below);
+                after.clear();
+            }
+            m_reading.placed = true;
+            if (before.isEmpty() && after.isEmpty())
+                return;
             const QString town = before.isEmpty() || after.isEmpty()
                                      ? before + after
                                      : before + QStringLiteral(", ") + after;
@@ -464,12 +633,14 @@ private:
                 lineIndex > 0 && namedFields(m_lines[lineIndex - 1].fields).size() > 1;
             m_segments.removeAt(zip.segment);
             qsizetype at = zip.segment;
-            for (const QString &part :
-                 oneLineAbove ? QStringList{town} : town.split(u',', Qt::SkipEmptyParts)) {
-                m_segments.insert(at++, {part.trimmed()});
+            const QStringList parts =
+                oneLineAbove ? QStringList{town} : town.split(u',', Qt::SkipEmptyParts);
+            for (const QString &part : parts) {
+                // A town written whole with its code is the town, never the state ("SEOUL
+                // 03187", "Daegu 42007" below two street lines).
+                m_segments.insert(at++, {part.trimmed(), false, parts.size() == 1});
                 ++m_bottom;
             }
-            m_reading.placed = true;
             return;
         }
         // "〒100-0001 東京都千代田区千代田1-1": the lines below the postcode's written on its line.
@@ -485,6 +656,8 @@ private:
                            (before.isEmpty() || !beforeFields.isEmpty());
         if (cannotFit())
             return;
+        m_stateBesideCode = (!after.isEmpty() && afterFields == Fields{Field::State}) ||
+                            (!before.isEmpty() && beforeFields == Fields{Field::State});
         if (!after.isEmpty())
             assign(after, afterFields);
         if (!before.isEmpty())
@@ -521,14 +694,22 @@ private:
         }
         if (named == Fields{Field::State}) {
             // Below the postcode the state has its own place ("Mumbai 400020\nMaharashtra");
-            // above it, a line is a county only where the country has one of that name.
+            // above it, a line is a county only where the country has one of that name, and
+            // a town written with its code is the town's.
+            if (m_segments[m_bottom].town && cityAbove(lineIndex))
+                return;
+            if (isTownRather(lineIndex, -1, m_bottom, m_bottom - 1, m_bottom - 1 >= lowest))
+                return;
             if (isState(m_country, text) || (zip && !m_zipRead)) {
                 setField(Field::State, text);
                 --m_bottom;
             }
             return;
         }
-        assign(text, named);
+        // A line whose parts are read already is the street's.
+        if (allFilled(named))
+            return;
+        assign(withoutLocality(line, text), named);
         --m_bottom;
         // "Dover\nDE": a line that held the state alone leaves the town to the line above.
         takeAbove(named);
@@ -545,6 +726,9 @@ private:
             readPostcodeLine(lineIndex, *zip, false);
             return;
         }
+        // The lines above the postcode's hold none of its line's text.
+        if (zip && !m_zipRead && m_top >= zip->segment)
+            return;
         const Fields named = namedFields(line.fields);
         // "〒100-8994\n東京都中央区八重洲1-5-3": the place and the street written together on the
         // last line.
@@ -555,9 +739,12 @@ private:
                 ++m_bottom;
             }
         }
-        if (named.isEmpty() || m_top >= m_bottom)
+        if (named.isEmpty() || m_top >= m_bottom || allFilled(named))
             return;
-        assign(m_segments[m_top++].text, named);
+        if (named == Fields{Field::State} &&
+            isTownRather(lineIndex, 1, m_top, m_top + 1, m_top + 1 < m_bottom))
+            return;
+        assign(withoutLocality(line, m_segments[m_top++].text), named);
     }
 
     Segments m_segments;
@@ -568,15 +755,16 @@ private:
     bool m_oneLine; // the parts of a one-line text between commas
     bool m_fittingOnly;
     bool m_zipRead = false;
+    bool m_stateBesideCode = false; // the state read from the postcode's line
     QStringList m_extras;
     Reading m_reading;
 };
 
-// The better of the country's readings in its own script's layout and in Latin script's, the
-// layout of the text's script first: Japan, Korea and China write Latin letters small to big
-// ("Chuo-ku, Tokyo 100-8994"), their own script big to small. Without a postcode to tell, the
-// layout that places a state the country knows is the better ("KOWLOON\nTSIM SHA TSUI\n88 Nathan
-// Road", Hong Kong's in Latin letters in its Chinese order).
+// The best of the country's readings in its own script's layout, in Latin script's and in the
+// orders people still write, the layout of the text's script first: Japan, Korea and China write
+// Latin letters small to big ("Chuo-ku, Tokyo 100-8994"), their own script big to small. Without
+// a postcode to tell, the layout that places a state the country knows is the better ("KOWLOON\n
+// TSIM SHA TSUI\n88 Nathan Road", Hong Kong's in Latin letters in its Chinese order).
 bool isLatin(const Segments &segments)
 {
     return std::all_of(segments.cbegin(), segments.cend(),
@@ -586,11 +774,10 @@ bool isLatin(const Segments &segments)
 Reading readInCountry(const Segments &segments, const CountryFormat &country, bool latin,
                       Wanted wanted = Wanted::AnyReading)
 {
-    const QList<LayoutLine> &first = countryLayout(country, latin);
-    Reading reading = LayoutReading(segments, country, first, wanted).read();
-    if (*country.lfmt && !reading.fits()) {
-        const QList<LayoutLine> &other = countryLayout(country, !latin);
-        Reading inOther = LayoutReading(segments, country, other, wanted).read();
+    const QList<const QList<LayoutLine> *> &layouts = readingLayouts(country, latin);
+    Reading reading = LayoutReading(segments, country, *layouts.front(), wanted).read();
+    for (qsizetype i = 1; i < layouts.size() && !reading.fits(); ++i) {
+        Reading inOther = LayoutReading(segments, country, *layouts[i], wanted).read();
         if (std::pair(inOther.fits(), inOther.stateKnown) >
             std::pair(reading.fits(), reading.stateKnown))
             reading = inOther;
@@ -660,7 +847,12 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     }
     std::optional<StatesNamed> states;
     PostcodeLengths postcodes(text);
+    // A text of ideographs or Hangul is written in the layout of a country that writes them:
+    // "세종대로 209" holds no postcode of a country of three-digit codes.
+    const Ideographic script = ideographicOf(text);
     postcodes.forEachCandidate(home, [&](const PostcodeCandidate &candidate) {
+        if (script != Ideographic::None && ideographicOf(*candidate.country) != script)
+            return true;
         const auto bound = [&](qsizetype zipLength, bool stateKnown) {
             return std::make_tuple(true, stateKnown, zipLength, false, -candidate.rank);
         };

@@ -8,28 +8,11 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <cstdlib>
+
 namespace postal {
 
 namespace {
-
-// What a post office writes between two parts of a line where the layout has a space: "City, ST
-// ZIP" in the United States and the territories its mail serves, which keeps a city of several
-// words whole; two spaces before Canada's postal code.
-struct PostOfficeSeparator
-{
-    const char *country;
-    Field before;
-    Field after;
-    const char *text;
-};
-
-constexpr PostOfficeSeparator kPostOfficeSeparators[] = {
-    {"US", Field::City, Field::State, ", "}, {"AS", Field::City, Field::State, ", "},
-    {"FM", Field::City, Field::State, ", "}, {"GU", Field::City, Field::State, ", "},
-    {"MH", Field::City, Field::State, ", "}, {"MP", Field::City, Field::State, ", "},
-    {"PW", Field::City, Field::State, ", "}, {"UM", Field::City, Field::State, ", "},
-    {"VI", Field::City, Field::State, ", "}, {"CA", Field::State, Field::Zip, "  "},
-};
 
 QString valueOf(const AddressParts &address, Field field)
 {
@@ -56,17 +39,12 @@ bool isIdeographic(QChar c)
     return c.unicode() >= 0x3000;
 }
 
-// What stands between two parts written on one line: the post office's own, else the layout's
-// own separator, a comma or a hyphen with the usual spaces ("Cidade - UF"), a slash as it is
-// ("Kadıköy/İSTANBUL"), a space where the layout has none except between two ideographic parts
-// ("東京都千代田区").
-QString separator(const CountryFormat &country, Field before, Field after, const QString &written,
-                  const QString &textBefore, const QString &value)
+// What stands between two parts written on one line: the layout's own separator, a comma or a
+// hyphen with the usual spaces ("Cidade - UF"), a slash as it is ("Kadıköy/İSTANBUL"), spaces as
+// the post office asks for them ("Ottawa ON  K1M 1M4"), a space where the layout has none except
+// between two ideographic parts ("東京都千代田区").
+QString separator(const QString &written, const QString &textBefore, const QString &value)
 {
-    for (const PostOfficeSeparator &own : kPostOfficeSeparators) {
-        if (qstrcmp(own.country, country.key) == 0 && own.before == before && own.after == after)
-            return QString::fromLatin1(own.text);
-    }
     const QString trimmed = written.trimmed();
     if (trimmed == u",")
         return QStringLiteral(", ");
@@ -74,25 +52,79 @@ QString separator(const CountryFormat &country, Field before, Field after, const
         return QStringLiteral(" - ");
     if (trimmed == u"/")
         return trimmed;
+    if (written.size() > 1 && trimmed.isEmpty())
+        return written;
     if (written.isEmpty() && isIdeographic(textBefore.back()) && isIdeographic(value.front()))
         return QString();
     return QStringLiteral(" ");
 }
 
-QString lineText(const CountryFormat &country, const LayoutLine &line, const AddressParts &address)
+bool isSeparator(QChar c)
+{
+    return c == u' ' || c == u',' || c == u'-' || c == u'/';
+}
+
+// The layout's text before a part as the separator from the part before it and the fixed words
+// written with the part ("HR-", "〒", "SINGAPORE ", " PR "): those from the first character that
+// is no separator.
+std::pair<QString, QString> separatorAndWords(const QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && isSeparator(text.at(start)))
+        ++start;
+    return {text.left(start), text.mid(start)};
+}
+
+QString lineText(const LayoutLine &line, const AddressParts &address)
 {
     QString text;
-    Field previous = Field::Locality;
     for (qsizetype i = 0; i < line.fields.size(); ++i) {
         const QString value = valueOf(address, line.fields[i]);
         if (value.isEmpty())
             continue;
+        const auto [written, words] = separatorAndWords(line.texts[i]);
         if (!text.isEmpty())
-            text += separator(country, previous, line.fields[i], line.texts[i], text, value);
-        text += value;
-        previous = line.fields[i];
+            text += separator(written, text, words.isEmpty() ? value : words);
+        text += words + value;
     }
     return text;
+}
+
+// The layout the address is written in: the country's, but where a town named as one of the
+// country's states has no state beside it and the layout writes the state on a line of its own
+// next to the town's, and the postcode on one of its own, the town is written with its code, as
+// post offices write it ("SEOUL 03187", "0010 Yerevan"): alone on its line it would be read as
+// the state.
+QList<LayoutLine> layoutFor(const CountryFormat &country, bool latin, const AddressParts &address)
+{
+    QList<LayoutLine> lines = countryLayout(country, latin);
+    const auto lineOf = [&lines](Field field) -> qsizetype {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].has(field))
+                return i;
+        }
+        return -1;
+    };
+    const qsizetype town = lineOf(Field::City);
+    const qsizetype state = lineOf(Field::State);
+    const qsizetype zip = lineOf(Field::Zip);
+    if (town < 0 || state < 0 || zip < 0 || lines[state].fields.size() != 1 ||
+        lines[zip].fields.size() != 1 || std::abs(state - town) != 1 ||
+        !address.state.trimmed().isEmpty() || address.zip.trimmed().isEmpty() ||
+        !isState(country, address.city.trimmed()))
+        return lines;
+    LayoutLine &zipLine = lines[zip];
+    const qsizetype at = lines[town].fields.indexOf(Field::City);
+    lines[town].fields.removeAt(at);
+    lines[town].texts.removeAt(at);
+    if (town < zip) {
+        zipLine.fields.prepend(Field::City);
+        zipLine.texts.prepend(QString());
+    } else {
+        zipLine.fields.append(Field::City);
+        zipLine.texts.insert(zipLine.texts.size() - 1, QStringLiteral(" "));
+    }
+    return lines;
 }
 
 // Without a home country only the parts tell the country: the first whose state they hold (with
@@ -172,9 +204,9 @@ QString writeAddress(const AddressParts &address)
     // own script goes big to small.
     const bool latin = isLatinText(address.street + address.city + address.state);
     QStringList written;
-    for (const LayoutLine &line : countryLayout(country, latin)) {
+    for (const LayoutLine &line : layoutFor(country, latin, address)) {
         // A street may hold several lines of its own.
-        for (const QString &text : lineText(country, line, address).split(u'\n')) {
+        for (const QString &text : lineText(line, address).split(u'\n')) {
             if (!text.trimmed().isEmpty())
                 written.append(text.trimmed());
         }

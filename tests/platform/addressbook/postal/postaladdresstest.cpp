@@ -146,7 +146,7 @@ TEST_F(PostalAddressTest, EachCountryIsWrittenInItsPostOfficesLayout)
          "Unter den Linden 77\n10117 Berlin"},
         {{"Drottninggatan 1", "Stockholm", {}, "111 51", "Sverige", {}},
          "United States",
-         "Drottninggatan 1\n111 51 Stockholm\nSverige"},
+         "Drottninggatan 1\nSE-111 51 Stockholm\nSverige"},
         {{"Via Roma 1", "Roma", "RM", "00184", "Italia", {}},
          "United States",
          "Via Roma 1\n00184 Roma RM\nItalia"},
@@ -162,7 +162,7 @@ TEST_F(PostalAddressTest, EachCountryIsWrittenInItsPostOfficesLayout)
          "1-1 Chiyoda\nChiyoda-ku, Tokyo\n100-0001\nJapan"},
         {{"渋谷2-21-1", "渋谷区", "東京都", "150-0002", "日本", {}},
          "United States",
-         "150-0002\n東京都渋谷区\n渋谷2-21-1\n日本"},
+         "〒150-0002\n東京都渋谷区\n渋谷2-21-1\n日本"},
         {{"209 Sejong-daero, Jongno-gu", {}, "SEOUL", "03154", "REPUBLIC OF KOREA", {}},
          "Germany",
          "209 Sejong-daero, Jongno-gu\nSEOUL\n03154\nREPUBLIC OF KOREA"},
@@ -315,6 +315,127 @@ TEST_F(PostalAddressTest, AnAddressWithoutPostcodesIsReadInTheOrderThatPlacesIts
         EXPECT_EQ(read.street, QStringLiteral("88 Nathan Road")) << text;
         EXPECT_EQ(read.city, QStringLiteral("TSIM SHA TSUI")) << text;
         EXPECT_EQ(read.state, QStringLiteral("KOWLOON")) << text;
+    }
+}
+
+// Russian addresses are still kept in the order of before, the index and town first; Ukrainian
+// ones are written so. Read, they are written anew in the country's layout, each part once.
+TEST_F(PostalAddressTest, TheOrderPeopleStillWriteIsReadAfterTheCountrysLayoutChanged)
+{
+    const struct
+    {
+        const char *text;
+        HomeCountry home;
+        postal::AddressParts parts;
+        const char *writtenAnew;
+    } cases[] = {
+        {"125009 Москва\nул. Тверская, д. 7, кв. 5\nRussia",
+         {"us", "United States"},
+         {"ул. Тверская, д. 7, кв. 5", "Москва", {}, "125009", "Russia", "ru"},
+         "ул. Тверская, д. 7, кв. 5\nМосква\n125009\nRussia"},
+        {"125009 Москва\nул. Тверская, д. 7, кв. 5",
+         {"ru", "Russia"},
+         {"ул. Тверская, д. 7, кв. 5", "Москва", {}, "125009", {}, "ru"},
+         "ул. Тверская, д. 7, кв. 5\nМосква\n125009"},
+        {"01001 Київ\nвул. Хрещатик, 22\nУкраїна",
+         {"us", "United States"},
+         {"вул. Хрещатик, 22", "Київ", {}, "01001", "Україна", "ua"},
+         "01001 Київ\nвул. Хрещатик, 22\nУкраїна"},
+    };
+    for (const auto &c : cases) {
+        setHomeCountry(c.home);
+        const postal::AddressParts read =
+            postal::readAddress(QString::fromUtf8(c.text), QString::fromLatin1(c.home.code));
+        EXPECT_EQ(read, c.parts) << c.text;
+        EXPECT_EQ(postal::writeAddress(read), QString::fromUtf8(c.writtenAnew)) << c.text;
+    }
+}
+
+// Whether the book files a metropolitan city ("Seoul", "Daegu") as the town or as the province,
+// its address written for Google and read back keeps it there; a street line never becomes the
+// town.
+TEST_F(PostalAddressTest, AKoreanMetropolitanCityStaysInTheFieldTheBookKeepsItIn)
+{
+    setHomeCountry({"us", "United States"});
+    const postal::AddressParts cases[] = {
+        {"2-3, Jongno-gu", "Seoul", {}, "03187", "South Korea", {}},
+        {"12 Dongdeok-ro\nApt 101", "Daegu", {}, "42007", "South Korea", {}},
+        {"209 Sejong-daero, Jongno-gu", {}, "SEOUL", "03154", "South Korea", {}},
+        {"55 Jungang-daero", "Jung-gu", "Busan", "48939", "South Korea", {}},
+    };
+    for (const postal::AddressParts &book : cases) {
+        const QString written = postal::writeAddress(book);
+        EXPECT_EQ(withoutCode(postal::readAddress(written, QStringLiteral("us"))), book)
+            << written.toStdString();
+    }
+    const postal::AddressParts read = postal::readAddress(
+        QStringLiteral("12 Dongdeok-ro\nApt 101\nDaegu 42007\nSouth Korea"), QStringLiteral("us"));
+    EXPECT_EQ(read.street, QStringLiteral("12 Dongdeok-ro\nApt 101"));
+    EXPECT_EQ(read.city, QStringLiteral("Daegu"));
+    EXPECT_EQ(read.state, QString());
+}
+
+// No part takes another's text: a town written with its code beside it, before or after it and
+// with or without a dash, is the town; a sub-locality the layout writes before the town on its
+// line stays the street's; a fixed word written against the code is no part.
+TEST_F(PostalAddressTest, ATownWrittenWithItsCodeIsTheTown)
+{
+    const struct
+    {
+        const char *text;
+        const char *street;
+        const char *city;
+        const char *state;
+        const char *zip;
+    } cases[] = {
+        {"Av. Amazonas 100\n170517 - Quito\nEcuador", "Av. Amazonas 100", "Quito", "", "170517"},
+        {"Jl. Merdeka 1\nJakarta 10310\nIndonesia", "Jl. Merdeka 1", "Jakarta", "", "10310"},
+        {"Abovyan 1\n0010 Yerevan\nArmenia", "Abovyan 1", "Yerevan", "", "0010"},
+        {"2-3, Jongno-gu\nSeoul 03187\nSouth Korea", "2-3, Jongno-gu", "Seoul", "", "03187"},
+        {"99 Moo 1 Phahonyothin Rd\nKhlong Nueng, Khlong Luang\nPathum Thani 12120\nThailand",
+         "99 Moo 1 Phahonyothin Rd\nKhlong Nueng", "Khlong Luang", "Pathum Thani", "12120"},
+        {"Vaglið 1\nFO100 Tórshavn\nFaroe Islands", "Vaglið 1", "Tórshavn", "", "100"},
+        {"1 Rue Capois\nHT6110 Port-au-Prince\nHaiti", "1 Rue Capois", "Port-au-Prince", "",
+         "6110"},
+    };
+    for (const auto &c : cases) {
+        const postal::AddressParts read =
+            postal::readAddress(QString::fromUtf8(c.text), QStringLiteral("us"));
+        EXPECT_EQ(read.street, QString::fromUtf8(c.street)) << c.text;
+        EXPECT_EQ(read.city, QString::fromUtf8(c.city)) << c.text;
+        EXPECT_EQ(read.state, QString::fromUtf8(c.state)) << c.text;
+        EXPECT_EQ(read.zip, QString::fromUtf8(c.zip)) << c.text;
+    }
+}
+
+// Google's metadata holds text around the parts ("HR-%Z %C"), and post offices their own
+// separators (two spaces before Canada's code and after Czech and Slovak ones): both are written,
+// and read back.
+TEST_F(PostalAddressTest, ALayoutsFixedWordsAndSeparatorsAreWrittenAndReadBack)
+{
+    setHomeCountry({"us", "United States"});
+    const struct
+    {
+        postal::AddressParts address;
+        const char *expected;
+    } cases[] = {
+        {{"Ilica 1", "Zagreb", {}, "10000", "Croatia", {}}, "Ilica 1\nHR-10000 Zagreb\nCroatia"},
+        {{"Gedimino pr. 9", "Vilnius", {}, "01103", "Lithuania", {}},
+         "Gedimino pr. 9\nLT-01103 Vilnius\nLithuania"},
+        {{"Vaglið 1", "Tórshavn", {}, "100", "Faroe Islands", {}},
+         "Vaglið 1\nFO100 Tórshavn\nFaroe Islands"},
+        {{"Václavské náměstí 1", "Praha 1", {}, "110 00", "Czech Republic", {}},
+         "Václavské náměstí 1\n110 00  Praha 1\nCzech Republic"},
+        {{"Námestie SNP 1", "Bratislava", {}, "811 02", "Slovakia", {}},
+         "Námestie SNP 1\n811 02  Bratislava\nSlovakia"},
+        {{"24 Sussex Dr", "Ottawa", "ON", "K1M 1M4", "Canada", {}},
+         "24 Sussex Dr\nOttawa ON  K1M 1M4\nCanada"},
+    };
+    for (const auto &c : cases) {
+        const QString written = postal::writeAddress(c.address);
+        EXPECT_EQ(written, QString::fromUtf8(c.expected));
+        EXPECT_EQ(withoutCode(postal::readAddress(written, QStringLiteral("us"))), c.address)
+            << c.expected;
     }
 }
 
