@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agent/silenceholders.h"
+
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -25,6 +27,9 @@ public:
     // Hand-overs that came while the agent was starting are answered once it is ready.
     void setDelegate(StatusAppDelegate *delegate);
 
+    // Who holds the silence set by SetListener.
+    const SilenceHolders &silenceHolders() const { return m_silence; }
+
     // The words that switch listening on, any case; everything else switches it off.
     static bool isTrueWord(const QVariant &flag);
     // Tells whoever listens on the bus (the main program's browsers) that a push has ended.
@@ -40,7 +45,12 @@ private:
     void refuse(const QString &why);
     void answerCardzap(const QDBusMessage &call, const QString &path);
 
+    void setListener(bool on);
+    // The silence's holders are gone: the agent listens again.
+    void silenceEnded();
+
     StatusAppDelegate *m_delegate = nullptr;
+    SilenceHolders m_silence;
     bool m_registered = false;
     QList<QPair<QDBusMessage, QString>> m_waitingHandOvers;
 };

@@ -136,6 +136,7 @@ void StatusAppDelegate::setABNotifications(bool on)
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setBool(on, agentkeys::abNotifications);
     defaults.synchronize();
+    showStatus();
 }
 
 void StatusAppDelegate::pushChangesMadeWhileSilenced()

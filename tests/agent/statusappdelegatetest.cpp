@@ -166,8 +166,11 @@ TEST_F(AgentTest, SilencedSaves_ArePushedOnceListeningIsBack)
     ASSERT_TRUE(startAndLogIn());
     ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
     delegate->setABNotifications(false);
+    // Listening in name only would read as a push that works.
+    EXPECT_EQ(delegate->statusMessage(), QStringLiteral("Status: Paused by the data loader"));
     addPersonElsewhere(QStringLiteral("Silent"), QStringLiteral("Save"));
     delegate->setABNotifications(true);
+    EXPECT_EQ(delegate->statusMessage(), QStringLiteral("Status: Listening"));
     const auto pushedOnce = [this] {
         return serverContactTitles().count(QStringLiteral("Silent Save")) == 1 &&
                !delegate->sharedABUpdateTool()->isPushing();
