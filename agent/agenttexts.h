@@ -1,5 +1,7 @@
 #pragma once
 
+#include "google/push/pushtexts.h"
+
 #include <QString>
 
 // The agent's own texts: its alerts, states, menu and log lines.
@@ -22,9 +24,8 @@ inline const QString noCredentials =
     QStringLiteral("The Google Account and Password are not setup correctly!");
 inline const QString noCredentialsSmall =
     QStringLiteral("Use the Tolvane application to re-establish the proper account.");
-inline const QString restoredAlert = QStringLiteral("AddressBook has been restored from a backup");
-inline const QString restoredAlertSmall = QStringLiteral(
-    "Use the Data Loader to bulk load Google Contacts and then re-enable \"Auto-Update\"!");
+inline const QString &restoredAlert = pushtexts::restoredAlert;
+inline const QString &restoredAlertSmall = pushtexts::restoredAlertSmall;
 
 // States and last actions.
 inline const QString statusFormat = QStringLiteral("Status: %1");

@@ -142,9 +142,10 @@ void AppDelegate::googlePushManager(const QVariantMap &info)
     // A restore replaces the whole book and names no record.
     if (listOf(info, kABInsertedRecords).isEmpty() && listOf(info, kABUpdatedRecords).isEmpty() &&
         listOf(info, kABDeletedRecords).isEmpty()) {
-        // The agent, which pushes by its own mode, stops with the switch.
-        defaults.setInteger(0, pushkeys::autoPushABChanges);
-        pushmode::followPushSwitch();
+        // The agent, which pushes by its own mode, stops with the switch; the agent may have
+        // stopped it and told the person already.
+        if (!pushmode::stopForRestore())
+            return;
         VozuVeva::showAlertMsg(commandtexts::abRestored, commandtexts::abRestoredSmall,
                                apptexts::okButton, QString(), QString(), false);
         return;

@@ -1,6 +1,7 @@
 #include "google/push/pushmode.h"
 
 #include "google/push/pushkeys.h"
+#include "platform/addressbook/addressbook.h"
 #include "platform/defaults/userdefaults.h"
 
 namespace pushmode {
@@ -64,6 +65,21 @@ void followPushSwitch()
     agent.setInteger(stopped == monitoredrecords::kMonitoredGroups ? stopped : kEveryChange,
                      pushkeys::autoABPushMode);
     agent.removeObjectForKey(pushkeys::autoABStoppedPushMode);
+}
+
+bool stopForRestore()
+{
+    UserDefaults agent(pushkeys::kAgentDomain);
+    const AddressBook *book = AddressBook::shared();
+    const QVariant stoppedUpTo = agent.objectForKey(pushkeys::autoABRestoresStoppedUpTo);
+    if (stoppedUpTo.isValid() && !book->wholeBookChangedSince(stoppedUpTo.toLongLong()))
+        return false;
+    agent.setObject(book->lastReadChange(), pushkeys::autoABRestoresStoppedUpTo);
+    if (!switchIsOn() && current() == kNoPush)
+        return false;
+    setSwitch(false);
+    stop(agent);
+    return true;
 }
 
 void adoptSwitchOfThisHost()

@@ -23,6 +23,11 @@ void choose(int mode);
 // it had, which ticking gives back; an agent set to push nothing is otherwise set to push every
 // change.
 void followPushSwitch();
+// A restore of the book was read in: nothing of the restored book may reach Google until the person
+// turns the push on again. Unless a program already stopped the push for this restore, the push
+// stops (as an unticking of the switch does); true when this call stopped it, so that its caller
+// tells the person, once per restore whichever program saw it.
+bool stopForRestore();
 // Earlier agents wrote the switch into this computer's preferences of the main program, where it
 // hid the one the pane writes for good: the switch it showed becomes the pane's, and the agent's
 // mode follows it.
