@@ -136,8 +136,7 @@ void AppDelegate::googlePushManager(const QVariantMap &info)
                                QString(), QString(), true);
         return;
     }
-    UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.integerForKey(pushkeys::autoPushABChanges) != 1)
+    if (pushmode::current() == pushmode::kNoPush)
         return;
     // A restore replaces the whole book and names no record.
     if (listOf(info, kABInsertedRecords).isEmpty() && listOf(info, kABUpdatedRecords).isEmpty() &&
@@ -153,7 +152,7 @@ void AppDelegate::googlePushManager(const QVariantMap &info)
     loadAutoABGroups();
     PushChanges changes{listOf(info, kABInsertedRecords), listOf(info, kABUpdatedRecords),
                         listOf(info, kABDeletedRecords)};
-    if (defaults.integerForKey(commandkeys::autoABUsesSelectedGroups) == 1) {
+    if (pushmode::onlyTickedGroups()) {
         changes = followPushSelection(info);
         if (changes.inserted.isEmpty() && changes.updated.isEmpty() && changes.deleted.isEmpty())
             return;

@@ -345,7 +345,7 @@ TEST_F(AgentTest, ModeSetWhileRunning_TheNextChangeIsPushedAndTheConfigurePanelS
     setMainPreference(pushkeys::autoABPushMode, 0);
     ASSERT_TRUE(startAndLogIn());
     // The main program's push switch, ticked while the agent runs, sets the mode behind it.
-    setMainPreference(pushkeys::autoABPushMode, 1);
+    pushmode::setPushOn(true);
     addPersonElsewhere(QStringLiteral("Mode"), QStringLiteral("Set"));
     EXPECT_TRUE(runUntil([this] {
         AddressBook::shared()->checkForExternalChanges();
@@ -702,7 +702,7 @@ TEST_F(AgentTest, PushModeTwoWithNoGroupTicked_TheStatusLineSaysSoAndTheTicksAre
     EXPECT_EQ(delegate->statusMessage(), nothingPushed);
 
     // "Only the ticked groups" off: every group's records go.
-    setMainPreference(agentkeys::autoABUsesSelectedGroups, false);
+    pushmode::setOnlyTickedGroups(false);
     delegate->closeConfigure();
     EXPECT_EQ(delegate->statusMessage(), listening);
 }
@@ -937,7 +937,7 @@ TEST_F(AgentTest, FilterByUserPrefs_ModeZeroLetsNothingThroughModeOneEverything)
     EXPECT_TRUE(delegate->filterByUserPrefs({uid}, false).isEmpty());
     delegate->applicationWillTerminate();
     delegate.reset();
-    setMainPreference(pushkeys::autoABPushMode, 1);
+    pushmode::choose(pushmode::kEveryChange);
     ASSERT_TRUE(startAndLogIn());
     EXPECT_EQ(delegate->filterByUserPrefs({uid, QStringLiteral("x:ABGroup")}, false),
               (QStringList{uid, QStringLiteral("x:ABGroup")}));
