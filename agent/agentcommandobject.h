@@ -27,9 +27,6 @@ public:
     // Hand-overs that came while the agent was starting are answered once it is ready.
     void setDelegate(StatusAppDelegate *delegate);
 
-    // Who holds the silence set by SetListener.
-    const SilenceHolders &silenceHolders() const { return m_silence; }
-
     // The words that switch listening on, any case; everything else switches it off.
     static bool isTrueWord(const QVariant &flag);
     // Tells whoever listens on the bus (the main program's browsers) that a push has ended.

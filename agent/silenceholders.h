@@ -21,8 +21,6 @@ public:
     void hold(const QString &busName);
     // Listening is on again: nobody holds the silence any more.
     void release();
-    bool isHeld() const { return m_bound.isActive(); }
-    QStringList holders() const { return m_holders; }
 
 signals:
     // The silence ended on its own: its holders left the bus, or the bound passed.
