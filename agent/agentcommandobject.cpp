@@ -1,7 +1,9 @@
 #include "agent/agentcommandobject.h"
 
+#include "agent/agenttexts.h"
 #include "agent/configurationpanel.h"
 #include "agent/statusappdelegate.h"
+#include "foundation/log.h"
 #include "platform/scripting/agentcommands.h"
 
 #include <QDBusConnection>
@@ -11,7 +13,9 @@
 
 AgentCommandObject::AgentCommandObject(QObject *parent)
     : QObject(parent)
-{}
+{
+    connect(&m_silence, &SilenceHolders::ended, this, &AgentCommandObject::silenceEnded);
+}
 
 AgentCommandObject::~AgentCommandObject()
 {
@@ -87,16 +91,36 @@ void AgentCommandObject::Cardzap(const QDBusVariant &fileName)
         m_waitingHandOvers << qMakePair(message(), value.toString());
 }
 
+void AgentCommandObject::setListener(bool on)
+{
+    if (!m_delegate)
+        return;
+    if (on) {
+        m_silence.release();
+        m_delegate->setABNotifications(true);
+        return;
+    }
+    m_delegate->setABNotifications(false);
+    // Held after the switch: a holder already gone ends the silence at once.
+    m_silence.hold(calledFromDBus() ? message().service() : QString());
+}
+
+void AgentCommandObject::silenceEnded()
+{
+    if (!m_delegate)
+        return;
+    tlog::write(agenttexts::silenceEnded);
+    m_delegate->setABNotifications(true);
+}
+
 void AgentCommandObject::SetListener(const QDBusVariant &flag)
 {
-    if (m_delegate)
-        m_delegate->setABNotifications(isTrueWord(flag.variant()));
+    setListener(isTrueWord(flag.variant()));
 }
 
 void AgentCommandObject::SetListener()
 {
-    if (m_delegate)
-        m_delegate->setABNotifications(false);
+    setListener(false);
 }
 
 bool AgentCommandObject::IsListening()

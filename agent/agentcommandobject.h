@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agent/silenceholders.h"
+
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -40,7 +42,12 @@ private:
     void refuse(const QString &why);
     void answerCardzap(const QDBusMessage &call, const QString &path);
 
+    void setListener(bool on);
+    // The silence's holders are gone: the agent listens again.
+    void silenceEnded();
+
     StatusAppDelegate *m_delegate = nullptr;
+    SilenceHolders m_silence;
     bool m_registered = false;
     QList<QPair<QDBusMessage, QString>> m_waitingHandOvers;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "google/push/pushtexts.h"
+
 #include <QString>
 
 // The agent's own texts: its alerts, states, menu and log lines.
@@ -24,9 +26,8 @@ inline const QString noCredentials =
     QStringLiteral("The Google Account and Password are not setup correctly!");
 inline const QString noCredentialsSmall =
     QStringLiteral("Use the Tolvane application to re-establish the proper account.");
-inline const QString restoredAlert = QStringLiteral("AddressBook has been restored from a backup");
-inline const QString restoredAlertSmall = QStringLiteral(
-    "Use the Data Loader to bulk load Google Contacts and then re-enable \"Auto-Update\"!");
+inline const QString &restoredAlert = pushtexts::restoredAlert;
+inline const QString &restoredAlertSmall = pushtexts::restoredAlertSmall;
 
 // States and last actions.
 inline const QString statusFormat = QStringLiteral("Status: %1");
@@ -36,6 +37,9 @@ inline const QString listeningPushOff =
 inline const QString listeningNoGroupTicked =
     QStringLiteral("Listening, but no group is ticked: nothing is pushed");
 inline const QString paused = QStringLiteral("Paused");
+// Another program (the main program's data loader) writes to Google and the book itself: what
+// changes meanwhile is pushed once it ends.
+inline const QString pausedByDataLoader = QStringLiteral("Paused by the data loader");
 inline const QString unPaused = QStringLiteral("Un-Paused");
 inline const QString waitingForInternet = QStringLiteral("Waiting for Internet Access");
 inline const QString checkedForConnection = QStringLiteral("Checked for connection");
@@ -82,6 +86,9 @@ inline const QString firstSnapshot =
     QStringLiteral("No push snapshot yet: the address book as it stands is taken as pushed.");
 inline const QString restoreSeen = QStringLiteral(
     "The address book was restored from a backup: nothing is pushed, a new snapshot is taken.");
+inline const QString silenceEnded = QStringLiteral(
+    "The program that paused the agent for the data loader is gone or did not renew the pause: "
+    "listening again.");
 inline const QString noGroupChanges = QStringLiteral("No Group changes");
 inline const QString noContactChanges = QStringLiteral("No Contact changes");
 

@@ -123,7 +123,12 @@ ConfigurationPanel::ConfigurationPanel(StatusAppDelegate *delegate)
     m_table->setMinimumHeight(160);
     layout->addWidget(m_table, 1);
 
-    layout->addWidget(addOption(tr("Only the ticked groups"), agentkeys::autoABUsesSelectedGroups));
+    // Kept in the push's one record, beside the mode: the main program's push pane shows and sets
+    // the same option.
+    m_onlyTicked = new QCheckBox(tr("Only the ticked groups"), this);
+    connect(m_onlyTicked, &QCheckBox::toggled, this,
+            [](bool on) { pushmode::setOnlyTickedGroups(on); });
+    layout->addWidget(m_onlyTicked);
     layout->addWidget(
         addOption(tr("Include new groups"), agentkeys::autoABSelectedGroupsIncludeNewGroups));
     layout->addWidget(addOption(tr("Include nested groups"),
@@ -155,6 +160,10 @@ void ConfigurationPanel::reload()
     UserDefaults &defaults = UserDefaults::standard();
     if (QAbstractButton *mode = m_modes->button(pushmode::current()))
         mode->setChecked(true);
+    {
+        const QSignalBlocker blocker(m_onlyTicked);
+        m_onlyTicked->setChecked(pushmode::onlyTickedGroups());
+    }
     for (const auto &[box, key] : std::as_const(m_options)) {
         const QSignalBlocker blocker(box);
         box->setChecked(defaults.boolForKey(key));

@@ -59,4 +59,5 @@ private:
     QTableView *m_table;
     QButtonGroup *m_modes;
     QList<QPair<QCheckBox *, QString>> m_options;
+    QCheckBox *m_onlyTicked = nullptr;
 };

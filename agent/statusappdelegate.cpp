@@ -98,6 +98,8 @@ StatusAppDelegate::StatusAppDelegate()
 
 StatusAppDelegate::~StatusAppDelegate()
 {
+    // The panel has no parent and shows the delegate's rows.
+    delete m_configurationPanel;
     disconnectHandlers();
     if (ApplicationDelegate::shared() == this)
         ApplicationDelegate::setShared(nullptr);
@@ -141,8 +143,7 @@ bool StatusAppDelegate::takePushOptions()
         return differs;
     };
     bool changed = take(m_pushMode, pushmode::current());
-    changed |=
-        take(m_abPushSelectedGroups, defaults.boolForKey(agentkeys::autoABUsesSelectedGroups));
+    changed |= take(m_abPushSelectedGroups, pushmode::onlyTickedGroups());
     m_abPushAllGroups = !m_abPushSelectedGroups;
     changed |= take(m_abPushIncludeNewGroups,
                     defaults.boolForKey(agentkeys::autoABSelectedGroupsIncludeNewGroups));

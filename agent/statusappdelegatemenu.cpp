@@ -93,7 +93,9 @@ void StatusAppDelegate::showStatus()
 {
     // Listening that pushes nothing would read as a push that works.
     QString state = m_state;
-    if (m_state == agenttexts::listening && m_pushMode == monitoredrecords::kNoPush)
+    if (m_state == agenttexts::listening && m_silenced)
+        state = agenttexts::pausedByDataLoader;
+    else if (m_state == agenttexts::listening && m_pushMode == monitoredrecords::kNoPush)
         state = agenttexts::listeningPushOff;
     else if (m_state == agenttexts::listening && pushesNoGroup())
         state = agenttexts::listeningNoGroupTicked;

@@ -20,8 +20,8 @@ QStringList listOf(const QVariantMap &info, const QString &key)
 void StatusAppDelegate::pushNotificationManager(const QVariantMap &info)
 {
     if (isRestoreNotice(info)) {
-        pushmode::choose(pushmode::kNoPush);
-        postAlert(agenttexts::restoredAlert, agenttexts::restoredAlertSmall, false);
+        if (pushmode::stopForRestore())
+            postAlert(agenttexts::restoredAlert, agenttexts::restoredAlertSmall, false);
         return;
     }
     if (m_isPaused || m_pushMode == 0)

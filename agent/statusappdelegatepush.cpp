@@ -136,6 +136,7 @@ void StatusAppDelegate::setABNotifications(bool on)
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setBool(on, agentkeys::abNotifications);
     defaults.synchronize();
+    showStatus();
 }
 
 void StatusAppDelegate::pushChangesMadeWhileSilenced()
@@ -245,8 +246,12 @@ void StatusAppDelegate::restoreSeen()
 {
     tlog::write(agenttexts::restoreSeen);
     m_restorePending = false;
+    // The stop and the alert go together, once per restore, whichever program saw it first.
+    const bool stopped = pushmode::stopForRestore();
+    readPushOptions();
     takePushSnapshot();
-    postAlert(agenttexts::restoredAlert, agenttexts::restoredAlertSmall, false);
+    if (stopped)
+        postAlert(agenttexts::restoredAlert, agenttexts::restoredAlertSmall, false);
 }
 
 void StatusAppDelegate::watchForRestores()

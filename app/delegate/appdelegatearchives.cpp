@@ -236,12 +236,8 @@ void AppDelegate::addressBookWasRestored()
     // Nothing of the restored book may reach Google until the user has loaded it on purpose and
     // turned the automatic push on again: the switch goes off, and the agent, which pushes by its
     // own mode, with it.
-    UserDefaults &ud = UserDefaults::standard();
-    if (ud.integerForKey(pushkeys::autoPushABChanges) != 1 &&
-        pushmode::current() == pushmode::kNoPush)
+    if (!pushmode::stopForRestore())
         return;
-    ud.setInteger(0, pushkeys::autoPushABChanges);
-    pushmode::followPushSwitch();
     Prompter::current().runModal(Prompt{
         archivetexts::restoredAlert, archivetexts::restoredAlertSmall, {archivetexts::okButton}});
 }

@@ -136,15 +136,15 @@ void AppDelegate::googlePushManager(const QVariantMap &info)
                                QString(), QString(), true);
         return;
     }
-    UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.integerForKey(pushkeys::autoPushABChanges) != 1)
+    if (pushmode::current() == pushmode::kNoPush)
         return;
     // A restore replaces the whole book and names no record.
     if (listOf(info, kABInsertedRecords).isEmpty() && listOf(info, kABUpdatedRecords).isEmpty() &&
         listOf(info, kABDeletedRecords).isEmpty()) {
-        // The agent, which pushes by its own mode, stops with the switch.
-        defaults.setInteger(0, pushkeys::autoPushABChanges);
-        pushmode::followPushSwitch();
+        // The agent, which pushes by its own mode, stops with the switch; the agent may have
+        // stopped it and told the person already.
+        if (!pushmode::stopForRestore())
+            return;
         VozuVeva::showAlertMsg(commandtexts::abRestored, commandtexts::abRestoredSmall,
                                apptexts::okButton, QString(), QString(), false);
         return;
@@ -152,7 +152,7 @@ void AppDelegate::googlePushManager(const QVariantMap &info)
     loadAutoABGroups();
     PushChanges changes{listOf(info, kABInsertedRecords), listOf(info, kABUpdatedRecords),
                         listOf(info, kABDeletedRecords)};
-    if (defaults.integerForKey(commandkeys::autoABUsesSelectedGroups) == 1) {
+    if (pushmode::onlyTickedGroups()) {
         changes = followPushSelection(info);
         if (changes.inserted.isEmpty() && changes.updated.isEmpty() && changes.deleted.isEmpty())
             return;

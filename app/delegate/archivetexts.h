@@ -1,5 +1,7 @@
 #pragma once
 
+#include "google/push/pushtexts.h"
+
 #include <QString>
 
 // What the backups and restores of either side show.
@@ -37,9 +39,8 @@ inline const QString restoreDoneDetail = QStringLiteral(
     "Its records are now those of \"%1\". The address book as it was is kept in \"%2\".");
 
 // After a restore, as the agent says it when it sees one.
-inline const QString restoredAlert = QStringLiteral("AddressBook has been restored from a backup");
-inline const QString restoredAlertSmall = QStringLiteral(
-    "Use the Data Loader to bulk load Google Contacts and then re-enable \"Auto-Update\"!");
+inline const QString &restoredAlert = pushtexts::restoredAlert;
+inline const QString &restoredAlertSmall = pushtexts::restoredAlertSmall;
 inline const QString okButton = QStringLiteral("OK");
 
 } // namespace archivetexts

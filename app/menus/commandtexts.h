@@ -1,5 +1,7 @@
 #pragma once
 
+#include "google/push/pushtexts.h"
+
 #include <QString>
 
 // The texts of the main menu's commands.
@@ -13,9 +15,8 @@ inline const QString compatibleAB =
 inline const QString mayProceed =
     QStringLiteral("You may proceed with sending data to Google Contacts.");
 inline const QString previewTitle = QStringLiteral("Preview for %1");
-inline const QString abRestored = QStringLiteral("AddressBook has been restored from a backup");
-inline const QString abRestoredSmall = QStringLiteral(
-    "Use the Data Loader to bulk load Google Contacts and then re-enable \"Auto-Update\"!");
+inline const QString &abRestored = pushtexts::restoredAlert;
+inline const QString &abRestoredSmall = pushtexts::restoredAlertSmall;
 
 // The About panel under the program's name: its version and the folder of its log files.
 inline const QString aboutDetail = QStringLiteral("Version %1\nLog files: %2");

@@ -11,8 +11,6 @@ namespace agentpushmode {
 bool pushSendsNewRecord(const QString &recordID)
 {
     UserDefaults &standard = UserDefaults::standard();
-    if (standard.integerForKey(pushkeys::autoPushABChanges) != 1)
-        return false;
     UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
     return monitoredrecords::pushes(pushmode::current(),
                                     monitoredrecords::selectionOf(agent, standard), recordID);

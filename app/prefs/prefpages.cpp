@@ -101,6 +101,7 @@ void PrefPages::reload()
     m_abPictures->setChecked(AppDelegate::isVCardPicABEnabled());
     m_abNotes->setChecked(AppDelegate::isVCardNoteABEnabled());
     m_pushGroups->reload();
+    m_showPushRecord();
     showSelectionOptions();
     reloadWorld();
     reloadLabels();
@@ -195,15 +196,22 @@ QWidget *PrefPages::makePushPage(std::function<QList<AutoABGroup> &()> pushGroup
 {
     auto *const page = new QWidget;
     auto *const layout = pageLayout(page);
+    // The switch and the option are the push's one record, which the agent's Configure panel sets
+    // too: shown from it and written through it, never from a key of their own.
     auto *const push = new QCheckBox(tr("Push Address Book changes to Google"), page);
     push->setObjectName(pushkeys::autoPushABChanges);
-    m_binder->bindChecked(push, pushkeys::autoPushABChanges);
-    m_binder->setChangeHandler(pushkeys::autoPushABChanges, [] { pushmode::followPushSwitch(); });
     layout->addWidget(push);
     auto *const selected = new QCheckBox(tr("Only the members of the ticked groups"), page);
     selected->setObjectName(commandkeys::autoABUsesSelectedGroups);
-    m_binder->bindChecked(selected, commandkeys::autoABUsesSelectedGroups);
     layout->addWidget(selected);
+    m_showPushRecord = [push, selected] {
+        const QSignalBlocker quietPush(push);
+        const QSignalBlocker quietSelected(selected);
+        push->setChecked(pushmode::current() != pushmode::kNoPush);
+        selected->setChecked(pushmode::onlyTickedGroups());
+    };
+    m_showPushRecord();
+    connect(push, &QCheckBox::toggled, this, [](bool on) { pushmode::setPushOn(on); });
     m_pushGroups = new PushGroupsModel(std::move(pushGroups), this);
     auto *const table = new QTableView(page);
     table->setObjectName(QStringLiteral("autoABGroups"));
@@ -236,18 +244,23 @@ QWidget *PrefPages::makePushPage(std::function<QList<AutoABGroup> &()> pushGroup
         showSelectionOptions();
     };
     connect(m_pushGroups, &PushGroupsModel::groupToggled, this, recompute);
-    m_binder->setChangeHandler(commandkeys::autoABUsesSelectedGroups, recompute);
+    connect(selected, &QCheckBox::toggled, this, [recompute](bool on) {
+        pushmode::setOnlyTickedGroups(on);
+        recompute();
+    });
     // The agent's Configure panel sets the same push while the pane is open, and nothing but the
     // preference files tells: the pane looks again now and then, so that it shows what the agent
     // does.
-    QStringList followed{pushkeys::autoPushABChanges, commandkeys::autoABUsesSelectedGroups};
+    QStringList followed;
     for (const auto &option : options)
         followed << *option.second;
     auto *const follow = new QTimer(page);
     follow->setInterval(1000);
     connect(follow, &QTimer::timeout, this, [this, page, followed] {
-        if (page->isVisible())
-            m_binder->showKeys(followed);
+        if (!page->isVisible())
+            return;
+        m_showPushRecord();
+        m_binder->showKeys(followed);
     });
     follow->start();
     return page;

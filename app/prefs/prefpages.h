@@ -75,6 +75,8 @@ private:
     QAbstractButton *m_abNotes = nullptr;
     PushGroupsModel *m_pushGroups = nullptr;
     QList<QAbstractButton *> m_selectionOptions;
+    // Shows the push's switch and "Only the members of the ticked groups" as the record holds them.
+    std::function<void()> m_showPushRecord;
     RegionsModel *m_regions = nullptr;
     QStringListModel *m_countries = nullptr;
     QListView *m_regionsView = nullptr;

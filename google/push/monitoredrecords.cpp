@@ -4,6 +4,7 @@
 #include "addressbook/groups/groupmembers.h"
 #include "addressbook/records/recordlists.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/push/tickedgroups.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/person.h"
@@ -35,7 +36,7 @@ Selection selectionOf(UserDefaults &agent, UserDefaults &behind)
     const QStringList ticked = tickedgroups::read();
     Selection selection;
     selection.groupIDs = QSet<QString>(ticked.begin(), ticked.end());
-    selection.allGroups = !flag(pushkeys::autoABUsesSelectedGroups);
+    selection.allGroups = !pushmode::onlyTickedGroups();
     selection.nestedGroups = flag(googlekeys::autoABSelectedGroupsIncludeNestedGroups);
     selection.noGroupRecords = flag(pushkeys::autoABUsesContactsWithoutGroups);
     return selection;

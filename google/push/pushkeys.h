@@ -16,6 +16,10 @@ inline const QString autoABPushMode = QStringLiteral("autoABPushMode");
 // The mode the push switch stopped (its last unticking, or a restore of the book), which ticking
 // it again gives back; kept in the agent's domain beside the mode.
 inline const QString autoABStoppedPushMode = QStringLiteral("autoABStoppedPushMode");
+// The address book journal's position up to which every restore of the book has stopped the push
+// and been told (pushmode.h): kept beside the mode, so that a restore one program dealt with is
+// never stopped and told again by the other, nor after the person ticked the switch again.
+inline const QString autoABRestoresStoppedUpTo = QStringLiteral("autoABRestoresStoppedUpTo");
 // Whether the agent ignores the book's changes for now: paused by the user, or waiting for Google.
 // The agent keeps it in its own domain while it runs; the main program reads it there.
 inline const QString autoABPaused = QStringLiteral("autoABPaused");

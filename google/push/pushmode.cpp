@@ -1,27 +1,49 @@
 #include "google/push/pushmode.h"
 
 #include "google/push/pushkeys.h"
+#include "platform/addressbook/addressbook.h"
 #include "platform/defaults/userdefaults.h"
 
 namespace pushmode {
 
 namespace {
 
-// Both programs read the main program's domain through their own.
-bool switchIsOn()
+// A value of the record. Earlier versions kept the mode and the option in the main program's
+// domain: a record without one takes it from there, once; and the old value goes from there
+// whenever it is found, so that a record damaged later never brings it back.
+QVariant recordValue(const QString &key)
 {
-    return UserDefaults::standard().boolForKey(pushkeys::autoPushABChanges);
+    UserDefaults agent(pushkeys::kAgentDomain);
+    const QVariant own = agent.objectForKey(key);
+    UserDefaults main(pushkeys::kMainProgramDomain);
+    const QVariant old = main.objectForKey(key);
+    if (!old.isValid())
+        return own;
+    if (!own.isValid())
+        agent.setObject(old, key);
+    main.removeObjectForKey(key);
+    return own.isValid() ? own : old;
 }
 
-void setSwitch(bool on)
+// The mode as stored, before the option is applied.
+int storedMode()
 {
-    UserDefaults(pushkeys::kMainProgramDomain).setBool(on, pushkeys::autoPushABChanges);
+    return recordValue(pushkeys::autoABPushMode).toInt();
+}
+
+// For the readers that only ask whether the push is on (the browser's group rows, the start-up
+// analyser): written after the mode, from the mode as it then stands, so that two programs writing
+// at once leave the key as the last mode says.
+void showSwitch()
+{
+    UserDefaults(pushkeys::kMainProgramDomain)
+        .setBool(current() != kNoPush, pushkeys::autoPushABChanges);
 }
 
 // The agent pushes nothing; the mode it had is kept for the switch's next ticking.
 void stop(UserDefaults &agent)
 {
-    const int mode = current();
+    const int mode = storedMode();
     if (mode == kNoPush)
         return;
     agent.setInteger(mode, pushkeys::autoABStoppedPushMode);
@@ -32,10 +54,8 @@ void stop(UserDefaults &agent)
 
 int current()
 {
-    UserDefaults agent(pushkeys::kAgentDomain);
-    const QVariant own = agent.objectForKey(pushkeys::autoABPushMode);
-    return own.isValid() ? own.toInt()
-                         : UserDefaults::standard().integerForKey(pushkeys::autoABPushMode);
+    const int mode = storedMode();
+    return mode == kEveryChange && onlyTickedGroups() ? monitoredrecords::kMonitoredGroups : mode;
 }
 
 void choose(int mode)
@@ -46,24 +66,55 @@ void choose(int mode)
     } else {
         agent.setInteger(mode, pushkeys::autoABPushMode);
         agent.removeObjectForKey(pushkeys::autoABStoppedPushMode);
+        if (mode == kEveryChange)
+            agent.setBool(false, pushkeys::autoABUsesSelectedGroups);
     }
-    if (switchIsOn() != (mode != kNoPush))
-        setSwitch(mode != kNoPush);
+    showSwitch();
+}
+
+void setPushOn(bool on)
+{
+    UserDefaults agent(pushkeys::kAgentDomain);
+    if (!on) {
+        stop(agent);
+    } else if (storedMode() == kNoPush) {
+        const int stopped = agent.integerForKey(pushkeys::autoABStoppedPushMode);
+        agent.setInteger(stopped == monitoredrecords::kMonitoredGroups ? stopped : kEveryChange,
+                         pushkeys::autoABPushMode);
+        agent.removeObjectForKey(pushkeys::autoABStoppedPushMode);
+    }
+    showSwitch();
 }
 
 void followPushSwitch()
 {
+    setPushOn(UserDefaults(pushkeys::kMainProgramDomain).boolForKey(pushkeys::autoPushABChanges));
+}
+
+bool onlyTickedGroups()
+{
+    return recordValue(pushkeys::autoABUsesSelectedGroups).toBool();
+}
+
+void setOnlyTickedGroups(bool on)
+{
+    UserDefaults(pushkeys::kAgentDomain).setBool(on, pushkeys::autoABUsesSelectedGroups);
+}
+
+bool stopForRestore()
+{
     UserDefaults agent(pushkeys::kAgentDomain);
-    if (!switchIsOn()) {
-        stop(agent);
-        return;
+    const AddressBook *book = AddressBook::shared();
+    const QVariant stoppedUpTo = agent.objectForKey(pushkeys::autoABRestoresStoppedUpTo);
+    if (stoppedUpTo.isValid() && !book->wholeBookChangedSince(stoppedUpTo.toLongLong()))
+        return false;
+    agent.setObject(book->lastReadChange(), pushkeys::autoABRestoresStoppedUpTo);
+    if (storedMode() == kNoPush) {
+        showSwitch();
+        return false;
     }
-    if (current() != kNoPush)
-        return;
-    const int stopped = agent.integerForKey(pushkeys::autoABStoppedPushMode);
-    agent.setInteger(stopped == monitoredrecords::kMonitoredGroups ? stopped : kEveryChange,
-                     pushkeys::autoABPushMode);
-    agent.removeObjectForKey(pushkeys::autoABStoppedPushMode);
+    setPushOn(false);
+    return true;
 }
 
 void adoptSwitchOfThisHost()
@@ -72,10 +123,9 @@ void adoptSwitchOfThisHost()
                                                              pushkeys::autoPushABChanges);
     if (!shown.isValid())
         return;
-    setSwitch(shown.toBool());
     if (UserDefaults::setValueForCurrentHost(pushkeys::kMainProgramDomain,
                                              pushkeys::autoPushABChanges, QVariant()))
-        followPushSwitch();
+        setPushOn(shown.toBool());
 }
 
 } // namespace pushmode

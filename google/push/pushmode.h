@@ -1,8 +1,11 @@
-// Whether and how the agent pushes the book's changes: one mode (autoABPushMode, in the agent's
-// domain, the main program's behind it) that the agent's Configure panel and the main program's
-// push switch both set, and that both programs read here. The switch (autoPushABChanges) shows
-// whether the mode pushes anything: a mode set in one program and a switch left as it was in the
-// other let a change be pushed by both, or by no one.
+// The push's one record, kept in the agent's domain and read and written here by both programs:
+// the mode (autoABPushMode), the mode the switch stopped, "Only the members of the ticked groups"
+// (autoABUsesSelectedGroups) and the restores that stopped the push; the ticked groups themselves
+// are tickedgroups.h's. The main program's push switch ("Push Address Book changes to Google")
+// shows whether the mode pushes anything and sets it; the switch's key (autoPushABChanges) is
+// written beside the mode for the readers that only ask whether the push is on. Two places for one
+// state let two writers end in two states, or an option shown in one program do nothing in the
+// other.
 #pragma once
 
 #include "google/push/monitoredrecords.h"
@@ -13,16 +16,29 @@ namespace pushmode {
 inline constexpr int kNoPush = monitoredrecords::kNoPush;
 inline constexpr int kEveryChange = monitoredrecords::kEveryChange;
 
-// The mode the agent runs with.
+// The mode the agent runs with. "Only the members of the ticked groups" holds whatever the mode:
+// with it, a push of every change pushes the changes of the ticked groups (mode 2).
 int current();
 // The agent's Configure panel chose a mode; the main program's push switch follows it. Choosing
-// to push nothing keeps the mode the agent had, which ticking the switch gives back.
+// to push nothing keeps the mode the agent had, which ticking the switch gives back; choosing every
+// change unticks "Only the members of the ticked groups".
 void choose(int mode);
-// Called when the push switch ("Push Address Book changes to Google") was ticked or unticked:
-// the agent pushes while it is ticked. Unticking sets the agent to push nothing and keeps the mode
-// it had, which ticking gives back; an agent set to push nothing is otherwise set to push every
-// change.
+// The push switch was ticked (on) or unticked: unticking sets the agent to push nothing and keeps
+// the mode it had, which ticking gives back; an agent set to push nothing is otherwise set to push
+// every change.
+void setPushOn(bool on);
+// The switch's key was set (autoPushABChanges): the mode follows it as setPushOn does.
 void followPushSwitch();
+
+// "Only the members of the ticked groups".
+bool onlyTickedGroups();
+void setOnlyTickedGroups(bool on);
+
+// A restore of the book was read in: nothing of the restored book may reach Google until the person
+// turns the push on again. Unless a program already stopped the push for this restore, the push
+// stops (as an unticking of the switch does); true when this call stopped it, so that its caller
+// tells the person, once per restore whichever program saw it.
+bool stopForRestore();
 // Earlier agents wrote the switch into this computer's preferences of the main program, where it
 // hid the one the pane writes for good: the switch it showed becomes the pane's, and the agent's
 // mode follows it.

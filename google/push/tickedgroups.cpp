@@ -3,6 +3,7 @@
 #include "addressbook/groups/grouplists.h"
 #include "addressbook/records/recordlists.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/group.h"
@@ -52,7 +53,7 @@ bool hasSelectedGroups(const QList<AutoABGroup> &rows, UserDefaults &defaults)
 {
     if (std::any_of(rows.cbegin(), rows.cend(), [](const AutoABGroup &row) { return row.doSynch; }))
         return true;
-    const bool usesSelectedGroups = defaults.boolForKey(pushkeys::autoABUsesSelectedGroups);
+    const bool usesSelectedGroups = pushmode::onlyTickedGroups();
     defaults.setBool(false, pushkeys::autoABStrict);
     defaults.setBool(false, googlekeys::autoABSelectedGroupsIncludeNestedGroups);
     defaults.setBool(false, pushkeys::autoABSelectedGroupsIncludeNewGroups);

@@ -6,7 +6,9 @@
 #include "platform/scripting/agentcommands.h"
 #include "platform/scripting/busprograms.h"
 
+#include <QCoreApplication>
 #include <QDBusVariant>
+#include <QTimer>
 
 namespace agentclient {
 
@@ -21,14 +23,26 @@ void setListener(const QString &flag)
 {
     if (!agentRuns())
         return;
-    const ScriptReply reply =
-        busprograms::sendCommand(agentcommands::kBundleIdentifier, agentcommands::kInterface,
-                                 agentcommands::kPath, agentcommands::kSetListener,
-                                 {QVariant::fromValue(QDBusVariant(flag))});
+    const ScriptReply reply = busprograms::sendCommand(
+        agentcommands::kBundleIdentifier, agentcommands::kInterface, agentcommands::kPath,
+        agentcommands::kSetListener, {QVariant::fromValue(QDBusVariant(flag))});
     if (!reply.errorInfo.isEmpty())
-        tlog::labelled(loadertexts::windowClass, QStringLiteral("setListener"),
-                       QStringLiteral("ERROR:"),
-                       reply.errorInfo.value(QStringLiteral("NSAppleScriptErrorMessage")).toString());
+        tlog::labelled(
+            loadertexts::windowClass, QStringLiteral("setListener"), QStringLiteral("ERROR:"),
+            reply.errorInfo.value(QStringLiteral("NSAppleScriptErrorMessage")).toString());
+}
+
+// The agent ends a silence its holder has not repeated within the bound: one held through a long
+// pass is repeated while the pass runs.
+QTimer &renewal()
+{
+    static QTimer *timer = [] {
+        auto *made = new QTimer(QCoreApplication::instance());
+        made->setInterval(agentcommands::kSilenceRenewal);
+        QObject::connect(made, &QTimer::timeout, [] { setListener(loadertexts::listenerOff); });
+        return made;
+    }();
+    return *timer;
 }
 
 } // namespace
@@ -46,10 +60,12 @@ bool isAgentListening()
 void silenceAgentNotifications()
 {
     setListener(loadertexts::listenerOff);
+    renewal().start();
 }
 
 void turnOnAgentNotifications()
 {
+    renewal().stop();
     setListener(loadertexts::listenerOn);
 }
 

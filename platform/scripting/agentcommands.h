@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 // The agent's command interface on the session bus, shared by the agent that answers it, the
 // service that hands it text and the main program that silences it during its own writes. The
 // agent's quit goes through the application interface of busprograms.h on "/"; these commands
@@ -17,6 +19,11 @@ inline const QString kCardzap = QStringLiteral("Cardzap");
 // SetListener(v flag): "true", "yes", "on" or "1" (any case) switch listening on, anything else
 // off.
 inline const QString kSetListener = QStringLiteral("SetListener");
+// A SetListener that switches listening off is held by the program that sent it (its bus name):
+// the agent listens again once that program leaves the bus, switches it on, or has not repeated
+// the call within the bound. A program that writes longer repeats it well within the bound.
+inline constexpr std::chrono::minutes kSilenceBound{10};
+inline constexpr std::chrono::minutes kSilenceRenewal{2};
 // IsListening() -> b
 inline const QString kIsListening = QStringLiteral("IsListening");
 

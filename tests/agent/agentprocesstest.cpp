@@ -12,6 +12,7 @@
 #include "tests/support/privatekeyring.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
@@ -89,6 +90,23 @@ protected:
                 count += int(entry.value("body").toString().count(marker));
         }
         return count;
+    }
+    // Waits until the server has heard nothing for three seconds.
+    bool settled()
+    {
+        qsizetype requests = -1;
+        QElapsedTimer quiet;
+        return runUntil(
+            [&, this] {
+                QThread::msleep(100);
+                const qsizetype now = server.requestLog().size();
+                if (now != requests) {
+                    requests = now;
+                    quiet.start();
+                }
+                return quiet.elapsed() > 3000;
+            },
+            60000);
     }
     QStringList pendingIDs(const QString &name) const
     {
@@ -240,6 +258,88 @@ TEST_F(AgentProcessTest, CommandsOnTheBusSecondAgentQuitAndTermination)
     EXPECT_TRUE(busprograms::isRunning(agentcommands::kBundleIdentifier));
     EXPECT_TRUE(busprograms::quit(agentcommands::kBundleIdentifier));
     EXPECT_TRUE(runUntil([] { return !busprograms::isRunning(agentcommands::kBundleIdentifier); }));
+}
+
+// The main program's data loader silences the agent while it writes, and may end without waking
+// it (a quit mid-pass, a crash, a kill): the agent listens again once that program has left the
+// bus, and pushes once what changed meanwhile, which a quit and a new start of the agent do not
+// send again.
+TEST_F(AgentProcessTest, ASilenceEndsWhenItsHolderLeavesTheBus_AndTheChangeMeanwhileIsPushedOnce)
+{
+    setMainPreference(pushkeys::autoABStrict, false);
+    storePassword();
+    ASSERT_TRUE(startAgentProcess(first));
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
+    ASSERT_TRUE(runUntil([] { return isListening(); }));
+    const auto copiesOn = [this](const QString &title) {
+        return serverContactTitles().count(title);
+    };
+    const QString heldName = QStringLiteral("holder");
+
+    QProcess holderProgram;
+    struct Case
+    {
+        const char *last;
+        std::function<bool()> silence;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"Disconnected",
+         [&] {
+             QDBusConnection holder =
+                 QDBusConnection::connectToBus(QDBusConnection::SessionBus, heldName);
+             QDBusMessage call = QDBusMessage::createMethodCall(
+                 agentcommands::kBundleIdentifier, agentcommands::kPath, agentcommands::kInterface,
+                 agentcommands::kSetListener);
+             call << QVariant::fromValue(QDBusVariant(QStringLiteral("false")));
+             return holder.call(call).type() == QDBusMessage::ReplyMessage;
+         },
+         [&] {
+             QDBusConnection::disconnectFromBus(heldName);
+         }},
+        {"Killed",
+         [&] {
+             holderProgram.start(QStringLiteral(SILENCE_HOLDER_PATH), {});
+             return holderProgram.waitForStarted(10000) && holderProgram.waitForReadyRead(10000) &&
+                    holderProgram.readAllStandardOutput() == "held\n";
+         },
+         [&] {
+             ::kill(pid_t(holderProgram.processId()), SIGKILL);
+             holderProgram.waitForFinished(10000);
+         }},
+    };
+    QStringList added;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.last);
+        ASSERT_TRUE(c.silence()) << holderProgram.readAllStandardError().toStdString();
+        ASSERT_FALSE(isListening());
+        const QString title = QStringLiteral("Meanwhile %1").arg(QLatin1String(c.last));
+        ASSERT_FALSE(
+            addPersonElsewhere(QStringLiteral("Meanwhile"), QLatin1String(c.last)).isEmpty());
+        added << title;
+        // Silenced while its holder is on the bus.
+        runUntil([] { return false; }, 3000);
+        EXPECT_EQ(copiesOn(title), 0);
+
+        c.leave();
+        EXPECT_TRUE(runUntil([] { return isListening(); }));
+        EXPECT_TRUE(runUntil([&] { return copiesOn(title) > 0; }, 30000));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(copiesOn(title), 1);
+    }
+
+    EXPECT_TRUE(busprograms::quit(agentcommands::kBundleIdentifier));
+    ASSERT_TRUE(first.waitForFinished(20000));
+    server.clearRequestLog();
+    ASSERT_TRUE(startAgentProcess(first));
+    ASSERT_TRUE(
+        runUntil([this] { return !server.requestsTo(QStringLiteral("/full")).isEmpty(); }, 30000));
+    ASSERT_TRUE(settled());
+    for (const QString &title : added)
+        EXPECT_EQ(copiesOn(title), 1) << title.toStdString();
+    EXPECT_EQ(batchOperations(QStringLiteral("insert")), 0);
+    EXPECT_TRUE(busprograms::quit(agentcommands::kBundleIdentifier));
+    ASSERT_TRUE(first.waitForFinished(20000));
 }
 
 // A store that cannot be opened ends start-up in its fatal alert, before the agent's loop runs: a

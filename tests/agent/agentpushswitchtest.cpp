@@ -10,6 +10,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/ui/statusitem.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QRadioButton>
@@ -146,4 +147,48 @@ TEST_F(AgentPushSwitchTest, GroupTickedInThePushPane_TheAgentsStatusLineFollowsW
 
     ASSERT_TRUE(tickedgroups::write({}));
     EXPECT_TRUE(statusBecomes(kNoGroupTicked));
+}
+
+// "Only the members of the ticked groups", ticked in the main program's push pane while the switch
+// pushes every change: the agent's Configure panel shows it ticked, a change of a contact in no
+// ticked group is not sent, one of a member is. Unticked in the panel, the pane reads it unticked.
+TEST_F(AgentPushSwitchTest, OnlyTheTickedGroupsSetInThePane_TheAgentSendsOnlyTheirChanges)
+{
+    const QString member = addPersonElsewhere(QStringLiteral("Club"), QStringLiteral("Member"));
+    const QString loner = addPersonElsewhere(QStringLiteral("No"), QStringLiteral("Group"));
+    const QString club =
+        abtool({QStringLiteral("add-group"), QStringLiteral("Book Club"), member}).trimmed();
+    ASSERT_FALSE(club.isEmpty());
+    setMainPreference(pushkeys::autoABStrict, false);
+    ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
+    ASSERT_EQ(pushmode::current(), pushmode::kEveryChange);
+
+    // What the pane writes when the option and the group are ticked.
+    ASSERT_TRUE(tickedgroups::write({club}));
+    pushmode::setOnlyTickedGroups(true);
+    EXPECT_TRUE(statusBecomes(kListening));
+    delegate->configure();
+    QCheckBox *onlyTicked = nullptr;
+    for (QCheckBox *box : delegate->configurationPanel()->findChildren<QCheckBox *>())
+        if (box->text() == QStringLiteral("Only the ticked groups"))
+            onlyTicked = box;
+    ASSERT_NE(onlyTicked, nullptr);
+    EXPECT_TRUE(onlyTicked->isChecked());
+    delegate->closeConfigure();
+
+    ASSERT_FALSE(
+        abtool({QStringLiteral("set"), loner, QStringLiteral("JobTitle"), QStringLiteral("Pilot")})
+            .isNull());
+    listenFor(3000);
+    EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("No Group")));
+    ASSERT_FALSE(
+        abtool({QStringLiteral("set"), member, QStringLiteral("JobTitle"), QStringLiteral("Pilot")})
+            .isNull());
+    EXPECT_TRUE(reachesGoogle(QStringLiteral("Club"), QStringLiteral("Member")));
+
+    delegate->configure();
+    onlyTicked->click();
+    EXPECT_FALSE(pushmode::onlyTickedGroups());
+    EXPECT_EQ(pushmode::current(), pushmode::kEveryChange);
 }

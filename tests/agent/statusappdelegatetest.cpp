@@ -9,6 +9,8 @@
 #include "google/engine/googlecontacttool.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
+#include "google/push/pushtexts.h"
 #include "google/push/tickedgroups.h"
 #include "model/push/abpushstatus.h"
 #include "platform/addressbook/addressbook.h"
@@ -33,6 +35,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The person ticks "Push Address Book changes to Google" in the main program's push pane.
+void tickPushSwitch()
+{
+    UserDefaults(pushkeys::kMainProgramDomain).setInteger(1, pushkeys::autoPushABChanges);
+    pushmode::followPushSwitch();
+}
 
 QString readFile(const QString &path)
 {
@@ -166,8 +175,11 @@ TEST_F(AgentTest, SilencedSaves_ArePushedOnceListeningIsBack)
     ASSERT_TRUE(startAndLogIn());
     ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
     delegate->setABNotifications(false);
+    // Listening in name only would read as a push that works.
+    EXPECT_EQ(delegate->statusMessage(), QStringLiteral("Status: Paused by the data loader"));
     addPersonElsewhere(QStringLiteral("Silent"), QStringLiteral("Save"));
     delegate->setABNotifications(true);
+    EXPECT_EQ(delegate->statusMessage(), QStringLiteral("Status: Listening"));
     const auto pushedOnce = [this] {
         return serverContactTitles().count(QStringLiteral("Silent Save")) == 1 &&
                !delegate->sharedABUpdateTool()->isPushing();
@@ -333,7 +345,7 @@ TEST_F(AgentTest, ModeSetWhileRunning_TheNextChangeIsPushedAndTheConfigurePanelS
     setMainPreference(pushkeys::autoABPushMode, 0);
     ASSERT_TRUE(startAndLogIn());
     // The main program's push switch, ticked while the agent runs, sets the mode behind it.
-    setMainPreference(pushkeys::autoABPushMode, 1);
+    pushmode::setPushOn(true);
     addPersonElsewhere(QStringLiteral("Mode"), QStringLiteral("Set"));
     EXPECT_TRUE(runUntil([this] {
         AddressBook::shared()->checkForExternalChanges();
@@ -415,6 +427,8 @@ TEST_F(AgentTest, RestoreWhileStoppedPausedOrSilenced_IsDealtWithOnceAtTheNextLo
     int restores = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // The restore before stopped the push.
+        tickPushSwitch();
         // A person the backup lacks, on Google before the restore.
         const QString last = QString::fromLatin1(c.name);
         addPersonElsewhere(QStringLiteral("After"), last);
@@ -435,7 +449,10 @@ TEST_F(AgentTest, RestoreWhileStoppedPausedOrSilenced_IsDealtWithOnceAtTheNextLo
         ++restores;
         ASSERT_EQ(prompter.shown().size(), alerts + 1);
         EXPECT_EQ(prompter.shown().last().prompt.message, agenttexts::restoredAlert);
-        // Once: after a restart the login compares with the snapshot of the restored book.
+        EXPECT_EQ(pushmode::current(), pushmode::kNoPush);
+        // Once: after a restart the login compares with the snapshot of the restored book, the
+        // switch ticked again.
+        tickPushSwitch();
         const int comparisons = countLines(agenttexts::noContactChanges);
         delegate->applicationWillTerminate();
         delegate.reset();
@@ -447,6 +464,73 @@ TEST_F(AgentTest, RestoreWhileStoppedPausedOrSilenced_IsDealtWithOnceAtTheNextLo
         EXPECT_TRUE(serverContactTitles().contains(title));
         EXPECT_EQ(terminations, 0);
     }
+}
+
+// The agent sees a restore alone (the main program is closed): the push stops with the alert, which
+// names the switch that turns it on again; a change made then is not sent; once the person has
+// ticked the switch again, no later start shows the alert again.
+TEST_F(AgentTest, ARestoreTheAgentSeesAlone_StopsThePushWithOneAlert)
+{
+    setLevel(1);
+    ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
+    const QString backup = QDir(data.path()).filePath("book.backup");
+    ASSERT_FALSE(abtool({QStringLiteral("backup"), backup}).isNull());
+    ASSERT_FALSE(abtool({QStringLiteral("restore"), backup}).isNull());
+    ASSERT_TRUE(runUntil([this] {
+        AddressBook::shared()->checkForExternalChanges();
+        return countLines(agenttexts::restoreSeen) == 1;
+    }));
+    ASSERT_EQ(prompter.messages().count(pushtexts::restoredAlert), 1);
+    EXPECT_TRUE(prompter.shown().last().prompt.informativeText.contains(
+        QStringLiteral("re-enable \"Push Address Book changes to Google\" in Preferences")));
+    EXPECT_EQ(pushmode::current(), pushmode::kNoPush);
+    EXPECT_EQ(UserDefaults::standard().integerForKey(pushkeys::autoPushABChanges), 0);
+
+    addPersonElsewhere(QStringLiteral("After"), QStringLiteral("Restore"));
+    runUntil(
+        [] {
+            AddressBook::shared()->checkForExternalChanges();
+            return false;
+        },
+        2000);
+    EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("After Restore")));
+
+    tickPushSwitch();
+    for (int start = 0; start < 2; ++start) {
+        const int comparisons = countLines(agenttexts::noContactChanges);
+        delegate->applicationWillTerminate();
+        delegate.reset();
+        ASSERT_TRUE(startAndLogIn());
+        ASSERT_TRUE(runUntil(
+            [&, this] { return countLines(agenttexts::noContactChanges) == comparisons + 1; }));
+        EXPECT_EQ(prompter.messages().count(pushtexts::restoredAlert), 1);
+        EXPECT_EQ(pushmode::current(), pushmode::kEveryChange);
+    }
+}
+
+// The main program restored the book while it silenced the agent, and stopped the push and told
+// the person itself: the agent, which reads the restore in when it listens again, neither stops
+// the push the person then turned on again nor tells the person a second time.
+TEST_F(AgentTest, ARestoreTheMainProgramStopped_IsNotStoppedNorToldAgainByTheAgent)
+{
+    ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
+    const QString backup = QDir(data.path()).filePath("book.backup");
+    ASSERT_FALSE(abtool({QStringLiteral("backup"), backup}).isNull());
+    delegate->setABNotifications(false);
+    ASSERT_FALSE(abtool({QStringLiteral("restore"), backup}).isNull());
+    AddressBook::shared()->checkForExternalChanges();
+    // As the main program does once the book is restored.
+    ASSERT_TRUE(pushmode::stopForRestore());
+    delegate->setABNotifications(true);
+    tickPushSwitch();
+    ASSERT_TRUE(runUntil([this] { return delegate->pushMode() == pushmode::kEveryChange; }));
+    // "Push Changes Now": the agent deals with the restore it read in before it pushes.
+    delegate->togglePush();
+    ASSERT_EQ(countLines(agenttexts::restoreSeen), 1);
+    EXPECT_EQ(prompter.messages().count(pushtexts::restoredAlert), 0);
+    EXPECT_EQ(pushmode::current(), pushmode::kEveryChange);
 }
 
 TEST_F(AgentTest, LoginFetchRefused_WaitsAndLogsInOnceTheServerAnswers)
@@ -618,7 +702,7 @@ TEST_F(AgentTest, PushModeTwoWithNoGroupTicked_TheStatusLineSaysSoAndTheTicksAre
     EXPECT_EQ(delegate->statusMessage(), nothingPushed);
 
     // "Only the ticked groups" off: every group's records go.
-    setMainPreference(agentkeys::autoABUsesSelectedGroups, false);
+    pushmode::setOnlyTickedGroups(false);
     delegate->closeConfigure();
     EXPECT_EQ(delegate->statusMessage(), listening);
 }
@@ -853,7 +937,7 @@ TEST_F(AgentTest, FilterByUserPrefs_ModeZeroLetsNothingThroughModeOneEverything)
     EXPECT_TRUE(delegate->filterByUserPrefs({uid}, false).isEmpty());
     delegate->applicationWillTerminate();
     delegate.reset();
-    setMainPreference(pushkeys::autoABPushMode, 1);
+    pushmode::choose(pushmode::kEveryChange);
     ASSERT_TRUE(startAndLogIn());
     EXPECT_EQ(delegate->filterByUserPrefs({uid, QStringLiteral("x:ABGroup")}, false),
               (QStringList{uid, QStringLiteral("x:ABGroup")}));

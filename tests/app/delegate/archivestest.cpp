@@ -199,7 +199,7 @@ TEST_F(ArchivesTest, ARoundTripBringsBackTheWholeBookAndStopsTheAutomaticPush)
 
     AddressBook other(AddressBook::databasePath(), 4242, QStringLiteral("agent"));
     QSignalSpy external(&other, &AddressBook::databaseChangedExternally);
-    UserDefaults::standard().setInteger(1, pushkeys::autoPushABChanges);
+    pushmode::setPushOn(true);
     delegate->openDataMover();
     windows->made.constLast()->offerCommand("setABBackingData");
     restoreFrom(archive);

@@ -530,8 +530,8 @@ TEST_F(MenuCommandsTest, ANewGroupJoinsTheSelectionWhenNewGroupsAreIncluded)
     ASSERT_TRUE(AddressBook::shared()->save());
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setObject(QStringList{golf->uniqueId()}, commandkeys::autoABGroupKeys);
-    defaults.setInteger(1, pushkeys::autoPushABChanges);
-    defaults.setInteger(1, commandkeys::autoABUsesSelectedGroups);
+    pushmode::setPushOn(true);
+    pushmode::setOnlyTickedGroups(true);
     for (int include : {0, 1}) {
         defaults.setInteger(include, commandkeys::autoABSelectedGroupsIncludeNewGroups);
         const GroupPtr added = addGroup(QStringLiteral("New %1").arg(include));

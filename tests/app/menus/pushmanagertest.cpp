@@ -2,6 +2,7 @@
 #include "google/engine/googlecontacttool.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
@@ -38,7 +39,7 @@ protected:
         ASSERT_TRUE(AddressBook::shared()->save());
         UserDefaults &defaults = UserDefaults::standard();
         defaults.setObject(QStringList{golf->uniqueId()}, commandkeys::autoABGroupKeys);
-        defaults.setInteger(1, pushkeys::autoPushABChanges);
+        pushmode::setPushOn(true);
         defaults.setBool(false, pushkeys::autoABStrict);
     }
     void TearDown() override
@@ -115,7 +116,7 @@ protected:
 TEST_F(PushManagerTest, TheSelectionDropsDeletedGroupsFollowsRenamesAndIsStored)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    defaults.setInteger(1, commandkeys::autoABUsesSelectedGroups);
+    pushmode::setOnlyTickedGroups(true);
     defaults.setObject(QStringList{golf->uniqueId(), work->uniqueId()},
                        commandkeys::autoABGroupKeys);
 
@@ -133,7 +134,7 @@ TEST_F(PushManagerTest, TheSelectionDropsDeletedGroupsFollowsRenamesAndIsStored)
     EXPECT_EQ(storedKeys(), QStringList{golf->uniqueId()});
 
     // Without the selection in use, the stored selection is left as it was.
-    defaults.setInteger(0, commandkeys::autoABUsesSelectedGroups);
+    pushmode::setOnlyTickedGroups(false);
     const GroupPtr added = addGroup(QStringLiteral("Added"));
     ASSERT_TRUE(AddressBook::shared()->save());
     defaults.setInteger(1, commandkeys::autoABSelectedGroupsIncludeNewGroups);
@@ -159,7 +160,7 @@ TEST_P(PushHandOverTest, InsertedPeopleArePushedAsTheSelectionAndItsOptionsSay)
 {
     const HandOverCase &c = GetParam();
     UserDefaults &defaults = UserDefaults::standard();
-    defaults.setInteger(c.usesSelectedGroups, commandkeys::autoABUsesSelectedGroups);
+    pushmode::setOnlyTickedGroups(c.usesSelectedGroups);
     defaults.setInteger(c.nestedGroups, googlekeys::autoABSelectedGroupsIncludeNestedGroups);
     defaults.setInteger(c.contactsWithoutGroups, pushkeys::autoABUsesContactsWithoutGroups);
     setAutomaticPush();
@@ -180,13 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PushManagerTest, UpdatesOutsideTheSelectionStayWhileDeletionsAlwaysGo)
 {
-    UserDefaults &defaults = UserDefaults::standard();
-    defaults.setInteger(0, commandkeys::autoABUsesSelectedGroups);
+    pushmode::setOnlyTickedGroups(false);
     setAutomaticPush();
     ASSERT_TRUE(notify({{kABInsertedRecords, idsOf({"Ann", "Cy", "Eve"})}}));
     ASSERT_EQ(serverFirstNames(), (QStringList{"Ann", "Cy", "Eve"}));
 
-    defaults.setInteger(1, commandkeys::autoABUsesSelectedGroups);
+    pushmode::setOnlyTickedGroups(true);
     server.clearRequestLog();
     // Nothing of the notice is in the selection: nothing is sent.
     delegate->abChangedExternally({{kABUpdatedRecords, idsOf({"Cy", "Eve"})}});

@@ -397,6 +397,44 @@ TEST_F(PrefSheetTest, AModeChosenInTheAgentsPanel_IsWhatThePushSwitchShows)
     EXPECT_FALSE(push->isChecked());
 }
 
+// The switch and "Only the members of the ticked groups" are the push's one record, which the
+// agent's Configure panel sets too: ticked in the pane, the agent reads the option and pushes only
+// the ticked groups; whichever program writes last, both show its state, the switch's key with
+// them.
+TEST_F(PrefSheetTest, TheSwitchAndOnlyTheTickedGroupsAreOneRecordThePaneAndTheAgentShare)
+{
+    pushmode::choose(pushmode::kEveryChange);
+    ASSERT_TRUE(startProgram());
+    delegate->showPreferencePanel();
+    item(prefpanes::push)->trigger();
+    auto *const push = control<QCheckBox>(pushkeys::autoPushABChanges);
+    auto *const selected = control<QCheckBox>(commandkeys::autoABUsesSelectedGroups);
+    ASSERT_NE(push, nullptr);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(push->isChecked());
+    EXPECT_FALSE(selected->isChecked());
+
+    selected->click();
+    UserDefaults agent(bundleinfo::kAgentBundleIdentifier);
+    EXPECT_TRUE(agent.boolForKey(pushkeys::autoABUsesSelectedGroups));
+    EXPECT_EQ(pushmode::current(), monitoredrecords::kMonitoredGroups);
+    // The agent's panel chooses every change: the option goes, and the pane shows it.
+    pushmode::choose(pushmode::kEveryChange);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !selected->isChecked(); }, 3000));
+
+    // The switch unticked here, then a mode chosen in the agent's panel: the agent's choice stands
+    // and the pane shows it; and the other way round.
+    push->click();
+    pushmode::choose(monitoredrecords::kMonitoredGroups);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return push->isChecked(); }, 3000));
+    EXPECT_TRUE(defaults().boolForKey(pushkeys::autoPushABChanges));
+    pushmode::choose(pushmode::kEveryChange);
+    push->click();
+    EXPECT_EQ(pushmode::current(), pushmode::kNoPush);
+    EXPECT_FALSE(defaults().boolForKey(pushkeys::autoPushABChanges));
+    EXPECT_FALSE(push->isChecked());
+}
+
 // A switch an earlier agent left unticked in this computer's preferences hid the pane's for good:
 // at start it becomes the pane's switch, the agent stops as it shows, and ticking it pushes again.
 TEST_F(PrefSheetTest, ASwitchLeftForThisComputerByAnEarlierAgentBecomesThePanesSwitch)

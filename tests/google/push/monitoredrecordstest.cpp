@@ -2,6 +2,7 @@
 
 #include "addressbook/records/recordlists.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/push/tickedgroups.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/abconstants.h"
@@ -118,12 +119,14 @@ TEST_F(MonitoredRecordsTest, ThePushModeDecidesBeforeTheSelection)
 }
 
 // Each option is the agent's where its own domain holds it; else the domain behind it answers.
-// The ticked groups come from their one list, whatever either domain holds under their key.
+// The ticked groups come from their one list, and "Only the ticked groups" from the push's one
+// record, whatever either domain holds under their keys.
 TEST(MonitoredRecordsSelection, EachOptionComesFromTheAgentsDomainFirst_TheGroupsFromTheirList)
 {
     UserDefaults agent(QStringLiteral("test.agent"));
     UserDefaults behind(QStringLiteral("test.main"));
-    behind.setBool(true, pushkeys::autoABUsesSelectedGroups);
+    behind.setBool(false, pushkeys::autoABUsesSelectedGroups);
+    pushmode::setOnlyTickedGroups(true);
     behind.setObject(QStringList{"behind:ABGroup"}, pushkeys::autoABGroupKeys);
     behind.setBool(true, googlekeys::autoABSelectedGroupsIncludeNestedGroups);
     behind.setBool(false, pushkeys::autoABUsesContactsWithoutGroups);
@@ -135,7 +138,8 @@ TEST(MonitoredRecordsSelection, EachOptionComesFromTheAgentsDomainFirst_TheGroup
     EXPECT_TRUE(read.nestedGroups);
     EXPECT_FALSE(read.noGroupRecords);
 
-    agent.setBool(false, pushkeys::autoABUsesSelectedGroups);
+    agent.setBool(true, pushkeys::autoABUsesSelectedGroups);
+    pushmode::setOnlyTickedGroups(false);
     agent.setObject(QStringList{}, pushkeys::autoABGroupKeys);
     agent.setBool(true, pushkeys::autoABUsesContactsWithoutGroups);
     read = monitoredrecords::selectionOf(agent, behind);

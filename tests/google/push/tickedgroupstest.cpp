@@ -1,6 +1,7 @@
 #include "google/push/tickedgroups.h"
 
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "google/upload/googleelementkeys.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -96,7 +97,7 @@ TEST_P(HasSelectedGroupsTest, ATickedGroupOrNoSelectionInUseCountsAsSelected)
 {
     const Case &c = GetParam();
     UserDefaults defaults(QStringLiteral("com.zel-tor.tolvane.tickedgroupstest"));
-    defaults.setBool(c.usesSelectedGroups, pushkeys::autoABUsesSelectedGroups);
+    pushmode::setOnlyTickedGroups(c.usesSelectedGroups);
     for (const QString &key : kSelectionOptions)
         defaults.setBool(true, key);
     QList<AutoABGroup> groups(3);
@@ -106,7 +107,7 @@ TEST_P(HasSelectedGroupsTest, ATickedGroupOrNoSelectionInUseCountsAsSelected)
     EXPECT_EQ(tickedgroups::hasSelectedGroups(groups, defaults), c.hasSelectedGroups);
     for (const QString &key : kSelectionOptions)
         EXPECT_EQ(defaults.boolForKey(key), c.optionsKept) << key.toStdString();
-    EXPECT_EQ(defaults.boolForKey(pushkeys::autoABUsesSelectedGroups), c.usesSelectedGroups);
+    EXPECT_EQ(pushmode::onlyTickedGroups(), c.usesSelectedGroups);
 }
 
 INSTANTIATE_TEST_SUITE_P(
