@@ -37,7 +37,10 @@ void StatusAppDelegate::savePendingWorkAndSnapshot()
 {
     if (m_googleABAutoUpdate)
         m_googleABAutoUpdate->savePendingWork();
-    if (!holdsUnsavedPushWork())
+    notePushedThrough();
+    // A snapshot taken over changes the agent did not hand to a push would hide them from a
+    // comparison with it, when the journal cannot name them at the next start.
+    if (!holdsUnsavedPushWork() && !m_changesUnheard)
         takePushSnapshot();
 }
 

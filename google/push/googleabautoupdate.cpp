@@ -854,6 +854,12 @@ qsizetype GoogleABAutoUpdate::unsavedCount() const
     return m_unsaved.size();
 }
 
+bool GoogleABAutoUpdate::holdsWork() const
+{
+    return isPushing() || !m_newIDs.isEmpty() || !m_changedIDs.isEmpty() ||
+           !m_deletedIDs.isEmpty() || !m_flushedFiles.isEmpty() || m_unsaved.size() > 0;
+}
+
 void GoogleABAutoUpdate::writeLeftovers(const QStringList &inserted, const QStringList &changed,
                                         const QStringList &deleted)
 {

@@ -65,6 +65,10 @@ public:
     // go with the next push and are written again with the next pending work. The agent's
     // snapshot must not move past them while they are held only here.
     qsizetype unsavedCount() const;
+    // Whether some work is held only here: a push under way, identifiers waiting for one, pending
+    // files read for one, or work the pending files could not take. Without any, every change
+    // handed over is with Google or in the pending files.
+    bool holdsWork() const;
 
     // The pending files: appending, and the flush, which archives the files, pushes their
     // identifiers and removes the files only once that push has ended. False when the

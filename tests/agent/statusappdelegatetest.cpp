@@ -183,10 +183,11 @@ TEST_F(AgentTest, SilencedSaves_ArePushedOnceListeningIsBack)
     EXPECT_EQ(serverContactTitles().count(QStringLiteral("Silent Save")), 1);
 }
 
-// The snapshot stays where the first login put it while the agent pushes; the comparison then
-// hands the push only the records Google has not confirmed taking as the book holds them: a new
-// person, and one changed since its push, not the people and the group pushed and left alone.
-TEST_F(AgentTest, ComparisonWithAnOldSnapshot_HandsOnlyWhatGoogleHasNotConfirmed)
+// The snapshot stays where the first login put it while the agent pushes; what the book saved
+// since the pushed work's journal position is handed to the push, less what Google confirmed
+// taking as the book holds it: the new person as inserted and the one changed since its push as
+// changed, not the people and the group pushed and left alone.
+TEST_F(AgentTest, SavesSinceThePushedWork_HandOnlyWhatGoogleHasNotConfirmed)
 {
     ASSERT_TRUE(startAndLogIn());
     ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
@@ -215,9 +216,8 @@ TEST_F(AgentTest, ComparisonWithAnOldSnapshot_HandsOnlyWhatGoogleHasNotConfirmed
     AddressBook::shared()->checkForExternalChanges();
 
     delegate->loadPendingABChanges();
-    EXPECT_EQ(push->newIDs(), (QSet<QString>{pushed[1], added}));
-    // A new person was modified since the snapshot too.
-    EXPECT_EQ(push->changedIDs(), (QSet<QString>{pushed[1], added}));
+    EXPECT_EQ(push->newIDs(), QSet<QString>{added});
+    EXPECT_EQ(push->changedIDs(), QSet<QString>{pushed[1]});
     EXPECT_TRUE(push->deletedIDs().isEmpty());
 }
 
