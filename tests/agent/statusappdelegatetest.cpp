@@ -435,13 +435,14 @@ TEST_F(AgentTest, RestoreWhileStoppedPausedOrSilenced_IsDealtWithOnceAtTheNextLo
         ++restores;
         ASSERT_EQ(prompter.shown().size(), alerts + 1);
         EXPECT_EQ(prompter.shown().last().prompt.message, agenttexts::restoredAlert);
-        // Once: after a restart the login compares with the snapshot of the restored book.
-        const int comparisons = countLines(agenttexts::noContactChanges);
+        // Once: after a restart the login reads the journal from beyond the restore, and finds
+        // nothing to push.
+        const QString nothingSaved = QStringLiteral(": 0 inserted, 0 changed, 0 deleted");
+        const int comparisons = countLines(nothingSaved);
         delegate->applicationWillTerminate();
         delegate.reset();
         ASSERT_TRUE(startAndLogIn());
-        ASSERT_TRUE(runUntil(
-            [&, this] { return countLines(agenttexts::noContactChanges) == comparisons + 1; }));
+        ASSERT_TRUE(runUntil([&, this] { return countLines(nothingSaved) == comparisons + 1; }));
         EXPECT_EQ(countLines(agenttexts::restoreSeen), restores);
         EXPECT_EQ(prompter.shown().size(), alerts + 1);
         EXPECT_TRUE(serverContactTitles().contains(title));
