@@ -8,6 +8,7 @@
 #include "platform/scripting/agentcommands.h"
 #include "platform/scripting/busprograms.h"
 
+#include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -134,17 +135,44 @@ protected:
     QProcess agent;
 };
 
-// Google is away, and the agent paused by its failed push, while the book deletes five people
-// added and pushed since the agent started, adds three and edits two; the logout's SIGTERM comes
-// before Google is back. The next start sends each change once.
-TEST_F(AgentJournalTest, OfflineThenLoggedOut_TheNextStartSendsEveryChangeOnce)
+// How the agent comes to hear changes it cannot push, and how it ends before it can.
+struct AwayCase
+{
+    const char *name;
+    // Google away: the agent's first push fails and pauses it; otherwise a command silences it,
+    // as a pass of the data loader does.
+    bool googleAway;
+    int signal;
+};
+
+void PrintTo(const AwayCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class AgentAwayTest : public AgentJournalTest, public ::testing::WithParamInterface<AwayCase>
+{
+};
+
+// While the agent cannot push, the book deletes five people added and pushed since the agent
+// started, adds three and edits two; the agent ends (a logout's SIGTERM, a kill) before it can.
+// The next start sends each change once.
+TEST_P(AgentAwayTest, ChangesWhileTheAgentCannotPush_TheNextStartSendsEachOnce)
 {
     ASSERT_TRUE(launchAgent());
     ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
     const QStringList people = pushedPeople(QStringLiteral("Offline"), 10);
     ASSERT_EQ(people.size(), 10);
 
-    server.stop();
+    if (GetParam().googleAway) {
+        server.stop();
+    } else {
+        const QVariantList off{QVariant::fromValue(QDBusVariant(false))};
+        ASSERT_TRUE(busprograms::sendCommand(agentcommands::kBundleIdentifier,
+                                             agentcommands::kInterface, agentcommands::kPath,
+                                             agentcommands::kSetListener, off)
+                        .errorInfo.isEmpty());
+    }
     const int heardBefore = changesHeard();
     for (int i = 0; i < 5; ++i)
         ASSERT_FALSE(abtool({QStringLiteral("delete"), people[i]}).isNull());
@@ -152,12 +180,19 @@ TEST_F(AgentJournalTest, OfflineThenLoggedOut_TheNextStartSendsEveryChangeOnce)
     ASSERT_FALSE(
         abtool({QStringLiteral("set"), people[5], people[6], QStringLiteral("JobTitle"), kEdited})
             .isNull());
-    ASSERT_TRUE(runUntil([&] { return changesHeard() == heardBefore + 7; }, 30000))
-        << changesHeard() - heardBefore;
-    ::kill(pid_t(agent.processId()), SIGTERM);
+    if (GetParam().googleAway) {
+        ASSERT_TRUE(runUntil([&] { return changesHeard() == heardBefore + 7; }, 30000))
+            << changesHeard() - heardBefore;
+    } else {
+        // Silenced, the agent reads the saves in without a word: a moment lets it.
+        runUntil([] { return false; }, 3000);
+    }
+    ::kill(pid_t(agent.processId()), GetParam().signal);
     ASSERT_TRUE(agent.waitForFinished(20000));
 
-    ASSERT_TRUE(server.restart());
+    if (GetParam().googleAway) {
+        ASSERT_TRUE(server.restart());
+    }
     server.clearRequestLog();
     ASSERT_TRUE(launchAgent());
     const auto arrived = [this] {
@@ -184,6 +219,12 @@ TEST_F(AgentJournalTest, OfflineThenLoggedOut_TheNextStartSendsEveryChangeOnce)
     EXPECT_EQ(batchOperations(QStringLiteral("update")), 2);
     EXPECT_TRUE(quitAgent());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, AgentAwayTest,
+                         ::testing::Values(AwayCase{"GoogleAwayThenLogout", true, SIGTERM},
+                                           AwayCase{"GoogleAwayThenKill", true, SIGKILL},
+                                           AwayCase{"SilencedThenLogout", false, SIGTERM}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Edits saved while the clock stood behind (two minutes, ten minutes, an hour), the agent not
 // running: their modification dates are older than the snapshot's, and its next start still
