@@ -19,8 +19,12 @@ void StatusAppDelegate::applicationWillTerminate()
     m_loginWatch.stop();
     m_pushRetry.stop();
     AddressBookTool::abSave();
+    const qint64 heardThrough = AddressBook::shared()->lastReadChange();
     disconnectHandlers();
     VozuVeva::quitApplication(agentkeys::kServiceBundleIdentifier);
+    // A save the book read in once nobody listened is the next start's to push.
+    if (AddressBook::shared()->lastReadChange() != heardThrough)
+        m_changesUnheard = true;
     // What is queued or in flight is kept for the next login, not taken as done.
     savePendingWorkAndSnapshot();
     // Closing writes everything of the book into its file, not only into its log.
