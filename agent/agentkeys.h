@@ -27,6 +27,11 @@ inline const QString &autoABSelectedGroupsIncludeNewGroups =
 // (no push, a new snapshot, the alert); kept across runs, so that a restore made while the agent
 // did not run or was not listening is found at its next login.
 inline const QString autoABRestoresSeenUpTo = QStringLiteral("autoABRestoresSeenUpTo");
+// The address book journal's position up to which every change the agent is to push has reached
+// Google or the pending files; kept across runs, so that a change it did not hand to a push
+// (paused, silenced, not running, ended before the push) is read from the journal at its next
+// login, without dates.
+inline const QString autoABPushedThrough = QStringLiteral("autoABPushedThrough");
 inline const QString appLogLevel = QStringLiteral("appLogLevel");
 inline const QString startMode = QStringLiteral("startMode");
 

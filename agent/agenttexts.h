@@ -91,6 +91,8 @@ inline const QString silenceEnded = QStringLiteral(
     "listening again.");
 inline const QString noGroupChanges = QStringLiteral("No Group changes");
 inline const QString noContactChanges = QStringLiteral("No Contact changes");
+inline const QString journalChanges =
+    QStringLiteral("Saved since journal position %1: %2 inserted, %3 changed, %4 deleted");
 
 inline const QString changedInternally =
     QStringLiteral("AB CHANGED Internally ABSenderProcessName %1");

@@ -94,6 +94,13 @@ public:
     // The push snapshot and the changes since it.
     void takePushSnapshot();
     void loadPendingABChanges();
+    // What the book saved since the journal position the pushed work stands at, less what Google
+    // has confirmed; false when the journal cannot name it, and the snapshot's comparison
+    // decides. Whatever was read in is handed over from here on.
+    bool readChangesSincePushed(QStringList &inserted, QStringList &changed, QStringList &deleted);
+    // Moves that position to what the book has read in, once every change read was handed to
+    // the push and the push holds none of it in memory only.
+    void notePushedThrough();
     void loadPending() override;
     void loadAutoABGroups();
     void recordAutoABGroupKeys();
@@ -196,8 +203,8 @@ private:
     void pendingWorkNotSaved(qsizetype count, const QString &folder);
     void pictureGivenUp(const QString &name, int refusals);
     // What is queued or in flight goes to the pending files, and the snapshot is stored unless
-    // some of it could not be written: the snapshot then stays before that work, so that the
-    // next start's comparison finds it again.
+    // some of it could not be written or some change read was not handed to the push: the
+    // snapshot then stays before that work, so that the next start's comparison finds it again.
     void savePendingWorkAndSnapshot();
     // Whether the push holds work that reached neither Google nor the pending files.
     bool holdsUnsavedPushWork() const;
@@ -278,6 +285,10 @@ private:
     QMetaObject::Connection m_changedExternallyConnection;
     // Listening was switched off by a command (another program writes meanwhile).
     bool m_silenced = false;
+    // A change was read in and not handed to the push (paused, silenced, push off), or the saves
+    // since the last run are not read from the journal yet: the journal position stays before
+    // them until a login reads the journal again.
+    bool m_changesUnheard = true;
 
     // Store and engine.
     std::shared_ptr<PersistentStore> m_store;

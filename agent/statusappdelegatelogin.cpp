@@ -235,6 +235,7 @@ void StatusAppDelegate::pushSettled()
 {
     if (!m_pushRetry.isActive())
         m_pushRetryDelayMs = 0;
+    notePushedThrough();
 }
 
 void StatusAppDelegate::loginEnded()

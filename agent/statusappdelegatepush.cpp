@@ -132,6 +132,7 @@ void StatusAppDelegate::setABNotifications(bool on)
             book->checkForExternalChanges();
         disconnectHandlers();
         m_silenced = true;
+        m_changesUnheard = true;
     }
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setBool(on, agentkeys::abNotifications);
@@ -177,8 +178,10 @@ void StatusAppDelegate::abChangedExternally(const QVariantMap &info)
     // The main program sets the mode when its push switch is ticked: the push follows the
     // preferences as they are when a change comes, not as they were at the start.
     readPushOptions();
-    if (m_isPaused || m_pushMode == 0)
+    if (m_isPaused || m_pushMode == 0) {
+        m_changesUnheard = true;
         return;
+    }
     if (isRestoreNotice(info)) {
         restoreSeen();
         return;
@@ -465,6 +468,7 @@ void StatusAppDelegate::loadPending()
     // The pending files join what the comparison found, so that one push sends both.
     push->flushPendingFiles();
     push->updateGoogle();
+    notePushedThrough();
 }
 
 void StatusAppDelegate::loadPendingABChanges()
@@ -474,6 +478,8 @@ void StatusAppDelegate::loadPendingABChanges()
     ABPushStatus *status = ABPushStatus::sharedABPushStatusInContext(*m_context);
     if (!status)
         return;
+    QStringList inserted, changed, deleted;
+    const bool journalTold = readChangesSincePushed(inserted, changed, deleted);
     if (!holdsSnapshot(*status)) {
         // A first start: the book as it stands is taken as pushed; a full upload is the data
         // loader's.
@@ -488,37 +494,42 @@ void StatusAppDelegate::loadPendingABChanges()
         restoreSeen();
         return;
     }
-    QStringList inserted, changed, deleted;
-    if (AddressBookTool::groupCount() == status->abGroupCount().toLongLong() &&
-        sameDate(AddressBookTool::lastGroupInsertDate(), status->abGroupLastInsertDate()) &&
-        sameDate(AddressBookTool::lastGroupUpdateDate(), status->abGroupLastModDate())) {
-        tlog::message(kClass, QStringLiteral("loadPendingABChanges"), agenttexts::noGroupChanges);
-    } else {
-        const QSet<QString> current = setOf(idsOf(AddressBookTool::allGroups()));
-        if (const auto rows = ABPushRecord::allABGroupsInContext(*m_context))
-            for (const ABPushRecord *row : *rows)
-                if (!current.contains(row->abid()))
-                    deleted << row->abid();
-        inserted << unconfirmedIDsOf(
-            AddressBookTool::groupsInsertedSince(status->abGroupLastInsertDate()));
-        changed << unconfirmedIDsOf(
-            AddressBookTool::groupsChangedSince(status->abGroupLastModDate()));
-    }
-    const qint64 people = AddressBookTool::personCount() + AddressBookTool::companyCount();
-    if (people == status->abContactCount().toLongLong() &&
-        sameDate(AddressBookTool::lastPersonInsertDate(), status->abContactLastInsertDate()) &&
-        sameDate(AddressBookTool::lastPersonUpdateDate(), status->abContactLastModDate())) {
-        tlog::message(kClass, QStringLiteral("loadPendingABChanges"), agenttexts::noContactChanges);
-    } else {
-        const QSet<QString> current = setOf(idsOf(AddressBookTool::allRecords()));
-        if (const auto rows = ABPushRecord::allABContactsInContext(*m_context))
-            for (const ABPushRecord *row : *rows)
-                if (!current.contains(row->abid()))
-                    deleted << row->abid();
-        inserted << unconfirmedIDsOf(
-            AddressBookTool::peopleInsertedSince(status->abContactLastInsertDate()));
-        changed << unconfirmedIDsOf(
-            AddressBookTool::peopleChangedSince(status->abContactLastModDate()));
+    // The journal names every save since, where it can: no counts or dates, which a clock set
+    // back fools, and every deletion, also of a record added after the snapshot.
+    if (!journalTold) {
+        if (AddressBookTool::groupCount() == status->abGroupCount().toLongLong() &&
+            sameDate(AddressBookTool::lastGroupInsertDate(), status->abGroupLastInsertDate()) &&
+            sameDate(AddressBookTool::lastGroupUpdateDate(), status->abGroupLastModDate())) {
+            tlog::message(kClass, QStringLiteral("loadPendingABChanges"),
+                          agenttexts::noGroupChanges);
+        } else {
+            const QSet<QString> current = setOf(idsOf(AddressBookTool::allGroups()));
+            if (const auto rows = ABPushRecord::allABGroupsInContext(*m_context))
+                for (const ABPushRecord *row : *rows)
+                    if (!current.contains(row->abid()))
+                        deleted << row->abid();
+            inserted << unconfirmedIDsOf(
+                AddressBookTool::groupsInsertedSince(status->abGroupLastInsertDate()));
+            changed << unconfirmedIDsOf(
+                AddressBookTool::groupsChangedSince(status->abGroupLastModDate()));
+        }
+        const qint64 people = AddressBookTool::personCount() + AddressBookTool::companyCount();
+        if (people == status->abContactCount().toLongLong() &&
+            sameDate(AddressBookTool::lastPersonInsertDate(), status->abContactLastInsertDate()) &&
+            sameDate(AddressBookTool::lastPersonUpdateDate(), status->abContactLastModDate())) {
+            tlog::message(kClass, QStringLiteral("loadPendingABChanges"),
+                          agenttexts::noContactChanges);
+        } else {
+            const QSet<QString> current = setOf(idsOf(AddressBookTool::allRecords()));
+            if (const auto rows = ABPushRecord::allABContactsInContext(*m_context))
+                for (const ABPushRecord *row : *rows)
+                    if (!current.contains(row->abid()))
+                        deleted << row->abid();
+            inserted << unconfirmedIDsOf(
+                AddressBookTool::peopleInsertedSince(status->abContactLastInsertDate()));
+            changed << unconfirmedIDsOf(
+                AddressBookTool::peopleChangedSince(status->abContactLastModDate()));
+        }
     }
     if (m_pushMode == 2) {
         // The records are judged by their groups as they are now: the monitored contacts were

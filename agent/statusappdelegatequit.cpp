@@ -19,8 +19,12 @@ void StatusAppDelegate::applicationWillTerminate()
     m_loginWatch.stop();
     m_pushRetry.stop();
     AddressBookTool::abSave();
+    const qint64 heardThrough = AddressBook::shared()->lastReadChange();
     disconnectHandlers();
     VozuVeva::quitApplication(agentkeys::kServiceBundleIdentifier);
+    // A save the book read in once nobody listened is the next start's to push.
+    if (AddressBook::shared()->lastReadChange() != heardThrough)
+        m_changesUnheard = true;
     // What is queued or in flight is kept for the next login, not taken as done.
     savePendingWorkAndSnapshot();
     // Closing writes everything of the book into its file, not only into its log.
@@ -37,7 +41,10 @@ void StatusAppDelegate::savePendingWorkAndSnapshot()
 {
     if (m_googleABAutoUpdate)
         m_googleABAutoUpdate->savePendingWork();
-    if (!holdsUnsavedPushWork())
+    notePushedThrough();
+    // A snapshot taken over changes the agent did not hand to a push would hide them from a
+    // comparison with it, when the journal cannot name them at the next start.
+    if (!holdsUnsavedPushWork() && !m_changesUnheard)
         takePushSnapshot();
 }
 

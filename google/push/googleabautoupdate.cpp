@@ -210,6 +210,7 @@ void GoogleABAutoUpdate::startPush()
         m_changedIDs.clear();
         m_deletedIDs.clear();
         m_flushedFiles.clear();
+        m_flushedPart = false;
         emit pushFailed(QStringLiteral("not logged in"));
         reportUnsaved();
         return;
@@ -219,6 +220,8 @@ void GoogleABAutoUpdate::startPush()
     m_flight.changed = sorted(m_changedIDs);
     m_flight.deleted = sorted(m_deletedIDs);
     m_flight.carriedFiles = m_flushedFiles;
+    m_flight.carriesPart = m_flushedPart;
+    m_flushedPart = false;
     m_newIDs.clear();
     m_changedIDs.clear();
     m_deletedIDs.clear();
@@ -666,6 +669,8 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
             tlog::write(QStringLiteral("[%1 %2] - cannot update the pending file %3")
                             .arg(kClass, QStringLiteral("flushPendingFiles"), name));
     }
+    // The rest of a file read in part goes next, once Google took the part whole.
+    const bool restOfAPart = m_flight.carriesPart && completed && retried == 0;
     m_flight = Flight();
     m_groupQueue.clear();
     m_contactQueue.clear();
@@ -676,6 +681,8 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
         // Waiting in the pending files for the retry of a failed push, not for the next start.
         emit pushFailed(QStringLiteral("Google did not take %1 of its changes").arg(retried));
     reportUnsaved();
+    if (restOfAPart)
+        QTimer::singleShot(0, this, &GoogleABAutoUpdate::flushPendingFiles);
     if (!m_newIDs.isEmpty() || !m_changedIDs.isEmpty() || !m_deletedIDs.isEmpty() ||
         !m_flushedFiles.isEmpty())
         QTimer::singleShot(0, this, &GoogleABAutoUpdate::startPush);
@@ -865,6 +872,7 @@ void GoogleABAutoUpdate::savePendingWork()
     m_deletedIDs.clear();
     // The files a flush read still hold their identifiers: they stay for the next login.
     m_flushedFiles.clear();
+    m_flushedPart = false;
     inserted.removeDuplicates();
     changed.removeDuplicates();
     deleted.removeDuplicates();
@@ -875,6 +883,12 @@ void GoogleABAutoUpdate::savePendingWork()
 qsizetype GoogleABAutoUpdate::unsavedCount() const
 {
     return m_unsaved.size();
+}
+
+bool GoogleABAutoUpdate::holdsWork() const
+{
+    return isPushing() || !m_newIDs.isEmpty() || !m_changedIDs.isEmpty() ||
+           !m_deletedIDs.isEmpty() || !m_flushedFiles.isEmpty() || m_unsaved.size() > 0;
 }
 
 void GoogleABAutoUpdate::writeLeftovers(const QStringList &inserted, const QStringList &changed,
@@ -938,6 +952,8 @@ void GoogleABAutoUpdate::flushPendingFiles()
             carried = carried || entry.first == file.name;
         if (carried)
             continue;
+        const bool part =
+            QFileInfo(QDir(folder).filePath(file.name)).size() > pendingfiles::kMaxBytes;
         const QStringList ids = pendingfiles::read(folder, file.name);
         if (ids.isEmpty())
             continue;
@@ -947,6 +963,7 @@ void GoogleABAutoUpdate::flushPendingFiles()
             tlog::write(QStringLiteral("[%1 %2] - cannot archive the pending file %3")
                             .arg(kClass, QStringLiteral("flushPendingFiles"), file.name));
         m_flushedFiles << qMakePair(file.name, ids);
+        m_flushedPart = m_flushedPart || part;
         lists[i] = ids;
         any = true;
     }

@@ -65,6 +65,10 @@ public:
     // go with the next push and are written again with the next pending work. The agent's
     // snapshot must not move past them while they are held only here.
     qsizetype unsavedCount() const;
+    // Whether some work is held only here: a push under way, identifiers waiting for one, pending
+    // files read for one, or work the pending files could not take. Without any, every change
+    // handed over is with Google or in the pending files.
+    bool holdsWork() const;
 
     // The pending files: appending, and the flush, which archives the files, pushes their
     // identifiers and removes the files only once that push has ended. False when the
@@ -145,8 +149,10 @@ private:
         QSet<QString> retried;
         // Each refusal as the user reads it: the batch identifier, Google's code and reason.
         QStringList refusals;
-        // The pending files this push carries, with the identifiers read from each.
+        // The pending files this push carries, with the identifiers read from each, and whether
+        // one of them was read in part, its rest to go with the next push.
         QList<QPair<QString, QStringList>> carriedFiles;
+        bool carriesPart = false;
         // Whether the contact batch was answered, and then the actions of the people Google took
         // whose picture it does not have yet.
         bool contactsAnswered = false;
@@ -249,8 +255,9 @@ private:
     QSet<QString> m_queuedContacts;
     State m_state = State::Idle;
     Flight m_flight;
-    // The pending files a flush read, carried by the next push.
+    // The pending files a flush read, carried by the next push, and whether one was read in part.
     QList<QPair<QString, QStringList>> m_flushedFiles;
+    bool m_flushedPart = false;
     Work m_unsaved;
     QTimer m_fetchWatch;
     std::vector<GoogleIDRow> m_gAllIDs;

@@ -36,9 +36,12 @@ QString timeStamp(const QDateTime &now)
                .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
 }
 
-// A file too large to be a pending file of ours is moved aside under a name of its own, where it
-// stays for the person to look at: read, it would take its size in memory several times over,
-// and written over, what it holds would be lost. The pending work goes on in a new file.
+// Bytes copied at a time from a file being rewritten.
+constexpr qint64 kCopyChunk = 4 * 1024 * 1024;
+
+// A file whose first kMaxBytes hold no separator is no pending file of ours: it is moved aside
+// under a name of its own, where it stays for the person to look at, since written over, what it
+// holds would be lost. The pending work goes on in a new file.
 void setAside(const QString &path)
 {
     const QString aside = path + QStringLiteral(" (too large) ") +
@@ -46,8 +49,8 @@ void setAside(const QString &path)
                           QUuid::createUuid().toString(QUuid::WithoutBraces);
     const bool moved = QFile::rename(path, aside);
     tlog::write(
-        QStringLiteral("[pendingfiles read] - %1 is larger than the %2 bytes a pending"
-                       " file may take and is left unread%3")
+        QStringLiteral("[pendingfiles read] - %1 holds no identifier in its first %2 bytes"
+                       " and is left unread%3")
             .arg(path)
             .arg(kMaxBytes)
             .arg(moved ? QStringLiteral(", moved to ") + aside : QStringLiteral(" where it is")));
@@ -55,27 +58,47 @@ void setAside(const QString &path)
 
 enum class Read { Missing, Read, TooLarge };
 
+// The file's text, or, of a file beyond kMaxBytes, its whole identifiers within the first
+// kMaxBytes: a part the memory bound allows, the rest read once the part is carried.
 Read readText(const QString &path, QString *text)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Read::Missing;
-    const QByteArray bytes = file.read(kMaxBytes + 1);
+    QByteArray bytes = file.read(kMaxBytes + 1);
     if (bytes.size() > kMaxBytes) {
-        setAside(path);
-        return Read::TooLarge;
+        const qsizetype end = bytes.lastIndexOf(kSeparator.toLatin1(), kMaxBytes);
+        if (end <= 0) {
+            setAside(path);
+            return Read::TooLarge;
+        }
+        bytes.truncate(end);
     }
     *text = QString::fromUtf8(bytes);
     return Read::Read;
 }
 
-bool writeText(const QString &path, const QString &text)
+// Replaces the file with the head, then its own bytes from the offset on (none for a negative
+// offset), then the tail. The old bytes are copied a chunk at a time, so that no size of file is
+// held in memory; on any failure the old file stays whole and the reason goes to the log.
+bool replaceWith(const QString &path, const QByteArray &head, qint64 offset,
+                 const QByteArray &tail = {})
 {
     // The identifiers name the user's contacts: the file is the user's alone, whatever the umask.
-    QString reason;
-    if (DurableFile::replace(path, text.toUtf8(), DurableFile::Mode::Private, &reason))
+    DurableFile replaced(path, DurableFile::Mode::Private);
+    bool written = replaced.open() && replaced.write(head);
+    if (written && offset >= 0) {
+        QFile old(path);
+        written = old.open(QIODevice::ReadOnly) && old.seek(offset);
+        while (written && !old.atEnd()) {
+            const QByteArray chunk = old.read(kCopyChunk);
+            written = !chunk.isEmpty() && replaced.write(chunk);
+        }
+    }
+    if (written && replaced.write(tail) && replaced.commit())
         return true;
-    tlog::message(QStringLiteral("pendingfiles"), QStringLiteral("writeText"), reason);
+    tlog::message(QStringLiteral("pendingfiles"), QStringLiteral("writeText"),
+                  replaced.errorString());
     return false;
 }
 
@@ -94,15 +117,18 @@ bool append(const QString &folder, const QString &name, const QStringList &ident
     if (folder.isEmpty())
         return false;
     const QString path = pathOf(folder, name);
-    QString text;
-    const Read found = readText(path, &text);
-    // Written over, a file that could not be moved aside would lose what it holds.
-    if (found == Read::TooLarge && QFileInfo::exists(path))
-        return false;
-    if (found == Read::Read)
-        text += kSeparator;
-    text += identifiers.join(kSeparator);
-    return writeText(path, text);
+    const QByteArray added = identifiers.join(kSeparator).toUtf8();
+    QString first;
+    switch (readText(path, &first)) {
+    case Read::Missing:
+        return replaceWith(path, added, -1);
+    case Read::TooLarge:
+        // Written over, a file that could not be moved aside would lose what it holds.
+        return !QFileInfo::exists(path) && replaceWith(path, added, -1);
+    case Read::Read:
+        break;
+    }
+    return replaceWith(path, {}, 0, QByteArray(1, char(kSeparator.unicode())) + added);
 }
 
 QString archive(const QString &folder, const QString &name, const QString &archiveFolder,
@@ -139,14 +165,16 @@ QString archive(const QString &folder, const QString &name, const QString &archi
 bool removeCarried(const QString &folder, const QString &name, const QStringList &carried)
 {
     const QString path = pathOf(folder, name);
-    QString text;
-    if (readText(path, &text) != Read::Read)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return true;
-    const QString carriedText = carried.join(kSeparator);
-    if (text == carriedText)
+    const QByteArray carriedBytes = carried.join(kSeparator).toUtf8();
+    const QByteArray head = file.read(carriedBytes.size() + 1);
+    file.close();
+    if (head == carriedBytes)
         return QFile::remove(path);
-    if (text.startsWith(carriedText + kSeparator))
-        return writeText(path, text.mid(carriedText.size() + 1));
+    if (head == carriedBytes + char(kSeparator.unicode()))
+        return replaceWith(path, {}, head.size());
     // Rewritten by someone else since it was read: what it holds now is still to be pushed.
     return true;
 }

@@ -9,13 +9,15 @@
 // never a part.
 namespace pendingfiles {
 
-// The most a pending file may take: an identifier of each record of a book of a million, some
-// fifty bytes each.
+// The most of a pending file read at once: an identifier of each record of a book of a million,
+// some fifty bytes each. A larger file is read in parts of at most this size.
 inline constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 
-// The file's identifiers; empty when it is missing or unreadable. A file larger than kMaxBytes is
-// left unread and moved aside under a name of its own beside it, with a line in the log; so is
-// one found so at any other step below, which then goes on as without the file.
+// The file's identifiers; of a file larger than kMaxBytes only the whole identifiers within its
+// first kMaxBytes, the rest coming once removeCarried has taken those away. Empty when the file
+// is missing or unreadable. A file with no separator in its first kMaxBytes is no pending file
+// of ours: it is left unread and moved aside under a name of its own beside it, with a line in
+// the log; so is one found so at any other step below, which then goes on as without the file.
 QStringList read(const QString &folder, const QString &name);
 
 // Appends the identifiers to the file (made when missing). False when the file could not be
@@ -28,8 +30,9 @@ bool append(const QString &folder, const QString &name, const QStringList &ident
 QString archive(const QString &folder, const QString &name, const QString &archiveFolder,
                 const QString &prefix);
 
-// The file once the identifiers read from it have been pushed: removed, or, when more were
-// appended meanwhile, left holding only those. False when the file could not be changed.
+// The file once the identifiers read from it have been pushed: removed, or, when it holds more
+// (appended meanwhile, or beyond the part read), left holding only those. False when the file
+// could not be changed. Neither this nor append holds more of the file in memory than a part.
 bool removeCarried(const QString &folder, const QString &name, const QStringList &carried);
 
 } // namespace pendingfiles

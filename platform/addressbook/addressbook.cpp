@@ -916,6 +916,13 @@ bool AddressBook::wholeBookChangedSince(qint64 sequence) const
            journal.holdsWholeBookChangeAfter(sequence);
 }
 
+std::optional<JournalEntry> AddressBook::recordsSavedSince(qint64 sequence) const
+{
+    if (!m_db)
+        return std::nullopt;
+    return m_db->journal().recordsSavedBetween(sequence, m_lastSeenChange);
+}
+
 void AddressBook::applyExternalChange(const QStringList &changedIds, const QStringList &deletedIds)
 {
     const auto isLocallyChanged = [this](const QString &uniqueId) {

@@ -7,6 +7,7 @@
 #include "platform/addressbook/recordorder.h"
 #include "platform/addressbook/recordtable.h"
 #include "platform/addressbook/searchelement.h"
+#include "platform/addressbook/sqlite/changejournal.h"
 
 #include <QHash>
 #include <QList>
@@ -159,6 +160,9 @@ public:
     // journal never reached the position (another database). A copy of the records taken at that
     // position then tells nothing about which of them were deleted.
     bool wholeBookChangedSince(qint64 sequence) const;
+    // The records saved, by any program, after that journal position up to the one this book
+    // has read in; nullopt when the journal cannot name them all (as wholeBookChangedSince).
+    std::optional<JournalEntry> recordsSavedSince(qint64 sequence) const;
 
 signals:
     // After this program's own save (kABDatabaseChangedNotification).

@@ -195,10 +195,11 @@ TEST_F(AgentTest, SilencedSaves_ArePushedOnceListeningIsBack)
     EXPECT_EQ(serverContactTitles().count(QStringLiteral("Silent Save")), 1);
 }
 
-// The snapshot stays where the first login put it while the agent pushes; the comparison then
-// hands the push only the records Google has not confirmed taking as the book holds them: a new
-// person, and one changed since its push, not the people and the group pushed and left alone.
-TEST_F(AgentTest, ComparisonWithAnOldSnapshot_HandsOnlyWhatGoogleHasNotConfirmed)
+// The snapshot stays where the first login put it while the agent pushes; what the book saved
+// since the pushed work's journal position is handed to the push, less what Google confirmed
+// taking as the book holds it: the new person as inserted and the one changed since its push as
+// changed, not the people and the group pushed and left alone.
+TEST_F(AgentTest, SavesSinceThePushedWork_HandOnlyWhatGoogleHasNotConfirmed)
 {
     ASSERT_TRUE(startAndLogIn());
     ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
@@ -227,9 +228,8 @@ TEST_F(AgentTest, ComparisonWithAnOldSnapshot_HandsOnlyWhatGoogleHasNotConfirmed
     AddressBook::shared()->checkForExternalChanges();
 
     delegate->loadPendingABChanges();
-    EXPECT_EQ(push->newIDs(), (QSet<QString>{pushed[1], added}));
-    // A new person was modified since the snapshot too.
-    EXPECT_EQ(push->changedIDs(), (QSet<QString>{pushed[1], added}));
+    EXPECT_EQ(push->newIDs(), QSet<QString>{added});
+    EXPECT_EQ(push->changedIDs(), QSet<QString>{pushed[1]});
     EXPECT_TRUE(push->deletedIDs().isEmpty());
 }
 
@@ -450,15 +450,15 @@ TEST_F(AgentTest, RestoreWhileStoppedPausedOrSilenced_IsDealtWithOnceAtTheNextLo
         ASSERT_EQ(prompter.shown().size(), alerts + 1);
         EXPECT_EQ(prompter.shown().last().prompt.message, agenttexts::restoredAlert);
         EXPECT_EQ(pushmode::current(), pushmode::kNoPush);
-        // Once: after a restart the login compares with the snapshot of the restored book, the
-        // switch ticked again.
+        // Once: after a restart, the switch ticked again, the login reads the journal from beyond
+        // the restore, and finds nothing to push.
         tickPushSwitch();
-        const int comparisons = countLines(agenttexts::noContactChanges);
+        const QString nothingSaved = QStringLiteral(": 0 inserted, 0 changed, 0 deleted");
+        const int comparisons = countLines(nothingSaved);
         delegate->applicationWillTerminate();
         delegate.reset();
         ASSERT_TRUE(startAndLogIn());
-        ASSERT_TRUE(runUntil(
-            [&, this] { return countLines(agenttexts::noContactChanges) == comparisons + 1; }));
+        ASSERT_TRUE(runUntil([&, this] { return countLines(nothingSaved) == comparisons + 1; }));
         EXPECT_EQ(countLines(agenttexts::restoreSeen), restores);
         EXPECT_EQ(prompter.shown().size(), alerts + 1);
         EXPECT_TRUE(serverContactTitles().contains(title));

@@ -115,3 +115,20 @@ bool ChangeJournal::holdsWholeBookChangeAfter(qint64 sequence) const
     query.bind(1, sequence);
     return query.next();
 }
+
+std::optional<JournalEntry> ChangeJournal::recordsSavedBetween(qint64 after, qint64 through) const
+{
+    if (after > lastSequence() || missesEntriesAfter(after))
+        return std::nullopt;
+    JournalEntry records;
+    for (const JournalEntry &entry : entriesAfter(after)) {
+        if (entry.sequence > through)
+            break;
+        if (entry.isWholeBookChange())
+            return std::nullopt;
+        records.inserted << entry.inserted;
+        records.updated << entry.updated;
+        records.deleted << entry.deleted;
+    }
+    return records;
+}

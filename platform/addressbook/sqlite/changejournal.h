@@ -55,6 +55,10 @@ public:
     bool holdsOtherSendersAfter(qint64 sequence, const QString &senderToken) const;
     // True when an entry after that sequence stands for a change of the whole book.
     bool holdsWholeBookChangeAfter(qint64 sequence) const;
+    // The records of every save after the first sequence up to the second, each kind in one list
+    // in the order saved; nullopt when the journal cannot name them all: entries were dropped, it
+    // never reached the first sequence (another file), or a save replaced the whole book.
+    std::optional<JournalEntry> recordsSavedBetween(qint64 after, qint64 through) const;
 
 private:
     SqliteStatementCache *m_statements;

@@ -353,6 +353,27 @@ TEST_P(PushRetryTest, NewPersonGoogleDidNotTake_IsRetriedAtOnce_AndReachesGoogle
     EXPECT_FALSE(QFileInfo::exists(QDir(fixture.pendingFolder()).filePath(pushkeys::kNewFile)));
 }
 
+// A pending file beyond what is read at once goes in parts, one push after the other, until its
+// last person is on Google.
+TEST_F(GoogleABAutoUpdateTest, APendingFileBeyondAPart_ReachesGoogleWholeInParts)
+{
+    const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    ASSERT_TRUE(AddressBook::shared()->save());
+    PushFixture fixture(engine.get());
+    // Identifiers that no record has fill the first part; Ann's comes after it.
+    QStringList identifiers;
+    for (qint64 i = 0; i < pendingfiles::kMaxBytes / (1024 * 1024); ++i)
+        identifiers << QString::number(i).rightJustified(1024 * 1024 - 1, u'x');
+    identifiers << ann->uniqueId();
+    ASSERT_TRUE(pendingfiles::append(fixture.pendingFolder(), pushkeys::kNewFile, identifiers));
+
+    fixture.push.flushPendingFiles();
+    ASSERT_TRUE(runUntil([&] { return fixture.ended == 2; }, 60000)) << fixture.ended;
+    EXPECT_TRUE(fixture.failures.isEmpty()) << fixture.failures.join(u'\n').toStdString();
+    EXPECT_EQ(serverContactTitles(), QStringList{QStringLiteral("Ann Lee")});
+    EXPECT_FALSE(QFileInfo::exists(QDir(fixture.pendingFolder()).filePath(pushkeys::kNewFile)));
+}
+
 // A refusal of the entry itself would meet the same answer at once: it waits for the next start,
 // without arming a retry.
 TEST_F(GoogleABAutoUpdateTest, AnEntryRefusedForItself_WaitsForTheNextStartWithoutARetry)

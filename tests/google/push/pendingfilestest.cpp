@@ -33,14 +33,14 @@ TEST(PendingFiles, Append_OneCarriageReturnBetweenIdentifiersNoneAfterTheLast)
     EXPECT_EQ(pendingfiles::read(dir.path(), "New"), QStringList({"A", "B", "C"}));
 }
 
-// A file larger than any pending file of ours is neither read whole nor written over: it is moved
-// aside whole under a name of its own, with a line in the log, and the pending work goes on in a
-// new file.
-TEST(PendingFiles, AFileBeyondTheBoundIsMovedAsideWholeAndWorkGoesOn)
+// A file with no separator within the part read at once is no pending file of ours: it is neither
+// read whole nor written over, but moved aside whole under a name of its own, with a line in the
+// log, and the pending work goes on in a new file.
+TEST(PendingFiles, AFileWithNoIdentifierWithinAPartIsMovedAsideWholeAndWorkGoesOn)
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("New");
-    const QByteArray huge = QByteArray("A\r").repeated(pendingfiles::kMaxBytes / 2 + 1);
+    const QByteArray huge(pendingfiles::kMaxBytes + 1, 'A');
     const struct
     {
         const char *label;
@@ -67,6 +67,36 @@ TEST(PendingFiles, AFileBeyondTheBoundIsMovedAsideWholeAndWorkGoesOn)
         EXPECT_EQ(bytesOf(QDir(dir.path()).filePath(aside.front())), huge);
         EXPECT_EQ(log.lines().filter(path).size(), 1) << log.lines().join('\n').toStdString();
     }
+}
+
+// A file beyond the part read at once keeps all its work: it is read a part of whole identifiers
+// at a time, each part taken away once carried, and an append keeps every identifier it held.
+TEST(PendingFiles, AFileBeyondAPartIsReadAndCarriedInPartsAndKeepsEveryIdentifier)
+{
+    QTemporaryDir dir;
+    // Identifiers of 64 KiB, so that a part holds some thousand of them and one straddles the
+    // part's end.
+    QStringList identifiers;
+    const int count = int(pendingfiles::kMaxBytes / (64 * 1024)) + 40;
+    for (int i = 0; i < count; ++i)
+        identifiers << QString::number(i).rightJustified(64 * 1024 - 1, u'x');
+    ASSERT_TRUE(pendingfiles::append(dir.path(), "New", identifiers));
+    ASSERT_GT(QFileInfo(QDir(dir.path()).filePath("New")).size(), pendingfiles::kMaxBytes);
+    ASSERT_TRUE(pendingfiles::append(dir.path(), "New", {"Added"}));
+    identifiers << QStringLiteral("Added");
+
+    QStringList read;
+    for (int parts = 0; parts < 3; ++parts) {
+        const QStringList part = pendingfiles::read(dir.path(), "New");
+        if (part.isEmpty())
+            break;
+        EXPECT_LE(part.join(u'\r').size(), pendingfiles::kMaxBytes);
+        read << part;
+        ASSERT_TRUE(pendingfiles::removeCarried(dir.path(), "New", part));
+    }
+    EXPECT_EQ(read, identifiers);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("New")));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"New (too large)*"}, QDir::Files).isEmpty());
 }
 
 TEST(PendingFiles, AFileIsTheUsersAloneWhateverTheUmask)

@@ -229,3 +229,55 @@ TEST_F(ChangeJournalTest, WholeBookChangedSince_CountsEntriesTrimmedAfterThePosi
     EXPECT_TRUE(agent->wholeBookChangedSince(afterAnn));
     EXPECT_FALSE(agent->wholeBookChangedSince(afterBob));
 }
+
+// What the agent reads at its login: every record saved since the position its pushed work stood
+// at, up to what it has read in, ordered by the journal and not by any date; or nothing at all
+// where the journal cannot name them (then it compares with its snapshot instead).
+TEST_F(ChangeJournalTest, RecordsSavedSince_NamesEverySaveUpToWhatTheBookReadOrNoneAtAll)
+{
+    const PersonPtr ann = addPerson(*main, QStringLiteral("Ann"));
+    ASSERT_TRUE(main->save());
+    ASSERT_TRUE(waitFor([&] { return agent->personForUniqueId(ann->uniqueId()) != nullptr; }));
+    const qint64 pushedThrough = agent->lastReadChange();
+    const std::optional<JournalEntry> nothingYet = agent->recordsSavedSince(pushedThrough);
+    ASSERT_TRUE(nothingYet);
+    EXPECT_TRUE(nothingYet->isWholeBookChange()) << "no record named";
+
+    const PersonPtr bob = addPerson(*main, QStringLiteral("Bob"));
+    const PersonPtr carl = addPerson(*main, QStringLiteral("Carl"));
+    ASSERT_TRUE(main->save());
+    ann->setValueForProperty(QStringLiteral("Anne"), kABFirstNameProperty);
+    ASSERT_TRUE(main->save());
+    main->removeRecord(carl);
+    ASSERT_TRUE(main->save());
+    ASSERT_TRUE(waitFor([&] { return agent->lastReadChange() == main->lastReadChange(); }));
+    // Saved, and not read in yet by the agent's book: its notice is still to come.
+    addPerson(*main, QStringLiteral("Dora"));
+    ASSERT_TRUE(main->save());
+
+    const std::optional<JournalEntry> saved = agent->recordsSavedSince(pushedThrough);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->inserted, (QStringList{bob->uniqueId(), carl->uniqueId()}));
+    EXPECT_EQ(saved->updated, QStringList{ann->uniqueId()});
+    EXPECT_EQ(saved->deleted, QStringList{carl->uniqueId()});
+
+    EXPECT_FALSE(agent->recordsSavedSince(main->lastReadChange() + 1))
+        << "a position the journal never reached belongs to another book";
+    const QString archive = m_dir.filePath(QStringLiteral("backup.abbu"));
+    ASSERT_TRUE(main->exportArchive(archive));
+    ASSERT_TRUE(main->restoreArchive(archive));
+    ASSERT_TRUE(waitFor([&] { return agent->lastReadChange() == main->lastReadChange(); }));
+    EXPECT_FALSE(agent->recordsSavedSince(pushedThrough)) << "a restore replaced the whole book";
+    const qint64 afterRestore = agent->lastReadChange();
+    addPerson(*main, QStringLiteral("Eve"));
+    ASSERT_TRUE(main->save());
+    ASSERT_TRUE(waitFor([&] { return agent->lastReadChange() == main->lastReadChange(); }));
+    ASSERT_TRUE(agent->recordsSavedSince(afterRestore));
+
+    // A week later a save trims every entry: what followed the position is gone unread.
+    ASSERT_TRUE(ageJournal(databasePath(), 8));
+    addPerson(*main, QStringLiteral("Fay"));
+    ASSERT_TRUE(main->save());
+    ASSERT_TRUE(waitFor([&] { return agent->lastReadChange() == main->lastReadChange(); }));
+    EXPECT_FALSE(agent->recordsSavedSince(afterRestore));
+}
