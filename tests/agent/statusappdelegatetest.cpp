@@ -496,14 +496,16 @@ TEST_F(AgentTest, ARestoreTheAgentSeesAlone_StopsThePushWithOneAlert)
         2000);
     EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("After Restore")));
 
+    // Once the switch is ticked again, later starts read the journal and say nothing more of the
+    // restore.
     tickPushSwitch();
+    const QString journalRead = agenttexts::journalChanges.section(QLatin1Char('%'), 0, 0);
     for (int start = 0; start < 2; ++start) {
-        const int comparisons = countLines(agenttexts::noContactChanges);
+        const int reads = countLines(journalRead);
         delegate->applicationWillTerminate();
         delegate.reset();
         ASSERT_TRUE(startAndLogIn());
-        ASSERT_TRUE(runUntil(
-            [&, this] { return countLines(agenttexts::noContactChanges) == comparisons + 1; }));
+        ASSERT_TRUE(runUntil([&, this] { return countLines(journalRead) == reads + 1; }));
         EXPECT_EQ(prompter.messages().count(pushtexts::restoredAlert), 1);
         EXPECT_EQ(pushmode::current(), pushmode::kEveryChange);
     }
