@@ -4,6 +4,7 @@
 #include "agent/configurationpanel.h"
 #include "agent/statusappdelegate.h"
 #include "foundation/log.h"
+#include "google/push/pushmode.h"
 #include "platform/scripting/agentcommands.h"
 
 #include <QDBusConnection>
@@ -126,4 +127,12 @@ void AgentCommandObject::SetListener()
 bool AgentCommandObject::IsListening()
 {
     return m_delegate && m_delegate->isListening();
+}
+
+void AgentCommandObject::TakePushRecord(const QVariantMap &record)
+{
+    pushmode::takeRecord(record);
+    // Followed at once: a change of the book that comes right after is pushed as it says.
+    if (m_delegate)
+        m_delegate->followPushOptions();
 }

@@ -7,6 +7,7 @@
 #include <QDBusVariant>
 #include <QList>
 #include <QObject>
+#include <QVariantMap>
 
 class StatusAppDelegate;
 
@@ -37,6 +38,7 @@ public slots:
     Q_SCRIPTABLE void SetListener(const QDBusVariant &flag);
     Q_SCRIPTABLE void SetListener();
     Q_SCRIPTABLE bool IsListening();
+    Q_SCRIPTABLE void TakePushRecord(const QVariantMap &record);
 
 private:
     void refuse(const QString &why);

@@ -178,15 +178,15 @@ public:
                               const std::optional<GDataError> &error) override;
     // The agent has no browser.
     bool showsContactBrowserRows() const override;
+    // Takes in a change of the push options or the ticked groups that another program made (the
+    // main program's push switch and pane): the status line and an open Configure panel show it.
+    void followPushOptions();
 
 private:
     void registerFactoryDefaults();
     void readPushOptions();
     // The push options as saved now, into the members; true when any of them differs.
     bool takePushOptions();
-    // Takes in a change of the push options or the ticked groups that another program made (the
-    // main program's push switch and pane): the status line and an open Configure panel show it.
-    void followPushOptions();
     void initAsStatusItem();
     bool setupCoreDataEnvironment();
     void setPauseMenu();

@@ -2,7 +2,16 @@
 
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/defaults/pendingpreferences.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/scripting/agentcommands.h"
+#include "platform/scripting/busprograms.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <algorithm>
+#include <utility>
 
 namespace pushmode {
 
@@ -40,6 +49,58 @@ void showSwitch()
         .setBool(current() != kNoPush, pushkeys::autoPushABChanges);
 }
 
+// The keys of the record in the agent's domain.
+const QStringList &recordKeys()
+{
+    static const QStringList keys{pushkeys::autoABPushMode, pushkeys::autoABStoppedPushMode,
+                                  pushkeys::autoABUsesSelectedGroups,
+                                  pushkeys::autoABRestoresStoppedUpTo};
+    return keys;
+}
+
+// Whether this process told the agent a record the disk had not taken: the next change is told
+// too, even one the disk takes, or the agent would write its held copy over it once the disk takes
+// that (the held copy yields only to a value that differs from what the disk held when it failed).
+bool s_toldHeld = false;
+
+// The agent reads the record from the disk: a change this process could not write there reaches a
+// running agent (another process) over the bus, so that the push follows the person's setting
+// while the disk refuses to keep it.
+void tellAgentIfHeld()
+{
+    const pendingpreferences::Changes held =
+        pendingpreferences::of(UserDefaults::domainPath(pushkeys::kAgentDomain));
+    const bool isHeld =
+        std::ranges::any_of(recordKeys(), [&](const QString &key) { return held.contains(key); });
+    const bool toldBefore = std::exchange(s_toldHeld, false);
+    if (!isHeld && !toldBefore)
+        return;
+    const QString agent = busprograms::runningBusName(agentcommands::kBundleIdentifier);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (agent.isEmpty() || bus.interface()->serviceOwner(agent).value() == bus.baseService())
+        return;
+    UserDefaults defaults(pushkeys::kAgentDomain);
+    QVariantMap record;
+    for (const QString &key : recordKeys()) {
+        const QVariant value = defaults.objectForKey(key);
+        if (value.isValid())
+            record.insert(key, value);
+    }
+    const ScriptReply reply =
+        busprograms::sendCommand(agentcommands::kBundleIdentifier, agentcommands::kInterface,
+                                 agentcommands::kPath, agentcommands::kTakePushRecord, {record});
+    if (!reply.errorInfo.isEmpty()) {
+        qWarning(
+            "Push: the agent did not take the push's record: %s",
+            qPrintable(
+                reply.errorInfo.value(QStringLiteral("NSAppleScriptErrorMessage")).toString()));
+        // Told again with the next change.
+        s_toldHeld = isHeld || toldBefore;
+        return;
+    }
+    s_toldHeld = isHeld;
+}
+
 // The agent pushes nothing; the mode it had is kept for the switch's next ticking.
 void stop(UserDefaults &agent)
 {
@@ -70,6 +131,7 @@ void choose(int mode)
             agent.setBool(false, pushkeys::autoABUsesSelectedGroups);
     }
     showSwitch();
+    tellAgentIfHeld();
 }
 
 void setPushOn(bool on)
@@ -84,6 +146,7 @@ void setPushOn(bool on)
         agent.removeObjectForKey(pushkeys::autoABStoppedPushMode);
     }
     showSwitch();
+    tellAgentIfHeld();
 }
 
 void followPushSwitch()
@@ -99,6 +162,15 @@ bool onlyTickedGroups()
 void setOnlyTickedGroups(bool on)
 {
     UserDefaults(pushkeys::kAgentDomain).setBool(on, pushkeys::autoABUsesSelectedGroups);
+    tellAgentIfHeld();
+}
+
+void takeRecord(const QVariantMap &record)
+{
+    QVariantMap changes;
+    for (const QString &key : recordKeys())
+        changes.insert(key, record.value(key));
+    UserDefaults(pushkeys::kAgentDomain).setObjects(changes);
 }
 
 bool stopForRestore()
@@ -111,6 +183,7 @@ bool stopForRestore()
     agent.setObject(book->lastReadChange(), pushkeys::autoABRestoresStoppedUpTo);
     if (storedMode() == kNoPush) {
         showSwitch();
+        tellAgentIfHeld();
         return false;
     }
     setPushOn(false);

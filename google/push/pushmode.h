@@ -10,6 +10,8 @@
 
 #include "google/push/monitoredrecords.h"
 
+#include <QVariantMap>
+
 namespace pushmode {
 
 // autoABPushMode's values.
@@ -39,6 +41,13 @@ void setOnlyTickedGroups(bool on);
 // stops (as an unticking of the switch does); true when this call stopped it, so that its caller
 // tells the person, once per restore whichever program saw it.
 bool stopForRestore();
+// A change of the record that the disk did not take is told to a running agent of another process
+// over the bus (agentcommands.h), and so is the change after it. The agent takes the record here as
+// the person's setting, held in its own preferences' unsaved changes until the disk takes them; a
+// key missing from it is removed. A value written to the disk after that (the person's later
+// setting) wins over the held one, as for any preference change the disk refused.
+void takeRecord(const QVariantMap &record);
+
 // Earlier agents wrote the switch into this computer's preferences of the main program, where it
 // hid the one the pane writes for good: the switch it showed becomes the pane's, and the agent's
 // mode follows it.

@@ -27,6 +27,10 @@ inline constexpr std::chrono::minutes kSilenceRenewal{2};
 // IsListening() -> b
 inline const QString kIsListening = QStringLiteral("IsListening");
 
+// TakePushRecord(a{sv} record): the push's record (pushmode.h) as the main program set it while
+// the disk did not take it; the agent follows it and keeps it to write once the disk does.
+inline const QString kTakePushRecord = QStringLiteral("TakePushRecord");
+
 // ContactsPushed(s account), a signal: a push of the agent has ended; what it sent is on Google
 // under the account, and the identifiers Google gave are written back into the book.
 inline const QString kContactsPushed = QStringLiteral("ContactsPushed");

@@ -1,7 +1,9 @@
 // The agent's pending work on a nearly full disk: what neither Google nor the pending files took is
-// not taken as done, so that a later start with room pushes it.
+// not taken as done, so that a later start with room pushes it; and the push switch set while the
+// preferences' disk is full is followed all the same.
 #include "tests/agent/agenttest.h"
 #include "tests/support/nearlyfullfolder.h"
+#include "tests/support/smallpreferencedisk.h"
 
 #include "agent/agentkeys.h"
 #include "app/startup/initialdefaults.h"
@@ -12,7 +14,9 @@
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pendingfiles.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/defaults/pendingpreferences.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/scripting/agentcommands.h"
@@ -181,4 +185,49 @@ TEST_F(AgentFullDiskTest, PendingWorkCarriedByAFailedPush_SurvivesAnEndOnAFullDi
             << reached(people) << " of " << kPeople << " reached Google";
         ASSERT_TRUE(endAgentProcess(SIGTERM));
     }
+}
+
+// The main program unticks its push switch while the preferences' disk is full: it keeps the
+// setting in memory, and the running agent, which reads the record from the disk, hears it over
+// the bus and stops pushing. Room comes back and the person ticks the switch again at once: that
+// later setting wins over the unticking the agent still holds.
+TEST_F(AgentFullDiskTest, SwitchUntickedWhileThePreferencesDiskIsFull_StopsTheRunningAgent)
+{
+    storePassword();
+    const QVariantMap mainPreferences =
+        UserDefaults(agentkeys::kMainDomain).dictionaryRepresentation();
+    SmallPreferenceDisk preferences(agentcommands::kBundleIdentifier, 20);
+    if (!preferences.isMounted())
+        GTEST_SKIP() << qPrintable(preferences.skipReason());
+    UserDefaults(agentkeys::kMainDomain).setObjects(mainPreferences);
+    pushmode::setPushOn(true);
+    ASSERT_TRUE(startAgentProcess());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
+    const auto reaches = [this](const QString &title, int timeoutMs) {
+        return runUntil([&, this] { return serverContactTitles().contains(title); }, timeoutMs);
+    };
+    ASSERT_FALSE(addPersonElsewhere(QStringLiteral("Room"), QStringLiteral("Left")).isEmpty());
+    ASSERT_TRUE(reaches(QStringLiteral("Room Left"), 30000)) << "the agent pushes with room";
+
+    ASSERT_TRUE(preferences.disk().fillUntilFree(0));
+    pushmode::setPushOn(false);
+    ASSERT_EQ(pendingpreferences::value(UserDefaults::domainPath(agentcommands::kBundleIdentifier),
+                                        pushkeys::autoABPushMode),
+              QVariant(pushmode::kNoPush))
+        << "the disk did not take the unticking";
+    ASSERT_FALSE(addPersonElsewhere(QStringLiteral("Switch"), QStringLiteral("Off")).isEmpty());
+    EXPECT_FALSE(reaches(QStringLiteral("Switch Off"), 10000));
+
+    ASSERT_TRUE(preferences.writeKeptChanges());
+    pushmode::setPushOn(true);
+    ASSERT_FALSE(addPersonElsewhere(QStringLiteral("Switch"), QStringLiteral("On")).isEmpty());
+    EXPECT_TRUE(reaches(QStringLiteral("Switch On"), 30000));
+    // The agent writes what it holds within seconds of the room coming back: never over the tick.
+    EXPECT_FALSE(runUntil(
+        [] {
+            return UserDefaults(agentcommands::kBundleIdentifier)
+                       .integerForKey(pushkeys::autoABPushMode) != pushmode::kEveryChange;
+        },
+        8000));
+    ASSERT_TRUE(endAgentProcess(SIGTERM));
 }
