@@ -10,13 +10,11 @@
 
 #include <QDBusVariant>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMultiHash>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -62,24 +60,6 @@ protected:
         return busprograms::quit(agentcommands::kBundleIdentifier) && agent.waitForFinished(20000);
     }
 
-    // Until the server has had no request for three seconds: the agent's push is over.
-    bool waitUntilQuiet()
-    {
-        qsizetype requests = -1;
-        QElapsedTimer quiet;
-        return runUntil(
-            [&, this] {
-                QThread::msleep(100);
-                const qsizetype now = server.requestLog().size();
-                if (now != requests) {
-                    requests = now;
-                    quiet.start();
-                }
-                return quiet.elapsed() > 3000;
-            },
-            90000);
-    }
-
     // How many operations of the kind the batch requests of the log carry.
     int batchOperations(const QString &type)
     {
@@ -122,7 +102,7 @@ protected:
         const QStringList people = importPeople(last, count);
         if (people.size() != count ||
             !runUntil([&, this] { return serverContactTitles().size() >= count; }, 60000) ||
-            !waitUntilQuiet())
+            !runUntilServerQuiet(90000))
             return {};
         return people;
     }
@@ -207,7 +187,7 @@ TEST_P(AgentAwayTest, ChangesWhileTheAgentCannotPush_TheNextStartSendsEachOnce)
         return count;
     };
     EXPECT_TRUE(runUntil([&] { return arrived() == 10; }, 60000)) << arrived() << " of 10";
-    ASSERT_TRUE(waitUntilQuiet());
+    ASSERT_TRUE(runUntilServerQuiet(90000));
     EXPECT_EQ(arrived(), 10);
     const QMultiHash<QString, QString> titles = jobTitles();
     for (int i = 0; i < 3; ++i)
@@ -272,7 +252,7 @@ TEST_F(AgentJournalTest, EditsMadeWithTheClockSetBack_AreSentAtTheNextStart)
         return count;
     };
     EXPECT_TRUE(runUntil([&] { return arrived() == 3; }, 60000)) << arrived() << " of 3";
-    ASSERT_TRUE(waitUntilQuiet());
+    ASSERT_TRUE(runUntilServerQuiet(90000));
     EXPECT_EQ(batchOperations(QStringLiteral("update")), 3);
     EXPECT_TRUE(quitAgent());
 }

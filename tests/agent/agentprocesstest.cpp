@@ -23,7 +23,6 @@
 #include <QProcess>
 #include <QSet>
 #include <QTcpSocket>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -90,23 +89,6 @@ protected:
                 count += int(entry.value("body").toString().count(marker));
         }
         return count;
-    }
-    // Waits until the server has heard nothing for three seconds.
-    bool settled()
-    {
-        qsizetype requests = -1;
-        QElapsedTimer quiet;
-        return runUntil(
-            [&, this] {
-                QThread::msleep(100);
-                const qsizetype now = server.requestLog().size();
-                if (now != requests) {
-                    requests = now;
-                    quiet.start();
-                }
-                return quiet.elapsed() > 3000;
-            },
-            60000);
     }
     QStringList pendingIDs(const QString &name) const
     {
@@ -324,7 +306,7 @@ TEST_F(AgentProcessTest, ASilenceEndsWhenItsHolderLeavesTheBus_AndTheChangeMeanw
         c.leave();
         EXPECT_TRUE(runUntil([] { return isListening(); }));
         EXPECT_TRUE(runUntil([&] { return copiesOn(title) > 0; }, 30000));
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(runUntilServerQuiet(60000));
         EXPECT_EQ(copiesOn(title), 1);
     }
 
@@ -334,7 +316,7 @@ TEST_F(AgentProcessTest, ASilenceEndsWhenItsHolderLeavesTheBus_AndTheChangeMeanw
     ASSERT_TRUE(startAgentProcess(first));
     ASSERT_TRUE(
         runUntil([this] { return !server.requestsTo(QStringLiteral("/full")).isEmpty(); }, 30000));
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(runUntilServerQuiet(60000));
     for (const QString &title : added)
         EXPECT_EQ(copiesOn(title), 1) << title.toStdString();
     EXPECT_EQ(batchOperations(QStringLiteral("insert")), 0);
@@ -583,19 +565,7 @@ TEST_F(AgentProcessTest, KilledMidPush_TheRestartMakesNoDuplicateAndMissesNoOne)
         << serverContactTitles().size();
     ASSERT_TRUE(
         runUntil([this] { return !server.requestsTo(QStringLiteral("/full")).isEmpty(); }, 30000));
-    qsizetype requests = -1;
-    QElapsedTimer quiet;
-    ASSERT_TRUE(runUntil(
-        [&, this] {
-            QThread::msleep(100);
-            const qsizetype now = server.requestLog().size();
-            if (now != requests) {
-                requests = now;
-                quiet.start();
-            }
-            return quiet.elapsed() > 3000;
-        },
-        60000));
+    ASSERT_TRUE(runUntilServerQuiet(60000));
     const QStringList titles = serverContactTitles();
     EXPECT_EQ(titles.size(), kPeople);
     EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), kPeople);

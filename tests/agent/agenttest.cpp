@@ -19,8 +19,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QUuid>
 
 // Every test of the programs that use this fixture starts from a home of its own and a closed
@@ -114,6 +116,23 @@ bool AgentTest::runUntil(const std::function<bool()> &done, int timeoutMs)
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+bool AgentTest::runUntilServerQuiet(int timeoutMs)
+{
+    qsizetype requests = -1;
+    QElapsedTimer quiet;
+    return runUntil(
+        [&, this] {
+            QThread::msleep(100);
+            const qsizetype now = server.requestLog().size();
+            if (now != requests) {
+                requests = now;
+                quiet.start();
+            }
+            return quiet.elapsed() > 3000;
+        },
+        timeoutMs);
 }
 
 QString AgentTest::abtool(const QStringList &arguments)

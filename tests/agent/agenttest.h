@@ -30,6 +30,8 @@ protected:
     // Starts and waits until the login fetch is in.
     bool startAndLogIn();
     static bool runUntil(const std::function<bool()> &done, int timeoutMs = 20000);
+    // Until the server has had no request for three seconds: a push that was under way is over.
+    bool runUntilServerQuiet(int timeoutMs);
     // abtool's standard output, or a null text when it failed.
     static QString abtool(const QStringList &arguments);
     // Adds a person, with the picture when one is given, through abtool and answers its
