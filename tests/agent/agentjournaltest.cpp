@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonObject>
 #include <QMultiHash>
 #include <QProcess>
 
@@ -31,11 +30,7 @@ protected:
     {
         AgentTest::SetUp();
         // The account outlives the server's stop in its state file.
-        server.stop();
-        ASSERT_TRUE(
-            server.start({QStringLiteral("--state"), QDir(data.path()).filePath("server.json")}));
-        server.addAccount(kAccount, kPassword);
-        setMainPreference(QStringLiteral("googleServiceBaseURL"), server.baseUrl().toString());
+        ASSERT_TRUE(serveFromStateFile());
         setMainPreference(pushkeys::autoABStrict, false);
         storePassword();
     }
@@ -58,20 +53,6 @@ protected:
     bool quitAgent()
     {
         return busprograms::quit(agentcommands::kBundleIdentifier) && agent.waitForFinished(20000);
-    }
-
-    // How many operations of the kind the batch requests of the log carry.
-    int batchOperations(const QString &type)
-    {
-        const QString marker = QStringLiteral("type=\"%1\"").arg(type);
-        int count = 0;
-        for (const QJsonValue &request : server.requestLog()) {
-            const QJsonObject entry = request.toObject();
-            if (entry.value("method").toString() == "POST" &&
-                entry.value("url").toString().contains("/batch"))
-                count += int(entry.value("body").toString().count(marker));
-        }
-        return count;
     }
 
     // The job title of each live contact of the server, by its title.

@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QJsonObject>
 #include <QProcess>
 #include <QSet>
 #include <QTcpSocket>
@@ -76,19 +75,6 @@ protected:
     {
         QFile log(tlog::logFilePath(agentcommands::kBundleIdentifier));
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
-    // How many operations of the kind the batch requests of the log carry.
-    int batchOperations(const QString &type)
-    {
-        const QString marker = QStringLiteral("type=\"%1\"").arg(type);
-        int count = 0;
-        for (const QJsonValue &request : server.requestLog()) {
-            const QJsonObject entry = request.toObject();
-            if (entry.value("method").toString() == "POST" &&
-                entry.value("url").toString().contains("/batch"))
-                count += int(entry.value("body").toString().count(marker));
-        }
-        return count;
     }
     QStringList pendingIDs(const QString &name) const
     {
@@ -494,11 +480,7 @@ TEST_F(AgentProcessTest, KilledWhileGoogleIsAway_TheRestartPushesEachOfAThousand
 {
     constexpr int kPeople = 1000;
     // The account outlives the server's stop in its state file.
-    server.stop();
-    ASSERT_TRUE(
-        server.start({QStringLiteral("--state"), QDir(data.path()).filePath("server.json")}));
-    server.addAccount(kAccount, kPassword);
-    setMainPreference(QStringLiteral("googleServiceBaseURL"), server.baseUrl().toString());
+    ASSERT_TRUE(serveFromStateFile());
     setMainPreference(pushkeys::autoABStrict, false);
     storePassword();
     ASSERT_TRUE(startAgentProcess(first));

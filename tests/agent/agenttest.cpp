@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QThread>
 #include <QUuid>
@@ -118,6 +120,16 @@ bool AgentTest::runUntil(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
+bool AgentTest::serveFromStateFile()
+{
+    server.stop();
+    if (!server.start({QStringLiteral("--state"), QDir(data.path()).filePath("server.json")}))
+        return false;
+    server.addAccount(kAccount, kPassword);
+    setMainPreference(googlekeys::googleServiceBaseURL, server.baseUrl().toString());
+    return true;
+}
+
 bool AgentTest::runUntilServerQuiet(int timeoutMs)
 {
     qsizetype requests = -1;
@@ -133,6 +145,19 @@ bool AgentTest::runUntilServerQuiet(int timeoutMs)
             return quiet.elapsed() > 3000;
         },
         timeoutMs);
+}
+
+int AgentTest::batchOperations(const QString &type)
+{
+    const QString marker = QStringLiteral("type=\"%1\"").arg(type);
+    int count = 0;
+    for (const QJsonValue &request : server.requestLog()) {
+        const QJsonObject entry = request.toObject();
+        if (entry.value("method").toString() == "POST" &&
+            entry.value("url").toString().contains("/batch"))
+            count += int(entry.value("body").toString().count(marker));
+    }
+    return count;
 }
 
 QString AgentTest::abtool(const QStringList &arguments)
