@@ -7,6 +7,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/ui/damagedrecordnotice.h"
 #include "tests/platform/addressbook/indexdamage.h"
+#include "tests/platform/addressbook/storedrows.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -31,11 +32,7 @@ TEST_F(AgentTest, ABookThatCannotBeOpenedStopsTheAgentWithItsReason)
 {
     AddressBook::closeShared();
     const QString path = AddressBook::databasePath();
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray(8192, '\x5a'));
-    }
+    ASSERT_TRUE(storedrows::writeNoise(path));
     EXPECT_FALSE(startAgent());
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().at(0).prompt.message, agenttexts::addressBookNotOpened);

@@ -10,13 +10,10 @@
 
 #include <QDBusVariant>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonObject>
 #include <QMultiHash>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -33,11 +30,7 @@ protected:
     {
         AgentTest::SetUp();
         // The account outlives the server's stop in its state file.
-        server.stop();
-        ASSERT_TRUE(
-            server.start({QStringLiteral("--state"), QDir(data.path()).filePath("server.json")}));
-        server.addAccount(kAccount, kPassword);
-        setMainPreference(QStringLiteral("googleServiceBaseURL"), server.baseUrl().toString());
+        ASSERT_TRUE(serveFromStateFile());
         setMainPreference(pushkeys::autoABStrict, false);
         storePassword();
     }
@@ -60,38 +53,6 @@ protected:
     bool quitAgent()
     {
         return busprograms::quit(agentcommands::kBundleIdentifier) && agent.waitForFinished(20000);
-    }
-
-    // Until the server has had no request for three seconds: the agent's push is over.
-    bool waitUntilQuiet()
-    {
-        qsizetype requests = -1;
-        QElapsedTimer quiet;
-        return runUntil(
-            [&, this] {
-                QThread::msleep(100);
-                const qsizetype now = server.requestLog().size();
-                if (now != requests) {
-                    requests = now;
-                    quiet.start();
-                }
-                return quiet.elapsed() > 3000;
-            },
-            90000);
-    }
-
-    // How many operations of the kind the batch requests of the log carry.
-    int batchOperations(const QString &type)
-    {
-        const QString marker = QStringLiteral("type=\"%1\"").arg(type);
-        int count = 0;
-        for (const QJsonValue &request : server.requestLog()) {
-            const QJsonObject entry = request.toObject();
-            if (entry.value("method").toString() == "POST" &&
-                entry.value("url").toString().contains("/batch"))
-                count += int(entry.value("body").toString().count(marker));
-        }
-        return count;
     }
 
     // The job title of each live contact of the server, by its title.
@@ -122,7 +83,7 @@ protected:
         const QStringList people = importPeople(last, count);
         if (people.size() != count ||
             !runUntil([&, this] { return serverContactTitles().size() >= count; }, 60000) ||
-            !waitUntilQuiet())
+            !runUntilServerQuiet(90000))
             return {};
         return people;
     }
@@ -207,7 +168,7 @@ TEST_P(AgentAwayTest, ChangesWhileTheAgentCannotPush_TheNextStartSendsEachOnce)
         return count;
     };
     EXPECT_TRUE(runUntil([&] { return arrived() == 10; }, 60000)) << arrived() << " of 10";
-    ASSERT_TRUE(waitUntilQuiet());
+    ASSERT_TRUE(runUntilServerQuiet(90000));
     EXPECT_EQ(arrived(), 10);
     const QMultiHash<QString, QString> titles = jobTitles();
     for (int i = 0; i < 3; ++i)
@@ -272,7 +233,7 @@ TEST_F(AgentJournalTest, EditsMadeWithTheClockSetBack_AreSentAtTheNextStart)
         return count;
     };
     EXPECT_TRUE(runUntil([&] { return arrived() == 3; }, 60000)) << arrived() << " of 3";
-    ASSERT_TRUE(waitUntilQuiet());
+    ASSERT_TRUE(runUntilServerQuiet(90000));
     EXPECT_EQ(batchOperations(QStringLiteral("update")), 3);
     EXPECT_TRUE(quitAgent());
 }

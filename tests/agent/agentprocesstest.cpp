@@ -19,11 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QJsonObject>
 #include <QProcess>
 #include <QSet>
 #include <QTcpSocket>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -77,36 +75,6 @@ protected:
     {
         QFile log(tlog::logFilePath(agentcommands::kBundleIdentifier));
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
-    // How many operations of the kind the batch requests of the log carry.
-    int batchOperations(const QString &type)
-    {
-        const QString marker = QStringLiteral("type=\"%1\"").arg(type);
-        int count = 0;
-        for (const QJsonValue &request : server.requestLog()) {
-            const QJsonObject entry = request.toObject();
-            if (entry.value("method").toString() == "POST" &&
-                entry.value("url").toString().contains("/batch"))
-                count += int(entry.value("body").toString().count(marker));
-        }
-        return count;
-    }
-    // Waits until the server has heard nothing for three seconds.
-    bool settled()
-    {
-        qsizetype requests = -1;
-        QElapsedTimer quiet;
-        return runUntil(
-            [&, this] {
-                QThread::msleep(100);
-                const qsizetype now = server.requestLog().size();
-                if (now != requests) {
-                    requests = now;
-                    quiet.start();
-                }
-                return quiet.elapsed() > 3000;
-            },
-            60000);
     }
     QStringList pendingIDs(const QString &name) const
     {
@@ -324,7 +292,7 @@ TEST_F(AgentProcessTest, ASilenceEndsWhenItsHolderLeavesTheBus_AndTheChangeMeanw
         c.leave();
         EXPECT_TRUE(runUntil([] { return isListening(); }));
         EXPECT_TRUE(runUntil([&] { return copiesOn(title) > 0; }, 30000));
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(runUntilServerQuiet(60000));
         EXPECT_EQ(copiesOn(title), 1);
     }
 
@@ -334,7 +302,7 @@ TEST_F(AgentProcessTest, ASilenceEndsWhenItsHolderLeavesTheBus_AndTheChangeMeanw
     ASSERT_TRUE(startAgentProcess(first));
     ASSERT_TRUE(
         runUntil([this] { return !server.requestsTo(QStringLiteral("/full")).isEmpty(); }, 30000));
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(runUntilServerQuiet(60000));
     for (const QString &title : added)
         EXPECT_EQ(copiesOn(title), 1) << title.toStdString();
     EXPECT_EQ(batchOperations(QStringLiteral("insert")), 0);
@@ -512,11 +480,7 @@ TEST_F(AgentProcessTest, KilledWhileGoogleIsAway_TheRestartPushesEachOfAThousand
 {
     constexpr int kPeople = 1000;
     // The account outlives the server's stop in its state file.
-    server.stop();
-    ASSERT_TRUE(
-        server.start({QStringLiteral("--state"), QDir(data.path()).filePath("server.json")}));
-    server.addAccount(kAccount, kPassword);
-    setMainPreference(QStringLiteral("googleServiceBaseURL"), server.baseUrl().toString());
+    ASSERT_TRUE(serveFromStateFile());
     setMainPreference(pushkeys::autoABStrict, false);
     storePassword();
     ASSERT_TRUE(startAgentProcess(first));
@@ -583,19 +547,7 @@ TEST_F(AgentProcessTest, KilledMidPush_TheRestartMakesNoDuplicateAndMissesNoOne)
         << serverContactTitles().size();
     ASSERT_TRUE(
         runUntil([this] { return !server.requestsTo(QStringLiteral("/full")).isEmpty(); }, 30000));
-    qsizetype requests = -1;
-    QElapsedTimer quiet;
-    ASSERT_TRUE(runUntil(
-        [&, this] {
-            QThread::msleep(100);
-            const qsizetype now = server.requestLog().size();
-            if (now != requests) {
-                requests = now;
-                quiet.start();
-            }
-            return quiet.elapsed() > 3000;
-        },
-        60000));
+    ASSERT_TRUE(runUntilServerQuiet(60000));
     const QStringList titles = serverContactTitles();
     EXPECT_EQ(titles.size(), kPeople);
     EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), kPeople);

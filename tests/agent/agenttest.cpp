@@ -19,8 +19,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 #include <QUuid>
 
 // Every test of the programs that use this fixture starts from a home of its own and a closed
@@ -114,6 +118,46 @@ bool AgentTest::runUntil(const std::function<bool()> &done, int timeoutMs)
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+bool AgentTest::serveFromStateFile()
+{
+    server.stop();
+    if (!server.start({QStringLiteral("--state"), QDir(data.path()).filePath("server.json")}))
+        return false;
+    server.addAccount(kAccount, kPassword);
+    setMainPreference(googlekeys::googleServiceBaseURL, server.baseUrl().toString());
+    return true;
+}
+
+bool AgentTest::runUntilServerQuiet(int timeoutMs)
+{
+    qsizetype requests = -1;
+    QElapsedTimer quiet;
+    return runUntil(
+        [&, this] {
+            QThread::msleep(100);
+            const qsizetype now = server.requestLog().size();
+            if (now != requests) {
+                requests = now;
+                quiet.start();
+            }
+            return quiet.elapsed() > 3000;
+        },
+        timeoutMs);
+}
+
+int AgentTest::batchOperations(const QString &type)
+{
+    const QString marker = QStringLiteral("type=\"%1\"").arg(type);
+    int count = 0;
+    for (const QJsonValue &request : server.requestLog()) {
+        const QJsonObject entry = request.toObject();
+        if (entry.value("method").toString() == "POST" &&
+            entry.value("url").toString().contains("/batch"))
+            count += int(entry.value("body").toString().count(marker));
+    }
+    return count;
 }
 
 QString AgentTest::abtool(const QStringList &arguments)

@@ -25,11 +25,20 @@ protected:
     // Writes one preference into the main program's domain.
     static void setMainPreference(const QString &key, const QVariant &value);
     void storePassword();
+    // The server started again on a state file, with the account, and the main program's
+    // preferences pointed at it: the account outlives a later stop of the server. False when it
+    // did not come up.
+    bool serveFromStateFile();
     // The start-up checks and steps; false when one ended the program.
     bool startAgent();
     // Starts and waits until the login fetch is in.
     bool startAndLogIn();
     static bool runUntil(const std::function<bool()> &done, int timeoutMs = 20000);
+    // Until the server has had no request for three seconds: a push that was under way is over.
+    bool runUntilServerQuiet(int timeoutMs);
+    // How many operations of the kind ("insert", "update", "delete") the batch requests of the
+    // server's log carry.
+    int batchOperations(const QString &type);
     // abtool's standard output, or a null text when it failed.
     static QString abtool(const QStringList &arguments);
     // Adds a person, with the picture when one is given, through abtool and answers its

@@ -9,6 +9,7 @@
 #include "platform/ui/beep.h"
 #include "platform/ui/statusitem.h"
 #include "tests/platform/scripting/xvfbdisplay.h"
+#include "tests/support/pastedaddressblocks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -431,29 +432,10 @@ TEST_F(QuickEntryTest, SavingFromARunningProgramBringsItsWindowForward_ElseStart
 // the layout of its country, under an English-free and a German locale.
 TEST_F(QuickEntryTest, PastedAddressesFillEachFieldInTheLayoutOfTheirCountry)
 {
-    const struct
-    {
-        const char *country;
-        const char *text;
-        const char *street1, *street2, *city, *state, *postal, *countryField;
-    } blocks[] = {
-        {"DE", "Max Mustermann\nHeidestraße 19\n51147 Köln\nDeutschland", "Heidestraße 19", "",
-         "Köln", "", "51147", "Deutschland"},
-        {"GB", "Ada Lovelace\n10 Downing Street\nLondon SW1A 2AA\nUnited Kingdom",
-         "10 Downing Street", "", "London", "", "SW1A 2AA", "United Kingdom"},
-        {"US", "John Smith\n1 Main St\nSuite 5\nSpringfield, IL 62704\nUSA", "1 Main St", "Suite 5",
-         "Springfield", "IL", "62704", "USA"},
-        {"FR", "Marie Curie\n12 rue de Rivoli\n75001 Paris\nFrance", "12 rue de Rivoli", "",
-         "Paris", "", "75001", "France"},
-        {"CA", "Jane Roe\n100 Queen St W\nToronto ON M5H 2N2\nCanada", "100 Queen St W", "",
-         "Toronto", "ON", "M5H 2N2", "Canada"},
-        {"JP", "Taro Yamada\n1-1 Chiyoda\nChiyoda-ku, Tokyo\n100-0001\nJapan", "1-1 Chiyoda", "",
-         "Chiyoda-ku", "Tokyo", "100-0001", "Japan"},
-    };
     const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     for (const char *locale : {"C", "de_DE"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        for (const auto &block : blocks) {
+        for (const PastedAddressBlock &block : kPastedAddressBlocks) {
             SCOPED_TRACE(std::string(locale) + " " + block.country);
             QuickEntryController *entry = openEmpty();
             entry->setSelectedTab("work");

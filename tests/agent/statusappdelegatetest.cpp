@@ -714,11 +714,7 @@ TEST_F(AgentTest, PushModeTwoWithNoGroupTicked_TheStatusLineSaysSoAndTheTicksAre
 // once.
 TEST_F(AgentTest, GoogleGoneWhileListening_TheLoginAfterItsReturnPushesTheChangesOnce)
 {
-    server.stop();
-    ASSERT_TRUE(
-        server.start({QStringLiteral("--state"), QDir(data.path()).filePath("server.json")}));
-    server.addAccount(kAccount, kPassword);
-    setMainPreference(QStringLiteral("googleServiceBaseURL"), server.baseUrl().toString());
+    ASSERT_TRUE(serveFromStateFile());
     ASSERT_TRUE(startAndLogIn());
 
     server.stop();

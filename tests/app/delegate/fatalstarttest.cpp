@@ -63,11 +63,7 @@ TEST_F(FatalStartTest, ABookThatCannotBeOpenedIsToldWithItsReason)
 {
     AddressBook::closeShared();
     const QString path = AddressBook::databasePath();
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray(8192, '\x5a'));
-    }
+    ASSERT_TRUE(storedrows::writeNoise(path));
     EXPECT_FALSE(startProgram());
     expectOneFatalAlert(apptexts::addressBookNotOpened);
     EXPECT_TRUE(prompter.shown().at(0).prompt.informativeText.contains(path))

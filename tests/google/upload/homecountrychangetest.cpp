@@ -7,6 +7,7 @@
 
 #include "tests/support/google/abpersontestbook.h"
 #include "tests/support/google/downloadroad.h"
+#include "tests/support/google/googleentrybuilders.h"
 #include "tests/support/homecountry.h"
 #include "tests/support/postaladdresstables.h"
 
@@ -30,24 +31,6 @@ const QString kAsOfProperty = QStringLiteral("com.test.googleAsOf");
 QString text(const char *value)
 {
     return QString::fromUtf8(value);
-}
-
-// The address as Google gives it: its text, and on the People protocol the parts its post office
-// names beside it.
-GDataPostalAddress googleAddress(const PostalAddressCase &c, bool withParts)
-{
-    GDataPostalAddress address = GDataPostalAddress::postalAddressWithString(text(c.text));
-    address.rel = QString::fromLatin1(kGDataContactHome);
-    if (withParts)
-        address.parts = GDataAddressParts{text(c.street),
-                                          {},
-                                          {},
-                                          text(c.city),
-                                          text(c.state),
-                                          text(c.zip),
-                                          text(c.country),
-                                          text(c.code).toUpper()};
-    return address;
 }
 
 QString shown(const GDataPostalAddress &address)
@@ -95,7 +78,7 @@ protected:
             for (const bool withParts : {true, false}) {
                 Road road{
                     c, withParts, {}, addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"))};
-                road.contact.setPostalAddresses({googleAddress(*c, withParts)});
+                road.contact.setPostalAddresses({googleHomeAddress(*c, withParts)});
                 roads.push_back(std::move(road));
             }
         }

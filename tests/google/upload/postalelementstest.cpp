@@ -4,6 +4,7 @@
 
 #include "tests/support/google/abpersontestbook.h"
 #include "tests/support/google/downloadroad.h"
+#include "tests/support/google/googleentrybuilders.h"
 #include "tests/support/postaladdresstables.h"
 
 #include "foundation/parsers/parserkeys.h"
@@ -28,21 +29,11 @@ QString text(const char *value)
     return QString::fromUtf8(value);
 }
 
-// Google's address of the case: its text, and on People its parts as its post office names them.
+// Google's address of the case, its primary one.
 GDataPostalAddress googleAddress(const PostalAddressCase &c, bool withParts)
 {
-    GDataPostalAddress address = GDataPostalAddress::postalAddressWithString(text(c.text));
-    address.rel = QString::fromLatin1(kGDataContactHome);
+    GDataPostalAddress address = googleHomeAddress(c, withParts);
     address.primary = true;
-    if (withParts)
-        address.parts = GDataAddressParts{text(c.street),
-                                          {},
-                                          {},
-                                          text(c.city),
-                                          text(c.state),
-                                          text(c.zip),
-                                          text(c.country),
-                                          text(c.code).toUpper()};
     return address;
 }
 

@@ -15,23 +15,6 @@
 class AbToolTest : public AddressBookFixture
 {
 protected:
-    struct Result
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
-    Result abtool(const QStringList &arguments)
-    {
-        QProcess process;
-        process.start(QStringLiteral(ABTOOL_PATH),
-                      QStringList{QStringLiteral("--db"), databasePath()} + arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
     // People of those first names, added to the book in one save; their identifiers.
     static QStringList addPeople(AddressBook &book, const QStringList &firstNames)
     {
@@ -64,7 +47,7 @@ TEST_F(AbToolTest, ChangesFromTheToolReachAnOpenBookWithTheirSender)
                                     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n"
                                     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ray;Bob;;;\r\nEND:VCARD\r\n");
 
-    const Result imported = abtool({QStringLiteral("import"), cards});
+    const AbToolResult imported = abtool({QStringLiteral("import"), cards});
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
     const QStringList ids = imported.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(ids.size(), 2);
@@ -111,7 +94,7 @@ TEST_F(AbToolTest, GroupsMeShowExportBackupAndRestore)
     ASSERT_EQ(abtool({QStringLiteral("set-me"), ann->uniqueId()}).exitCode, 0);
     ASSERT_TRUE(waitFor([&] { return !friends->members().isEmpty() && book->me() == ann; }));
 
-    const Result shown = abtool({QStringLiteral("show"), ann->uniqueId()});
+    const AbToolResult shown = abtool({QStringLiteral("show"), ann->uniqueId()});
     EXPECT_TRUE(shown.out.contains(QStringLiteral("\r\nCATEGORIES:Friends\r\n")));
     EXPECT_TRUE(
         abtool({QStringLiteral("list")}).out.contains(ann->uniqueId() + QStringLiteral("\tAnn")));
@@ -140,14 +123,14 @@ TEST_F(AbToolTest, ADamagedRecordIsShownAndDeletedWhenAskedAndTheRestWorksAsEver
     ASSERT_TRUE(storedrows::damageBody(databasePath(), damaged));
     const QString stored = storedrows::row(databasePath(), damaged);
 
-    const Result listed = abtool({QStringLiteral("list")});
+    const AbToolResult listed = abtool({QStringLiteral("list")});
     EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_TRUE(listed.out.contains(people.at(0) + QStringLiteral("\tAnn")));
     EXPECT_TRUE(listed.out.contains(people.at(1) + QStringLiteral("\tCy")));
     EXPECT_FALSE(listed.out.contains(damaged));
     EXPECT_TRUE(listed.err.contains(damaged)) << listed.err.toStdString();
 
-    const Result shown = abtool({QStringLiteral("show"), damaged});
+    const AbToolResult shown = abtool({QStringLiteral("show"), damaged});
     EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
     for (const QString &line :
          {QStringLiteral("Damaged record: ") + damaged, QStringLiteral("Kind: a person"),
@@ -156,10 +139,10 @@ TEST_F(AbToolTest, ADamagedRecordIsShownAndDeletedWhenAskedAndTheRestWorksAsEver
         EXPECT_TRUE(shown.out.contains(line)) << shown.out.toStdString();
     EXPECT_TRUE(abtool({QStringLiteral("show"), people.at(0)}).out.contains("FN:Ann"));
 
-    const Result set = abtool({QStringLiteral("set"), people.at(0), people.at(1),
-                               kABJobTitleProperty, QStringLiteral("Engineer")});
+    const AbToolResult set = abtool({QStringLiteral("set"), people.at(0), people.at(1),
+                                     kABJobTitleProperty, QStringLiteral("Engineer")});
     EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
-    const Result setDamaged =
+    const AbToolResult setDamaged =
         abtool({QStringLiteral("set"), damaged, kABJobTitleProperty, QStringLiteral("Engineer")});
     EXPECT_EQ(setDamaged.exitCode, 1);
     EXPECT_TRUE(setDamaged.err.contains(damaged + QStringLiteral(" is damaged")))
@@ -173,7 +156,7 @@ TEST_F(AbToolTest, ADamagedRecordIsShownAndDeletedWhenAskedAndTheRestWorksAsEver
     EXPECT_EQ(cards.count("TITLE:Engineer"), 2);
     EXPECT_EQ(storedrows::row(databasePath(), damaged), stored);
 
-    const Result deleted = abtool({QStringLiteral("delete"), damaged});
+    const AbToolResult deleted = abtool({QStringLiteral("delete"), damaged});
     EXPECT_EQ(deleted.exitCode, 0) << deleted.err.toStdString();
     EXPECT_TRUE(storedrows::row(databasePath(), damaged).isEmpty());
     EXPECT_FALSE(abtool({QStringLiteral("list")}).err.contains(damaged));
@@ -186,7 +169,7 @@ TEST_F(AbToolTest, AddGroupAndSetOverManyRecords_EachOneSave)
     QSignalSpy external(book.get(), &AddressBook::databaseChangedExternally);
     const QStringList people = addPeople(*book, {"Ann", "Bob", "Cy"});
 
-    const Result made =
+    const AbToolResult made =
         abtool({QStringLiteral("add-group"), QStringLiteral("Team"), people.at(0), people.at(1)});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const QString groupID = made.out.trimmed();
@@ -208,8 +191,8 @@ TEST_F(AbToolTest, AddGroupAndSetOverManyRecords_EachOneSave)
                     .toStringList()
                     .contains(groupID));
 
-    const Result set = abtool(QStringList{QStringLiteral("set")} + people +
-                              QStringList{kABJobTitleProperty, QStringLiteral("Pilot")});
+    const AbToolResult set = abtool(QStringList{QStringLiteral("set")} + people +
+                                    QStringList{kABJobTitleProperty, QStringLiteral("Pilot")});
     ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
     ASSERT_TRUE(waitFor([&] { return external.size() == 1; }));
     QStringList updated =
@@ -223,10 +206,11 @@ TEST_F(AbToolTest, AddGroupAndSetOverManyRecords_EachOneSave)
                   QStringLiteral("Pilot"));
 
     // One unknown record and nothing of the command is saved.
-    const Result bad = abtool({QStringLiteral("set"), people.at(0), QStringLiteral("NOPE:ABPerson"),
-                               kABJobTitleProperty, QStringLiteral("Clerk")});
+    const AbToolResult bad =
+        abtool({QStringLiteral("set"), people.at(0), QStringLiteral("NOPE:ABPerson"),
+                kABJobTitleProperty, QStringLiteral("Clerk")});
     EXPECT_EQ(bad.exitCode, 1);
-    const Result badGroup = abtool(
+    const AbToolResult badGroup = abtool(
         {QStringLiteral("add-group"), QStringLiteral("Ghosts"), QStringLiteral("NOPE:ABPerson")});
     EXPECT_EQ(badGroup.exitCode, 1);
     EXPECT_FALSE(abtool({QStringLiteral("list")}).out.contains(QStringLiteral("Ghosts")));
@@ -247,7 +231,7 @@ TEST_F(AbToolTest, BadCommandsFailWithAMessage)
         {QStringLiteral("restore"), m_dir.filePath(QStringLiteral("missing.backup"))},
     };
     for (const QStringList &arguments : commands) {
-        const Result result = abtool(arguments);
+        const AbToolResult result = abtool(arguments);
         EXPECT_EQ(result.exitCode, 1) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(result.err.startsWith(QStringLiteral("abtool: ")));
     }
@@ -382,11 +366,11 @@ TEST_F(AbToolTest, ImportCutsCardsOnlyAtTheStartOfALine)
         "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Boss;Bea\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\n"
         "N:Helper;Hal\r\nEND:VCARD\r\nTEL;WORK:+1 555 0100\r\nEND:VCARD\r\n");
 
-    const Result fromExport = abtool({QStringLiteral("import"), exported});
+    const AbToolResult fromExport = abtool({QStringLiteral("import"), exported});
     ASSERT_EQ(fromExport.exitCode, 0) << fromExport.err.toStdString();
     // Me and Ann, each once.
     EXPECT_EQ(fromExport.out.split(u'\n', Qt::SkipEmptyParts).size(), 2);
-    const Result fromAgent = abtool({QStringLiteral("import"), agent});
+    const AbToolResult fromAgent = abtool({QStringLiteral("import"), agent});
     ASSERT_EQ(fromAgent.exitCode, 0) << fromAgent.err.toStdString();
     ASSERT_EQ(fromAgent.out.split(u'\n', Qt::SkipEmptyParts).size(), 1);
 
@@ -419,7 +403,7 @@ TEST_F(AbToolTest, ImportReadsUtf16AndUtf8WithAByteOrderMark)
         utf16.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
     const QByteArray files[] = {utf16, "\xEF\xBB\xBF" + card.toUtf8()};
     for (const QByteArray &data : files) {
-        const Result result =
+        const AbToolResult result =
             abtool({QStringLiteral("import"), writeFile(QStringLiteral("card.vcf"), data)});
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         auto book = openBook(300);
@@ -445,7 +429,7 @@ TEST_F(AbToolTest, ADamagedBookIsNeitherListedNorExported)
     const QString exported = m_dir.filePath(QStringLiteral("out.vcf"));
     for (const QStringList &arguments :
          {QStringList{QStringLiteral("list")}, QStringList{QStringLiteral("export"), exported}}) {
-        const Result result = abtool(arguments);
+        const AbToolResult result = abtool(arguments);
         EXPECT_EQ(result.exitCode, 1) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(result.err.contains(databasePath())) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty());

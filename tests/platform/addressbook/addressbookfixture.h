@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,23 @@ protected:
         auto book = std::make_unique<AddressBook>(databasePath(), processId, name);
         EXPECT_TRUE(book->isOpen());
         return book;
+    }
+
+    // abtool run on this test's database: its exit code and what it wrote.
+    struct AbToolResult
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    AbToolResult abtool(const QStringList &arguments) const
+    {
+        QProcess process;
+        process.start(QStringLiteral(ABTOOL_PATH),
+                      QStringList{QStringLiteral("--db"), databasePath()} + arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
     }
 
     // Runs the event loop until the condition holds or the time passes.

@@ -7,7 +7,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <functional>
 
@@ -74,13 +73,6 @@ const Damage kDamages[] = {
 class DamagedBookTest : public AddressBookFixture
 {
 protected:
-    struct Result
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
     void SetUp() override
     {
         {
@@ -140,16 +132,6 @@ protected:
         return digest.result().toHex();
     }
 
-    Result abtool(const QStringList &arguments) const
-    {
-        QProcess process;
-        process.start(QStringLiteral(ABTOOL_PATH),
-                      QStringList{QStringLiteral("--db"), databasePath()} + arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
     QStringList keptFiles() const
     {
         return QDir(m_dir.path())
@@ -196,16 +178,16 @@ TEST_P(DamagedFileTest, IsReadWholeNeverWrittenIntoAndRebuiltFromWhatItHolds)
     for (const QStringList &arguments :
          {QStringList{QStringLiteral("set"), m_target, kABFirstNameProperty, QStringLiteral("X")},
           QStringList{QStringLiteral("delete"), m_target}}) {
-        const Result result = abtool(arguments);
+        const AbToolResult result = abtool(arguments);
         EXPECT_EQ(result.exitCode, 1) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(result.err.contains(QStringLiteral("is damaged"))) << result.err.toStdString();
     }
-    const Result listed = abtool({QStringLiteral("list")});
+    const AbToolResult listed = abtool({QStringLiteral("list")});
     EXPECT_EQ(listed.exitCode, 0);
     EXPECT_EQ(listed.out.count(u'\n'), m_names.size());
     EXPECT_EQ(contents(), damaged);
 
-    const Result rebuilt = abtool({QStringLiteral("rebuild")});
+    const AbToolResult rebuilt = abtool({QStringLiteral("rebuild")});
     ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.err.toStdString();
     EXPECT_EQ(indexdamage::check(databasePath()), QStringLiteral("ok"));
     const QStringList kept = keptFiles();
@@ -285,7 +267,7 @@ TEST_F(DamagedBookTest, ABookTooDamagedToBeReadIsRebuiltFromTheRowsThatCanBe)
         AddressBook book(databasePath(), 100, QStringLiteral("Tolvane"));
         ASSERT_FALSE(book.isOpen());
     }
-    const Result rebuilt = abtool({QStringLiteral("rebuild")});
+    const AbToolResult rebuilt = abtool({QStringLiteral("rebuild")});
     ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.err.toStdString();
     EXPECT_TRUE(rebuilt.out.contains(QStringLiteral("Some rows of records could not be read")))
         << rebuilt.out.toStdString();
@@ -301,7 +283,7 @@ TEST_F(DamagedBookTest, ABookTooDamagedToBeReadIsRebuiltFromTheRowsThatCanBe)
 TEST_F(DamagedBookTest, ASoundBookIsNotRebuilt)
 {
     const QByteArray sound = contents();
-    const Result result = abtool({QStringLiteral("rebuild")});
+    const AbToolResult result = abtool({QStringLiteral("rebuild")});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("is sound"))) << result.err.toStdString();
     EXPECT_TRUE(keptFiles().isEmpty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -16,6 +17,16 @@ inline bool runSql(const QString &path, const QString &sql)
         sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+// Bytes that are no SQLite database in place of the whole file, as a foreign program's write
+// leaves it.
+inline bool writeNoise(const QString &path)
+{
+    QFile file(path);
+    const QByteArray noise(8192, '\x5a');
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(noise) == noise.size();
 }
 
 // Random bytes over the record's body, where SQLite's own check of the file still passes.

@@ -1,8 +1,7 @@
 #include "platform/scripting/busprograms.h"
+#include "tests/platform/scripting/waitfor.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
 #include <QUuid>
@@ -34,19 +33,6 @@ protected:
     {
         if (busprograms::isRunning(bundleIdentifier))
             busprograms::quit(bundleIdentifier);
-    }
-
-    // Spins the event loop until the condition holds or five seconds pass.
-    static bool waitFor(const std::function<bool()> &condition)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > 5000)
-                return false;
-            QEventLoop().processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
     }
 
     bool launchAndWait()

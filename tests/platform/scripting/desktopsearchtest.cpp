@@ -1,26 +1,11 @@
 #include "platform/scripting/desktopsearch.h"
 
+#include "tests/platform/scripting/waitfor.h"
 #include "tests/support/desktopsearchstandin.h"
-
-#include <QElapsedTimer>
-#include <QEventLoop>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Spins the event loop until the condition holds or five seconds pass.
-bool waitFor(const std::function<bool()> &condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 5000)
-            return false;
-        QEventLoop().processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 TEST(DesktopSearch, WithoutASearchOnTheBus_NothingIsOfferedOrOpened)
 {

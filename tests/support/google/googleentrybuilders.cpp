@@ -1,6 +1,7 @@
 #include "tests/support/google/googleentrybuilders.h"
 
 #include "platform/gdata/gdataconstants.h"
+#include "tests/support/postaladdresscases.h"
 
 GDataEntryContactPtr makeContact(const ContactSpec &spec)
 {
@@ -41,4 +42,23 @@ GDataExtendedProperty makeProperty(const QString &name,
     GDataExtendedProperty property = GDataExtendedProperty::propertyWithName(name);
     property.setXMLValues(elements);
     return property;
+}
+
+GDataPostalAddress googleHomeAddress(const PostalAddressCase &c, bool withParts)
+{
+    const auto text = [](const char *value) {
+        return QString::fromUtf8(value);
+    };
+    GDataPostalAddress address = GDataPostalAddress::postalAddressWithString(text(c.text));
+    address.rel = QString::fromLatin1(kGDataContactHome);
+    if (withParts)
+        address.parts = GDataAddressParts{text(c.street),
+                                          {},
+                                          {},
+                                          text(c.city),
+                                          text(c.state),
+                                          text(c.zip),
+                                          text(c.country),
+                                          text(c.code).toUpper()};
+    return address;
 }

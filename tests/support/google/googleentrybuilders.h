@@ -8,6 +8,8 @@
 
 #include <optional>
 
+struct PostalAddressCase;
+
 // Google entries in a line each, for the lookup and list tests.
 struct ContactSpec
 {
@@ -25,3 +27,6 @@ GDataEntryContactGroupPtr makeGroup(const QString &identifier, const std::option
 // An extended property of that name holding the elements, in order.
 GDataExtendedProperty makeProperty(const QString &name,
                                    const std::vector<GDataExtendedProperty::XMLValue> &elements);
+// The case's address as Google holds it, of the home kind: its text, and with parts the parts its
+// post office names beside it, as the People protocol gives them.
+GDataPostalAddress googleHomeAddress(const PostalAddressCase &c, bool withParts);
