@@ -340,17 +340,27 @@ TEST_F(EditorSheetsTest, NewContactForBothSides_ReachesGoogleOnceThroughThePushO
         bool selectedOnly, nested, noGroupRecords;
         bool sentBySheet;
     } cases[] = {
-        {0, none, noGroup, true, false, false, true}, {0, 1, noGroup, true, false, false, true},
-        {1, none, noGroup, true, false, false, true}, {1, 0, "Watched", true, false, false, true},
-        {1, 0, "Other", true, false, false, true},    {1, 0, "Inner", true, true, false, true},
-        {1, 0, noGroup, true, false, true, true},     {1, 1, "Watched", true, false, false, false},
+        {0, none, noGroup, true, false, false, true},
+        {0, 1, noGroup, true, false, false, true},
+        {1, none, noGroup, true, false, false, true},
+        {1, 0, "Watched", true, false, false, true},
+        {1, 0, "Other", true, false, false, true},
+        {1, 0, "Inner", true, true, false, true},
+        {1, 0, noGroup, true, false, true, true},
+        {1, 1, "Watched", true, false, false, false},
         // "Only the ticked groups" holds in the mode of every change too.
-        {1, 1, "Other", true, false, false, true},    {1, 1, "Inner", true, false, false, true},
-        {1, 1, "Inner", true, true, false, false},    {1, 1, noGroup, true, false, false, true},
-        {1, 1, noGroup, true, false, true, false},    {1, 2, "Watched", true, false, false, false},
-        {1, 2, "Other", true, false, false, true},    {1, 2, "Other", false, false, false, false},
-        {1, 2, "Inner", true, false, false, true},    {1, 2, "Inner", true, true, false, false},
-        {1, 2, noGroup, true, false, false, true},    {1, 2, noGroup, true, false, true, false},
+        {1, 1, "Other", true, false, false, true},
+        {1, 1, "Inner", true, false, false, true},
+        {1, 1, "Inner", true, true, false, false},
+        {1, 1, noGroup, true, false, false, true},
+        {1, 1, noGroup, true, false, true, false},
+        {1, 2, "Watched", true, false, false, false},
+        {1, 2, "Other", true, false, false, true},
+        {1, 2, "Other", false, false, false, false},
+        {1, 2, "Inner", true, false, false, true},
+        {1, 2, "Inner", true, true, false, false},
+        {1, 2, noGroup, true, false, false, true},
+        {1, 2, noGroup, true, false, true, false},
         {1, 2, noGroup, false, false, false, true},
     };
     QStringList titles;
