@@ -59,12 +59,7 @@ protected:
             contacts.push_back(contact);
         }
         server.seedContacts(kAccount, contacts);
-        for (int i = 0; i < 3; ++i) {
-            const PersonPtr person = Person::create();
-            person->setValueForProperty(QStringLiteral("Reader%1").arg(i), kABFirstNameProperty);
-            ASSERT_TRUE(AddressBook::shared()->addRecord(person));
-        }
-        ASSERT_TRUE(AddressBook::shared()->save());
+        addReadersToBook();
         UserDefaults::standard().setInteger(1, QStringLiteral("systemGroupUseAll"));
         previousBeep = beep::setHandler([this] { ++beeps; });
     }

@@ -33,12 +33,7 @@ protected:
         storePassword(kPassword);
         server.generateContacts(kAccount, kContacts);
         // The browser is the first window once both sides hold more than two people.
-        for (int i = 0; i < 3; ++i) {
-            const PersonPtr person = Person::create();
-            person->setValueForProperty(QStringLiteral("Reader%1").arg(i), kABFirstNameProperty);
-            ASSERT_TRUE(AddressBook::shared()->addRecord(person));
-        }
-        ASSERT_TRUE(AddressBook::shared()->save());
+        addReadersToBook();
         UserDefaults::standard().setInteger(1, QStringLiteral("systemGroupUseAll"));
     }
     void TearDown() override

@@ -109,13 +109,7 @@ protected:
         withBlue = ids[1];
         server.setPhoto(kAccount, withQuadrants, quadrantsJPEG(200));
         server.setPhoto(kAccount, withBlue, testpicture::encoded(kBottomLeft, "JPEG", 60));
-        for (int i = 0; i < 3; ++i) {
-            const PersonPtr person = Person::create();
-            person->setValueForProperty(QStringLiteral("Reader%1").arg(i), kABFirstNameProperty);
-            person->setValueForProperty(QStringLiteral("Person"), kABLastNameProperty);
-            ASSERT_TRUE(AddressBook::shared()->addRecord(person));
-        }
-        ASSERT_TRUE(AddressBook::shared()->save());
+        addReadersToBook(QStringLiteral("Person"));
         UserDefaults::standard().setInteger(1, QStringLiteral("systemGroupUseAll"));
         ASSERT_TRUE(folder.isValid());
     }

@@ -43,14 +43,7 @@ protected:
             contacts.push_back(
                 makeContact({QString(), kNames[i], {}, {}, std::nullopt, {orgs[i]}}));
         server.seedContacts(kAccount, contacts);
-        // A book of a few people, so that the launch opens the browser, not the data loader.
-        for (int i = 0; i < 3; ++i) {
-            const PersonPtr person = Person::create();
-            person->setValueForProperty(QStringLiteral("Reader%1").arg(i), kABFirstNameProperty);
-            person->setValueForProperty(QStringLiteral("Person"), kABLastNameProperty);
-            ASSERT_TRUE(AddressBook::shared()->addRecord(person));
-        }
-        ASSERT_TRUE(AddressBook::shared()->save());
+        addReadersToBook(QStringLiteral("Person"));
         UserDefaults::standard().setInteger(1, QStringLiteral("systemGroupUseAll"));
     }
 

@@ -62,13 +62,7 @@ protected:
         storePassword(kPassword);
         server.generateContacts(kAccount, kContacts);
         server.seedGroups(kAccount, {makeGroup(QString(), kGroupTitle)});
-        for (int i = 0; i < 3; ++i) {
-            const PersonPtr person = Person::create();
-            person->setValueForProperty(QStringLiteral("Reader%1").arg(i), kABFirstNameProperty);
-            person->setValueForProperty(QStringLiteral("Person"), kABLastNameProperty);
-            ASSERT_TRUE(AddressBook::shared()->addRecord(person));
-        }
-        ASSERT_TRUE(AddressBook::shared()->save());
+        addReadersToBook(QStringLiteral("Person"));
         UserDefaults::standard().setInteger(1, QStringLiteral("systemGroupUseAll"));
         // The default items, whatever a test before stored.
         UserDefaults::standard().removeObjectForKey(toolbaritems::toolbarIdentifier);

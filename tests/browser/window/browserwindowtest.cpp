@@ -58,13 +58,7 @@ protected:
                                 [] { return std::make_unique<BrowserWindowController>(); });
         storePassword(kPassword);
         server.generateContacts(kAccount, kContacts);
-        for (int i = 0; i < 3; ++i) {
-            const PersonPtr person = Person::create();
-            person->setValueForProperty(QStringLiteral("Reader%1").arg(i), kABFirstNameProperty);
-            person->setValueForProperty(QStringLiteral("Person"), kABLastNameProperty);
-            ASSERT_TRUE(AddressBook::shared()->addRecord(person));
-        }
-        ASSERT_TRUE(AddressBook::shared()->save());
+        addReadersToBook(QStringLiteral("Person"));
         // Every contact in the All row, whether or not Google put it in My Contacts.
         UserDefaults::standard().setInteger(1, QStringLiteral("systemGroupUseAll"));
     }

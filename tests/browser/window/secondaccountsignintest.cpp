@@ -47,13 +47,7 @@ protected:
         server.generateContacts(kAccount, 5);
         server.addAccount(kSecondAccount, QStringLiteral("unused"));
         server.generateContacts(kSecondAccount, 3);
-        for (int i = 0; i < 3; ++i) {
-            const PersonPtr person = Person::create();
-            person->setValueForProperty(QStringLiteral("Reader%1").arg(i), kABFirstNameProperty);
-            person->setValueForProperty(QStringLiteral("Person"), kABLastNameProperty);
-            ASSERT_TRUE(AddressBook::shared()->addRecord(person));
-        }
-        ASSERT_TRUE(AddressBook::shared()->save());
+        addReadersToBook(QStringLiteral("Person"));
         // Every contact in the All row, whether or not Google put it in My Contacts.
         UserDefaults::standard().setInteger(1, QStringLiteral("systemGroupUseAll"));
     }

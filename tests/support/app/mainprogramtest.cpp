@@ -155,6 +155,18 @@ void MainProgramTest::storePassword(const QString &password)
         keychainService, kAccount, password));
 }
 
+void MainProgramTest::addReadersToBook(const QString &lastName)
+{
+    for (int i = 0; i < 3; ++i) {
+        const PersonPtr person = Person::create();
+        person->setValueForProperty(QStringLiteral("Reader%1").arg(i), kABFirstNameProperty);
+        if (!lastName.isEmpty())
+            person->setValueForProperty(lastName, kABLastNameProperty);
+        ASSERT_TRUE(AddressBook::shared()->addRecord(person));
+    }
+    ASSERT_TRUE(AddressBook::shared()->save());
+}
+
 QString MainProgramTest::storedPassword(const QString &account)
 {
     const auto item =

@@ -39,6 +39,9 @@ protected:
     // quit steps. True when the program quit before the time was up.
     bool quitsWithin(const std::function<void()> &step, int timeoutMs);
     void storePassword(const QString &password);
+    // Three people (Reader0, Reader1, Reader2, with the last name given) saved in the book: a
+    // launch with more than two people on both sides opens the browser, not the data loader.
+    void addReadersToBook(const QString &lastName = QString());
     // The stored password of the account, or a null text.
     QString storedPassword(const QString &account);
     // The request paths of the log that hold the text, in order.
