@@ -496,16 +496,20 @@ TEST_F(AgentTest, ARestoreTheAgentSeesAlone_StopsThePushWithOneAlert)
         2000);
     EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("After Restore")));
 
-    // Once the switch is ticked again, later starts read the journal and say nothing more of the
-    // restore.
+    // Once the switch is ticked again, the change made while the push was stopped goes, once, and
+    // later starts say nothing more of the restore.
     tickPushSwitch();
-    const QString journalRead = agenttexts::journalChanges.section(QLatin1Char('%'), 0, 0);
+    const QString madeWhileStopped = QStringLiteral("After Restore");
     for (int start = 0; start < 2; ++start) {
-        const int reads = countLines(journalRead);
         delegate->applicationWillTerminate();
         delegate.reset();
         ASSERT_TRUE(startAndLogIn());
-        ASSERT_TRUE(runUntil([&, this] { return countLines(journalRead) == reads + 1; }));
+        ASSERT_TRUE(runUntil([&, this] {
+            return serverContactTitles().contains(madeWhileStopped) &&
+                   !delegate->sharedABUpdateTool()->isPushing();
+        }));
+        runUntil([] { return false; }, 1000);
+        EXPECT_EQ(serverContactTitles().count(madeWhileStopped), 1);
         EXPECT_EQ(prompter.messages().count(pushtexts::restoredAlert), 1);
         EXPECT_EQ(pushmode::current(), pushmode::kEveryChange);
     }
