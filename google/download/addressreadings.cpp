@@ -47,12 +47,13 @@ void keep(const PersonPtr &person,
     QJsonObject readings;
     for (const auto &[google, reading] : taken)
         readings.insert(digestOf(google), QJsonObject::fromVariantMap(reading));
+    // A person without addresses and without readings kept before is left unwritten: a download
+    // of a large account writes only what holds addresses.
+    if (readings.isEmpty() && person->valueForProperty(property).toString().isEmpty())
+        return;
     AddressBook *book = person->addressBook() ? person->addressBook() : AddressBook::shared();
-    if (book->typeOfProperty(RecordClass::Person, property) == PropertyType::Error) {
-        if (readings.isEmpty())
-            return;
+    if (book->typeOfProperty(RecordClass::Person, property) == PropertyType::Error)
         book->addPropertiesAndTypes(RecordClass::Person, {{property, PropertyType::String}});
-    }
     AddressBookTool::setLinkProperty(
         *person, property,
         readings.isEmpty()
