@@ -52,20 +52,18 @@ QString title(const GDataEntryPtr &entry)
     return entry ? entry->title().value_or(QString()) : QString();
 }
 
-// An organisation without a name keeps its empty name: inventing one would write it into the
-// user's contact.
+// A membership change touches no organisation's content: each keeps its name, title, department
+// and the rest, its label and which one is primary (another client may have set any of them). A
+// lone organisation is marked primary, and one with neither rel nor label is filed as work, which
+// Google needs of it. An organisation without a name keeps its empty name: inventing one would
+// write it into the user's contact.
 std::vector<GDataOrganization> rebuiltOrganizations(const GDataEntryContact &contact)
 {
-    const std::vector<GDataOrganization> &old = contact.organizations();
-    std::vector<GDataOrganization> rebuilt;
-    for (const GDataOrganization &organization : old) {
-        GDataOrganization fresh;
-        fresh.orgName = organization.orgName.value_or(QString());
-        if (!organization.orgTitle.value_or(QString()).isEmpty())
-            fresh.orgTitle = organization.orgTitle;
-        fresh.primary = old.size() == 1;
-        fresh.rel = QString::fromLatin1(kGDataContactWork);
-        rebuilt.push_back(fresh);
+    std::vector<GDataOrganization> rebuilt = contact.organizations();
+    for (GDataOrganization &organization : rebuilt) {
+        organization.primary = organization.primary || rebuilt.size() == 1;
+        if (!organization.rel && !organization.label)
+            organization.rel = QString::fromLatin1(kGDataContactWork);
     }
     return rebuilt;
 }

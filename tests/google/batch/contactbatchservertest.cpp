@@ -1,6 +1,6 @@
 // Contact batches against the loopback server: a queue of more than 200 actions goes out in
 // feeds of at most 100 entries and every created contact is linked and saved; the automatic
-// push's membership update keeps an organisation without a name as it is.
+// push's membership update keeps every organisation as Google holds it.
 
 #include "tests/support/google/uploadservertest.h"
 
@@ -9,6 +9,7 @@
 #include "google/engine/googlekeys.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/gdata/atom/atomreader.h"
 #include "platform/gdata/entries/gdatacontactelements.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 
@@ -92,6 +93,51 @@ TEST_F(ContactBatchServerTest, ProcessUpdatedContact_KeepsAnOrganisationWithoutN
     EXPECT_EQ(stored->organizations().front().orgName.value_or(QString()), QString());
     EXPECT_EQ(stored->organizations().front().orgTitle, QStringLiteral("Engineer"));
     EXPECT_TRUE(stored->organizations().front().primary);
+}
+
+// A membership change sends the contact back with each organisation as another client left it:
+// its department and symbol, its own label and which one is primary.
+TEST_F(ContactBatchServerTest, ProcessUpdatedContact_KeepsWhatAnotherClientGaveTheOrganisations)
+{
+    const std::optional<GDataEntryPtr> seeded = atomreader::parseEntry(
+        R"(<entry xmlns="http://www.w3.org/2005/Atom" xmlns:gd="http://schemas.google.com/g/2005">
+             <title>Ann Lee</title>
+             <gd:organization rel="http://schemas.google.com/g/2005#work">
+               <gd:orgName>Acme</gd:orgName><gd:orgSymbol>ACME</gd:orgSymbol>
+             </gd:organization>
+             <gd:organization label="Volunteer" primary="true">
+               <gd:orgName>Food Bank</gd:orgName><gd:orgTitle>Driver</gd:orgTitle>
+               <gd:orgDepartment>Deliveries</gd:orgDepartment>
+             </gd:organization>
+           </entry>)",
+        GDataEntryBase::Kind::Contact);
+    ASSERT_TRUE(seeded.has_value());
+    server.seedContacts(kUser, {*seeded});
+    UserDefaults::standard().setBool(false, googlekeys::gmRefetchAllContactsComplete);
+    engine->refetchAllContacts(QString());
+    ASSERT_TRUE(runUntil([] { return flag(googlekeys::gmRefetchAllContactsComplete); }));
+    ASSERT_EQ(engine->contactArray().size(), 1u);
+
+    ASSERT_TRUE(engine->processContactBatchArray(
+        {{nullptr, engine->contactArray().front(), batchactions::processUpdatedContact}},
+        tickettypes::generic));
+    ASSERT_TRUE(runUntil([&] { return queueData.ended; }));
+
+    const auto stored = std::dynamic_pointer_cast<GDataEntryContact>(
+        serverEntries(GDataEntryBase::Kind::Contact).front());
+    ASSERT_EQ(stored->organizations().size(), 2u);
+    const GDataOrganization &work = stored->organizations()[0];
+    const GDataOrganization &volunteer = stored->organizations()[1];
+    EXPECT_FALSE(work.primary);
+    EXPECT_EQ(work.rel, QStringLiteral("http://schemas.google.com/g/2005#work"));
+    ASSERT_EQ(work.otherElements.size(), 1u);
+    EXPECT_TRUE(work.otherElements[0].contains(">ACME<"));
+    EXPECT_TRUE(volunteer.primary);
+    EXPECT_EQ(volunteer.label, QStringLiteral("Volunteer"));
+    EXPECT_FALSE(volunteer.rel.has_value());
+    EXPECT_EQ(volunteer.orgTitle, QStringLiteral("Driver"));
+    ASSERT_EQ(volunteer.otherElements.size(), 1u);
+    EXPECT_TRUE(volunteer.otherElements[0].contains(">Deliveries<"));
 }
 
 } // namespace
