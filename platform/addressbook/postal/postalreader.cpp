@@ -451,7 +451,8 @@ private:
         // "IL 62704" holds a state; "28013 Madrid" a city named as its province.
         if (isState(m_country, text)) {
             const bool town = !isStateCode(text);
-            m_reading.stateAsTown = town && m_reading.parts.city.isEmpty();
+            if (town && m_reading.parts.city.isEmpty())
+                m_reading.stateAsTown = true;
             setField(town ? Field::City : Field::State, text);
             return;
         }
