@@ -1,22 +1,28 @@
 #!/usr/bin/env python3
-"""Writes the program's postal country table from Google's address metadata.
+"""Writes the program's postal country table from Google's address metadata and OpenCage's
+address-formatting templates.
 
     tools/refdata/postaltable.py tools/refdata/source/countryinfo.txt \
-        platform/addressbook/postal/countrytable.inc
+        tools/refdata/source/opencage-worldwide.yaml platform/addressbook/postal/countrytable.inc
 
 One entry per country: its key, English name, layout ("fmt", and "lfmt" for Latin script where
 the country has one), postcode pattern ("zip"), subdivision keys and names ("sub_keys",
 "sub_names", "sub_lnames"), the parts written in capitals ("upper"), its language ("lang") and
 the other names its post office and the UPU write it by ("names"), and the layouts in another
-order that people still write ("ofmt"). Where a post office writes its addresses otherwise than
-the metadata says, the post office's layout is taken; a comment above each entry names the
-source of its layout.
+order that people write, which the reader reads beside the one written ("ofmt").
+The layout written is the metadata's for every country, with the separators its post office asks
+for; a post office's own where the metadata's has no place for a part the post office's places.
+The orders read beside it are, for every country, those of the other sources that differ from
+it: a post office's layout, and OpenCage's template (the one source that covers every country).
+A comment above each entry names the source of its layout and of each order read.
 The build never runs this; the generated file is committed.
 """
 
 import json
 import re
 import sys
+
+import yaml
 
 FIELDS = ("key", "name", "fmt", "lfmt", "zip", "sub_keys", "sub_names", "sub_lnames", "upper",
           "lang")
@@ -32,30 +38,17 @@ SUPPLEMENTS = {
     },
 }
 SUPPLEMENT_SUFFIX = {"IE": {"zip": r"[ ]?[0-9AC-FHKNPRTV-Y]{4}"}}
+SUPPLEMENT_SOURCE = {"IE": "An Post, Eircode"}
+FACT_NAMES = {"fmt": "postcode's line", "zip": "postcode", "sub_keys": "states"}
 
-# Each post office's own layout or postcode where the metadata's is older or differs, with the
-# source it is taken from. A layout replaced stays readable: the metadata's is kept as an order
-# people still write ("ofmt"). Separators are part of a layout: two spaces where a post office
-# asks for them ("%S  %Z"), a comma where it writes one ("%C, %S").
-POST_OFFICE_PRACTICE = {
-    # Flat and floor, building, number and street, the district, then "Hong Kong", "Kowloon" or
-    # "New Territories"; in Chinese the other way round.
-    "HK": {"source": "Hongkong Post, Post Office Guide",
-           "fmt": "%S%n%C%n%A%n%O%n%N", "lfmt": "%N%n%O%n%A%n%C%n%S"},
+# Each post office's postcode or states where the metadata's are older or missing.
+POST_OFFICE_FACTS = {
     # Five-digit postcodes since 1 August 2015; the six-digit codes of before stay readable, as
     # address books still hold them.
     "KR": {"source": "Korea Post, postcode reform of 2015", "zip": r"\d{5}|\d{3}-\d{3}"},
-    # Street and house, the locality, the region, and the index last; the index and town first
-    # (the metadata's order) is still written by many.
-    "RU": {"source": "Russian Post, addressing rules", "fmt": "%N%n%O%n%A%n%C%n%S%n%Z"},
-    # The province on a line of its own below the postcode and town.
-    "ES": {"source": "Correos, addressing guide", "fmt": "%N%n%O%n%A%n%Z %C%n%S"},
-    # The town and the postcode share the last line ("Singapore 408600").
-    "SG": {"source": "Singapore Post, addressing guidelines", "fmt": "%N%n%O%n%A%n%C %Z"},
-    # "POSTCODE District/PROVINCE" on the last line; the provinces (il), by plate number.
+    # The provinces (il), by plate number, that "POSTCODE District/PROVINCE" names.
     "TR": {
         "source": "PTT, addressing rules",
-        "fmt": "%N%n%O%n%A%n%Z %C/%S",
         "sub_keys": "~".join((
             "Adana", "Adıyaman", "Afyonkarahisar", "Ağrı", "Amasya", "Ankara", "Antalya",
             "Artvin", "Aydın", "Balıkesir", "Bilecik", "Bingöl", "Bitlis", "Bolu", "Burdur",
@@ -70,18 +63,60 @@ POST_OFFICE_PRACTICE = {
             "Karaman", "Kırıkkale", "Batman", "Şırnak", "Bartın", "Ardahan", "Iğdır",
             "Yalova", "Karabük", "Kilis", "Osmaniye", "Düzce")),
     },
+}
+
+# The separators a post office asks for between the parts of the metadata's layout, in the same
+# order: the layout written is the metadata's with these separators.
+POST_OFFICE_SEPARATORS = {
     # "CITY, ST ZIP": a comma after the town keeps a town of several words whole; the same in
     # the territories whose mail the USPS carries.
-    **{code: {"source": "USPS Publication 28", "fmt": "%N%n%O%n%A%n%C, %S %Z"}
+    **{code: ("USPS Publication 28", "%N%n%O%n%A%n%C, %S %Z")
        for code in ("US", "AS", "FM", "GU", "MH", "MP", "PW", "UM", "VI")},
     # No punctuation, two spaces between the province and the postal code.
-    "CA": {"source": "Canada Post, Addressing Guidelines", "fmt": "%N%n%O%n%A%n%C %S  %Z"},
+    "CA": ("Canada Post, Addressing Guidelines", "%N%n%O%n%A%n%C %S  %Z"),
     # Two spaces between the postcode and the town.
-    "CZ": {"source": "EU Interinstitutional Style Guide, postal addresses",
-           "fmt": "%N%n%O%n%A%n%Z  %C"},
-    "SK": {"source": "EU Interinstitutional Style Guide, postal addresses",
-           "fmt": "%N%n%O%n%A%n%Z  %C"},
+    "CZ": ("EU Interinstitutional Style Guide, postal addresses", "%N%n%O%n%A%n%Z  %C"),
+    "SK": ("EU Interinstitutional Style Guide, postal addresses", "%N%n%O%n%A%n%Z  %C"),
 }
+
+# The layouts post offices write their addresses in where they differ from the metadata's. The
+# metadata's layout is the one written, and the post office's is read as an order people write
+# ("ofmt"), except where the metadata's has no place for a part the address book keeps (the town,
+# the state) that the post office's places: written after the street on a line of its own, in no
+# order anyone writes, it would be read as another part. There the post office's is written, and
+# the metadata's read.
+POST_OFFICE_LAYOUTS = {
+    # Flat and floor, building, number and street, the district, then "Hong Kong", "Kowloon" or
+    # "New Territories"; in Chinese the other way round.
+    "HK": {"source": "Hongkong Post, Post Office Guide",
+           "fmt": "%S%n%C%n%A%n%O%n%N", "lfmt": "%N%n%O%n%A%n%C%n%S"},
+    # Street and house, the locality, the region, and the index last.
+    "RU": {"source": "Russian Post, addressing rules", "fmt": "%N%n%O%n%A%n%C%n%S%n%Z"},
+    # The province on a line of its own below the postcode and town.
+    "ES": {"source": "Correos, addressing guide", "fmt": "%N%n%O%n%A%n%Z %C%n%S"},
+    # The town and the postcode share the last line ("Singapore 408600").
+    "SG": {"source": "Singapore Post, addressing guidelines", "fmt": "%N%n%O%n%A%n%C %Z"},
+    # "POSTCODE District/PROVINCE" on the last line.
+    "TR": {"source": "PTT, addressing rules", "fmt": "%N%n%O%n%A%n%Z %C/%S"},
+}
+
+GOOGLE = "Google's address metadata"
+OPENCAGE = "OpenCage address-formatting worldwide.yaml"
+
+# OpenCage's components as the parts of a layout: the street, the sub-locality, the town, the
+# state and the postcode; "" for a component the address book keeps no part for (the country is
+# written after the layout, the addressee and the building's name are the street's lines).
+OPENCAGE_PARTS = {
+    "house_number": "%A", "road": "%A",
+    "suburb": "%D", "city_district": "%D", "neighbourhood": "%D",
+    "city": "%C", "town": "%C", "village": "%C", "hamlet": "%C", "municipality": "%C",
+    "postal_city": "%C",
+    "state": "%S", "state_code": "%S", "region": "%S", "province": "%S",
+    "postcode": "%Z",
+}
+PART_NAMES = {"%C": "the town", "%S": "the state"}
+OPENCAGE_MAIN = {"%A": "road", "%D": "suburb", "%C": "city", "%S": "state", "%Z": "postcode"}
+OPENCAGE_PRECEDENCE = ("%C", "%S", "%Z", "%A", "%D")
 
 # States a post office has named since the metadata was written, with their short forms: Correos
 # de México writes Mexico City, a state since 2016, "Ciudad de México" or "CDMX".
@@ -157,27 +192,163 @@ def order_of(fmt):
     return re.findall(r"%[A-Za-z]", fmt)
 
 
-def with_post_office_practice(code, entry):
-    """The entry with its post office's layout, postcode and states, the names it writes, and
-    the metadata's layouts that practice replaced in another order, which people still write.
-    Answers the source of the layout taken."""
-    practice = dict(POST_OFFICE_PRACTICE.get(code, {}))
-    source = practice.pop("source", "Google's address metadata")
+def reading_order(fmt, rest):
+    """The lines of the parts the reader reads in the layout (street, sub-locality, town, state,
+    postcode), the rest of the world's layout where the country has none. A sub-locality on a line
+    of its own is read as the street's last line."""
+    lines = []
+    for line in (fmt or rest).split("%n"):
+        parts = tuple(part for part in order_of(line) if part in ("%A", "%D", "%C", "%S", "%Z"))
+        if parts and parts != ("%D",):
+            lines.append(parts)
+    return tuple(lines)
+
+
+def same_order(order, other):
+    """Whether the order writes its parts as the other writes them: a part the order has no place
+    for is not weighed (OpenCage's templates leave out the postcode of some countries)."""
+    held = {part for line in order for part in line}
+    restricted = tuple(line for line in (tuple(p for p in line if p in held) for line in other)
+                       if line)
+    return order == restricted
+
+
+def opencage_templates(path):
+    """Each country's template in OpenCage's worldwide.yaml: its own, else the one of the country
+    whose layout it uses, else the default."""
+    with open(path, encoding="utf-8") as source:
+        conf = yaml.safe_load(source)
+    default = conf["default"]["address_template"]
+    templates = {}
+    for code, entry in conf.items():
+        if not re.fullmatch(r"[A-Z]{2}", str(code)) or not isinstance(entry, dict):
+            continue
+        templates[code] = entry.get("address_template") or entry.get("fallback_template")
+    for code, entry in conf.items():
+        if str(code) in templates and not templates[str(code)] and entry.get("use_country"):
+            templates[str(code)] = templates.get(entry["use_country"])
+    return {code: template or default for code, template in templates.items()}, default
+
+
+def spacing(text):
+    """The text between two parts of a template's line as a layout writes it: ", " for a comma,
+    " - " for a dash, a space for spaces."""
+    words = " ".join(text.split())
+    if not words:
+        return " "
+    if words.startswith(","):
+        return ", " + words[1:].strip() if words[1:].strip() else ", "
+    return " " + words + " "
+
+
+def layout_of_template(template):
+    """OpenCage's template as a layout. Each part stands where the template writes its main
+    component (the road, the suburb, the city, the state, the postcode), else where it first
+    writes one of its components; a "first" block that would write the country writes nothing
+    after it; where a block is the place of several parts, the town, the state and the postcode
+    go before the street and the sub-locality. The plain text between two parts is kept as their
+    separator. "" where the street shares its line with a part before it: no reading can tell
+    where the street starts."""
+    rows = []
+    for row in template.strip().split("\n"):
+        tokens = []  # each component or "first" block: the text before it and its components
+        text = ""
+        for token in re.findall(r"{{#first}}.*?{{/first}}|{{{\w+}}}|[^{]+", row.strip()):
+            if not token.startswith("{{"):
+                text += token
+                continue
+            names = []
+            for alternative in token.split("||"):
+                found = re.findall(r"{{{(\w+)}}}", alternative)
+                if "country" in found:
+                    break
+                names += found
+            tokens.append((text, names))
+            text = ""
+        rows.append(tokens)
+    places = {}
+    for part, main in OPENCAGE_MAIN.items():
+        at = [(r, t) for r, tokens in enumerate(rows) for t, (_, names) in enumerate(tokens)
+              if main in names]
+        at = at or [(r, t) for r, tokens in enumerate(rows)
+                    for t, (_, names) in enumerate(tokens)
+                    if any(OPENCAGE_PARTS.get(name) == part for name in names)]
+        if at:
+            places.setdefault(at[0], []).append(part)
+    layout = []
+    for r, tokens in enumerate(rows):
+        items = []
+        text = ""
+        for t, (before, _) in enumerate(tokens):
+            text += before
+            if (r, t) in places:
+                items.append((text, min(places[(r, t)], key=OPENCAGE_PRECEDENCE.index)))
+                text = ""
+        if not items:
+            continue
+        if any(part == "%A" for _, part in items[1:]):
+            return ""
+        layout.append(items[0][1] + "".join(spacing(before) + part for before, part in items[1:]))
+    return "%n".join(layout)
+
+
+def with_post_office_practice(code, entry, opencage, rest):
+    """The entry with its post office's separators, postcode and states, the names it writes,
+    and the orders of the other sources that differ from the metadata's layouts, which people
+    write and the reader reads. Answers the sources of the layout and of each order."""
+    facts = dict(POST_OFFICE_FACTS.get(code, {}))
+    sources = ["layout: " + GOOGLE]
+    if code in SUPPLEMENTS:
+        sources.append(", ".join(FACT_NAMES[field] for field in SUPPLEMENTS[code]) + ": " +
+                       SUPPLEMENT_SOURCE[code])
+    if facts:
+        source = facts.pop("source")
+        sources.append(", ".join(FACT_NAMES[field] for field in facts) + ": " + source)
+    entry.update(facts)
+    if code in POST_OFFICE_SEPARATORS:
+        source, fmt = POST_OFFICE_SEPARATORS[code]
+        if order_of(fmt) != order_of(entry["fmt"]):
+            sys.exit(code + ": separators that change the order of " + entry["fmt"])
+        if fmt != entry["fmt"]:
+            entry["fmt"] = fmt
+            sources.append("separators: " + source)
+    layouts = dict(POST_OFFICE_LAYOUTS.get(code, {}))
+    post_office = layouts.pop("source", "")
+    orders = []  # the layouts read beside those written, each with its source
+    for field, fmt in layouts.items():
+        placed = [part for part in ("%C", "%S") if part in fmt and part not in entry[field]]
+        if placed:
+            orders.append((GOOGLE, entry[field]))
+            entry[field] = fmt
+            sources[0] = "layout: " + post_office + " (the metadata's has no place for " + \
+                " and ".join(PART_NAMES[part] for part in placed) + ")"
+        else:
+            orders.append((post_office, fmt))
+    orders.append((OPENCAGE, layout_of_template(opencage)))
+    known = [reading_order(entry["fmt"], rest)]
+    if entry["lfmt"]:
+        known.append(reading_order(entry["lfmt"], rest))
     older = []
-    for field in ("fmt", "lfmt"):
-        if field in practice and entry[field] and \
-                order_of(entry[field]) != order_of(practice[field]):
-            older.append(entry[field])
-    entry.update(practice)
+    for source, fmt in orders:
+        order = reading_order(fmt, rest)
+        # A template of no street (a place's name alone) is no order an address is written in.
+        if not fmt or "%A" not in fmt or any(same_order(order, other) for other in known):
+            continue
+        known.append(order)
+        older.append(fmt)
+        sources.append("read also: " + fmt + " (" + source + ")")
     entry["ofmt"] = "~".join(older)
     for key, name in STATES_ADDED.get(code, []):
         entry["sub_keys"] += "~" + key
         entry["sub_names"] += "~" + name
     entry["names"] = "~".join(POST_OFFICE_NAMES.get(code, []))
-    return source
+    return "; ".join(sources)
 
 
-def main(source_path, out_path):
+def main(source_path, opencage_path, out_path):
+    templates, default = opencage_templates(opencage_path)
+    rest = next(country["fmt"] for country in countries(source_path)
+                if country["id"] == "data/ZZ")
     rows = []
     for country in countries(source_path):
         # "ZZ" holds the layout of every country that has none of its own.
@@ -188,18 +359,21 @@ def main(source_path, out_path):
             entry[field] = value
         for field, suffix in SUPPLEMENT_SUFFIX.get(code, {}).items():
             entry[field] = "(?:" + entry[field] + ")" + suffix
-        source = with_post_office_practice(code, entry)
+        template = default if code == "ZZ" else templates.get(code, default)
+        source = with_post_office_practice(code, entry, template, rest)
         entry["zip"] = required_postcode(code, entry["zip"])
         rows.append("    // " + code + ": " + source)
         rows.append("    {" + ", ".join(c_string(entry[field]) for field in COLUMNS) + "},")
     with open(out_path, "w", encoding="utf-8") as out:
         out.write("// Generated by tools/refdata/postaltable.py from Google's address metadata\n")
-        out.write("// (tools/refdata/source/countryinfo.txt, Apache License 2.0). Do not edit.\n")
+        out.write("// (tools/refdata/source/countryinfo.txt, Apache License 2.0) and OpenCage's\n")
+        out.write("// address-formatting templates (tools/refdata/source/opencage-worldwide.yaml,\n")
+        out.write("// MIT licence). Do not edit.\n")
         out.write("// " + ", ".join(COLUMNS) + "\n")
         out.write("\n".join(rows) + "\n")
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit("usage: postaltable.py countryinfo.txt countrytable.inc")
-    main(sys.argv[1], sys.argv[2])
+    if len(sys.argv) != 4:
+        sys.exit("usage: postaltable.py countryinfo.txt opencage-worldwide.yaml countrytable.inc")
+    main(sys.argv[1], sys.argv[2], sys.argv[3])

@@ -33,8 +33,8 @@ bool isLatinText(const QString &text);
 const QList<LayoutLine> &countryLayout(const CountryFormat &country, bool latin = false);
 
 // The layouts an address of the country is read in, the one it is written in first: then the
-// layout of the other script, then the orders people still write where the country's has changed
-// ("125009 Москва" above the street, as Russian addresses were written).
+// layout of the other script, then the orders other sources write ("125009 Москва" above the
+// street, as Russian addresses were written; "12 Rizal Street, Poblacion, Tagbilaran City").
 const QList<const QList<LayoutLine> *> &readingLayouts(const CountryFormat &country, bool latin);
 
 } // namespace postal

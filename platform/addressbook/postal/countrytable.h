@@ -5,7 +5,8 @@
 
 #include <span>
 
-// Each country's postal facts as Google's address metadata gives them.
+// Each country's postal facts as Google's address metadata gives them, and the orders other
+// sources write its addresses in.
 namespace postal {
 
 struct CountryFormat
@@ -21,7 +22,8 @@ struct CountryFormat
     const char *upper;     // the parts written in capitals
     const char *lang;      // the country's language
     const char *names;     // "~" separated: other names its post office and the UPU write
-    const char *ofmt;      // "~" separated: layouts in another order that people still write
+    const char *ofmt;      // "~" separated: the orders other sources write (a post office's,
+                           // OpenCage's templates), read beside the layout written
 };
 
 // Every country of the table, "ZZ" included.

@@ -273,6 +273,9 @@ struct Reading
     bool zipFound = false;
     bool placed = false;
     bool stateKnown = false;
+    bool linesLeftBelow = false; // lines below the postcode's that the layout has no place for
+    bool stateAsTown = false;    // a state's name, where the layout writes town and state, read as
+                                 // the town ("28013 Madrid")
 
     bool fits() const { return zipFound && placed; }
 };
@@ -313,6 +316,8 @@ public:
             readFromBottom(i, zip);
         if (cannotFit())
             return m_reading;
+        if (street < m_lines.size())
+            readAfterStreet(m_lines[street]);
         // "Jakarta 10310": beside the code where the layout writes the state, a name that is no
         // state the country knows, with no town read elsewhere, is the town.
         AddressParts &parts = m_reading.parts;
@@ -445,7 +450,10 @@ private:
         const bool cityFirst = named[0] == Field::City;
         // "IL 62704" holds a state; "28013 Madrid" a city named as its province.
         if (isState(m_country, text)) {
-            setField(isStateCode(text) ? Field::State : Field::City, text);
+            const bool town = !isStateCode(text);
+            if (town && m_reading.parts.city.isEmpty())
+                m_reading.stateAsTown = true;
+            setField(town ? Field::City : Field::State, text);
             return;
         }
         if (const auto state = stateIn(m_country, text, cityFirst)) {
@@ -547,6 +555,37 @@ private:
             return text;
         m_extras.append(text.left(comma).trimmed());
         return text.mid(comma + 1).trimmed();
+    }
+
+    // "12 Rizal Street, Poblacion, Tagbilaran City": the parts a layout writes after the street on
+    // its line, each after a comma, are the last of the street's line, or of a one-line text;
+    // the sub-locality stays the street's last line, as the book keeps it.
+    void readAfterStreet(const LayoutLine &line)
+    {
+        const qsizetype first = line.fields.indexOf(Field::Street) + 1;
+        if (first == line.fields.size() || allFilled(namedFields(line.fields)))
+            return;
+        for (qsizetype i = first; i < line.fields.size(); ++i) {
+            if (!line.texts[i].contains(u','))
+                return;
+        }
+        for (qsizetype i = line.fields.size() - 1; i >= first && m_bottom >= m_top; --i) {
+            QString &text = m_segments[m_bottom].text;
+            const qsizetype comma = text.lastIndexOf(u',');
+            QString part;
+            if (comma > 0) {
+                part = text.mid(comma + 1).trimmed();
+                text = text.left(comma).trimmed();
+            } else if (m_oneLine && m_bottom > m_top) {
+                part = m_segments[m_bottom--].text;
+            } else {
+                return;
+            }
+            if (line.fields[i] == Field::Locality)
+                m_extras.prepend(part);
+            else
+                setField(line.fields[i], part);
+        }
     }
 
     // The fields before the postcode that its line does not hold: the lines above
@@ -670,8 +709,10 @@ private:
         const LayoutLine &line = m_lines[lineIndex];
         if (line.has(Field::Zip) && zip) {
             // Lines written below the postcode's that the layout has no place for stay.
-            for (qsizetype i = m_bottom; i > zip->segment; --i)
+            for (qsizetype i = m_bottom; i > zip->segment; --i) {
                 m_extras.prepend(m_segments[i].text);
+                m_reading.linesLeftBelow = true;
+            }
             m_bottom = zip->segment - 1;
             m_zipRead = true;
             readPostcodeLine(lineIndex, *zip, true);
@@ -776,11 +817,23 @@ Reading readInCountry(const Segments &segments, const CountryFormat &country, bo
 {
     const QList<const QList<LayoutLine> *> &layouts = readingLayouts(country, latin);
     Reading reading = LayoutReading(segments, country, *layouts.front(), wanted).read();
-    for (qsizetype i = 1; i < layouts.size() && !reading.fits(); ++i) {
+    // A reading that fits is the one, unless it leaves lines below the postcode unread or reads
+    // a state the country knows as the town ("6300 Bohol" where the layout writes the town
+    // there): another of the country's orders may place them.
+    const auto weigh = [](const Reading &each) {
+        return std::make_tuple(
+            each.fits(), each.fits() && !each.linesLeftBelow && !each.stateAsTown, each.stateKnown);
+    };
+    const auto settled = [&weigh](const Reading &each) {
+        return std::get<1>(weigh(each));
+    };
+    auto weight = weigh(reading);
+    for (qsizetype i = 1; i < layouts.size() && !settled(reading); ++i) {
         Reading inOther = LayoutReading(segments, country, *layouts[i], wanted).read();
-        if (std::pair(inOther.fits(), inOther.stateKnown) >
-            std::pair(reading.fits(), reading.stateKnown))
+        if (const auto otherWeight = weigh(inOther); otherWeight > weight) {
             reading = inOther;
+            weight = otherWeight;
+        }
     }
     reading.parts.countryCode = lowerCodeOf(country);
     return reading;

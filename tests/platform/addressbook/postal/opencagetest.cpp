@@ -34,10 +34,9 @@ const char *const kRegionAndCountry =
     "France\", \"Jersey, Channel Islands\"): no name of a country the reader knows; left, the "
     "whole line is kept as the state";
 const char *const kOrderOfNoLayout =
-    "the text is in an order none of the country's layouts in Google's metadata holds: postcode "
-    "and town above the street in Hungary, postcode and country on the first line in China, a "
-    "postcode above the state with no town in India, a county where the American layout writes "
-    "the town";
+    "the text is in an order none of the country's layouts holds (Google's metadata's, its post "
+    "office's, OpenCage's template): postcode and country on the first line in China, a postcode "
+    "above the state with no town in India, a county where the American layout writes the town";
 const char *const kNoTownToTell =
     "no postcode and no house number, or a street of no number and no town: a line of a place is "
     "no town the reader can tell from a street's (\"Sokoine Road\\nSongea\\nRuvuma\", "
@@ -72,8 +71,7 @@ const QHash<QString, const char *> kUnreadCases = {
     {QStringLiteral("fr|Building in Le Port, -20.93750,55.29020"), kRegionAndCountry},
     {QStringLiteral("gb|village in Cambridgeshire, 52.281523,-0.115179"), kStreetKept},
     {QStringLiteral("gi|Museum in Gibraltar, 36.13887,-5.35441"), kPlaceNamedLikeAPart},
-    {QStringLiteral("hu|house in Budapest - 47.49269,19.03371"), kOrderOfNoLayout},
-    {QStringLiteral("hu|just postcode"), kOrderOfNoLayout},
+    {QStringLiteral("hu|just postcode"), kStreetKept},
     {QStringLiteral("in|Indian postcode"), kOrderOfNoLayout},
     {QStringLiteral("je|Building in Saing Helier, 49.18619,-2.10716"), kRegionAndCountry},
     {QStringLiteral("mq|Administrative building in Fort-au-France, 14.60443,-61.07770"),

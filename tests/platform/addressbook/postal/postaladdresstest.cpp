@@ -184,10 +184,11 @@ TEST_F(PostalAddressTest, EachCountryIsWrittenInItsPostOfficesLayout)
         {{"Варшавское ш., д. 37", "г. Москва", {}, "131000", "Россия", {}},
          "United States",
          "Варшавское ш., д. 37\nг. Москва\n131000\nРоссия"},
-        // Correos: the province below the town; PTT: "District/PROVINCE".
+        // Spain in Google's metadata's layout, which has a place for every part: the province
+        // after the town (Correos' order, the province below, is read); PTT: "District/PROVINCE".
         {{"Calle Real 12", "Ferrol", "A Coruña", "15401", "España", {}},
          "United States",
-         "Calle Real 12\n15401 Ferrol\nA Coruña\nEspaña"},
+         "Calle Real 12\n15401 Ferrol A Coruña\nEspaña"},
         {{"Bahariye Cad. No: 10", "Kadıköy", "İSTANBUL", "34710", "Türkiye", {}},
          "United States",
          "Bahariye Cad. No: 10\n34710 Kadıköy/İSTANBUL\nTürkiye"},
@@ -394,6 +395,14 @@ TEST_F(PostalAddressTest, ATownWrittenWithItsCodeIsTheTown)
         {"2-3, Jongno-gu\nSeoul 03187\nSouth Korea", "2-3, Jongno-gu", "Seoul", "", "03187"},
         {"99 Moo 1 Phahonyothin Rd\nKhlong Nueng, Khlong Luang\nPathum Thani 12120\nThailand",
          "99 Moo 1 Phahonyothin Rd\nKhlong Nueng", "Khlong Luang", "Pathum Thani", "12120"},
+        // OpenCage's layout of the Philippines: street, sub-locality and town on one line, the
+        // province after the code.
+        {"12 Rizal Street, Poblacion, Tagbilaran City\n6300 Bohol\nPhilippines",
+         "12 Rizal Street\nPoblacion", "Tagbilaran City", "Bohol", "6300"},
+        {"12 Rizal Street\nPoblacion, Tagbilaran City\n6300 Bohol\nPhilippines",
+         "12 Rizal Street\nPoblacion", "Tagbilaran City", "Bohol", "6300"},
+        {"12 Rizal Street, Poblacion, Tagbilaran City, 6300 Bohol, Philippines",
+         "12 Rizal Street\nPoblacion", "Tagbilaran City", "Bohol", "6300"},
         {"Vaglið 1\nFO100 Tórshavn\nFaroe Islands", "Vaglið 1", "Tórshavn", "", "100"},
         {"1 Rue Capois\nHT6110 Port-au-Prince\nHaiti", "1 Rue Capois", "Port-au-Prince", "",
          "6110"},
