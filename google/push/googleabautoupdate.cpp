@@ -515,11 +515,11 @@ void GoogleABAutoUpdate::enforceStrictMemberships()
         // Pairs already in step on both sides need nothing.
         QList<PersonPtr> missing;
         for (const PersonPtr &member : std::as_const(members)) {
-            const GDataEntryContactPtr contact =
-                personlinks::contactForABPerson(lists, member, matchKeys(member));
+            const GDataEntryContactPtr contact = contactForPerson(member);
             if (!contact) {
-                queueContact(member, nullptr, batchactions::add, member->uniqueId(),
-                             member->uniqueId(), kChanged);
+                if (contactToBeMade(member))
+                    queueContact(member, nullptr, batchactions::add, member->uniqueId(),
+                                 member->uniqueId(), kChanged);
                 continue;
             }
             const qsizetype held = googleMembers.indexOf(contact);

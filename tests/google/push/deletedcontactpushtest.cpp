@@ -11,8 +11,10 @@
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pendingfiles.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/addressbook/properties/multivalue.h"
 #include "platform/defaults/userdefaults.h"
@@ -50,6 +52,13 @@ protected:
         QObject::connect(&push, &GoogleABAutoUpdate::pushEnded, [this] { ++ended; });
         QObject::connect(&push, &GoogleABAutoUpdate::pushFailed,
                          [this](const QString &reason) { failures << reason; });
+    }
+
+    // The one test that turns the strict memberships on leaves them off for the tests after it.
+    void TearDown() override
+    {
+        UserDefaults::standard().removeObjectForKey(pushkeys::autoABStrict);
+        CommandServerTest::TearDown();
     }
 
     // Ann, with her e-mail address, in the book.
@@ -189,6 +198,31 @@ TEST_P(DeletedContactPushTest, RetryOfAnEditAfterTheDeletion_DoesNotMakeTheConta
     const PersonPtr kept = AddressBook::shared()->personForUniqueId(ann->uniqueId());
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->valueForProperty(kABJobTitleProperty).toString(), QStringLiteral("Pilot"));
+}
+
+// The strict memberships repair the groups of the book on Google. A member whose contact the other
+// client deleted and made anew with its e-mail address puts that contact in no group, and, left
+// alone by the book, is not made again.
+TEST_P(DeletedContactPushTest, StrictMemberships_NeitherTakeOverNorMakeAgainADeletedMember)
+{
+    ann = addAnn();
+    const GroupPtr club = addGroup(QStringLiteral("Club"), {ann});
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_NO_FATAL_FAILURE(pushRecords({ann->uniqueId(), club->uniqueId()}, {}));
+    ASSERT_EQ(membershipsOf(kAnnLee), QStringList{QStringLiteral("Club")});
+    ASSERT_NO_FATAL_FAILURE(deleteOnGoogle(kAnnLee));
+    ASSERT_NO_FATAL_FAILURE(makeAnewOnGoogle());
+
+    UserDefaults::standard().setBool(true, pushkeys::autoABStrict);
+    pushmode::choose(pushmode::kEveryChange);
+    club->setValueForProperty(QStringLiteral("Chess Club"), kABGroupNameProperty);
+    ASSERT_TRUE(AddressBook::shared()->save());
+    ASSERT_NO_FATAL_FAILURE(pushRecords({}, {club->uniqueId()}));
+    EXPECT_EQ(serverGroupTitles(), QStringList{QStringLiteral("Chess Club")});
+    EXPECT_EQ(serverContactTitles(), QStringList{kPhoneAnn});
+    EXPECT_TRUE(membershipsOf(kPhoneAnn).isEmpty())
+        << membershipsOf(kPhoneAnn).join(u',').toStdString();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
 // A person never tied to a contact still finds the one that carries its e-mail address: the first
