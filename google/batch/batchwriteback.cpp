@@ -101,15 +101,12 @@ bool isUnchangedSinceConfirmed(const RecordPtr &record)
     const QString current = versionMark(recordVersion(record));
     if (current.isEmpty())
         return false;
-    const RecordClass recordClass = record->recordClass();
-    // Unchanged since its entry was seen deleted on Google, nothing of it waits to go either.
-    QStringList marks = confirmationMarks(recordClass);
-    marks << deletionseen::propertyName(recordClass);
-    for (const QString &property : std::as_const(marks)) {
+    for (const QString &property : confirmationMarks(record->recordClass())) {
         if (!property.isEmpty() && record->valueForProperty(property).toString() == current)
             return true;
     }
-    return false;
+    // Unchanged since its entry was seen deleted on Google, nothing of it waits to go either.
+    return deletionseen::isUnchangedSinceSeen(record);
 }
 
 } // namespace batchwriteback

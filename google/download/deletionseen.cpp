@@ -9,14 +9,7 @@ namespace deletionseen {
 
 namespace {
 
-QString versionOf(const RecordPtr &record)
-{
-    const QDateTime version = batchwriteback::recordVersion(record);
-    return version.isValid() ? QString::number(version.toMSecsSinceEpoch()) : QString();
-}
-
-} // namespace
-
+// Empty when no as-of property is named.
 QString propertyName(RecordClass recordClass)
 {
     const QString asOf = recordClass == RecordClass::Group
@@ -25,11 +18,29 @@ QString propertyName(RecordClass recordClass)
     return asOf.isEmpty() ? QString() : asOf + QStringLiteral(".deletionSeen");
 }
 
+QString versionOf(const RecordPtr &record)
+{
+    const QDateTime version = batchwriteback::recordVersion(record);
+    return version.isValid() ? QString::number(version.toMSecsSinceEpoch()) : QString();
+}
+
+QString markOf(const Record &record)
+{
+    const QString property = propertyName(record.recordClass());
+    return property.isEmpty() ? QString() : record.valueForProperty(property).toString();
+}
+
+} // namespace
+
 bool wasOnGoogle(const RecordPtr &record)
 {
-    const QString property = propertyName(record->recordClass());
-    return batchwriteback::wasConfirmed(record) ||
-           (!property.isEmpty() && !record->valueForProperty(property).toString().isEmpty());
+    return batchwriteback::wasConfirmed(record) || !markOf(*record).isEmpty();
+}
+
+bool isUnchangedSinceSeen(const RecordPtr &record)
+{
+    const QString seen = markOf(*record);
+    return !seen.isEmpty() && seen == versionOf(record);
 }
 
 bool changedSinceSeen(const RecordPtr &record)
@@ -38,11 +49,10 @@ bool changedSinceSeen(const RecordPtr &record)
     const QString property = propertyName(recordClass);
     if (property.isEmpty())
         return false;
-    const QString seen = record->valueForProperty(property).toString();
     // Any other version is a change: compared by equality, an edit made while the clock was set
     // back counts as well.
-    if (!seen.isEmpty())
-        return seen != versionOf(record);
+    if (!markOf(*record).isEmpty())
+        return !isUnchangedSinceSeen(record);
     AddressBook *book = record->addressBook() ? record->addressBook() : AddressBook::shared();
     if (book->typeOfProperty(recordClass, property) == PropertyType::Error)
         book->addPropertiesAndTypes(recordClass, {{property, PropertyType::String}});
@@ -52,9 +62,8 @@ bool changedSinceSeen(const RecordPtr &record)
 
 void forget(Record &record)
 {
-    const QString property = propertyName(record.recordClass());
-    if (!property.isEmpty() && !record.valueForProperty(property).toString().isEmpty())
-        AddressBookTool::setLinkProperty(record, property, QString());
+    if (!markOf(record).isEmpty())
+        AddressBookTool::setLinkProperty(record, propertyName(record.recordClass()), QString());
 }
 
 } // namespace deletionseen

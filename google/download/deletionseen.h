@@ -1,7 +1,7 @@
 // The mark a push leaves on a record whose Google entry it found deleted by another client: the
-// record's version when the deletion was first seen. Made again only for a change of the book
-// after that moment, the entry is never brought back by a retry of older work, and the other
-// client's delete stays.
+// record's version when the deletion was first seen, in a link property named after the as-of
+// property of the record's class. Made again only for a change of the book after that moment, the
+// entry is never brought back by a retry of older work, and the other client's delete stays.
 #pragma once
 
 #include "platform/addressbook/recordclass.h"
@@ -10,14 +10,13 @@
 
 namespace deletionseen {
 
-// The link property holding the mark: named after the as-of property of the record's class,
-// beside the link properties. Empty when no as-of property is named.
-QString propertyName(RecordClass recordClass);
-
 // The record is tied to a Google entry: Google confirmed a write of it once, a download wrote it
-// from its contact, or a push already saw its entry deleted. An entry its link no longer finds was
-// deleted on Google, not yet to be made.
+// from its contact, or a push already saw its entry deleted. Its entry gone, it was deleted on
+// Google: the record is not a new one still to be made.
 bool wasOnGoogle(const RecordPtr &record);
+
+// The record is still in the version it had when a push saw its entry deleted.
+bool isUnchangedSinceSeen(const RecordPtr &record);
 
 // Judges a record whose Google entry is gone: true when the book changed it after the deletion was
 // seen. The first sighting writes the mark (a link write: the modification date stays) and
