@@ -1,11 +1,14 @@
 #include "google/batch/batchwriteback.h"
 
 #include "addressbook/google/linkproperties.h"
+#include "google/download/deletionseen.h"
 #include "google/download/downloadstamp.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
+
+#include <algorithm>
 
 namespace batchwriteback {
 
@@ -15,6 +18,7 @@ void writeLinks(const RecordPtr &record, const AddressBookTool::LinkPropertyName
                 const GDataEntryBase &entry, bool stamp, const QDateTime &now)
 {
     AddressBookTool::setLinkProperty(*record, names.identifier, entry.identifier());
+    deletionseen::forget(*record);
     if (stamp) {
         AddressBookTool::writeTransferStamp(record, names, entry.updatedDate(), now);
         return;
@@ -29,6 +33,16 @@ QString confirmedVersionPropertyName(RecordClass recordClass)
                              ? AddressBookTool::groupLinkPropertyNames().asOfDate
                              : AddressBookTool::contactLinkPropertyNames().asOfDate;
     return asOf.isEmpty() ? QString() : asOf + QStringLiteral(".uploadWrite");
+}
+
+// The marks of the versions Google holds: of the last confirmed push, and, a person, of the last
+// download (a download writes people only).
+QStringList confirmationMarks(RecordClass recordClass)
+{
+    QStringList marks{confirmedVersionPropertyName(recordClass)};
+    if (recordClass == RecordClass::Person)
+        marks << downloadstamp::ownWritePropertyName();
+    return marks;
 }
 
 QString versionMark(const QDateTime &version)
@@ -74,21 +88,25 @@ void writeConfirmedVersion(const RecordPtr &record, const QDateTime &version)
     AddressBookTool::setLinkProperty(*record, property, versionMark(version));
 }
 
+bool wasConfirmed(const RecordPtr &record)
+{
+    const QStringList marks = confirmationMarks(record->recordClass());
+    return std::ranges::any_of(marks, [&](const QString &property) {
+        return !property.isEmpty() && !record->valueForProperty(property).toString().isEmpty();
+    });
+}
+
 bool isUnchangedSinceConfirmed(const RecordPtr &record)
 {
     const QString current = versionMark(recordVersion(record));
     if (current.isEmpty())
         return false;
-    const RecordClass recordClass = record->recordClass();
-    QStringList marks{confirmedVersionPropertyName(recordClass)};
-    // A download writes people only.
-    if (recordClass == RecordClass::Person)
-        marks << downloadstamp::ownWritePropertyName();
-    for (const QString &property : std::as_const(marks)) {
+    for (const QString &property : confirmationMarks(record->recordClass())) {
         if (!property.isEmpty() && record->valueForProperty(property).toString() == current)
             return true;
     }
-    return false;
+    // Unchanged since its entry was seen deleted on Google, nothing of it waits to go either.
+    return deletionseen::isUnchangedSinceSeen(record);
 }
 
 } // namespace batchwriteback

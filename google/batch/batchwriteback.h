@@ -24,8 +24,13 @@ QDateTime recordVersion(const RecordPtr &record);
 // modification date stays, so the mark is never taken for an edit.
 void writeConfirmedVersion(const RecordPtr &record, const QDateTime &version);
 
+// Google confirmed taking the record in some version once, or, a person, a download wrote it from
+// Google: the record was tied to a Google entry.
+bool wasConfirmed(const RecordPtr &record);
+
 // The record is still in the version Google last confirmed taking from it, or, a person, in the one
-// a download last wrote from Google: nothing of the record's own waits to go. A record edited
-// since, or never confirmed, is not.
+// a download last wrote from Google, or the one it had when a push saw its entry deleted on
+// Google: nothing of the record's own waits to go. A record edited since, or never confirmed, is
+// not.
 bool isUnchangedSinceConfirmed(const RecordPtr &record);
 } // namespace batchwriteback

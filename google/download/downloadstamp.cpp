@@ -2,6 +2,7 @@
 
 #include "addressbook/google/linkproperties.h"
 #include "foundation/text/textdate.h"
+#include "google/download/deletionseen.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
@@ -34,6 +35,8 @@ void writeStamp(const PersonPtr &person, const QDateTime &entryUpdated, const QD
     // every person it writes.
     const AddressBookTool::LinkPropertyNames names = AddressBookTool::contactLinkPropertyNames();
     AddressBookTool::writeTransferStamp(person, names, entryUpdated, asOf);
+    // Written from a contact Google holds, the person is tied to it again.
+    deletionseen::forget(*person);
     const QString property = ownWritePropertyName(names);
     if (property.isEmpty())
         return;

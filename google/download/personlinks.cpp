@@ -36,8 +36,8 @@ contactlookups::PersonNames namesOf(const PersonPtr &person, const QString &expe
 
 } // namespace
 
-GDataEntryContactPtr contactForABPerson(const GoogleContactLists &lists, const PersonPtr &person,
-                                        const PersonMatchKeys &keys)
+GDataEntryContactPtr linkedContactForABPerson(const GoogleContactLists &lists,
+                                              const PersonPtr &person)
 {
     if (!person)
         return nullptr;
@@ -61,6 +61,16 @@ GDataEntryContactPtr contactForABPerson(const GoogleContactLists &lists, const P
                            lookuptexts::linkKeptListIncomplete, name);
         }
     }
+    return nullptr;
+}
+
+GDataEntryContactPtr contactForABPerson(const GoogleContactLists &lists, const PersonPtr &person,
+                                        const PersonMatchKeys &keys)
+{
+    if (!person)
+        return nullptr;
+    if (GDataEntryContactPtr linked = linkedContactForABPerson(lists, person))
+        return linked;
     for (const QString &address : keys.orderedEmails) {
         if (GDataEntryContactPtr found = contactlookups::contactForEmailAddress(lists, address))
             return found;

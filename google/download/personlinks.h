@@ -19,6 +19,9 @@ struct PersonMatchKeys
     QString expectedTitle;
 };
 
+// By the links alone: the record identifier kept in the entry, the identifier kept in the record.
+GDataEntryContactPtr linkedContactForABPerson(const GoogleContactLists &lists,
+                                              const PersonPtr &person);
 GDataEntryContactPtr contactForABPerson(const GoogleContactLists &lists, const PersonPtr &person,
                                         const PersonMatchKeys &keys);
 GDataEntryContactGroupPtr groupForABGroup(const GoogleContactLists &lists, const GroupPtr &group);

@@ -15,6 +15,7 @@
 #include "foundation/propertylist.h"
 #include "google/batch/batchkeys.h"
 #include "google/batch/batchwriteback.h"
+#include "google/download/deletionseen.h"
 #include "google/download/personlinks.h"
 #include "google/engine/googleabautoupdatedelegate.h"
 #include "google/engine/googlecontacttool.h"
@@ -335,10 +336,12 @@ void GoogleABAutoUpdate::queueInserted()
         const RecordPtr record = uid.isEmpty() ? RecordPtr() : book->recordForUniqueId(uid);
         if (const GroupPtr group = std::dynamic_pointer_cast<Group>(record)) {
             const GDataEntryContactGroupPtr google = personlinks::groupForABGroup(lists, group);
-            if (google)
+            if (google) {
                 AddressBookTool::setGoogleID(google->identifier(), group);
-            else if (!leftDeletedOnGoogle(group))
+                deletionseen::forget(*group);
+            } else if (!leftDeletedOnGoogle(group)) {
                 queueGroup(group, nullptr, batchactions::add, uid, kInserted);
+            }
             if (AddressBookTool::isSmartGroup(uid))
                 UserDefaults::standard().setBool(true, pushkeys::dynUpdateSmartGroups);
         } else if (const PersonPtr person = std::dynamic_pointer_cast<Person>(record)) {
@@ -363,6 +366,7 @@ void GoogleABAutoUpdate::queueChanged()
                     queueGroup(group, nullptr, batchactions::add, uid, kChanged);
                 continue;
             }
+            deletionseen::forget(*group);
             if (group->valueForProperty(groupIDProperty).toString() != google->identifier())
                 AddressBookTool::setGoogleID(google->identifier(), group);
             // A name another client gave the group since Google took it from the book stays.
@@ -376,14 +380,35 @@ void GoogleABAutoUpdate::queueChanged()
     }
 }
 
+GDataEntryContactPtr GoogleABAutoUpdate::contactForPerson(const PersonPtr &person)
+{
+    const GoogleContactLists &lists = m_tool->lists();
+    if (!deletionseen::wasOnGoogle(person))
+        return personlinks::contactForABPerson(lists, person, matchKeys(person));
+    // Tied to a contact once, the person is found by its links alone: with that contact deleted on
+    // Google, one with the same e-mail address or name is someone else's (the client that deleted
+    // it may have made it anew), and taking it over would overwrite it.
+    const GDataEntryContactPtr contact = personlinks::linkedContactForABPerson(lists, person);
+    if (contact)
+        deletionseen::forget(*person);
+    return contact;
+}
+
+bool GoogleABAutoUpdate::contactToBeMade(const PersonPtr &person)
+{
+    // Only the whole account tells that the contact of a person tied to one is gone.
+    if (deletionseen::wasOnGoogle(person) && !m_tool->lists().isContactListComplete())
+        return false;
+    return !leftDeletedOnGoogle(person);
+}
+
 void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kind)
 {
     const GoogleContactLists &lists = m_tool->lists();
     const QString &uid = person->uniqueId();
-    const GDataEntryContactPtr contact =
-        personlinks::contactForABPerson(lists, person, matchKeys(person));
+    const GDataEntryContactPtr contact = contactForPerson(person);
     if (!contact) {
-        if (!leftDeletedOnGoogle(person))
+        if (contactToBeMade(person))
             queueContact(person, nullptr, batchactions::add, uid, uid, kind);
         else
             dropRefusedPicture(person);
@@ -414,7 +439,10 @@ void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kin
 
 bool GoogleABAutoUpdate::leftDeletedOnGoogle(const RecordPtr &record)
 {
-    if (!batchwriteback::isUnchangedSinceConfirmed(record))
+    // A record Google never held is new there. One whose entry another client deleted goes again
+    // only for what the book changed after the deletion was seen: a change made before it (a retry
+    // of a push that failed) would undo that client's delete.
+    if (!deletionseen::wasOnGoogle(record) || deletionseen::changedSinceSeen(record))
         return false;
     tlog::message(
         kClass, QStringLiteral("autoABUpdateNew:changed:deletedRecs:"),
@@ -487,11 +515,11 @@ void GoogleABAutoUpdate::enforceStrictMemberships()
         // Pairs already in step on both sides need nothing.
         QList<PersonPtr> missing;
         for (const PersonPtr &member : std::as_const(members)) {
-            const GDataEntryContactPtr contact =
-                personlinks::contactForABPerson(lists, member, matchKeys(member));
+            const GDataEntryContactPtr contact = contactForPerson(member);
             if (!contact) {
-                queueContact(member, nullptr, batchactions::add, member->uniqueId(),
-                             member->uniqueId(), kChanged);
+                if (contactToBeMade(member))
+                    queueContact(member, nullptr, batchactions::add, member->uniqueId(),
+                                 member->uniqueId(), kChanged);
                 continue;
             }
             const qsizetype held = googleMembers.indexOf(contact);

@@ -194,8 +194,14 @@ private:
     // A person's add or update, unless the book did not change it since Google last took it; then
     // its picture alone, when Google lacks it.
     void queuePerson(const PersonPtr &person, const QString &kind);
-    // The record's Google entry is gone: made again only when the book changed the record since
-    // Google last took it (another client deleted it, and nothing of the book's own is to go).
+    // The person's contact on Google: by its links, and, a person never tied to a contact, by
+    // e-mail address and name. Found by its links, it is no longer seen deleted.
+    GDataEntryContactPtr contactForPerson(const PersonPtr &person);
+    // A person without contact: whether a contact is made for it.
+    bool contactToBeMade(const PersonPtr &person);
+    // The record's Google entry is gone: a record Google took before is made again only when the
+    // book changed it after a push first saw its entry deleted (another client deleted it, and
+    // nothing of the book's own is to go); the first sighting is marked on the record.
     bool leftDeletedOnGoogle(const RecordPtr &record);
     void enforceStrictMemberships();
     void queueGroup(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,

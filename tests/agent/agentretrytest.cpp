@@ -445,4 +445,63 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const ::testing::TestParamInfo<RetryCase> &info) { return std::string(info.param.name); });
 
+// The book's edit of a pushed person fails to reach Google, and the phone then deletes the person's
+// contact: the retry makes nothing again, and the book keeps the person with the edit.
+class AgentEditRetryTest : public AgentRetryTest
+{
+};
+
+TEST_P(AgentEditRetryTest, RetryOfAFailedEdit_DoesNotMakeAgainTheContactThePhoneDeleted)
+{
+    ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }));
+    GoogleABAutoUpdate *push = delegate->sharedABUpdateTool();
+    const QString ann = addPersonElsewhere(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    ASSERT_FALSE(ann.isEmpty());
+    ASSERT_TRUE(runUntil(
+        [&, this] {
+            AddressBook::shared()->checkForExternalChanges();
+            return pushedAll({ann}) && !push->isPushing();
+        },
+        60000));
+
+    int failures = 0;
+    QObject::connect(push, &GoogleABAutoUpdate::pushFailed, [&failures] { ++failures; });
+    GetParam().fault(server, ann);
+    ASSERT_FALSE(
+        abtool({QStringLiteral("set"), ann, QStringLiteral("JobTitle"), QStringLiteral("Pilot")})
+            .isNull());
+    ASSERT_TRUE(runUntil([&] {
+        AddressBook::shared()->checkForExternalChanges();
+        return failures == 1 && !push->isPushing();
+    }));
+    ASSERT_TRUE(pendingfiles::read(pendingFolder(), pushkeys::kChangeFile).contains(ann));
+    const QMultiHash<QString, GDataEntryContactPtr> live = liveContacts();
+    ASSERT_TRUE(live.contains(ann));
+    const QString failed =
+        anotherclient::deleteContact(server.baseUrl(), kAccount, kPassword, *live.value(ann));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+
+    // The retry comes after the poll interval and takes the pending change.
+    ASSERT_TRUE(runUntil(
+        [&, this] { return !pendingFileExists(pushkeys::kChangeFile) && !push->isPushing(); },
+        60000));
+    EXPECT_FALSE(liveContacts().contains(ann)) << "the contact the phone deleted was made again";
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(abtool({QStringLiteral("show"), ann}).contains(QStringLiteral("Pilot")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AgentEditRetryTest,
+    ::testing::Values(RetryCase{"AtomBatch500", false,
+                                [](GDataTestServer &s, const QString &) {
+                                    s.injectFault(kAtomContacts, 500, 1, 0, false, "POST");
+                                }},
+                      RetryCase{"People500", true,
+                                [](GDataTestServer &s, const QString &) {
+                                    s.injectFault(QStringLiteral("people:batchUpdateContacts"),
+                                                  500);
+                                }}),
+    [](const ::testing::TestParamInfo<RetryCase> &info) { return std::string(info.param.name); });
+
 } // namespace

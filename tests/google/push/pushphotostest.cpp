@@ -222,13 +222,12 @@ TEST_P(PushPhotosTest, APictureGoesOncePerChangeOfIt)
         {"a new picture", [&] { ann->setImageData(testpicture::encoded(Qt::red, "JPEG")); }, 1},
         {"another name, the picture kept",
          [&] { ann->setValueForProperty(QStringLiteral("Annie"), kABFirstNameProperty); }, 0},
-        // Made again, the contact has no photo: the picture goes to it, though it went before.
-        {"the contact deleted on Google, the picture kept",
-         [&] {
-             deleteOnGoogle(ann);
-             ann->setValueForProperty(QStringLiteral("Ann"), kABFirstNameProperty);
-         },
-         1},
+        // Another client deletes the contact: the push that sees it makes nothing.
+        {"the contact deleted on Google", [&] { deleteOnGoogle(ann); }, 0},
+        // Made again for an edit after that, the contact has no photo: the picture goes to it,
+        // though it went before.
+        {"a name after the deletion was seen, the picture kept",
+         [&] { ann->setValueForProperty(QStringLiteral("Ann"), kABFirstNameProperty); }, 1},
         // The agent started again reads what its last run sent.
         {"a new name after a restart",
          [&] {
