@@ -1,8 +1,9 @@
 // A download of a full account (25,000 contacts) from the loopback server into an empty address
 // book, as the data loader drives it: groups and contacts fetched, every group and contact paired
 // with its record or made into one, each contact written into its person, one save; on each
-// protocol from the same seeded server. Beside it its floor: the same fetch, and SQLite writing
-// the rows the download left in the book in one transaction of a new file.
+// protocol from the same seeded server, read once before either is timed. Beside it its floor: the
+// same fetch, and SQLite writing the rows the download left in the book in one transaction of a new
+// file.
 
 #include "bench/google/benchengine.h"
 #include "bench/platform/gdata/benchprotocol.h"
@@ -16,6 +17,7 @@
 #include "platform/addressbook/person.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -52,8 +54,21 @@ QString accountSecret(benchmark::State &state)
     const auto protocol = benchprotocol::fromArgument(state.range(0));
     state.SetLabel(benchprotocol::label(protocol));
     const QString secret = benchengine::useProtocol(*server, protocol);
-    if (secret.isEmpty())
+    if (secret.isEmpty()) {
         state.SkipWithError("the account could not be set up");
+        return {};
+    }
+    // The server renders each contact at its first read on a protocol and serves it from then
+    // on: that first read, which no later download meets, is made once here, unmeasured, so
+    // that the download and its floor are timed against the same server, whichever runs first.
+    static QSet<int> served;
+    if (!served.contains(int(protocol))) {
+        if (!benchengine::signedInEngine(secret)) {
+            state.SkipWithError("the account could not be read");
+            return {};
+        }
+        served.insert(int(protocol));
+    }
     return secret;
 }
 

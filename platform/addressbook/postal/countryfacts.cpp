@@ -20,10 +20,15 @@ namespace postal {
 
 bool isSimplified(const QString &text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isSpace() &&
-            (c != u' ' || i == 0 || i + 1 == text.size() || text.at(i + 1).isSpace()))
+    const qsizetype size = text.size();
+    const QChar *chars = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        // Asked of every line read: a printable ASCII character other than the space, most of
+        // any address, is passed by one comparison before Unicode's white space is weighed.
+        const char16_t c = chars[i].unicode();
+        if (c > u' ' && c < u'\x7f')
+            continue;
+        if (chars[i].isSpace() && (c != u' ' || i == 0 || i + 1 == size || chars[i + 1].isSpace()))
             return false;
     }
     return true;
@@ -175,9 +180,11 @@ bool isIdeograph(QChar c)
     return c.unicode() >= 0x2e80;
 }
 
+// Asked of every country weighed for every text: known by its place, not by comparing its code.
 bool isBritish(const CountryFormat &country)
 {
-    return qstrcmp(country.key, "GB") == 0;
+    static const CountryFormat *const british = &countryFormat(QStringLiteral("GB"));
+    return &country == british;
 }
 
 // "Co. Cork" is "County Cork" as An Post lists the counties.
@@ -329,6 +336,7 @@ const QStringList &postcodeLabelsOf(const CountryFormat &country)
 
 PostcodeLengths::PostcodeLengths(const QString &text)
     : m_text(text)
+    , m_validUtf16(QStringView(text).isValidUtf16())
     , m_mosts(postcodePatterns().weighings, -1)
     , m_lengths(postcodePatterns().shapes.size(), -1)
 {
@@ -456,12 +464,17 @@ qsizetype PostcodeLengths::of(const CountryFormat &country)
         if (from < 0)
             return length;
         const QStringView searched = QStringView(m_text).first(std::min(to + 1, m_text.size()));
+        // Cut before the low half of a pair, the part searched is no whole UTF-16: the search
+        // checks it, and finds nothing in it.
+        const bool validUtf16 = m_validUtf16 && !searched.back().isHighSurrogate();
         postcodeExpression(country).forEachMatch(
-            searched, from, [&](PostcodeExpression::Match match) {
+            searched, from,
+            [&](PostcodeExpression::Match match) {
                 if (holdsDigit(searched.sliced(match.start, match.length)))
                     length = std::max(length, match.length);
                 return true;
-            });
+            },
+            validUtf16);
     }
     return length;
 }

@@ -84,8 +84,9 @@ private:
     bool startsAWordWith(const Run &run, QChar letter) const;
 
     QString m_text;
-    QVarLengthArray<Run, 8> m_runs;            // those holding a digit
-    QVarLengthArray<Run, 8> m_words;           // those holding a digit
+    bool m_validUtf16 = false;       // searched for each pattern without checking it again
+    QVarLengthArray<Run, 8> m_runs;  // those holding a digit
+    QVarLengthArray<Run, 8> m_words; // those holding a digit
     QVarLengthArray<QChar, 32> m_firstLetters; // of every word, case-folded
     qsizetype m_mostRunDigits = 0;
     qsizetype m_mostWordDigits = 0;

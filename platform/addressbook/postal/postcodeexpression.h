@@ -34,13 +34,15 @@ public:
 
     // Each match in the text from that place on, in order, as a global search finds them, until
     // found answers false; the characters before from are still looked at where the pattern
-    // looks behind.
-    template <typename Found> void forEachMatch(QStringView text, qsizetype from, Found found) const
+    // looks behind. A text known to be whole UTF-16 (QStringView::isValidUtf16) is not checked
+    // again: a text searched for many countries' patterns is checked once.
+    template <typename Found>
+    void forEachMatch(QStringView text, qsizetype from, Found found, bool validUtf16 = false) const
     {
         if (!m_code)
             return;
-        // The text is checked for broken UTF-16 by the first search, from where it starts on.
-        for (bool checked = false; from <= text.size(); checked = true) {
+        // Else the text is checked for broken UTF-16 by the first search, from where it starts on.
+        for (bool checked = validUtf16; from <= text.size(); checked = true) {
             const std::optional<Match> match = next(text, from, checked);
             if (!match || !found(*match))
                 return;
