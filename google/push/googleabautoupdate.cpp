@@ -29,6 +29,7 @@
 #include "google/push/picturefingerprints.h"
 #include "google/push/pushkeys.h"
 #include "google/push/pushmode.h"
+#include "google/upload/changedparts.h"
 #include "google/upload/googleelementkeys.h"
 #include "google/upload/membershipupdate.h"
 #include "google/upload/uploaddecisions.h"
@@ -315,12 +316,13 @@ void GoogleABAutoUpdate::queueGroup(const RecordPtr &record, const GDataEntryPtr
 
 void GoogleABAutoUpdate::queueContact(const RecordPtr &record, const GDataEntryPtr &entry,
                                       const QString &action, const QString &batchID,
-                                      const QString &uid, const QString &kind)
+                                      const QString &uid, const QString &kind,
+                                      const std::optional<GDataContactParts> &parts)
 {
     if (m_queuedContacts.contains(uid))
         return;
     m_queuedContacts.insert(uid);
-    m_contactQueue.push_back({record, entry, action});
+    m_contactQueue.push_back({record, entry, action, parts});
     m_flight.byBatchID.insert(batchID, {uid, kind});
 }
 
@@ -409,7 +411,12 @@ void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kin
             m_flight.picturesAlone.push_back({person, contact, batchactions::update});
         return;
     }
-    queueContact(person, contact, batchactions::update, uid, uid, kind);
+    // Only what the book changed since Google last confirmed the person goes, onto Google's copy
+    // as it is now: a change another client made to any other field stays.
+    queueContact(person, contact, batchactions::update, uid, uid, kind,
+                 changedparts::toUpdate(
+                     person, *contact,
+                     uploaddecisions::membershipsDiffer(*contact, person, lists, m_options)));
 }
 
 bool GoogleABAutoUpdate::leftDeletedOnGoogle(const RecordPtr &record)

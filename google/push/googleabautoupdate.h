@@ -200,8 +200,10 @@ private:
     void enforceStrictMemberships();
     void queueGroup(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,
                     const QString &uid, const QString &kind);
+    // parts: those a person's update writes (BatchAction::parts).
     void queueContact(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,
-                      const QString &batchID, const QString &uid, const QString &kind);
+                      const QString &batchID, const QString &uid, const QString &kind,
+                      const std::optional<GDataContactParts> &parts = std::nullopt);
     void abChangeManager();
     // The engine's photo step for the pictures that go alone, once nothing else of the push is
     // left to send.
