@@ -130,7 +130,8 @@ protected:
                              .value("updateMask")
                              .toString();
             else if (url.contains(QLatin1String(":updateContact?")))
-                masks << QUrlQuery(QUrl(url).query()).queryItemValue("updatePersonFields");
+                masks << QUrlQuery(QUrl(url).query())
+                             .queryItemValue("updatePersonFields", QUrl::FullyDecoded);
         }
         return masks;
     }
