@@ -2,9 +2,11 @@
 
 #include "platform/addressbook/recordclass.h"
 #include "platform/gdata/entries/gdataentrybase.h"
+#include "platform/gdata/entries/gdataentrycontact.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // One queued change from the address book to Google. The side an action does not use is null
@@ -14,6 +16,8 @@ struct BatchAction
     RecordPtr abObj;         // a person for contact actions, a group for group actions
     GDataEntryPtr googleObj; // the Google contact or group the action works on
     QString action;
+    // The parts of the contact a person's update writes onto Google's copy; none: all of them.
+    std::optional<GDataContactParts> parts = std::nullopt;
 };
 
 using BatchActionQueue = std::vector<BatchAction>;

@@ -16,6 +16,7 @@
 #include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
 #include "google/entries/samesecondwrites.h"
+#include "google/upload/fieldprints.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -195,6 +196,12 @@ void GoogleContactTool::judgeContactAnswers(ContactAnswers &answers, const Ticke
             if (const auto built = answers.builtVersions.constFind(person->uniqueId());
                 built != answers.builtVersions.cend())
                 batchwriteback::writeConfirmedVersion(person, *built);
+            // Both sides as they now stand in step: the person as the write was built from it,
+            // the contact as Google answered with it.
+            const auto contact = std::dynamic_pointer_cast<GDataEntryContact>(entry);
+            if (const auto prints = answers.builtPrints.constFind(person->uniqueId());
+                contact && prints != answers.builtPrints.cend())
+                fieldprints::writeConfirmed(person, *prints, *contact);
         }
         if (success && entry->batchStatus()->code == kCreated)
             batchwriteback::writeContactLinks(person, *entry, !generic, now);

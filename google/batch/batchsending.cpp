@@ -13,6 +13,7 @@
 #include "google/entries/extendedproperty.h"
 #include "google/upload/contactconstruction.h"
 #include "google/upload/contactupdate.h"
+#include "google/upload/fieldprints.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
@@ -194,9 +195,11 @@ bool GoogleContactTool::processContactBatchArray(const BatchActionQueue &actions
         const PersonPtr person = std::dynamic_pointer_cast<Person>(action.abObj);
         const auto contact = std::dynamic_pointer_cast<GDataEntryContact>(action.googleObj);
         if (person && (action.action == batchactions::add ||
-                       (action.action == batchactions::update && contact)))
+                       (action.action == batchactions::update && contact))) {
             answers->builtVersions.insert(person->uniqueId(),
                                           batchwriteback::recordVersion(person));
+            answers->builtPrints.insert(person->uniqueId(), fieldprints::ofPerson(person));
+        }
         if (action.action == batchactions::add && person) {
             cutter.add(withOperation(
                 contactconstruction::newGoogleContactUsingABPerson(person, context, now), kInsert));
@@ -204,8 +207,19 @@ bool GoogleContactTool::processContactBatchArray(const BatchActionQueue &actions
                 QStringLiteral("Creating Google Contact: %1 %2")
                     .arg(text(person, kABFirstNameProperty), text(person, kABLastNameProperty)));
         } else if (action.action == batchactions::update && person && contact) {
-            contactupdate::updateGoogleContactUsingABPerson(*contact, person, context, now);
-            cutter.add(withOperation(contact, kUpdate)->copy());
+            // Google's copy as the push read it, etag included: a contact changed since is
+            // refused as stale rather than overwritten.
+            if (action.parts)
+                contactupdate::updatePartsUsingABPerson(*contact, person, context, *action.parts,
+                                                        now);
+            else
+                contactupdate::updateGoogleContactUsingABPerson(*contact, person, context, now);
+            const auto sent = std::static_pointer_cast<GDataEntryContact>(
+                withOperation(contact, kUpdate)->copy());
+            sent->setUpdatedParts(
+                action.parts ? std::optional(*action.parts | GDataContactPart::ExtendedProperties)
+                             : std::nullopt);
+            cutter.add(sent);
             setProgressMessage(
                 QStringLiteral("Updating Google Contact: %1 %2")
                     .arg(text(person, kABFirstNameProperty), text(person, kABLastNameProperty)));

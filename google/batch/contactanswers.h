@@ -1,5 +1,7 @@
 #pragma once
 
+#include "google/upload/fieldprints.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -24,4 +26,6 @@ struct ContactAnswers
     // The version of each person a write of the send was built from, by unique identifier: what
     // Google holds of the person once it takes the write.
     QHash<QString, QDateTime> builtVersions;
+    // The prints of the same persons' parts, taken as the writes were built.
+    QHash<QString, fieldprints::Prints> builtPrints;
 };

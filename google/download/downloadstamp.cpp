@@ -3,6 +3,7 @@
 #include "addressbook/google/linkproperties.h"
 #include "foundation/text/textdate.h"
 #include "google/download/deletionseen.h"
+#include "google/upload/fieldprints.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
@@ -29,12 +30,13 @@ QString ownWritePropertyName()
     return ownWritePropertyName(AddressBookTool::contactLinkPropertyNames());
 }
 
-void writeStamp(const PersonPtr &person, const QDateTime &entryUpdated, const QDateTime &asOf)
+void writeStamp(const PersonPtr &person, const GDataEntryContact &contact, const QDateTime &asOf)
 {
     // The link names are read from the preferences once for the whole stamp: a download stamps
     // every person it writes.
     const AddressBookTool::LinkPropertyNames names = AddressBookTool::contactLinkPropertyNames();
-    AddressBookTool::writeTransferStamp(person, names, entryUpdated, asOf);
+    AddressBookTool::writeTransferStamp(person, names, contact.updatedDate(), asOf);
+    fieldprints::writeConfirmed(person, fieldprints::ofPerson(person), contact);
     // Written from a contact Google holds, the person is tied to it again.
     deletionseen::forget(*person);
     const QString property = ownWritePropertyName(names);

@@ -3,6 +3,7 @@
 
 #include "platform/addressbook/recordclass.h"
 #include "platform/gdata/entries/gdataentrybase.h"
+#include "platform/gdata/entries/gdataentrycontact.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,9 +17,10 @@ inline constexpr int kAsOfAheadSeconds = 60;
 // millisecond: named after the as-of property, beside the four link properties.
 QString ownWritePropertyName();
 
-// Ends a download's writes to the person: the transfer stamp (the entry's update time as the
-// version, and asOf), and the person's modification date as the download left it.
-void writeStamp(const PersonPtr &person, const QDateTime &entryUpdated, const QDateTime &asOf);
+// Ends a download's writes to the person: the transfer stamp (the contact's update time as the
+// version, and asOf), the person's modification date as the download left it, and the prints of
+// both sides, now in step.
+void writeStamp(const PersonPtr &person, const GDataEntryContact &contact, const QDateTime &asOf);
 
 // The person was written by a download from this very version of the contact and has not been
 // changed since: it holds what the contact holds, and an upload would only send it back. Any

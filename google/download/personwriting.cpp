@@ -322,8 +322,7 @@ bool writeContactIntoPerson(const PersonPtr &person, const GDataEntryContact &co
     if (options.jobTitle && organization && organization->orgTitle)
         person->setValueForProperty(*organization->orgTitle, kABJobTitleProperty);
     writeMultiValues(person, contact, options);
-    downloadstamp::writeStamp(person, contact.updatedDate(),
-                              now.addSecs(downloadstamp::kAsOfAheadSeconds));
+    downloadstamp::writeStamp(person, contact, now.addSecs(downloadstamp::kAsOfAheadSeconds));
     return true;
 }
 
@@ -348,6 +347,6 @@ void GoogleContactTool::makePerson(const PersonPtr &person, const GDataEntryCont
     // written by the download and not changed since.
     if (setImageForPerson(person, link->URL(), link->ETag()))
         downloadstamp::writeStamp(
-            person, contact.updatedDate(),
+            person, contact,
             QDateTime::currentDateTimeUtc().addSecs(downloadstamp::kAsOfAheadSeconds));
 }

@@ -30,6 +30,7 @@
 #include "google/push/picturefingerprints.h"
 #include "google/push/pushkeys.h"
 #include "google/push/pushmode.h"
+#include "google/upload/changedparts.h"
 #include "google/upload/googleelementkeys.h"
 #include "google/upload/membershipupdate.h"
 #include "google/upload/uploaddecisions.h"
@@ -316,12 +317,13 @@ void GoogleABAutoUpdate::queueGroup(const RecordPtr &record, const GDataEntryPtr
 
 void GoogleABAutoUpdate::queueContact(const RecordPtr &record, const GDataEntryPtr &entry,
                                       const QString &action, const QString &batchID,
-                                      const QString &uid, const QString &kind)
+                                      const QString &uid, const QString &kind,
+                                      const std::optional<GDataContactParts> &parts)
 {
     if (m_queuedContacts.contains(uid))
         return;
     m_queuedContacts.insert(uid);
-    m_contactQueue.push_back({record, entry, action});
+    m_contactQueue.push_back({record, entry, action, parts});
     m_flight.byBatchID.insert(batchID, {uid, kind});
 }
 
@@ -394,21 +396,13 @@ GDataEntryContactPtr GoogleABAutoUpdate::contactForPerson(const PersonPtr &perso
     return contact;
 }
 
-bool GoogleABAutoUpdate::contactToBeMade(const PersonPtr &person)
-{
-    // Only the whole account tells that the contact of a person tied to one is gone.
-    if (deletionseen::wasOnGoogle(person) && !m_tool->lists().isContactListComplete())
-        return false;
-    return !leftDeletedOnGoogle(person);
-}
-
 void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kind)
 {
     const GoogleContactLists &lists = m_tool->lists();
     const QString &uid = person->uniqueId();
     const GDataEntryContactPtr contact = contactForPerson(person);
     if (!contact) {
-        if (contactToBeMade(person))
+        if (!leftDeletedOnGoogle(person))
             queueContact(person, nullptr, batchactions::add, uid, uid, kind);
         else
             dropRefusedPicture(person);
@@ -434,7 +428,12 @@ void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kin
             m_flight.picturesAlone.push_back({person, contact, batchactions::update});
         return;
     }
-    queueContact(person, contact, batchactions::update, uid, uid, kind);
+    // Only what the book changed since Google last confirmed the person goes, onto Google's copy
+    // as it is now: a change another client made to any other field stays.
+    queueContact(person, contact, batchactions::update, uid, uid, kind,
+                 changedparts::toUpdate(
+                     person, *contact,
+                     uploaddecisions::membershipsDiffer(*contact, person, lists, m_options)));
 }
 
 bool GoogleABAutoUpdate::leftDeletedOnGoogle(const RecordPtr &record)
@@ -517,7 +516,7 @@ void GoogleABAutoUpdate::enforceStrictMemberships()
         for (const PersonPtr &member : std::as_const(members)) {
             const GDataEntryContactPtr contact = contactForPerson(member);
             if (!contact) {
-                if (contactToBeMade(member))
+                if (!leftDeletedOnGoogle(member))
                     queueContact(member, nullptr, batchactions::add, member->uniqueId(),
                                  member->uniqueId(), kChanged);
                 continue;

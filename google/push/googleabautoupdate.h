@@ -197,8 +197,6 @@ private:
     // The person's contact on Google: by its links, and, a person never tied to a contact, by
     // e-mail address and name. Found by its links, it is no longer seen deleted.
     GDataEntryContactPtr contactForPerson(const PersonPtr &person);
-    // A person without contact: whether a contact is made for it.
-    bool contactToBeMade(const PersonPtr &person);
     // The record's Google entry is gone: a record Google took before is made again only when the
     // book changed it after a push first saw its entry deleted (another client deleted it, and
     // nothing of the book's own is to go); the first sighting is marked on the record.
@@ -206,8 +204,10 @@ private:
     void enforceStrictMemberships();
     void queueGroup(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,
                     const QString &uid, const QString &kind);
+    // parts: those a person's update writes (BatchAction::parts).
     void queueContact(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,
-                      const QString &batchID, const QString &uid, const QString &kind);
+                      const QString &batchID, const QString &uid, const QString &kind,
+                      const std::optional<GDataContactParts> &parts = std::nullopt);
     void abChangeManager();
     // The engine's photo step for the pictures that go alone, once nothing else of the push is
     // left to send.

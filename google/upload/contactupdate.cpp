@@ -240,4 +240,32 @@ GDataEntryContact &updateGoogleContactUsingABPerson(GDataEntryContact &contact,
     return contact;
 }
 
+GDataEntryContact &updatePartsUsingABPerson(GDataEntryContact &contact, const PersonPtr &person,
+                                            const ContactBuildingContext &context,
+                                            GDataContactParts parts, const QDateTime &now)
+{
+    // Built whole on a copy, as the whole update would write it, and only the parts taken from it.
+    GDataEntryContact built = contact;
+    updateGoogleContactUsingABPerson(built, person, context, now);
+    if (parts.testFlag(GDataContactPart::Title))
+        contact.setTitle(built.title());
+    if (parts.testFlag(GDataContactPart::Organizations))
+        contact.setOrganizations(built.organizations());
+    if (parts.testFlag(GDataContactPart::Content))
+        contact.setContentWithString(built.content());
+    if (parts.testFlag(GDataContactPart::Emails))
+        contact.setEmailAddresses(built.emailAddresses());
+    if (parts.testFlag(GDataContactPart::Phones))
+        contact.setPhoneNumbers(built.phoneNumbers());
+    if (parts.testFlag(GDataContactPart::PostalAddresses))
+        contact.setPostalAddresses(built.postalAddresses());
+    if (parts.testFlag(GDataContactPart::IMs))
+        contact.setIMAddresses(built.IMAddresses());
+    if (parts.testFlag(GDataContactPart::GroupMemberships))
+        contact.setGroupMembershipInfos(built.groupMembershipInfos());
+    contact.setExtendedProperties(built.extendedProperties());
+    contact.setBatchID(built.batchID());
+    return contact;
+}
+
 } // namespace contactupdate

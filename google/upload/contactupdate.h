@@ -20,4 +20,11 @@ updateGoogleContactUsingABPerson(GDataEntryContact &contact, const PersonPtr &pe
                                  const ContactBuildingContext &context,
                                  const QDateTime &now = QDateTime::currentDateTime());
 
+// The same update written only into the parts given (the program's extended property always),
+// the rest of the contact left as it is: the update of those parts onto Google's latest copy.
+GDataEntryContact &updatePartsUsingABPerson(GDataEntryContact &contact, const PersonPtr &person,
+                                            const ContactBuildingContext &context,
+                                            GDataContactParts parts,
+                                            const QDateTime &now = QDateTime::currentDateTime());
+
 } // namespace contactupdate

@@ -4,7 +4,25 @@
 #include "platform/gdata/entries/gdatacontactelements.h"
 #include "platform/gdata/entries/gdataentrybase.h"
 
+#include <QFlags>
 #include <QStringList>
+
+#include <optional>
+
+// The parts of a contact an update can write, each a field or a group of fields.
+enum class GDataContactPart {
+    Title = 0x1,
+    Organizations = 0x2,
+    Content = 0x4,
+    Emails = 0x8,
+    Phones = 0x10,
+    PostalAddresses = 0x20,
+    IMs = 0x40,
+    GroupMemberships = 0x80,
+    ExtendedProperties = 0x100,
+};
+Q_DECLARE_FLAGS(GDataContactParts, GDataContactPart)
+Q_DECLARE_OPERATORS_FOR_FLAGS(GDataContactParts)
 
 class GDataEntryContact;
 using GDataEntryContactPtr = std::shared_ptr<GDataEntryContact>;
@@ -65,6 +83,12 @@ public:
         m_previousIdentifiers = identifiers;
     }
 
+    // The parts an update changes, the rest of the entry being the contact as read: a protocol that
+    // can name the fields it writes names only these. None: the update writes the whole contact.
+    // Never written into the entry itself.
+    const std::optional<GDataContactParts> &updatedParts() const { return m_updatedParts; }
+    void setUpdatedParts(const std::optional<GDataContactParts> &parts) { m_updatedParts = parts; }
+
     std::optional<GDataLink> photoLink() const;
     // The same link read in place; null when there is none.
     const GDataLink *findPhotoLink() const;
@@ -77,4 +101,5 @@ private:
     std::vector<GDataOrganization> m_organizations;
     std::vector<GDataGroupMembershipInfo> m_memberships;
     QStringList m_previousIdentifiers;
+    std::optional<GDataContactParts> m_updatedParts;
 };

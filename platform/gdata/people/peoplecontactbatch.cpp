@@ -9,6 +9,7 @@
 #include "platform/gdata/people/peoplejsonviews.h"
 #include "platform/gdata/people/peoplequery.h"
 #include "platform/gdata/people/peoplereader.h"
+#include "platform/gdata/people/peopleupdatemask.h"
 #include "platform/gdata/people/peoplewriteoutcome.h"
 #include "platform/gdata/people/peoplewriter.h"
 
@@ -266,7 +267,24 @@ std::vector<size_t> PeopleContactBatch::chunk() const
         }
         return 1;
     }();
-    return {m_pending.begin(), m_pending.begin() + std::min(limit, m_pending.size())};
+    if (m_step != Step::Updates || m_pending.empty())
+        return {m_pending.begin(), m_pending.begin() + std::min(limit, m_pending.size())};
+    // One call names one set of fields for all its contacts: the contacts whose updates change
+    // other fields go in a call of their own.
+    const QStringList fields = updateFieldsOf(m_pending.front());
+    std::vector<size_t> items;
+    for (size_t i : m_pending) {
+        if (items.size() == limit)
+            break;
+        if (updateFieldsOf(i) == fields)
+            items.push_back(i);
+    }
+    return items;
+}
+
+QStringList PeopleContactBatch::updateFieldsOf(size_t item) const
+{
+    return peopleupdatemask::fieldsOf(static_cast<const GDataEntryContact &>(*m_items[item].sent));
 }
 
 bool PeopleContactBatch::hasRequest() const
@@ -340,7 +358,7 @@ PeopleRequest PeopleContactBatch::updateRequest(const std::vector<size_t> &items
             QStringLiteral("v1/people:batchUpdateContacts"),
             {},
             {{QStringLiteral("contacts"), contacts},
-             {QStringLiteral("updateMask"), QLatin1String(kPeopleUpdatePersonFields)},
+             {QStringLiteral("updateMask"), updateFieldsOf(items.front()).join(u',')},
              {QStringLiteral("readMask"), QLatin1String(kPeoplePersonFields)},
              {QStringLiteral("sources"), QJsonArray{readSources()}}}};
 }
@@ -445,7 +463,7 @@ void PeopleContactBatch::takeUpdateOutcomes(const std::vector<size_t> &items, in
         return drop(items);
     }
     const QHash<QString, QJsonObject> responses = responsesByName(body);
-    const QStringList fields = QString::fromLatin1(kPeopleUpdatePersonFields).split(u',');
+    const QStringList fields = updateFieldsOf(items.front());
     for (size_t i : items) {
         const QJsonObject &sent = m_lostUpdates[i];
         const QJsonObject read =

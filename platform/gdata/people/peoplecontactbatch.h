@@ -8,7 +8,8 @@
 //    checked by a fingerprint of what was sent; a mismatch is 500 "unmatched result", never a
 //    guess.
 // 2. updates: batchUpdateContacts by resource name, refusals by name as for creates; an entry with
-//    no ETag takes its current one from batchGet first.
+//    no ETag takes its current one from batchGet first. A call's update mask names the fields the
+//    entry's updated parts give; entries that change other fields go in calls of their own.
 // 3. deletes: an entry with an ETag passes batchGet first (Google's deletes take no precondition):
 //    a changed etag gives 412 and no delete, a missing person 404. Then batchDeleteContacts; a
 //    refused call goes again one name at a time with deleteContact, for per-entry statuses.
@@ -65,6 +66,8 @@ private:
     void advance();
     std::vector<size_t> chunk() const;
     std::vector<size_t> itemsFor(Step step) const;
+    // The person fields the item's update names.
+    QStringList updateFieldsOf(size_t item) const;
 
     PeopleRequest createRequest(const std::vector<size_t> &items) const;
     PeopleRequest updateRequest(const std::vector<size_t> &items) const;

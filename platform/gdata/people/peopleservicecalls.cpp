@@ -15,6 +15,7 @@
 #include "platform/gdata/people/peoplequery.h"
 #include "platform/gdata/people/peoplereader.h"
 #include "platform/gdata/people/peoplerecentwrites.h"
+#include "platform/gdata/people/peopleupdatemask.h"
 #include "platform/gdata/people/peoplewriteoutcome.h"
 #include "platform/gdata/people/peoplewriter.h"
 
@@ -841,11 +842,11 @@ GDataServiceTicketPtr PeopleServiceCalls::update(const GDataEntryBase &entry, co
         return singleEntryBatch(entry, QLatin1String(kGDataBatchOperationUpdate), delegate,
                                 std::move(finished), std::move(failed));
     auto ticket = std::make_shared<GDataServiceTicket>();
-    const QJsonObject person =
-        peoplewriter::personFromContact(static_cast<const GDataEntryContact &>(entry), api());
+    const auto &contact = static_cast<const GDataEntryContact &>(entry);
+    const QJsonObject person = peoplewriter::personFromContact(contact, api());
     QUrlQuery query = personQuery();
     peoplequery::add(query, QStringLiteral("updatePersonFields"),
-                     QLatin1String(kPeopleUpdatePersonFields));
+                     peopleupdatemask::fieldsOf(contact).join(u','));
     const QString path = QStringLiteral("v1/%1:updateContact").arg(*name);
     Reply reply =
         personReply(ticket, delegate, PeopleProjection::full(), std::move(finished), failed);
@@ -904,7 +905,8 @@ void PeopleServiceCalls::sendUpdate(const GDataServiceTicketPtr &ticket,
                           peoplejson::stringValue(read, QStringLiteral("etag")) != sentEtag &&
                           peoplewriteoutcome::shows(
                               read, request.body,
-                              QString::fromLatin1(kPeopleUpdatePersonFields).split(u','));
+                              request.query.queryItemValue(QStringLiteral("updatePersonFields"))
+                                  .split(u','));
                       if (applied)
                           reply(std::nullopt, 200, readBody, false);
                       else

@@ -10,6 +10,7 @@
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
+#include "platform/gdata/entries/gdataentrycontact.h"
 
 #include <QDateTime>
 #include <QThread>
@@ -93,8 +94,9 @@ TEST_F(DeletionSeenTest, ADownloadTiesThePersonAgain_ALaterDeletionIsSeenAnew)
     batchwriteback::writeConfirmedVersion(ann, batchwriteback::recordVersion(ann));
     EXPECT_FALSE(deletionseen::changedSinceSeen(ann));
     edit(ann, QStringLiteral("After the sighting"));
-    downloadstamp::writeStamp(ann, QDateTime::currentDateTimeUtc(),
-                              QDateTime::currentDateTimeUtc());
+    GDataEntryContact contact;
+    contact.setUpdatedDate(QDateTime::currentDateTimeUtc());
+    downloadstamp::writeStamp(ann, contact, QDateTime::currentDateTimeUtc());
     edit(ann, QStringLiteral("After the download"));
     EXPECT_FALSE(deletionseen::changedSinceSeen(ann));
 }

@@ -184,7 +184,8 @@ TEST_F(GoogleABAutoUpdateTest, SmartGroups_NewOnesAreFollowed_DeletedOnesLeaveGo
 // Google took Ann, Ben, Club and Band from a push; another client then renames Ann's contact and
 // Club and deletes Ben's contact and Band. Handed to a push again unchanged (a retry, the
 // comparison after a login), none is sent: the renames stay and nothing is made again. Once the
-// book changes them they go, the deleted ones made again.
+// book changes them they go, the deleted ones made again; of Ann only the note the book changed,
+// so her rename stays.
 TEST_F(GoogleABAutoUpdateTest, RecordsUnchangedSinceGoogleTookThem_OverwriteAndRemakeNothing)
 {
     const PersonPtr ann = addPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
@@ -234,7 +235,7 @@ TEST_F(GoogleABAutoUpdateTest, RecordsUnchangedSinceGoogleTookThem_OverwriteAndR
         {"unchanged", false, {QStringLiteral("Phone Ann Lee")}, {QStringLiteral("Phone Club")}},
         {"edited in the book",
          true,
-         {QStringLiteral("Ann Lee"), QStringLiteral("Ben Ray")},
+         {QStringLiteral("Ben Ray"), QStringLiteral("Phone Ann Lee")},
          {QStringLiteral("Brass Band"), QStringLiteral("Chess Club")}},
     };
     for (const Case &c : cases) {

@@ -716,6 +716,34 @@ TEST_F(PeopleServiceTest, SingleContact_WritesGoAsTheirOwnCallsWithTheETagChecke
     EXPECT_TRUE(serverTitles().isEmpty());
 }
 
+// An update that changes some parts of the contact names only their fields: a field of another
+// part, changed on the entry all the same, stays as Google holds it.
+TEST_F(PeopleServiceTest, SingleContact_AnUpdateOfSomePartsNamesOnlyTheirFields)
+{
+    const auto created = batch(*createFeed({"Jay"}), contactBatchURL());
+    ASSERT_TRUE(created->feed);
+    auto contact = std::static_pointer_cast<GDataEntryContact>(created->feed->entries().at(0));
+    auto changed = std::static_pointer_cast<GDataEntryContact>(contact->copy());
+    changed->setTitle(QStringLiteral("Jay Renamed"));
+    changed->setPhoneNumbers({GDataPhoneNumber::phoneNumberWithString(QStringLiteral("555 0100"))});
+    changed->setUpdatedParts(GDataContactPart::Title | GDataContactPart::ExtendedProperties);
+    server.clearRequestLog();
+    const auto updated = run([&](auto, auto onEntry, auto onError) {
+        service.fetchContactEntryByUpdatingEntry(*changed, changed->editLink()->URL(), nullptr,
+                                                 onEntry, onError);
+    });
+    ASSERT_FALSE(updated->error) << updated->error->description.toStdString();
+    const QJsonArray updates = requestsOf(server.requestLog(), ":updateContact");
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(QUrlQuery(QUrl(updates[0].toObject().value("url").toString()).query())
+                  .queryItemValue("updatePersonFields", QUrl::FullyDecoded),
+              QStringLiteral("names,clientData"));
+    EXPECT_EQ(serverTitles(), QStringList({"Jay Renamed"}));
+    const QJsonObject stored = server.peopleJson(kUser, contact->identifier());
+    EXPECT_TRUE(stored.value("phoneNumbers").toArray().isEmpty())
+        << QJsonDocument(stored).toJson().toStdString();
+}
+
 // Google takes an update's etag from the person or from the contact source it changes; keys it
 // fills in on reads are never sent back.
 TEST_F(PeopleServiceTest, Updates_NameTheirContactSourceAndSendNoOutputOnlyKeys)

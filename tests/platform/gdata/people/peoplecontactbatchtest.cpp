@@ -445,6 +445,49 @@ TEST(PeopleContactBatchTest, StaleETagOnUpdate_Gives412AndTheOtherUpdateGoesAgai
                            {"u2", "update", 200, "Success"}});
 }
 
+// An update that changes some parts of its contact names only their fields, the rest staying as
+// Google has them; updates that change other parts go in a call of their own.
+TEST(PeopleContactBatchTest, UpdatesOfSomeParts_NameOnlyTheirFields_OneCallPerSetOfFields)
+{
+    const GDataFeedPtr feed = feedOf({{"u1", "update", "Ulla", "people/c1", "e1"},
+                                      {"u2", "update", "Uwe", "people/c2", "e2"},
+                                      {"u3", "update", "Ute", "people/c3", "e3"},
+                                      {"u4", "update", "Udo", "people/c4", "e4"}});
+    const std::optional<GDataContactParts> parts[] = {
+        GDataContactPart::Organizations | GDataContactPart::ExtendedProperties,
+        GDataContactPart::Title | GDataContactPart::ExtendedProperties,
+        GDataContactPart::Organizations | GDataContactPart::ExtendedProperties,
+        std::nullopt,
+    };
+    for (size_t i = 0; i < feed->entries().size(); ++i)
+        std::static_pointer_cast<GDataEntryContact>(feed->entries()[i])->setUpdatedParts(parts[i]);
+    PeopleContactBatch batch(*feed, kTestAPI);
+
+    struct Call
+    {
+        QString mask;
+        QStringList names;
+    };
+    const Call calls[] = {
+        {QStringLiteral("organizations,clientData"), {"people/c1", "people/c3"}},
+        {QStringLiteral("names,clientData"), {"people/c2"}},
+        {QString(kPeopleUpdatePersonFields), {"people/c4"}},
+    };
+    for (const Call &call : calls) {
+        SCOPED_TRACE(call.mask.toStdString());
+        const auto request = expectRequest(batch, "v1/people:batchUpdateContacts");
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->body.value("updateMask").toString(), call.mask);
+        EXPECT_EQ(request->body.value("contacts").toObject().keys(), call.names);
+        batch.takeReply(200, updatedAnswer(*request));
+    }
+    EXPECT_FALSE(batch.request().has_value());
+    expectOutcomes(batch, {{"u1", "update", 200, "Success"},
+                           {"u2", "update", 200, "Success"},
+                           {"u3", "update", 200, "Success"},
+                           {"u4", "update", 200, "Success"}});
+}
+
 TEST(PeopleContactBatchTest, DeleteOfChangedOrMissingContact_NoDeleteAnd412Or404)
 {
     PeopleContactBatch batch(*feedOf({{"d1", "delete", "Dora", "people/c4", "read-etag"},
