@@ -19,7 +19,27 @@
 
 namespace {
 
-using ContactBatchServerTest = UploadServerTest;
+class ContactBatchServerTest : public UploadServerTest
+{
+protected:
+    // The contact as Google holds it after the automatic push's membership update sent it back;
+    // null when the send did not end.
+    GDataEntryContactPtr membershipUpdateOf(const GDataEntryPtr &seeded)
+    {
+        server.seedContacts(kUser, {seeded});
+        UserDefaults::standard().setBool(false, googlekeys::gmRefetchAllContactsComplete);
+        engine->refetchAllContacts(QString());
+        if (!runUntil([] { return flag(googlekeys::gmRefetchAllContactsComplete); }) ||
+            engine->contactArray().size() != 1u ||
+            !engine->processContactBatchArray(
+                {{nullptr, engine->contactArray().front(), batchactions::processUpdatedContact}},
+                tickettypes::generic) ||
+            !runUntil([&] { return queueData.ended; }))
+            return nullptr;
+        return std::dynamic_pointer_cast<GDataEntryContact>(
+            serverEntries(GDataEntryBase::Kind::Contact).front());
+    }
+};
 
 TEST_F(ContactBatchServerTest, SimpleRoad_232Actions_ThreeFeedsEveryContactLinkedAndSaved)
 {
@@ -76,19 +96,8 @@ TEST_F(ContactBatchServerTest, ProcessUpdatedContact_KeepsAnOrganisationWithoutN
     GDataOrganization nameless;
     nameless.orgTitle = QStringLiteral("Engineer");
     seeded->setOrganizations({nameless});
-    server.seedContacts(kUser, {seeded});
-    UserDefaults::standard().setBool(false, googlekeys::gmRefetchAllContactsComplete);
-    engine->refetchAllContacts(QString());
-    ASSERT_TRUE(runUntil([] { return flag(googlekeys::gmRefetchAllContactsComplete); }));
-    ASSERT_EQ(engine->contactArray().size(), 1u);
-
-    ASSERT_TRUE(engine->processContactBatchArray(
-        {{nullptr, engine->contactArray().front(), batchactions::processUpdatedContact}},
-        tickettypes::generic));
-    ASSERT_TRUE(runUntil([&] { return queueData.ended; }));
-
-    const auto stored = std::dynamic_pointer_cast<GDataEntryContact>(
-        serverEntries(GDataEntryBase::Kind::Contact).front());
+    const GDataEntryContactPtr stored = membershipUpdateOf(seeded);
+    ASSERT_TRUE(stored);
     ASSERT_EQ(stored->organizations().size(), 1u);
     EXPECT_EQ(stored->organizations().front().orgName.value_or(QString()), QString());
     EXPECT_EQ(stored->organizations().front().orgTitle, QStringLiteral("Engineer"));
@@ -112,19 +121,8 @@ TEST_F(ContactBatchServerTest, ProcessUpdatedContact_KeepsWhatAnotherClientGaveT
            </entry>)",
         GDataEntryBase::Kind::Contact);
     ASSERT_TRUE(seeded.has_value());
-    server.seedContacts(kUser, {*seeded});
-    UserDefaults::standard().setBool(false, googlekeys::gmRefetchAllContactsComplete);
-    engine->refetchAllContacts(QString());
-    ASSERT_TRUE(runUntil([] { return flag(googlekeys::gmRefetchAllContactsComplete); }));
-    ASSERT_EQ(engine->contactArray().size(), 1u);
-
-    ASSERT_TRUE(engine->processContactBatchArray(
-        {{nullptr, engine->contactArray().front(), batchactions::processUpdatedContact}},
-        tickettypes::generic));
-    ASSERT_TRUE(runUntil([&] { return queueData.ended; }));
-
-    const auto stored = std::dynamic_pointer_cast<GDataEntryContact>(
-        serverEntries(GDataEntryBase::Kind::Contact).front());
+    const GDataEntryContactPtr stored = membershipUpdateOf(*seeded);
+    ASSERT_TRUE(stored);
     ASSERT_EQ(stored->organizations().size(), 2u);
     const GDataOrganization &work = stored->organizations()[0];
     const GDataOrganization &volunteer = stored->organizations()[1];

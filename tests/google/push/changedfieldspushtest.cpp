@@ -3,13 +3,13 @@
 // protocols.
 #include "tests/support/google/anotherclient.h"
 #include "tests/support/google/commandservertest.h"
+#include "tests/support/google/pushfixture.h"
 #include "tests/support/google/uploadservertest.h"
 
 #include "addressbook/google/linkproperties.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlekeys.h"
 #include "google/push/googleabautoupdate.h"
-#include "google/push/pendingfiles.h"
 #include "google/push/pushkeys.h"
 #include "google/upload/fieldprints.h"
 #include "google/upload/googleelementkeys.h"
@@ -19,11 +19,11 @@
 #include "platform/addressbook/properties/multivalue.h"
 #include "platform/defaults/userdefaults.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
+
 #include <QUrlQuery>
+#include <optional>
 
 #include <functional>
 
@@ -47,16 +47,7 @@ protected:
         for (const QString &key :
              {googlekeys::gmUpdateCompany, googlekeys::gmUpdateTitle, googlekeys::gmUpdateNotes})
             defaults.setBool(true, key);
-        defaults.setString(m_folder.filePath(QStringLiteral("pending")),
-                           googlekeys::pendingFolderPath);
-        defaults.setString(m_folder.filePath(QStringLiteral("archive")),
-                           pushkeys::pendingArchiveFolderPath);
-        QDir(m_folder.path()).mkpath(QStringLiteral("pending"));
-        QDir(m_folder.path()).mkpath(QStringLiteral("archive"));
-        push.setGoogleTool(engine.get());
-        QObject::connect(&push, &GoogleABAutoUpdate::pushEnded, [this] { ++ended; });
-        QObject::connect(&push, &GoogleABAutoUpdate::pushFailed,
-                         [this](const QString &reason) { failures << reason; });
+        pushing.emplace(engine.get());
     }
 
     // A person who works as a clerk at Acme, pushed to Google; false when Google did not take
@@ -79,9 +70,9 @@ protected:
 
     bool pushChanges(const QStringList &inserted, const QStringList &changed)
     {
-        const int before = ended;
-        push.autoABUpdateNew(inserted, changed, {});
-        return runUntil([&] { return ended == before + 1; });
+        const int before = pushing->ended;
+        pushing->push.autoABUpdateNew(inserted, changed, {});
+        return runUntil([&] { return pushing->ended == before + 1; });
     }
 
     // The person's contact as Google holds it now.
@@ -136,14 +127,9 @@ protected:
         return masks;
     }
 
-    GoogleABAutoUpdate push;
-    int ended = 0;
-    QStringList failures;
+    std::optional<PushFixture> pushing;
     PersonPtr person;
     QString contactID;
-
-private:
-    QTemporaryDir m_folder;
 };
 
 void renameOnPhone(GDataEntryContact &contact)
@@ -173,7 +159,7 @@ struct FieldCase
     std::function<void(const PersonPtr &)> before;
     const char *title;
     const char *job;
-    // Null: the note as Google held it before the push.
+    // Null: the note as Google held it before the pushing->push.
     const char *note;
     QString mask;
 };
@@ -243,7 +229,7 @@ TEST_P(ChangedFieldsPushTest, AFieldOnlyAnotherClientChanged_StaysBesideTheBooks
             EXPECT_EQ(updateMasks(), QStringList{c.mask});
         }
     }
-    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(pushing->failures.isEmpty()) << pushing->failures.join(u'\n').toStdString();
 }
 
 // The phone renames the contact after the push read it and before its update arrives: Google
@@ -261,24 +247,21 @@ TEST_P(ChangedFieldsPushTest, AStaleCopy_IsReadAgain_AndTheRetryKeepsTheOtherCli
     // The list the push reads is made at once and answered late: the phone writes in between.
     server.clearRequestLog();
     server.injectFault(contactsRead, 0, 1, 1500, false, "GET");
-    push.autoABUpdateNew({}, {person->uniqueId()}, {});
+    pushing->push.autoABUpdateNew({}, {person->uniqueId()}, {});
     ASSERT_TRUE(runUntil([&] { return !requestsTo(contactsRead).isEmpty(); }));
     ASSERT_EQ(otherClientChanges(renameOnPhone), QString());
-    ASSERT_TRUE(runUntil([&] { return ended == 2; }));
-    ASSERT_EQ(failures.size(), 1);
-    ASSERT_EQ(
-        pendingfiles::read(UserDefaults::standard().stringForKey(googlekeys::pendingFolderPath),
-                           pushkeys::kChangeFile),
-        QStringList{person->uniqueId()});
+    ASSERT_TRUE(runUntil([&] { return pushing->ended == 2; }));
+    ASSERT_EQ(pushing->failures.size(), 1);
+    ASSERT_EQ(pushing->pending(pushkeys::kChangeFile), QStringList{person->uniqueId()});
     EXPECT_EQ(jobOf(*onGoogle()), QStringLiteral("Clerk"));
 
-    push.flushPendingFiles();
-    ASSERT_TRUE(runUntil([&] { return ended == 3; }));
+    pushing->push.flushPendingFiles();
+    ASSERT_TRUE(runUntil([&] { return pushing->ended == 3; }));
     const GDataEntryContactPtr contact = onGoogle();
     ASSERT_TRUE(contact);
     EXPECT_EQ(contact->title().value_or(QString()), QStringLiteral("Phone Ann Lee"));
     EXPECT_EQ(jobOf(*contact), QStringLiteral("Manager"));
-    EXPECT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
+    EXPECT_EQ(pushing->failures.size(), 1) << pushing->failures.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, ChangedFieldsPushTest, ::testing::ValuesIn(kServiceProtocols),

@@ -4,12 +4,12 @@
 #include "tests/support/google/anotherclient.h"
 #include "tests/support/google/commandservertest.h"
 #include "tests/support/google/googleentrybuilders.h"
+#include "tests/support/google/pushfixture.h"
 #include "tests/support/google/uploadservertest.h"
 
 #include "google/engine/googlecontacttool.h"
 #include "google/engine/googlekeys.h"
 #include "google/push/googleabautoupdate.h"
-#include "google/push/pendingfiles.h"
 #include "google/push/pushkeys.h"
 #include "google/push/pushmode.h"
 #include "platform/addressbook/abconstants.h"
@@ -19,7 +19,7 @@
 #include "platform/addressbook/properties/multivalue.h"
 #include "platform/defaults/userdefaults.h"
 
-#include <QTemporaryDir>
+#include <optional>
 
 namespace {
 
@@ -42,16 +42,7 @@ protected:
         UserDefaults &defaults = UserDefaults::standard();
         // The job title is the field the book edits.
         defaults.setBool(true, googlekeys::gmUpdateTitle);
-        defaults.setString(m_folder.filePath(QStringLiteral("pending")),
-                           googlekeys::pendingFolderPath);
-        defaults.setString(m_folder.filePath(QStringLiteral("archive")),
-                           pushkeys::pendingArchiveFolderPath);
-        QDir(m_folder.path()).mkpath(QStringLiteral("pending"));
-        QDir(m_folder.path()).mkpath(QStringLiteral("archive"));
-        push.setGoogleTool(engine.get());
-        QObject::connect(&push, &GoogleABAutoUpdate::pushEnded, [this] { ++ended; });
-        QObject::connect(&push, &GoogleABAutoUpdate::pushFailed,
-                         [this](const QString &reason) { failures << reason; });
+        pushing.emplace(engine.get());
     }
 
     // The one test that turns the strict memberships on leaves them off for the tests after it.
@@ -76,9 +67,9 @@ protected:
     // One push of the records, to its end.
     void pushRecords(const QStringList &inserted, const QStringList &changed)
     {
-        const int before = ended;
-        push.autoABUpdateNew(inserted, changed, {});
-        ASSERT_TRUE(runUntil([&] { return ended == before + 1; }));
+        const int before = pushing->ended;
+        pushing->push.autoABUpdateNew(inserted, changed, {});
+        ASSERT_TRUE(runUntil([&] { return pushing->ended == before + 1; }));
     }
 
     // Ann pushed: her contact is on Google, and Google confirmed it.
@@ -122,13 +113,8 @@ protected:
         return titles;
     }
 
-    GoogleABAutoUpdate push;
+    std::optional<PushFixture> pushing;
     PersonPtr ann;
-    int ended = 0;
-    QStringList failures;
-
-private:
-    QTemporaryDir m_folder;
 };
 
 // The other client deletes Ann's contact and makes one of its own with her e-mail address. The
@@ -168,7 +154,7 @@ TEST_P(DeletedContactPushTest, DeletedAndMadeAnewElsewhere_IsNeitherTakenOverNor
     server.clearRequestLog();
     ASSERT_NO_FATAL_FAILURE(pushRecords({}, {ann->uniqueId()}));
     EXPECT_TRUE(writeRequests().isEmpty()) << writeRequests().join(u' ').toStdString();
-    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(pushing->failures.isEmpty()) << pushing->failures.join(u'\n').toStdString();
 }
 
 // The book's edit fails to reach Google; the other client then deletes the contact. The retry
@@ -182,18 +168,15 @@ TEST_P(DeletedContactPushTest, RetryOfAnEditAfterTheDeletion_DoesNotMakeTheConta
                            : QStringLiteral("/batch"),
                        500);
     ASSERT_NO_FATAL_FAILURE(pushRecords({}, {ann->uniqueId()}));
-    ASSERT_EQ(failures.size(), 1);
-    ASSERT_EQ(
-        pendingfiles::read(UserDefaults::standard().stringForKey(googlekeys::pendingFolderPath),
-                           pushkeys::kChangeFile),
-        QStringList{ann->uniqueId()});
+    ASSERT_EQ(pushing->failures.size(), 1);
+    ASSERT_EQ(pushing->pending(pushkeys::kChangeFile), QStringList{ann->uniqueId()});
     ASSERT_EQ(jobTitlesOf(kAnnLee), QStringList());
 
     ASSERT_NO_FATAL_FAILURE(deleteOnGoogle(kAnnLee));
-    const int before = ended;
-    push.flushPendingFiles();
-    ASSERT_TRUE(runUntil([&] { return ended == before + 1; }));
-    EXPECT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
+    const int before = pushing->ended;
+    pushing->push.flushPendingFiles();
+    ASSERT_TRUE(runUntil([&] { return pushing->ended == before + 1; }));
+    EXPECT_EQ(pushing->failures.size(), 1) << pushing->failures.join(u'\n').toStdString();
     EXPECT_TRUE(serverContactTitles().isEmpty()) << serverContactTitles().join(u',').toStdString();
     const PersonPtr kept = AddressBook::shared()->personForUniqueId(ann->uniqueId());
     ASSERT_TRUE(kept);
@@ -222,7 +205,7 @@ TEST_P(DeletedContactPushTest, StrictMemberships_NeitherTakeOverNorMakeAgainADel
     EXPECT_EQ(serverContactTitles(), QStringList{kPhoneAnn});
     EXPECT_TRUE(membershipsOf(kPhoneAnn).isEmpty())
         << membershipsOf(kPhoneAnn).join(u',').toStdString();
-    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(pushing->failures.isEmpty()) << pushing->failures.join(u'\n').toStdString();
 }
 
 // A person never tied to a contact still finds the one that carries its e-mail address: the first
@@ -234,7 +217,7 @@ TEST_P(DeletedContactPushTest, NeverPushedPerson_TakesTheContactWithItsEmailAddr
     ASSERT_NO_FATAL_FAILURE(pushRecords({ann->uniqueId()}, {}));
     EXPECT_EQ(serverContactTitles(), QStringList{kAnnLee});
     EXPECT_FALSE(googleID(ann).isEmpty());
-    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(pushing->failures.isEmpty()) << pushing->failures.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, DeletedContactPushTest, ::testing::ValuesIn(kServiceProtocols),

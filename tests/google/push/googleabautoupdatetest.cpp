@@ -1,6 +1,7 @@
 // The automatic push against the loopback server.
 #include "tests/support/google/anotherclient.h"
 #include "tests/support/google/commandservertest.h"
+#include "tests/support/google/pushfixture.h"
 #include "tests/support/google/uploadservertest.h"
 
 #include "addressbook/google/linkproperties.h"
@@ -20,43 +21,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 namespace {
-
-// A push on the engine of the test, its pending files in a folder of the test's own; it counts
-// its ends and the failures that arm the agent's retry.
-class PushFixture
-{
-public:
-    explicit PushFixture(GoogleContactTool *engine)
-    {
-        UserDefaults &defaults = UserDefaults::standard();
-        defaults.setString(m_folder.filePath(QStringLiteral("pending")),
-                           googlekeys::pendingFolderPath);
-        defaults.setString(m_folder.filePath(QStringLiteral("archive")),
-                           pushkeys::pendingArchiveFolderPath);
-        QDir(m_folder.path()).mkpath(QStringLiteral("pending"));
-        QDir(m_folder.path()).mkpath(QStringLiteral("archive"));
-        push.setGoogleTool(engine);
-        QObject::connect(&push, &GoogleABAutoUpdate::pushEnded, [this] { ++ended; });
-        QObject::connect(&push, &GoogleABAutoUpdate::pushFailed,
-                         [this](const QString &reason) { failures << reason; });
-    }
-
-    QString pendingFolder() const { return m_folder.filePath(QStringLiteral("pending")); }
-    QStringList pending(const QString &name) const
-    {
-        return pendingfiles::read(pendingFolder(), name);
-    }
-
-    GoogleABAutoUpdate push;
-    int ended = 0;
-    QStringList failures;
-
-private:
-    QTemporaryDir m_folder;
-};
 
 class GoogleABAutoUpdateTest : public CommandServerTest
 {
