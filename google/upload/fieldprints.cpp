@@ -8,60 +8,40 @@
 #include "platform/addressbook/person.h"
 #include "platform/addressbook/properties/multivalue.h"
 
-#include <QCryptographicHash>
-#include <QHash>
-#include <QStringList>
 #include <QVariantMap>
 
 namespace fieldprints {
 
 namespace {
 
-// Twelve hex digits: a chance change of a part going unseen is one in 2^48.
-constexpr qsizetype kPrintLength = 12;
-const QString kUpdatedKey = QStringLiteral("at");
+// Six bytes of a print are kept: a chance change of a part going unseen is one in 2^48.
+constexpr int kPrintBytes = 6;
+constexpr quint64 kPrintMask = (quint64(1) << (8 * kPrintBytes)) - 1;
+// Stored as "<Google's update time, ms>:<the prints>", the prints six bytes each, the book's and
+// Google's of each part in turn, in base64.
+constexpr qsizetype kStoredBytes = qsizetype(2 * std::size(kPrintedParts) * kPrintBytes);
+constexpr auto kBase64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
-QString keyOf(GDataContactPart part)
-{
-    switch (part) {
-    case GDataContactPart::Title:
-        return QStringLiteral("title");
-    case GDataContactPart::Organizations:
-        return QStringLiteral("organizations");
-    case GDataContactPart::Content:
-        return QStringLiteral("content");
-    case GDataContactPart::Emails:
-        return QStringLiteral("emails");
-    case GDataContactPart::Phones:
-        return QStringLiteral("phones");
-    case GDataContactPart::PostalAddresses:
-        return QStringLiteral("postalAddresses");
-    case GDataContactPart::IMs:
-        return QStringLiteral("ims");
-    case GDataContactPart::GroupMemberships:
-    case GDataContactPart::ExtendedProperties:
-        break;
-    }
-    return {};
-}
-
-// The values fed to a print, each closed by a separator no value holds, so that no two different
-// lists of values give the same bytes.
+// The values fed to a print, each closed by a mark no value holds, so that no two different lists
+// of values give the same stream. The hash (FNV-1a, 64 bits, over UTF-16 code units) is fixed:
+// prints stored by one run are compared by the next.
 class Feed
 {
 public:
-    void text(const QString &text)
+    void text(QStringView text)
     {
-        m_bytes += text.toUtf8();
-        m_bytes += '\x1f';
+        for (const QChar c : text)
+            add(c.unicode());
+        add(kEndOfValue);
     }
+    void text(const QString &text) { this->text(QStringView(text)); }
     void text(const std::optional<QString> &text)
     {
         // An absent value differs from an empty one.
-        m_bytes += text ? '+' : '-';
-        this->text(text.value_or(QString()));
+        add(text ? kPresent : kAbsent);
+        this->text(text ? QStringView(*text) : QStringView());
     }
-    void flag(bool on) { m_bytes += on ? "1\x1f" : "0\x1f"; }
+    void flag(bool on) { add(on ? kOn : kOff); }
     void value(const QVariant &value)
     {
         if (value.typeId() == QMetaType::QVariantMap) {
@@ -73,7 +53,7 @@ public:
         } else {
             text(value.toString());
         }
-        m_bytes += '\x1e';
+        add(kEndOfMap);
     }
     void multiValue(const MultiValue &values)
     {
@@ -82,17 +62,28 @@ public:
             value(values.valueAt(index));
             flag(values.identifierAt(index) == values.primaryIdentifier());
         }
-        m_bytes += '\x1d';
+        add(kEndOfList);
     }
-    QByteArray print() const
-    {
-        return QCryptographicHash::hash(m_bytes, QCryptographicHash::Sha1)
-            .toHex()
-            .left(kPrintLength);
-    }
+    quint64 print() const { return m_hash & kPrintMask; }
 
 private:
-    QByteArray m_bytes;
+    // Noncharacters, which no text of a contact holds: they close values, maps and lists.
+    static constexpr char16_t kEndOfValue = 0xFFFF;
+    static constexpr char16_t kEndOfMap = 0xFFFE;
+    static constexpr char16_t kEndOfList = 0xFDD0;
+    static constexpr char16_t kPresent = 0xFDD1;
+    static constexpr char16_t kAbsent = 0xFDD2;
+    static constexpr char16_t kOn = 0xFDD3;
+    static constexpr char16_t kOff = 0xFDD4;
+    static constexpr quint64 kPrime = 0x100000001b3ULL;
+
+    void add(char16_t unit)
+    {
+        m_hash = (m_hash ^ (unit & 0xFFu)) * kPrime;
+        m_hash = (m_hash ^ (unit >> 8)) * kPrime;
+    }
+
+    quint64 m_hash = 0xcbf29ce484222325ULL;
 };
 
 void nameParts(Feed &feed, const PersonPtr &person)
@@ -104,7 +95,7 @@ void nameParts(Feed &feed, const PersonPtr &person)
     feed.flag(AddressBookTool::personIsCompany(person));
 }
 
-QByteArray personPrint(GDataContactPart part, const PersonPtr &person)
+quint64 personPrint(GDataContactPart part, const PersonPtr &person)
 {
     Feed feed;
     const auto multi = [&](const QString &property) {
@@ -157,7 +148,7 @@ template <typename Element> void relAndLabel(Feed &feed, const Element &element)
     feed.flag(element.primary);
 }
 
-QByteArray contactPrint(GDataContactPart part, const GDataEntryContact &contact)
+quint64 contactPrint(GDataContactPart part, const GDataEntryContact &contact)
 {
     Feed feed;
     switch (part) {
@@ -215,7 +206,7 @@ Prints ofPerson(const PersonPtr &person)
 {
     Prints prints;
     for (const GDataContactPart part : kPrintedParts)
-        prints[part] = personPrint(part, person);
+        prints.set(part, personPrint(part, person));
     return prints;
 }
 
@@ -223,37 +214,40 @@ Prints ofContact(const GDataEntryContact &contact)
 {
     Prints prints;
     for (const GDataContactPart part : kPrintedParts)
-        prints[part] = contactPrint(part, contact);
+        prints.set(part, contactPrint(part, contact));
     return prints;
 }
 
 QString propertyName()
 {
-    const QString asOf = AddressBookTool::contactLinkPropertyNames().asOfDate;
-    return asOf.isEmpty() ? QString() : asOf + QStringLiteral(".fieldPrints");
+    return propertyName(AddressBookTool::contactLinkPropertyNames().asOfDate);
 }
 
-// "at=<ms>;title=<book>/<google>;organizations=...": one entry per printed part.
-void writeConfirmed(const PersonPtr &person, const Prints &bookPrints,
-                    const GDataEntryContact &contact)
+QString propertyName(const QString &asOfProperty)
 {
-    const QString property = propertyName();
+    return asOfProperty.isEmpty() ? QString() : asOfProperty + QStringLiteral(".fieldPrints");
+}
+
+void writeConfirmed(const PersonPtr &person, const Prints &bookPrints,
+                    const GDataEntryContact &contact, const QString &property)
+{
     if (!person || property.isEmpty() || !contact.updatedDate().isValid())
         return;
     const Prints googlePrints = ofContact(contact);
-    QStringList entries{kUpdatedKey + u'=' +
-                        QString::number(contact.updatedDate().toMSecsSinceEpoch())};
-    for (const GDataContactPart part : kPrintedParts) {
-        const auto book = bookPrints.find(part);
-        if (book == bookPrints.end())
-            return;
-        entries << keyOf(part) + u'=' + QString::fromLatin1(book->second) + u'/' +
-                       QString::fromLatin1(googlePrints.at(part));
+    QByteArray prints;
+    prints.reserve(kStoredBytes);
+    for (std::size_t index = 0; index < std::size(kPrintedParts); ++index) {
+        for (const quint64 print : {bookPrints.all()[index], googlePrints.all()[index]}) {
+            for (int byte = kPrintBytes - 1; byte >= 0; --byte)
+                prints += char((print >> (8 * byte)) & 0xFF);
+        }
     }
     AddressBook *book = person->addressBook() ? person->addressBook() : AddressBook::shared();
     if (book->typeOfProperty(RecordClass::Person, property) == PropertyType::Error)
         book->addPropertiesAndTypes(RecordClass::Person, {{property, PropertyType::String}});
-    AddressBookTool::setLinkProperty(*person, property, entries.join(u';'));
+    AddressBookTool::setLinkProperty(*person, property,
+                                     QString::number(contact.updatedDate().toMSecsSinceEpoch()) +
+                                         u':' + QString::fromLatin1(prints.toBase64(kBase64)));
 }
 
 std::optional<Confirmed> readConfirmed(const PersonPtr &person)
@@ -262,26 +256,27 @@ std::optional<Confirmed> readConfirmed(const PersonPtr &person)
     if (!person || property.isEmpty())
         return std::nullopt;
     const QString text = person->valueForProperty(property).toString();
-    if (text.isEmpty())
+    const qsizetype colon = text.indexOf(u':');
+    if (colon <= 0)
         return std::nullopt;
-    QHash<QString, QString> values;
-    for (const QString &entry : text.split(u';')) {
-        const qsizetype equals = entry.indexOf(u'=');
-        if (equals > 0)
-            values.insert(entry.left(equals), entry.mid(equals + 1));
-    }
-    Confirmed confirmed;
     bool ok = false;
-    const qint64 updated = values.value(kUpdatedKey).toLongLong(&ok);
-    if (!ok)
+    const qint64 updated = QStringView(text).left(colon).toLongLong(&ok);
+    const QByteArray::FromBase64Result prints =
+        QByteArray::fromBase64Encoding(QStringView(text).mid(colon + 1).toLatin1(), kBase64);
+    if (!ok || !prints || prints.decoded.size() != kStoredBytes)
         return std::nullopt;
+    Confirmed confirmed;
     confirmed.googleUpdated = QDateTime::fromMSecsSinceEpoch(updated);
+    qsizetype at = 0;
+    const auto next = [&] {
+        quint64 print = 0;
+        for (int byte = 0; byte < kPrintBytes; ++byte)
+            print = (print << 8) | quint8(prints.decoded[at++]);
+        return print;
+    };
     for (const GDataContactPart part : kPrintedParts) {
-        const QStringList pair = values.value(keyOf(part)).split(u'/');
-        if (pair.size() != 2)
-            return std::nullopt;
-        confirmed.book[part] = pair[0].toLatin1();
-        confirmed.google[part] = pair[1].toLatin1();
+        confirmed.book.set(part, next());
+        confirmed.google.set(part, next());
     }
     return confirmed;
 }

@@ -8,11 +8,11 @@
 #include "platform/addressbook/recordclass.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
-#include <map>
+#include <array>
+#include <bit>
 #include <optional>
 
 namespace fieldprints {
@@ -25,7 +25,21 @@ inline constexpr GDataContactPart kPrintedParts[] = {
     GDataContactPart::IMs,
 };
 
-using Prints = std::map<GDataContactPart, QByteArray>;
+// One print of each printed part.
+class Prints
+{
+public:
+    quint64 at(GDataContactPart part) const { return m_prints[indexOf(part)]; }
+    void set(GDataContactPart part, quint64 print) { m_prints[indexOf(part)] = print; }
+    const std::array<quint64, std::size(kPrintedParts)> &all() const { return m_prints; }
+
+private:
+    static std::size_t indexOf(GDataContactPart part)
+    {
+        return std::size_t(std::countr_zero(unsigned(part)));
+    }
+    std::array<quint64, std::size(kPrintedParts)> m_prints{};
+};
 
 Prints ofPerson(const PersonPtr &person);
 Prints ofContact(const GDataEntryContact &contact);
@@ -41,12 +55,15 @@ struct Confirmed
 
 // The link property that holds them, named after the as-of property, beside the link properties.
 QString propertyName();
+QString propertyName(const QString &asOfProperty);
 
 // Google confirmed a write built from the person while it had bookPrints (a push), or a download
 // wrote the person from the contact: both sides are in step as of the contact. A link write: the
 // person's modification date stays.
+// The property is named after the as-of property given (a download names it once for every person),
+// else the one the preferences name.
 void writeConfirmed(const PersonPtr &person, const Prints &bookPrints,
-                    const GDataEntryContact &contact);
+                    const GDataEntryContact &contact, const QString &property = propertyName());
 // None for a person never confirmed since prints were kept, or whose prints cannot be read.
 std::optional<Confirmed> readConfirmed(const PersonPtr &person);
 
