@@ -402,6 +402,8 @@ void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kin
     const QString &uid = person->uniqueId();
     const GDataEntryContactPtr contact = contactForPerson(person);
     if (!contact) {
+        if (waitsForAWholeList(person, kind))
+            return;
         if (!leftDeletedOnGoogle(person))
             queueContact(person, nullptr, batchactions::add, uid, uid, kind);
         else
@@ -434,6 +436,21 @@ void GoogleABAutoUpdate::queuePerson(const PersonPtr &person, const QString &kin
                  changedparts::toUpdate(
                      person, *contact,
                      uploaddecisions::membershipsDiffer(*contact, person, lists, m_options)));
+}
+
+bool GoogleABAutoUpdate::waitsForAWholeList(const PersonPtr &person, const QString &kind)
+{
+    if (m_tool->lists().isContactListComplete() || !deletionseen::wasOnGoogle(person))
+        return false;
+    // Held back as a refusal a later try gets past: it goes to the pending files, and the retry
+    // reads the account again.
+    const QString &uid = person->uniqueId();
+    m_flight.byBatchID.insert(uid, {uid, kind});
+    m_flight.refused << uid;
+    m_flight.retried << uid;
+    tlog::message(kClass, QStringLiteral("autoABUpdateNew:changed:deletedRecs:"),
+                  QStringLiteral("Not in a list that ended short, kept for the next: %1").arg(uid));
+    return true;
 }
 
 bool GoogleABAutoUpdate::leftDeletedOnGoogle(const RecordPtr &record)
@@ -516,7 +533,7 @@ void GoogleABAutoUpdate::enforceStrictMemberships()
         for (const PersonPtr &member : std::as_const(members)) {
             const GDataEntryContactPtr contact = contactForPerson(member);
             if (!contact) {
-                if (!leftDeletedOnGoogle(member))
+                if (!waitsForAWholeList(member, kChanged) && !leftDeletedOnGoogle(member))
                     queueContact(member, nullptr, batchactions::add, member->uniqueId(),
                                  member->uniqueId(), kChanged);
                 continue;

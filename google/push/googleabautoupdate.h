@@ -197,6 +197,9 @@ private:
     // The person's contact on Google: by its links, and, a person never tied to a contact, by
     // e-mail address and name. Found by its links, it is no longer seen deleted.
     GDataEntryContactPtr contactForPerson(const PersonPtr &person);
+    // A person tied to a contact that a list ended short of Google's count does not show: the list
+    // tells nothing of a deletion, so the person waits for a push that reads the whole account.
+    bool waitsForAWholeList(const PersonPtr &person, const QString &kind);
     // The record's Google entry is gone: a record Google took before is made again only when the
     // book changed it after a push first saw its entry deleted (another client deleted it, and
     // nothing of the book's own is to go); the first sighting is marked on the record.

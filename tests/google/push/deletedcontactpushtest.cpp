@@ -19,6 +19,10 @@
 #include "platform/addressbook/properties/multivalue.h"
 #include "platform/defaults/userdefaults.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <optional>
 
 namespace {
@@ -221,6 +225,70 @@ TEST_P(DeletedContactPushTest, NeverPushedPerson_TakesTheContactWithItsEmailAddr
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, DeletedContactPushTest, ::testing::ValuesIn(kServiceProtocols),
+                         [](const ::testing::TestParamInfo<ServiceProtocol> &info) {
+                             return protocolName(info.param);
+                         });
+
+// The People protocol keeps a list whose count is above what it listed.
+class ShortListPushTest : public DeletedContactPushTest
+{
+protected:
+    void TearDown() override
+    {
+        UserDefaults::standard().removeObjectForKey(googlekeys::gmUpdateCompany);
+        DeletedContactPushTest::TearDown();
+    }
+
+    QStringList contactTitles()
+    {
+        QStringList titles = serverContactTitles();
+        titles.sort();
+        return titles;
+    }
+
+    // The next fetch of the contacts lists the contact with that title alone, of two.
+    void answerWithAShortList(const QString &listed)
+    {
+        const GDataEntryContactPtr contact = serverContact(listed);
+        ASSERT_TRUE(contact);
+        const QJsonObject person = server.peopleJson(kUser, contact->identifier());
+        server.injectReplacedAnswer(
+            QStringLiteral("/v1/people/me/connections"), QStringLiteral("personFields"),
+            QJsonDocument(QJsonObject{{"connections", QJsonArray{person}}, {"totalItems", 2}})
+                .toJson(QJsonDocument::Compact),
+            "application/json");
+    }
+};
+
+// A list that ended short of Google's count tells nothing of a deletion: a person whose
+// contact it lacks is neither made again nor marked deleted, and waits in the pending
+// files; two such lists with an edit between make no second contact, and the push that
+// reads the whole account sends the edit to the one contact.
+TEST_P(ShortListPushTest, APersonAShortListLacks_WaitsForTheWholeList)
+{
+    const QString bob = QStringLiteral("Bob Ray");
+    // The organisation goes up with the job title.
+    UserDefaults::standard().setBool(true, googlekeys::gmUpdateCompany);
+    ASSERT_NO_FATAL_FAILURE(pushAnn());
+    ASSERT_EQ(server.seedContacts(kUser, {makeContact({{}, bob})}).size(), 1);
+
+    for (const QString &job : {QStringLiteral("Pilot"), QStringLiteral("Captain")}) {
+        ASSERT_NO_FATAL_FAILURE(editAnn(job));
+        ASSERT_NO_FATAL_FAILURE(answerWithAShortList(bob));
+        ASSERT_NO_FATAL_FAILURE(pushRecords({}, {ann->uniqueId()}));
+        EXPECT_EQ(contactTitles(), (QStringList{kAnnLee, bob}));
+        EXPECT_TRUE(pushing->pending(pushkeys::kChangeFile).contains(ann->uniqueId()));
+    }
+
+    const int before = pushing->ended;
+    pushing->push.flushPendingFiles();
+    ASSERT_TRUE(runUntil([&] { return pushing->ended == before + 1; }));
+    EXPECT_EQ(contactTitles(), (QStringList{kAnnLee, bob}));
+    EXPECT_EQ(jobTitlesOf(kAnnLee), QStringList{QStringLiteral("Captain")});
+    EXPECT_TRUE(pushing->pending(pushkeys::kChangeFile).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(People, ShortListPushTest, ::testing::Values(ServiceProtocol::People),
                          [](const ::testing::TestParamInfo<ServiceProtocol> &info) {
                              return protocolName(info.param);
                          });
