@@ -715,11 +715,15 @@ bool AddressBook::save()
     changes.readThrough = m_lastSeenChange;
     changes.keepPeopleEncoded = m_bulkSaves > 0;
 
+    const bool wasReadOnly = m_db->isReadOnly();
     const std::optional<WrittenChanges> written = m_db->write(changes);
     if (!written) {
         m_error = m_db->errorString();
         qWarning("address book: the save failed; the changes stay unsaved: %s",
                  qPrintable(m_error));
+        // Damage the save found in files changed behind the programs' back is told as at an open.
+        if (!wasReadOnly && m_db->isReadOnly() && damagedRecordsHandler())
+            damagedRecordsHandler()(*this);
         return false;
     }
     // A run of saves is written into the file as it ends.

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
 
@@ -178,14 +179,22 @@ void AddressBookDatabase::close()
     // The last connection to close checkpoints by itself; another program may still hold one, so
     // what this program wrote goes into the database file now. A damaged file's connection
     // writes nothing, its log included.
-    if (!isReadOnly() && !writeLogIntoFile())
-        qWarning("address book: %s is closed with saves held only in its -wal file",
-                 qPrintable(m_path));
+    const bool writes = !isReadOnly();
+    if (writes) {
+        unchangedBehindBack();
+        if (!writeLogIntoFile())
+            qWarning("address book: %s is closed with saves held only in its -wal file",
+                     qPrintable(m_path));
+    }
     // A connection with statements left open does not close.
     m_statements.reset();
     m_journal = ChangeJournal(nullptr);
     sqlite3_close(m_db);
     m_db = nullptr;
+    // After SQLite's own checkpoint and the log's removal by the last connection to close.
+    if (writes)
+        recordOwnWrite();
+    m_knownSound.reset();
 }
 
 bool AddressBookDatabase::reopen()
@@ -212,8 +221,11 @@ bool AddressBookDatabase::setFlushEachCommit(bool flush)
         return true;
     if (!flush)
         return exec(kBulkPragmas);
+    unchangedBehindBack();
     // The checkpoint flushes the log first, so every commit made meanwhile is on the disk.
-    return exec(kConnectionPragmas) && writeLogIntoFile();
+    const bool flushed = exec(kConnectionPragmas) && writeLogIntoFile();
+    recordOwnWrite();
+    return flushed;
 }
 
 bool AddressBookDatabase::writeLogIntoFile()
@@ -232,9 +244,11 @@ void AddressBookDatabase::writeSaveIntoFile()
 {
     if (isReadOnly())
         return;
+    unchangedBehindBack();
     // Without waiting: a program that reads at this moment only leaves the pages for the next
     // save's checkpoint, or for the one as the book closes.
     sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    recordOwnWrite();
 }
 
 bool AddressBookDatabase::fail(const QString &what)
@@ -266,15 +280,19 @@ bool AddressBookDatabase::checked(const SqliteStatement &statement) const
     return false;
 }
 
-bool AddressBookDatabase::open(const QString &path)
+bool AddressBookDatabase::open(const QString &path, OpenCheck check)
 {
     m_path = path;
     m_damage.clear();
     m_tablesMissing = false;
+    m_knownSound.reset();
+    m_keepsRecord = check == OpenCheck::WhenChangedBehindBack;
     if (!privatepaths::makePath(QFileInfo(path).absolutePath()))
         return fail(QStringLiteral("cannot make the folder of %1").arg(path));
     if (!QFileInfo::exists(path) && !createFile(path))
         return false;
+    // As the files were left, before this connection reads them.
+    const std::optional<BookFileState> before = BookFileState::of(path);
     // The schema is looked at before anything is written, so a file that holds no book is left
     // exactly as it is. Opening a whole book only reads: a write would wait for any save under
     // way, and fail as "database is locked" behind one that takes longer than the busy timeout.
@@ -285,7 +303,7 @@ bool AddressBookDatabase::open(const QString &path)
     // Asked before anything is written: the index of the identifiers is what a save finds its
     // row by, and a damaged one made saves write into the wrong row. The whole check, not the
     // quick one, since only it compares the indexes with the table.
-    if (const QString findings = integrityFindings(); !findings.isEmpty())
+    if (const QString findings = findingsAtOpen(before); !findings.isEmpty())
         return openDamaged(path, findings);
     if (!prepareConnection()) {
         close();
@@ -344,6 +362,73 @@ QString AddressBookDatabase::integrityFindings() const
     if (check.failed())
         findings << sqliteReason();
     return findings.join(QStringLiteral("; "));
+}
+
+QString AddressBookDatabase::findingsAtOpen(const std::optional<BookFileState> &before)
+{
+    // The check reads the whole file, seconds for a large book that is not in memory, at every
+    // start of every program; files only the programs' own writes changed since it last passed
+    // are as sound as it found them.
+    if (m_keepsRecord && before && BookFileState::recorded(m_path) == before) {
+        m_knownSound = before;
+        return {};
+    }
+    const QString findings = integrityFindings();
+    if (findings.isEmpty() && before) {
+        m_knownSound = before;
+        if (m_keepsRecord)
+            before->record(m_path);
+    }
+    return findings;
+}
+
+bool AddressBookDatabase::unchangedBehindBack()
+{
+    const std::optional<BookFileState> now = BookFileState::of(m_path);
+    if (now && now == m_knownSound)
+        return true;
+    // Another program saved since, and recorded what it left.
+    if (now && m_keepsRecord && BookFileState::recorded(m_path) == now) {
+        m_knownSound = now;
+        return true;
+    }
+    m_knownSound.reset();
+    return false;
+}
+
+bool AddressBookDatabase::soundBeforeWrite()
+{
+    if (unchangedBehindBack())
+        return true;
+    // Pages this connection read before the change may no longer be the file's, and SQLite
+    // cannot tell where the bytes were changed under it: the check, and the write after it,
+    // read them from the file again.
+    sqlite3_db_release_memory(m_db);
+    const std::optional<BookFileState> before = BookFileState::of(m_path);
+    if (const QString findings = integrityFindings(); !findings.isEmpty()) {
+        holdWrites(findings);
+        return false;
+    }
+    m_knownSound = before;
+    return true;
+}
+
+void AddressBookDatabase::recordOwnWrite()
+{
+    if (!m_knownSound)
+        return;
+    m_knownSound = BookFileState::of(m_path);
+    if (m_knownSound && m_keepsRecord)
+        m_knownSound->record(m_path);
+}
+
+void AddressBookDatabase::holdWrites(const QString &findings)
+{
+    m_damage = findings;
+    m_knownSound.reset();
+    exec("PRAGMA query_only=ON");
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    qWarning("address book: %s", qPrintable(damagedfiletexts::damaged.arg(m_path, findings)));
 }
 
 bool AddressBookDatabase::createFile(const QString &path)
@@ -661,22 +746,27 @@ QHash<QString, PropertyType> AddressBookDatabase::customProperties(RecordClass r
 bool AddressBookDatabase::addCustomProperty(RecordClass recordClass, const QString &name,
                                             PropertyType type)
 {
-    if (isReadOnly())
+    if (isReadOnly() || !soundBeforeWrite())
         return false;
     SqliteStatement insert(
         m_db, "INSERT OR IGNORE INTO properties (class, name, type) VALUES (?1, ?2, ?3)");
     insert.bind(1, qint64(recordClass));
     insert.bind(2, name);
     insert.bind(3, qint64(type));
-    return insert.run();
+    const bool added = insert.run();
+    recordOwnWrite();
+    return added;
 }
 
 std::optional<WrittenChanges> AddressBookDatabase::write(const StoredChanges &changes)
 {
-    if (isReadOnly()) {
+    if (isReadOnly() || !soundBeforeWrite()) {
         m_error = damagedfiletexts::damaged.arg(m_path, m_damage);
         return std::nullopt;
     }
+    // Made before the transaction, so run after it ends: what it leaves in the files, committed
+    // or not, is this program's own.
+    const auto ownWrite = qScopeGuard([this] { recordOwnWrite(); });
     // Told while SQLite still holds the reason, before the rollback.
     const auto failed = [this]() -> std::optional<WrittenChanges> {
         m_error = QStringLiteral("cannot save into %1: %2").arg(m_path, sqliteReason());
@@ -821,8 +911,9 @@ bool AddressBookDatabase::exportArchive(const QString &archivePath)
 std::optional<qint64> AddressBookDatabase::restoreArchive(const QString &archivePath,
                                                           const JournalEntry &entry)
 {
-    if (isReadOnly())
+    if (isReadOnly() || !soundBeforeWrite())
         return restoreIntoDamaged(archivePath, entry);
+    const auto ownWrite = qScopeGuard([this] { recordOwnWrite(); });
     if (!attachArchive(archivePath))
         return std::nullopt;
     std::optional<qint64> sequence;

@@ -2,6 +2,7 @@
 
 #include "platform/addressbook/properties/propertytype.h"
 #include "platform/addressbook/recordclass.h"
+#include "platform/addressbook/sqlite/bookfilestate.h"
 #include "platform/addressbook/sqlite/changejournal.h"
 #include "platform/addressbook/sqlite/sqlitestatementcache.h"
 
@@ -95,12 +96,23 @@ public:
     AddressBookDatabase(const AddressBookDatabase &) = delete;
     AddressBookDatabase &operator=(const AddressBookDatabase &) = delete;
 
+    // When open() runs SQLite's check of the whole file.
+    enum class OpenCheck {
+        // Only when the book's files are not as the programs' own writes left them (see
+        // BookFileState): another program wrote them, a copy was put in their place, or a program
+        // was killed in the middle of a write. Every write of this connection then asks the same
+        // before it writes.
+        WhenChangedBehindBack,
+        // At every open, keeping no record of the files' state: a rebuild, which must find the
+        // damage whatever made it, and the books it makes on the side.
+        Always,
+    };
     // Opens the file, making it when missing. A file that exists but holds no address book (its
     // tables lost with a damaged or missing write-ahead log, or any other file) is refused and
     // left as it is: it is never taken for a new, empty book. A file SQLite's own check finds
     // damaged is opened to read only (see damage()). A table this version adds that the file
     // cannot take now (a full disk) is made at the first save; reads take it for empty.
-    bool open(const QString &path);
+    bool open(const QString &path, OpenCheck check = OpenCheck::WhenChangedBehindBack);
     // Writes what the write-ahead log holds into the database file and closes the connection.
     void close();
     // A damaged file open to read only, opened again when SQLite's check now finds it sound
@@ -110,8 +122,9 @@ public:
     bool isNew() const { return m_isNew; }
     // Why open() or a read failed, naming the file.
     QString errorString() const { return m_error; }
-    // Why SQLite's check found the file damaged; empty for a sound file. A damaged file is open
-    // to read only: every save, restore and property added is refused with that reason, since
+    // Why SQLite's check found the file damaged, at the open or before a write into files changed
+    // behind the programs' back; empty for a sound file. A damaged file is open to read only:
+    // every save, restore and property added is refused with that reason, since
     // a write into a damaged index can put one record's data into another's row or keep a
     // deleted record, and nothing writes into the file until it is rebuilt (see rebuild()).
     QString damage() const { return m_damage; }
@@ -200,6 +213,23 @@ private:
     QString sqliteReason() const;
     // SQLite's own check of the whole file; its findings, empty when it is sound.
     QString integrityFindings() const;
+    // The findings of SQLite's check at open, made only when the files are not in the state
+    // recorded after the programs' own last write; before: their state before the connection
+    // opened.
+    QString findingsAtOpen(const std::optional<BookFileState> &before);
+    // True when nothing but the programs' own writes changed the book's files since this
+    // connection last knew them sound.
+    bool unchangedBehindBack();
+    // Asked before every write: files changed behind the programs' back are checked whole first.
+    // False when the check finds them damaged: every write is then held (see damage()), and
+    // errorString() says why.
+    bool soundBeforeWrite();
+    // After a write or a checkpoint of this connection into files it knew sound: their new state
+    // is recorded as the programs' own.
+    void recordOwnWrite();
+    // Damage found after the open: SQLite refuses every later write of the connection, and it
+    // does not write the log into the file as it closes.
+    void holdWrites(const QString &findings);
     // The tables a book of this version holds that the file lacks, made inside the caller's
     // write transaction.
     bool createMissingTables();
@@ -241,6 +271,11 @@ private:
     ChangeJournal m_journal{nullptr};
     bool m_isNew = false;
     QString m_damage;
+    // The state of the book's files this connection last knew sound: as SQLite's check found
+    // them, or as the programs' own writes left them since. Nullopt while it knows of none.
+    std::optional<BookFileState> m_knownSound;
+    // False for OpenCheck::Always: the recorded state is neither trusted nor written.
+    bool m_keepsRecord = true;
     // Tables the open could not make; made at the first save.
     bool m_tablesMissing = false;
 };

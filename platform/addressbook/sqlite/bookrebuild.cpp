@@ -135,7 +135,7 @@ std::optional<AddressBookDatabase::Rebuilt> AddressBookDatabase::rebuild(const Q
         path + QStringLiteral(".rebuilt-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         AddressBookDatabase damaged;
-        if (!damaged.open(path)) {
+        if (!damaged.open(path, OpenCheck::Always)) {
             *error = damaged.errorString();
             return std::nullopt;
         }
@@ -159,7 +159,8 @@ std::optional<AddressBookDatabase::Rebuilt> AddressBookDatabase::rebuild(const Q
             return std::nullopt;
         }
         AddressBookDatabase fresh;
-        bool made = fresh.open(freshPath) && fresh.copyReadableRows(damaged.m_db, &rebuilt);
+        bool made = fresh.open(freshPath, OpenCheck::Always) &&
+                    fresh.copyReadableRows(damaged.m_db, &rebuilt);
         if (made && !archivePath.isEmpty()) {
             made = fresh.restoreArchive(archivePath, entry).has_value();
         } else if (made) {

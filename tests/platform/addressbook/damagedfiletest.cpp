@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -210,6 +211,33 @@ TEST_P(DamagedFileTest, IsReadWholeNeverWrittenIntoAndRebuiltFromWhatItHolds)
     EXPECT_EQ(book.people().size(), m_names.size());
 }
 
+// Damage done while a program holds the book open, by a program that does not go through
+// SQLite: the book's next save checks the file first, writes nothing, and tells it once.
+TEST_P(DamagedFileTest, DoneWhileABookIsOpenIsFoundByItsNextSaveWhichWritesNothing)
+{
+    auto book = openBook();
+    ASSERT_FALSE(book->isReadOnly());
+    ASSERT_TRUE(GetParam().apply(databasePath(), m_target));
+    ASSERT_NE(indexdamage::check(databasePath()), QStringLiteral("ok"));
+    const QByteArray damaged = contents();
+    QStringList told;
+    AddressBook::setDamagedRecordsHandler(
+        [&told](const AddressBook &b) { told << b.fileDamage(); });
+    const auto forget = qScopeGuard([] { AddressBook::setDamagedRecordsHandler({}); });
+
+    book->personForUniqueId(m_target)->setValueForProperty(QStringLiteral("Changed"),
+                                                           kABFirstNameProperty);
+    EXPECT_FALSE(book->save());
+    EXPECT_TRUE(book->isReadOnly());
+    EXPECT_TRUE(book->fileDamage().contains(databasePath()));
+    EXPECT_EQ(book->errorString(), book->fileDamage());
+    book->addRecord(Person::create());
+    EXPECT_FALSE(book->save());
+    EXPECT_EQ(told, QStringList{book->fileDamage()});
+    book->close();
+    EXPECT_EQ(contents(), damaged);
+}
+
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedFileTest, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage> &info) {
                              return std::string(info.param.name);
@@ -289,5 +317,84 @@ TEST_F(DamagedBookTest, ASoundBookIsNotRebuilt)
     EXPECT_TRUE(keptFiles().isEmpty());
     EXPECT_EQ(contents(), sound);
 }
+
+} // namespace
+
+namespace {
+
+bool exec(sqlite3 *db, const QByteArray &sql)
+{
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// What another program writes into the book through SQLite's own C API, as a repair script or a
+// tool of its own might, while a program holds the book open.
+struct ForeignWrite
+{
+    const char *name;
+    std::function<bool(sqlite3 *db)> apply;
+    // Whether SQLite's check finds the file damaged after it.
+    bool damages;
+};
+
+const ForeignWrite kForeignWrites[] = {
+    {"ARecordCopiedUnderANewIdentifier",
+     [](sqlite3 *db) {
+         return exec(db, "INSERT INTO records (uid, kind, body) SELECT"
+                         " 'F00D0000-0000-4000-8000-000000000001:ABPerson', kind, body"
+                         " FROM records ORDER BY rowid LIMIT 1");
+     },
+     false},
+    {"TheIdentifierIndexRootedInAnotherTablesIndex",
+     [](sqlite3 *db) {
+         sqlite3_stmt *version = nullptr;
+         sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &version, nullptr);
+         const qint64 next =
+             sqlite3_step(version) == SQLITE_ROW ? sqlite3_column_int64(version, 0) + 1 : 0;
+         sqlite3_finalize(version);
+         // A new schema version, so that every connection reads the changed schema.
+         return next > 0 &&
+                exec(db, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage ="
+                         " (SELECT rootpage FROM sqlite_schema"
+                         "  WHERE name = 'sqlite_autoindex_images_1')"
+                         " WHERE name = 'sqlite_autoindex_records_1'; PRAGMA schema_version = " +
+                             QByteArray::number(next));
+     },
+     true},
+};
+
+class ForeignWriteTest : public DamagedBookTest, public ::testing::WithParamInterface<ForeignWrite>
+{
+};
+
+TEST_P(ForeignWriteTest, ThroughSQLiteWhileABookIsOpenIsCheckedBeforeItsNextSave)
+{
+    auto book = openBook();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(databasePath()).constData(), &db), SQLITE_OK);
+    const bool applied = GetParam().apply(db);
+    sqlite3_close(db);
+    ASSERT_TRUE(applied);
+    ASSERT_EQ(indexdamage::check(databasePath()) != QStringLiteral("ok"), GetParam().damages);
+    const QByteArray before = contents();
+
+    book->personForUniqueId(m_target)->setValueForProperty(QStringLiteral("Changed"),
+                                                           kABFirstNameProperty);
+    EXPECT_EQ(book->save(), !GetParam().damages) << book->errorString().toStdString();
+    EXPECT_EQ(book->isReadOnly(), GetParam().damages);
+    book->close();
+    if (GetParam().damages) {
+        EXPECT_EQ(contents(), before);
+        return;
+    }
+    EXPECT_EQ(indexdamage::check(databasePath()), QStringLiteral("ok"));
+    EXPECT_EQ(openBook()->personForUniqueId(m_target)->valueForProperty(kABFirstNameProperty),
+              QVariant(QStringLiteral("Changed")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, ForeignWriteTest, ::testing::ValuesIn(kForeignWrites),
+                         [](const ::testing::TestParamInfo<ForeignWrite> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What the file system tells of the book's file and of its write-ahead log: which files they
+// are, how large, and when their bytes last changed. Any write into either, by any program and
+// by any means (SQLite, a copy put in place, bytes changed in place), moves the change time,
+// which no program can set back. So files in the state recorded after the programs' own last
+// write were written by nobody else since; that is all it tells: a disk that damages the file
+// without anything writing it changes none of it.
+struct BookFileState
+{
+    struct File
+    {
+        qint64 device = 0;
+        qint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const File &) const = default;
+    };
+    File book;
+    // Zero for no log and for an empty one alike: the first program to read the book makes an
+    // empty log, and the last one to close it removes it, neither of which writes a page.
+    File log;
+
+    bool operator==(const BookFileState &) const = default;
+
+    // Nullopt when the book's file cannot be looked at.
+    static std::optional<BookFileState> of(const QString &bookPath);
+    // The state recorded beside the book; nullopt when there is none or it cannot be read whole.
+    static std::optional<BookFileState> recorded(const QString &bookPath);
+    // Kept beside the book, in the place of what was recorded; false when it cannot be.
+    bool record(const QString &bookPath) const;
+};
