@@ -251,10 +251,10 @@ QString AddressBook::fileDamage() const
 
 bool AddressBook::loadAll()
 {
+    // The table and the order grow as the records come: counting them first read the whole index
+    // of their identifiers, whose pages lie all over the file, before the first record, which
+    // took longer than the reading of the records itself when the file was not in memory.
     m_db->beginRead();
-    const qint64 count = m_db->recordCount();
-    m_records.reserve(count);
-    m_order.reserve(std::size_t(count));
     StoredFormBlocks blocks;
     m_db->forEachRecord([&](const StoredRecord &stored, QByteArrayView body) {
         // The record's slot in the table is fetched while the record is made and checked.

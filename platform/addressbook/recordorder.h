@@ -20,8 +20,6 @@ public:
         m_entries.emplace_back(place, std::move(record));
     }
 
-    void reserve(std::size_t size) { m_entries.reserve(size); }
-
     void erase(quint64 place)
     {
         const std::size_t at = positionOf(place);

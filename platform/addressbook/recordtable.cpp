@@ -56,15 +56,6 @@ void RecordTable::insert(const RecordPtr &record, std::size_t hash)
     ++m_size;
 }
 
-void RecordTable::reserve(qsizetype count)
-{
-    std::size_t slotCount = std::max(kFirstSlots, m_slots.size());
-    while (std::size_t(count) * 2 > slotCount)
-        slotCount *= 2;
-    if (slotCount > m_slots.size())
-        rehash(slotCount);
-}
-
 void RecordTable::rehash(std::size_t slotCount)
 {
     std::vector<Slot> old(slotCount);

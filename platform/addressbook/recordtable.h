@@ -24,9 +24,6 @@ public:
         if (!m_slots.empty())
             __builtin_prefetch(&m_slots[home(hash)]);
     }
-    // Room for that many records without growing: a table filled with a whole book grows a
-    // dozen times on the way otherwise, and places every record again each time.
-    void reserve(qsizetype count);
     // Replaces the record of the same unique identifier.
     void insert(const RecordPtr &record);
     // hash: hashOf(its unique identifier).

@@ -615,14 +615,6 @@ void AddressBookDatabase::endRead()
         exec("ROLLBACK");
 }
 
-qint64 AddressBookDatabase::recordCount() const
-{
-    // SQLite counts through the smallest index, which in a damaged file may be what is damaged.
-    SqliteStatement count(m_db, isReadOnly() ? "SELECT count(*) FROM records NOT INDEXED"
-                                             : "SELECT count(*) FROM records");
-    return count.next() ? count.integer(0) : 0;
-}
-
 QList<StoredRecord> AddressBookDatabase::records() const
 {
     QList<StoredRecord> result;

@@ -137,8 +137,6 @@ public:
     bool beginRead();
     void endRead();
 
-    // How many records are stored, counted without reading them; 0 when the count failed.
-    qint64 recordCount() const;
     // Every stored record, its body read where it can be a record's stored form (see unread).
     QList<StoredRecord> records() const;
     // Each stored record in the book's order, handed over as its row is read: its identifier,

@@ -23,8 +23,7 @@ QHash<QString, RecordPtr> contentsOf(const RecordTable &table)
 
 // Records come and go at random, many times over, with the table a QHash is checked against: runs
 // of neighbouring records form and are taken apart from their middle, across the end of the table
-// as well, and every record must still be found through its run afterwards, the table made larger
-// ahead of its records now and then.
+// as well, and every record must still be found through its run afterwards.
 TEST(RecordTable, HoldsWhatAHashHoldsThroughInsertsAndTakes)
 {
     QList<RecordPtr> records;
@@ -36,8 +35,6 @@ TEST(RecordTable, HoldsWhatAHashHoldsThroughInsertsAndTakes)
     for (int step = 0; step < 20000; ++step) {
         const RecordPtr &record = records.at(random.bounded(int(records.size())));
         const QString uniqueId = record->uniqueId();
-        if (step % 997 == 0)
-            table.reserve(random.bounded(3000));
         if (random.bounded(3) == 0) {
             EXPECT_EQ(table.take(uniqueId), expected.take(uniqueId)) << step;
         } else if (random.bounded(2) == 0) {
