@@ -192,6 +192,7 @@ void AddressBookDatabase::close()
     sqlite3_close(m_db);
     m_db = nullptr;
     // After SQLite's own checkpoint and the log's removal by the last connection to close.
+    m_recordEachWrite = true;
     if (writes)
         recordOwnWrite();
     m_knownSound.reset();
@@ -219,6 +220,7 @@ bool AddressBookDatabase::setFlushEachCommit(bool flush)
         return false;
     if (isReadOnly())
         return true;
+    m_recordEachWrite = flush;
     if (!flush)
         return exec(kBulkPragmas);
     unchangedBehindBack();
@@ -286,13 +288,16 @@ bool AddressBookDatabase::open(const QString &path, OpenCheck check)
     m_damage.clear();
     m_tablesMissing = false;
     m_knownSound.reset();
+    m_files.reset();
     m_keepsRecord = check == OpenCheck::WhenChangedBehindBack;
+    m_recordEachWrite = true;
     if (!privatepaths::makePath(QFileInfo(path).absolutePath()))
         return fail(QStringLiteral("cannot make the folder of %1").arg(path));
     if (!QFileInfo::exists(path) && !createFile(path))
         return false;
+    m_files.emplace(path);
     // As the files were left, before this connection reads them.
-    const std::optional<BookFileState> before = BookFileState::of(path);
+    const std::optional<BookFileState> before = m_files->state();
     // The schema is looked at before anything is written, so a file that holds no book is left
     // exactly as it is. Opening a whole book only reads: a write would wait for any save under
     // way, and fail as "database is locked" behind one that takes longer than the busy timeout.
@@ -369,7 +374,7 @@ QString AddressBookDatabase::findingsAtOpen(const std::optional<BookFileState> &
     // The check reads the whole file, seconds for a large book that is not in memory, at every
     // start of every program; files only the programs' own writes changed since it last passed
     // are as sound as it found them.
-    if (m_keepsRecord && before && BookFileState::recorded(m_path) == before) {
+    if (m_keepsRecord && before && m_files->recorded() == before) {
         m_knownSound = before;
         return {};
     }
@@ -377,18 +382,18 @@ QString AddressBookDatabase::findingsAtOpen(const std::optional<BookFileState> &
     if (findings.isEmpty() && before) {
         m_knownSound = before;
         if (m_keepsRecord)
-            before->record(m_path);
+            m_files->record(*before);
     }
     return findings;
 }
 
 bool AddressBookDatabase::unchangedBehindBack()
 {
-    const std::optional<BookFileState> now = BookFileState::of(m_path);
+    const std::optional<BookFileState> now = m_files ? m_files->state() : std::nullopt;
     if (now && now == m_knownSound)
         return true;
     // Another program saved since, and recorded what it left.
-    if (now && m_keepsRecord && BookFileState::recorded(m_path) == now) {
+    if (now && m_keepsRecord && m_files->recorded() == now) {
         m_knownSound = now;
         return true;
     }
@@ -404,7 +409,7 @@ bool AddressBookDatabase::soundBeforeWrite()
     // cannot tell where the bytes were changed under it: the check, and the write after it,
     // read them from the file again.
     sqlite3_db_release_memory(m_db);
-    const std::optional<BookFileState> before = BookFileState::of(m_path);
+    const std::optional<BookFileState> before = m_files->state();
     if (const QString findings = integrityFindings(); !findings.isEmpty()) {
         holdWrites(findings);
         return false;
@@ -417,9 +422,9 @@ void AddressBookDatabase::recordOwnWrite()
 {
     if (!m_knownSound)
         return;
-    m_knownSound = BookFileState::of(m_path);
-    if (m_knownSound && m_keepsRecord)
-        m_knownSound->record(m_path);
+    m_knownSound = m_files->state();
+    if (m_knownSound && m_keepsRecord && m_recordEachWrite)
+        m_files->record(*m_knownSound);
 }
 
 void AddressBookDatabase::holdWrites(const QString &findings)

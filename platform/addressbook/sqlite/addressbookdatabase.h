@@ -272,8 +272,12 @@ private:
     // The state of the book's files this connection last knew sound: as SQLite's check found
     // them, or as the programs' own writes left them since. Nullopt while it knows of none.
     std::optional<BookFileState> m_knownSound;
+    std::optional<BookFiles> m_files;
     // False for OpenCheck::Always: the recorded state is neither trusted nor written.
     bool m_keepsRecord = true;
+    // False during a run of saves (setFlushEachCommit): their state is recorded as the run ends,
+    // not at each of thousands of saves.
+    bool m_recordEachWrite = true;
     // Tables the open could not make; made at the first save.
     bool m_tablesMissing = false;
 };

@@ -1,10 +1,8 @@
 #include "platform/addressbook/sqlite/bookfilestate.h"
 
-#include <QByteArray>
 #include <QFile>
-#include <QList>
 
-#include <array>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,23 +10,17 @@
 
 namespace {
 
-// A line of fixed length: it is written over the one before in place, never emptied first, so a
-// program reading it meanwhile reads a whole state or one that matches no files, and then only
-// checks the book again.
-constexpr char kHeader[] = "book-state 1";
-constexpr int kNumbers = 10;
-constexpr int kNumberWidth = 20;
-constexpr qsizetype kLineSize = sizeof(kHeader) - 1 + kNumbers * (kNumberWidth + 1) + 1;
+// One line of fixed length, written over the one before in place and never emptied first: a
+// program that reads it meanwhile reads a whole state, or one that matches no files and only
+// makes it check the book again.
+constexpr char kFormat[] = "book-state 1 %020lld %020lld %020lld %020lld %020lld %020lld %020lld"
+                           " %020lld %020lld %020lld\n";
+constexpr int kLineSize = 12 + 10 * 21 + 1;
 
-QByteArray recordPath(const QString &bookPath)
-{
-    return QFile::encodeName(bookPath + QStringLiteral(".checked"));
-}
-
-std::optional<BookFileState::File> fileState(const QString &path)
+std::optional<BookFileState::File> fileState(const QByteArray &path)
 {
     struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(path.constData(), &status) != 0)
         return std::nullopt;
     const auto nanoseconds = [](const timespec &time) {
         return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -37,68 +29,62 @@ std::optional<BookFileState::File> fileState(const QString &path)
                                nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
 }
 
-std::array<qint64 *, kNumbers> numbersOf(BookFileState &state)
-{
-    BookFileState::File &book = state.book;
-    BookFileState::File &log = state.log;
-    return {&book.device, &book.inode, &book.size, &book.modifiedNs, &book.changedNs,
-            &log.device,  &log.inode,  &log.size,  &log.modifiedNs,  &log.changedNs};
-}
-
 } // namespace
 
-std::optional<BookFileState> BookFileState::of(const QString &bookPath)
+BookFiles::BookFiles(const QString &bookPath)
+    : m_book(QFile::encodeName(bookPath))
+    , m_log(m_book + "-wal")
+    , m_record(m_book + ".checked")
+{}
+
+std::optional<BookFileState> BookFiles::state() const
 {
-    const std::optional<File> book = fileState(bookPath);
+    const std::optional<BookFileState::File> book = fileState(m_book);
     if (!book)
         return std::nullopt;
     BookFileState state{*book, {}};
-    if (const std::optional<File> log = fileState(bookPath + QStringLiteral("-wal"));
-        log && log->size > 0)
+    if (const std::optional<BookFileState::File> log = fileState(m_log); log && log->size > 0)
         state.log = *log;
     return state;
 }
 
-std::optional<BookFileState> BookFileState::recorded(const QString &bookPath)
+std::optional<BookFileState> BookFiles::recorded() const
 {
-    const int fd = ::open(recordPath(bookPath).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(m_record.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    QByteArray line(kLineSize + 1, Qt::Uninitialized);
-    const ssize_t read = ::pread(fd, line.data(), std::size_t(line.size()), 0);
+    char line[kLineSize + 2] = {};
+    const ssize_t read = ::pread(fd, line, kLineSize + 1, 0);
     ::close(fd);
-    if (read != kLineSize || !line.startsWith(kHeader) || line.at(kLineSize - 1) != '\n')
-        return std::nullopt;
-    const QList<QByteArray> fields = line.left(kLineSize - 1).split(' ');
-    // The header's two words, then the numbers.
-    if (fields.size() != 2 + kNumbers)
-        return std::nullopt;
     BookFileState state;
-    const std::array<qint64 *, kNumbers> numbers = numbersOf(state);
-    for (int i = 0; i < kNumbers; ++i) {
-        bool ok = false;
-        *numbers[std::size_t(i)] = fields.at(2 + i).toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-    }
+    BookFileState::File &book = state.book;
+    BookFileState::File &log = state.log;
+    int used = 0;
+    // %n only counts when every number before it was read.
+    const int numbers =
+        std::sscanf(line, "book-state 1 %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld\n%n",
+                    &book.device, &book.inode, &book.size, &book.modifiedNs, &book.changedNs,
+                    &log.device, &log.inode, &log.size, &log.modifiedNs, &log.changedNs, &used);
+    if (read != kLineSize || numbers != 10 || used != kLineSize)
+        return std::nullopt;
     return state;
 }
 
-bool BookFileState::record(const QString &bookPath) const
+bool BookFiles::record(const BookFileState &state) const
 {
-    BookFileState copy = *this;
-    QByteArray line(kHeader);
-    for (const qint64 *number : numbersOf(copy))
-        line += ' ' + QByteArray::number(*number).rightJustified(kNumberWidth, '0');
-    line += '\n';
-    if (line.size() != kLineSize)
+    char line[kLineSize + 1];
+    const BookFileState::File &book = state.book;
+    const BookFileState::File &log = state.log;
+    const int size = std::snprintf(line, sizeof line, kFormat, book.device, book.inode, book.size,
+                                   book.modifiedNs, book.changedNs, log.device, log.inode, log.size,
+                                   log.modifiedNs, log.changedNs);
+    if (size != kLineSize)
         return false;
-    const int fd = ::open(recordPath(bookPath).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(m_record.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const bool written =
-        ::pwrite(fd, line.constData(), std::size_t(line.size()), 0) == line.size() &&
-        ::ftruncate(fd, line.size()) == 0;
+        ::pwrite(fd, line, kLineSize, 0) == kLineSize && ::ftruncate(fd, kLineSize) == 0;
     ::close(fd);
     return written;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -27,11 +28,24 @@ struct BookFileState
     File log;
 
     bool operator==(const BookFileState &) const = default;
+};
+
+// The state of one book's files, and the record of it kept beside the book. Asked around every
+// save, so the paths are made once.
+class BookFiles
+{
+public:
+    explicit BookFiles(const QString &bookPath);
 
     // Nullopt when the book's file cannot be looked at.
-    static std::optional<BookFileState> of(const QString &bookPath);
-    // The state recorded beside the book; nullopt when there is none or it cannot be read whole.
-    static std::optional<BookFileState> recorded(const QString &bookPath);
-    // Kept beside the book, in the place of what was recorded; false when it cannot be.
-    bool record(const QString &bookPath) const;
+    std::optional<BookFileState> state() const;
+    // Nullopt when nothing is recorded, or what is cannot be read whole.
+    std::optional<BookFileState> recorded() const;
+    // In the place of what was recorded; false when it cannot be written.
+    bool record(const BookFileState &state) const;
+
+private:
+    QByteArray m_book;
+    QByteArray m_log;
+    QByteArray m_record;
 };
