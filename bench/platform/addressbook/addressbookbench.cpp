@@ -1,19 +1,27 @@
 // The address book at the size of a large personal book: 25,000 people with three e-mails,
 // three phones and two addresses each. Opening and loading it is measured beside its limit, the
-// SQLite C API reading every row of the same file.
+// SQLite C API reading every row of the same file, both with the file in memory and with the
+// file read from the disk, as at the first start after the computer starts.
 
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
 #include "platform/addressbook/vcard/vcardwriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,10 +80,39 @@ const QString &populatedDatabase()
     return path;
 }
 
-void BM_OpenAndLoad(benchmark::State &state)
+// Every file of the book (the database, its log, what is kept beside it) leaves the page cache,
+// so that the next open reads them from the disk.
+void dropFromPageCache(const QString &path)
+{
+    const QFileInfo book(path);
+    for (const QFileInfo &file :
+         book.dir().entryInfoList({book.fileName() + QStringLiteral("*")}, QDir::Files)) {
+        const int fd = ::open(QFile::encodeName(file.filePath()).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Only pages already on the disk are dropped.
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// A program that is not one of ours touched the book's file since the last save: its times
+// change, its bytes not.
+void touchBehindItsBack(const QString &path)
+{
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0);
+}
+
+void openAndLoad(benchmark::State &state, const std::function<void(const QString &)> &before)
 {
     const QString path = populatedDatabase();
     for (auto _ : state) {
+        if (before) {
+            state.PauseTiming();
+            before(path);
+            state.ResumeTiming();
+        }
         auto book = std::make_unique<AddressBook>(path, 2);
         benchmark::DoNotOptimize(book->people().size());
         state.PauseTiming();
@@ -83,7 +120,35 @@ void BM_OpenAndLoad(benchmark::State &state)
         state.ResumeTiming();
     }
 }
+
+void BM_OpenAndLoad(benchmark::State &state)
+{
+    openAndLoad(state, {});
+}
 BENCHMARK(BM_OpenAndLoad)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndLoad_Cold(benchmark::State &state)
+{
+    openAndLoad(state, dropFromPageCache);
+}
+BENCHMARK(BM_OpenAndLoad_Cold)->Unit(benchmark::kMillisecond);
+
+// The book's file changed by another program since the last open: SQLite's check of the whole
+// file runs before it is read.
+void BM_OpenAndLoad_ChangedBehindItsBack(benchmark::State &state)
+{
+    openAndLoad(state, touchBehindItsBack);
+}
+BENCHMARK(BM_OpenAndLoad_ChangedBehindItsBack)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndLoad_ChangedBehindItsBackCold(benchmark::State &state)
+{
+    openAndLoad(state, [](const QString &path) {
+        touchBehindItsBack(path);
+        dropFromPageCache(path);
+    });
+}
+BENCHMARK(BM_OpenAndLoad_ChangedBehindItsBackCold)->Unit(benchmark::kMillisecond);
 
 // The same with every person's values looked at once, as a program does that goes through the
 // whole book.
@@ -108,10 +173,15 @@ BENCHMARK(BM_OpenLoadAndReadEveryPerson)->Unit(benchmark::kMillisecond);
 
 // The limit: the bare library opening the file and stepping through every record's row, looking
 // at its identifier, kind and stored bytes without decoding them.
-void BM_OpenAndLoad_SQLiteRowsAlone(benchmark::State &state)
+void rowsAlone(benchmark::State &state, bool cold)
 {
     const QByteArray path = QFile::encodeName(populatedDatabase());
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            dropFromPageCache(populatedDatabase());
+            state.ResumeTiming();
+        }
         sqlite3 *db = nullptr;
         sqlite3_stmt *rows = nullptr;
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
@@ -139,7 +209,18 @@ void BM_OpenAndLoad_SQLiteRowsAlone(benchmark::State &state)
         benchmark::DoNotOptimize(bytes);
     }
 }
+
+void BM_OpenAndLoad_SQLiteRowsAlone(benchmark::State &state)
+{
+    rowsAlone(state, false);
+}
 BENCHMARK(BM_OpenAndLoad_SQLiteRowsAlone)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndLoad_SQLiteRowsAloneCold(benchmark::State &state)
+{
+    rowsAlone(state, true);
+}
+BENCHMARK(BM_OpenAndLoad_SQLiteRowsAloneCold)->Unit(benchmark::kMillisecond);
 
 void BM_SaveThousandChangedPeople(benchmark::State &state)
 {
@@ -156,6 +237,24 @@ void BM_SaveThousandChangedPeople(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SaveThousandChangedPeople)->Unit(benchmark::kMillisecond);
+
+// A download's run of saves: one person changed and saved at a time, a thousand times.
+void BM_ThousandSavesOfOnePersonEach(benchmark::State &state)
+{
+    AddressBook book(populatedDatabase(), 3);
+    const QList<PersonPtr> people = book.people().mid(0, kChanged);
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        book.beginBulkSaves();
+        for (const PersonPtr &person : people) {
+            person->setValueForProperty(QStringLiteral("Saved%1").arg(round), kABNoteProperty);
+            book.save();
+        }
+        book.endBulkSaves();
+    }
+}
+BENCHMARK(BM_ThousandSavesOfOnePersonEach)->Unit(benchmark::kMillisecond);
 
 QList<PersonPtr> freePeople()
 {
