@@ -43,8 +43,13 @@ std::optional<BookFileState> BookFiles::state() const
     if (!book)
         return std::nullopt;
     BookFileState state{*book, {}};
-    if (const std::optional<BookFileState::File> log = fileState(m_log); log && log->size > 0)
+    if (const std::optional<BookFileState::File> log = fileState(m_log); log && log->size > 0) {
         state.log = *log;
+        // SQLite run by the superuser gives the log the book's owner again each time a connection
+        // opens it, which moves its change time without a write; a write moves its modification
+        // time all the same.
+        state.log.changedNs = 0;
+    }
     return state;
 }
 

@@ -7,10 +7,10 @@
 
 // What the file system tells of the book's file and of its write-ahead log: which files they
 // are, how large, and when their bytes last changed. Any write into either, by any program and
-// by any means (SQLite, a copy put in place, bytes changed in place), moves the change time,
-// which no program can set back. So files in the state recorded after the programs' own last
-// write were written by nobody else since; that is all it tells: a disk that damages the file
-// without anything writing it changes none of it.
+// by any means (SQLite, a copy put in place, bytes changed in place), moves their modification
+// and change times, and the change time no program can set back. So files in the state
+// recorded after the programs' own last write were written by nobody else since; that is all it
+// tells: a disk that damages the file without anything writing it changes none of it.
 struct BookFileState
 {
     struct File
@@ -24,7 +24,8 @@ struct BookFileState
     };
     File book;
     // Zero for no log and for an empty one alike: the first program to read the book makes an
-    // empty log, and the last one to close it removes it, neither of which writes a page.
+    // empty log, and the last one to close it removes it, neither of which writes a page. Its
+    // change time is left out (see BookFiles::state()).
     File log;
 
     bool operator==(const BookFileState &) const = default;
