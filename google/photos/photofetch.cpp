@@ -1,4 +1,5 @@
-// The single photo fetch of the engine: one photo, waited for on the run loop.
+// The single photo fetch of the engine: one photo, waited for on the run loop; and the fetch of
+// a person's photo that does not wait, which puts the photo on the person when it comes.
 #include "addressbook/fields/personimages.h"
 #include "foundation/log.h"
 #include "google/engine/googlecontacttool.h"
@@ -19,6 +20,20 @@ const QString kClass = QStringLiteral("GoogleContactTool");
 void setImageFetchComplete(bool complete)
 {
     UserDefaults::standard().setBool(complete, googlekeys::imageFetchComplete);
+}
+
+void setPersonFetchComplete(bool complete)
+{
+    UserDefaults::standard().setBool(complete, googlekeys::gsImageFetchComplete);
+}
+
+// The photo as the person's image, where an image can be made of the bytes.
+bool storePhoto(const PersonPtr &person, const QByteArray &data)
+{
+    const QImage image = QImage::fromData(data);
+    if (image.isNull() || !person)
+        return false;
+    return AddressBookTool::setImageForPerson(image, person);
 }
 
 } // namespace
@@ -97,8 +112,45 @@ bool GoogleContactTool::setImageForPerson(const PersonPtr &person, const QUrl &u
     const QByteArray data = imageDataForURL(url, eTag);
     if (data.isEmpty())
         return false;
-    const QImage image = QImage::fromData(data);
-    if (image.isNull() || !person)
-        return false;
-    return AddressBookTool::setImageForPerson(image, person);
+    return storePhoto(person, data);
+}
+
+void GoogleContactTool::beginImageFetchForPerson(const PersonPtr &person, const QUrl &url)
+{
+    setPersonFetchComplete(false);
+    QNetworkRequest request = contactService()->requestForURL(url);
+    request.setRawHeader("Accept", "image/*");
+    auto *fetcher = new GDataHTTPFetcher(contactService()->networkAccessManager(), this);
+    fetcher->beginFetch(
+        request,
+        [this, person](GDataHTTPFetcher *done, const QByteArray &data) {
+            done->deleteLater();
+            imageFetcherFinishedWithData(person, data);
+        },
+        [this, url](GDataHTTPFetcher *done, int status, const QByteArray &data) {
+            done->deleteLater();
+            imageFetcherFailed(
+                phototexts::imageFetcherFailedWithStatus.arg(tlog::orNull(url.toString()))
+                    .arg(status)
+                    .arg(QString::fromUtf8(data)));
+        },
+        [this, url](GDataHTTPFetcher *done, const GDataError &error) {
+            done->deleteLater();
+            imageFetcherFailed(
+                phototexts::imageFetcherFailedWithError.arg(url.toString(), error.description));
+        });
+}
+
+void GoogleContactTool::imageFetcherFinishedWithData(const PersonPtr &person,
+                                                     const QByteArray &data)
+{
+    if (!data.isEmpty())
+        storePhoto(person, data);
+    setPersonFetchComplete(true);
+}
+
+void GoogleContactTool::imageFetcherFailed(const QString &line)
+{
+    tlog::bare(line);
+    setPersonFetchComplete(true);
 }
