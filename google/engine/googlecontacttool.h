@@ -473,8 +473,11 @@ private:
     void showPhotoFailureSheet(const QString &title, const QString &text, const GDataError &error);
     void sendPhotoUpload(const GDataEntryContact &entry, const QUrl &url);
     void imageFetchEnded(quint64 tag, const std::optional<QByteArray> &data);
-    void imageFetcherFinishedWithData(const PersonPtr &person, const QByteArray &data);
-    void imageFetcherFailed(const QString &line);
+    // Starts fetching the photo at the URL; ended gets its bytes, or nothing once the failure is
+    // logged with the text for a status or for an error.
+    using PhotoFetchEnded = std::function<void(const std::optional<QByteArray> &)>;
+    void fetchPhoto(const QUrl &url, const QString &failedWithStatus,
+                    const QString &failedWithError, const PhotoFetchEnded &ended);
 
     RunLoopWait m_imageWait;
     QByteArray m_imageData;

@@ -70,26 +70,33 @@ QByteArray GoogleContactTool::imageDataForURL(const QUrl &url, const std::option
 void GoogleContactTool::getImageForURL(const QUrl &url, quint64 tag)
 {
     setImageFetchComplete(false);
+    fetchPhoto(url, phototexts::getImageFailedWithStatus, phototexts::getImageFailedWithError,
+               [this, tag](const std::optional<QByteArray> &data) { imageFetchEnded(tag, data); });
+}
+
+void GoogleContactTool::fetchPhoto(const QUrl &url, const QString &failedWithStatus,
+                                   const QString &failedWithError, const PhotoFetchEnded &ended)
+{
     QNetworkRequest request = contactService()->requestForURL(url);
     request.setRawHeader("Accept", "image/*");
     auto *fetcher = new GDataHTTPFetcher(contactService()->networkAccessManager(), this);
     fetcher->beginFetch(
         request,
-        [this, tag](GDataHTTPFetcher *done, const QByteArray &data) {
+        [ended](GDataHTTPFetcher *done, const QByteArray &data) {
             done->deleteLater();
-            imageFetchEnded(tag, data);
+            ended(data);
         },
-        [this, tag, url](GDataHTTPFetcher *done, int status, const QByteArray &data) {
+        [ended, url, failedWithStatus](GDataHTTPFetcher *done, int status, const QByteArray &data) {
             done->deleteLater();
-            tlog::bare(phototexts::getImageFailedWithStatus.arg(tlog::orNull(url.toString()))
+            tlog::bare(failedWithStatus.arg(tlog::orNull(url.toString()))
                            .arg(status)
                            .arg(QString::fromUtf8(data)));
-            imageFetchEnded(tag, std::nullopt);
+            ended(std::nullopt);
         },
-        [this, tag, url](GDataHTTPFetcher *done, const GDataError &error) {
+        [ended, url, failedWithError](GDataHTTPFetcher *done, const GDataError &error) {
             done->deleteLater();
-            tlog::bare(phototexts::getImageFailedWithError.arg(url.toString(), error.description));
-            imageFetchEnded(tag, std::nullopt);
+            tlog::bare(failedWithError.arg(url.toString(), error.description));
+            ended(std::nullopt);
         });
 }
 
@@ -118,39 +125,11 @@ bool GoogleContactTool::setImageForPerson(const PersonPtr &person, const QUrl &u
 void GoogleContactTool::beginImageFetchForPerson(const PersonPtr &person, const QUrl &url)
 {
     setPersonFetchComplete(false);
-    QNetworkRequest request = contactService()->requestForURL(url);
-    request.setRawHeader("Accept", "image/*");
-    auto *fetcher = new GDataHTTPFetcher(contactService()->networkAccessManager(), this);
-    fetcher->beginFetch(
-        request,
-        [this, person](GDataHTTPFetcher *done, const QByteArray &data) {
-            done->deleteLater();
-            imageFetcherFinishedWithData(person, data);
-        },
-        [this, url](GDataHTTPFetcher *done, int status, const QByteArray &data) {
-            done->deleteLater();
-            imageFetcherFailed(
-                phototexts::imageFetcherFailedWithStatus.arg(tlog::orNull(url.toString()))
-                    .arg(status)
-                    .arg(QString::fromUtf8(data)));
-        },
-        [this, url](GDataHTTPFetcher *done, const GDataError &error) {
-            done->deleteLater();
-            imageFetcherFailed(
-                phototexts::imageFetcherFailedWithError.arg(url.toString(), error.description));
-        });
-}
-
-void GoogleContactTool::imageFetcherFinishedWithData(const PersonPtr &person,
-                                                     const QByteArray &data)
-{
-    if (!data.isEmpty())
-        storePhoto(person, data);
-    setPersonFetchComplete(true);
-}
-
-void GoogleContactTool::imageFetcherFailed(const QString &line)
-{
-    tlog::bare(line);
-    setPersonFetchComplete(true);
+    fetchPhoto(url, phototexts::imageFetcherFailedWithStatus,
+               phototexts::imageFetcherFailedWithError,
+               [person](const std::optional<QByteArray> &data) {
+                   if (data && !data->isEmpty())
+                       storePhoto(person, *data);
+                   setPersonFetchComplete(true);
+               });
 }
