@@ -8,6 +8,7 @@
 #include "agent/configurationpanel.h"
 #include "agent/quickentrypanel.h"
 #include "agent/statusappdelegate.h"
+#include "agent/statustimes.h"
 #include "app/cardzap/zeltorcardzap.h"
 #include "foundation/log.h"
 #include "foundation/parsers/emailparser.h"
@@ -47,14 +48,14 @@ const QString kDateCreated = QStringLiteral("date created: ");
 const QString kNotes = QStringLiteral("notes");
 const QString kManualEntry = QStringLiteral("(%GAcct)");
 
-QString now(const QString &format)
+QString now()
 {
-    return QLocale::c().toString(QDateTime::currentDateTime(), format);
+    return statustimes::createdTime(QDateTime::currentDateTime());
 }
 
 QString createdStamp()
 {
-    return kDateCreated + now(QStringLiteral("MMM d yyyy, hh:mm:ss AP"));
+    return kDateCreated + now();
 }
 
 QVariantMap freshAddress(const QString &country)
@@ -349,9 +350,7 @@ QString QuickEntryController::notesWithTags(bool addressBook) const
         if (defaults.boolForKey(QStringLiteral("gmDoTagCreatedRecords")) && !tag.isEmpty())
             append(QStringLiteral("\r\r"), tag);
         if (m_notesIncludeCreateDate && !text.contains(QStringLiteral("date created:")))
-            append(QStringLiteral("\r\r"),
-                   QStringLiteral("date created: %1")
-                       .arg(now(QStringLiteral("MMM d yyyy, hh:mm:ss AP"))));
+            append(QStringLiteral("\r\r"), QStringLiteral("date created: %1").arg(now()));
         return text;
     }
     QString tag = defaults.stringForKey(QStringLiteral("abTagForCreatedRecords"));
@@ -360,8 +359,7 @@ QString QuickEntryController::notesWithTags(bool addressBook) const
     if (!tag.isEmpty())
         append(QStringLiteral("\r\r"), tag);
     if (defaults.boolForKey(QStringLiteral("abUpdateIncludeCreateDate")))
-        append(QStringLiteral("\r"), QStringLiteral("record created: %1")
-                                         .arg(now(QStringLiteral("MMM d yyyy, hh:mm:ss AP"))));
+        append(QStringLiteral("\r"), QStringLiteral("record created: %1").arg(now()));
     return text;
 }
 

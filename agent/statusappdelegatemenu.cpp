@@ -5,6 +5,7 @@
 #include "agent/agenttexts.h"
 #include "agent/configurationpanel.h"
 #include "agent/quickentrycontroller.h"
+#include "agent/statustimes.h"
 #include "foundation/log.h"
 #include "foundation/panelplacement.h"
 #include "google/engine/googlecontacttool.h"
@@ -18,7 +19,6 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QWidget>
@@ -110,8 +110,7 @@ void StatusAppDelegate::setLastAction(const QString &action)
 {
     m_lastActionIsProgress = false;
     m_lastAction = action;
-    m_lastActionDateTime =
-        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MMM d, hh:mm:ss AP"));
+    m_lastActionDateTime = statustimes::lastActionTime(QDateTime::currentDateTime());
     if (m_infoActions.size() == 3) {
         m_infoActions[1]->setText(m_lastAction);
         m_infoActions[2]->setText(m_lastActionDateTime);

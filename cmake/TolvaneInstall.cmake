@@ -4,10 +4,11 @@ include(GNUInstallDirs)
 
 # The programs lie together in a folder of their own, as each finds the others beside itself (the
 # main program installs the agent and the Services provider from there and checks that the address
-# book tool is there); the three a person or the desktop starts are also linked into bin/.
+# book tool is there); the three a person or the desktop starts, and the address book tool a person
+# runs from a terminal, are also linked into bin/.
 set(TOLVANE_PROGRAM_DIR lib/tolvane)
 set(TOLVANE_INSTALLED_PROGRAMS Tolvane agent-tolvane tolvane-service tolvane-restart abtool)
-set(TOLVANE_STARTED_PROGRAMS Tolvane agent-tolvane tolvane-service)
+set(TOLVANE_STARTED_PROGRAMS Tolvane agent-tolvane tolvane-service abtool)
 install(TARGETS ${TOLVANE_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${TOLVANE_PROGRAM_DIR})
 foreach(program IN LISTS TOLVANE_STARTED_PROGRAMS)
     file(RELATIVE_PATH target /${CMAKE_INSTALL_BINDIR} /${TOLVANE_PROGRAM_DIR}/${program})

@@ -1,5 +1,6 @@
 #include "foundation/zeltorfiletool.h"
 
+#include "foundation/filemetadata.h"
 #include "foundation/log.h"
 #include "foundation/ziparchive.h"
 #include "platform/ui/prompter.h"
@@ -160,10 +161,16 @@ QVariantMap metadataForFilePath(const QString &path)
 {
     const QString op = QStringLiteral("metadataForFilePath:");
     tlog::value(kClass, op, QStringLiteral("thisPath"), path);
-    tlog::message(kClass, op,
-                  QFileInfo::exists(path) ? QStringLiteral("MDItemRef is notValid")
-                                          : QStringLiteral("file does not exist"));
-    return {};
+    if (!QFileInfo::exists(path)) {
+        tlog::message(kClass, op, QStringLiteral("file does not exist"));
+        return {};
+    }
+    const std::optional<QVariantMap> attributes = filemetadata::attributesOfFile(path);
+    if (!attributes) {
+        tlog::message(kClass, op, QStringLiteral("MDItemRef is notValid"));
+        return {};
+    }
+    return *attributes;
 }
 
 } // namespace ZeltorFileTool

@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
-// Whole-file work: copying, zipping and unzipping, emptying a folder. The Google engine zips and
-// unzips its backup archives with it and clears its temporary folder; the automatic push zips the
-// pending change files.
+// Whole-file work: copying, zipping and unzipping, emptying a folder, a file's metadata. The Google
+// engine zips and unzips its backup archives with it and clears its temporary folder; the automatic
+// push zips the pending change files.
 namespace ZeltorFileTool {
 
 // A file is copied to the destination path, or into it when it is a folder; a folder's contents
@@ -34,7 +34,8 @@ bool unzipSource(const QString &archive, const QString &destination, QString *re
 // folder.
 QStringList emptyDirectory(const QString &folder, bool includingFolders);
 
-// There are no metadata items here: the answer is always empty, with the log line of the reason.
+// Every attribute the desktop's GIO knows of the file, by GIO's names (filemetadata.h); empty,
+// with the reason logged, for a file that does not exist or that GIO cannot answer for.
 QVariantMap metadataForFilePath(const QString &path);
 
 } // namespace ZeltorFileTool

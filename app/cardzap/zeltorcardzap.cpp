@@ -10,11 +10,15 @@
 #include "foundation/text/textconversion.h"
 #include "foundation/text/textpieces.h"
 #include "foundation/text/zeltorstring.h"
+#include "platform/addressbook/postal/countryfacts.h"
 #include "platform/addressbook/postal/countrynaming.h"
+#include "platform/addressbook/postal/countrytable.h"
 #include "platform/addressbook/postal/postalreader.h"
 #include "platform/defaults/userdefaults.h"
 
 #include <QStringList>
+
+#include <optional>
 
 namespace ZeltorCardzap {
 
@@ -122,13 +126,47 @@ QString countryOf(const postal::AddressParts &parts, const QString &home)
     return name.isEmpty() ? VozuVeva::defaultCountry() : name;
 }
 
+// A line holding a town, a state of its country and, last, a postcode of it ("Springfield, IL
+// 62704-1234") is an address line wherever it stands: a ZIP+4 has the digits of a phone number,
+// and the line may come above the street. A street line can read so in a layout that writes the
+// postcode first ("1600 Pennsylvania Ave NW" as a Swiss postcode, town and canton), so the
+// postcode must end the line. Its reading, where it is one.
+std::optional<postal::AddressParts> townStateAndPostcode(const QString &line)
+{
+    const postal::AddressParts parts = postal::readAddress(line, postal::defaultCountryCode());
+    if (parts.city.isEmpty() || parts.state.isEmpty() || parts.zip.isEmpty() ||
+        !line.trimmed().endsWith(parts.zip))
+        return std::nullopt;
+    const postal::CountryFormat &country = postal::countryFormat(parts.countryCode);
+    if (!postal::isState(country, parts.state) || !postal::isPostcode(country, parts.zip))
+        return std::nullopt;
+    return parts;
+}
+
+// The address lines in the order the postal reader reads them: a line of the town, state and
+// postcode alone that stands above street lines goes below them, before a country line.
+QStringList inReadingOrder(QStringList lines)
+{
+    qsizetype last = lines.size() - 1;
+    if (last > 0 && !postal::countryCodeForNameOrCode(lines.at(last)).isEmpty())
+        --last;
+    for (qsizetype i = 0; i < last; ++i) {
+        const std::optional<postal::AddressParts> parts = townStateAndPostcode(lines.at(i));
+        if (parts && parts->street.isEmpty()) {
+            lines.move(i, last);
+            break;
+        }
+    }
+    return lines;
+}
+
 // A postcode on a line of its own ("100-0001" in Japan) has the digits of a phone number: it is
 // the postcode where the address it ends, read with the line before it and a country named after
 // it, takes the whole line as its postcode.
 bool isPostcodeLine(const QStringList &lines, qsizetype index)
 {
     const QString &line = lines.at(index);
-    if (index == 0 || !zeltor::containsPhoneNumber(line))
+    if (index == 0)
         return false;
     QString address = lines.at(index - 1) + u'\n' + line;
     if (index + 1 < lines.size() &&
@@ -237,7 +275,9 @@ QStringList Analysis::takeFieldLines(const QStringList &lines)
         const QString &line = lines.at(i);
         if (line.isEmpty())
             continue;
-        if (isPostcodeLine(lines, i)) {
+        // The digits of a phone number may be the postcode of an address line.
+        if (zeltor::containsPhoneNumber(line) &&
+            (townStateAndPostcode(line) || isPostcodeLine(lines, i))) {
             left.append(line);
             continue;
         }
@@ -258,7 +298,8 @@ void Analysis::storeAddress(const QStringList &lines, bool always)
 {
     const QString home = postal::defaultCountryCode();
     const postal::AddressParts parts =
-        lines.isEmpty() ? postal::AddressParts{} : postal::readAddress(lines.join(u'\n'), home);
+        lines.isEmpty() ? postal::AddressParts{}
+                        : postal::readAddress(inReadingOrder(lines).join(u'\n'), home);
     // The panels keep a second street line after a carriage return.
     const QString street = QString(parts.street).replace(u'\n', u'\r');
     if (always || !street.isEmpty())

@@ -16,7 +16,7 @@ bool EMKeychainItem::setPassword(const QString &password)
         return false;
     m_password = password;
     emit passwordChanged();
-    return keychain::writePassword(m_coreKeychainItem, password).ok();
+    return keychain::writePassword(m_coreKeychainItem, password).ok() && keepLabel();
 }
 
 bool EMKeychainItem::setUsername(const QString &username)
@@ -26,11 +26,23 @@ bool EMKeychainItem::setUsername(const QString &username)
     return writeAttributes();
 }
 
+bool EMKeychainItem::setLabel(const QString &label)
+{
+    m_label = label;
+    emit labelChanged();
+    return keychain::setLabel(m_coreKeychainItem, label).ok();
+}
+
 bool EMKeychainItem::writeAttributes()
 {
     const KeychainItemRef target = itemRefForAttributes();
     if (!keychain::movePassword(m_coreKeychainItem, target).ok())
         return false;
     m_coreKeychainItem = target;
-    return true;
+    return keepLabel();
+}
+
+bool EMKeychainItem::keepLabel() const
+{
+    return m_label.isNull() || keychain::setLabel(m_coreKeychainItem, m_label).ok();
 }

@@ -14,6 +14,7 @@ class EMKeychainItem : public QObject
     Q_OBJECT
     Q_PROPERTY(QString password READ password NOTIFY passwordChanged)
     Q_PROPERTY(QString username READ username NOTIFY usernameChanged)
+    Q_PROPERTY(QString label READ label NOTIFY labelChanged)
 
 public:
     EMKeychainItem(const KeychainItemRef &coreKeychainItem, const QString &username,
@@ -21,10 +22,15 @@ public:
 
     QString password() const { return m_password; }
     QString username() const { return m_username; }
+    // Null until setLabel is called: a found item does not read the keyring's label.
+    QString label() const { return m_label; }
 
     // A null password is refused and changes nothing.
     bool setPassword(const QString &password);
     bool setUsername(const QString &username);
+    // The label the keyring shows for the item; it stays with the item when the password or
+    // another attribute changes.
+    bool setLabel(const QString &label);
 
     // Where the password is kept in the keyring now.
     const KeychainItemRef &coreKeychainItem() const { return m_coreKeychainItem; }
@@ -32,6 +38,7 @@ public:
 signals:
     void passwordChanged();
     void usernameChanged();
+    void labelChanged();
 
 protected:
     // Where the item belongs after one of its attributes changed.
@@ -42,5 +49,10 @@ protected:
 private:
     QString m_password;
     QString m_username;
+    QString m_label;
     KeychainItemRef m_coreKeychainItem;
+
+    // Gives the item at the place the label set on this object, where one was set: the keyring
+    // labels an item anew whenever it writes it.
+    bool keepLabel() const;
 };

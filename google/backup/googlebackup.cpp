@@ -280,14 +280,26 @@ void GoogleContactTool::setGoogleUserDefaults()
         else if (entries.size() == 1)
             isArchive = entries.front() == u".DS_Store" ? 0 : 1;
     }
-    ud.setInteger(isArchive, kIsGoogleArchive);
     const int groups = m_lists.groupCount();
     const int contacts = m_lists.contactCount();
-    ud.setInteger(groups, kGroupCount);
-    ud.setInteger(contacts, kContactCount);
-    ud.setBool(groups > 0, googlekeys::googleHasGroupData);
-    ud.setBool(contacts > 0, googlekeys::googleHasContactData);
-    ud.setBool(groups + contacts > 0, googlekeys::googleHasData);
+    // Written together and only where they changed: every contact fetch sets them, and every
+    // write makes the other readers of the preferences read them again.
+    QVariantMap changed;
+    const auto number = [&](const QString &key, int value) {
+        if (!ud.objectForKey(key).isValid() || ud.integerForKey(key) != value)
+            changed.insert(key, value);
+    };
+    const auto flag = [&](const QString &key, bool value) {
+        if (!ud.objectForKey(key).isValid() || ud.boolForKey(key) != value)
+            changed.insert(key, value);
+    };
+    number(kIsGoogleArchive, isArchive);
+    number(kGroupCount, groups);
+    number(kContactCount, contacts);
+    flag(googlekeys::googleHasGroupData, groups > 0);
+    flag(googlekeys::googleHasContactData, contacts > 0);
+    flag(googlekeys::googleHasData, groups + contacts > 0);
+    ud.setObjects(changed);
 }
 
 void GoogleContactTool::writeImagesToFile()

@@ -14,4 +14,8 @@ inline const QString advancedGroupsFailedText =
 inline const QString groupsRefusedText =
     QStringLiteral("Google refused these groups; their members were not sent:\n%1");
 
+// The end of a Google-side edit in which Google refused some of the contacts.
+inline const QString updatesRefusedText =
+    QStringLiteral("Google refused the change of these contacts:\n%1");
+
 } // namespace batchfailuretexts

@@ -16,6 +16,7 @@
 #include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
 #include "google/entries/samesecondwrites.h"
+#include "google/lookups/contactlookups.h"
 #include "google/upload/fieldprints.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
@@ -127,6 +128,15 @@ void showGroupFailureSheet(const QString &title, const QString &text, const GDat
     Prompter::current().beginSheet(
         Prompt{title, text.arg(error.description), {googletexts::okButton}},
         QApplication::activeWindow(), [](int) {});
+}
+
+// The name the person knows a refused contact by: the held entry's title, else the answer's, else
+// its identifier.
+QString refusedContactName(const GoogleContactLists &lists, const GDataEntryBase &entry)
+{
+    if (const GDataEntryContactPtr held = contactlookups::contactForID(lists, entry.identifier()))
+        return tolvane::tolvaneTitle(*held);
+    return entry.title().value_or(entry.identifier());
 }
 
 QString nameOf(const PersonPtr &person, const GDataEntryBase &entry)
@@ -260,6 +270,42 @@ void GoogleContactTool::contactSendAnswered(ContactAnswers &answers, TicketSet &
     if (generic)
         m_treadWait.clear();
     refetchAllContacts(QStringLiteral("doPicturesElseSmart"));
+}
+
+void GoogleContactTool::googleUpdateAnswered(TicketSet &set)
+{
+    // Every result is told under one name: the edit concerns no address book record.
+    const QString name = QStringLiteral("Google Transaction Report");
+    Reports reports;
+    reports.report = QStringLiteral("ticket http status:%1\n\n").arg(set.lastStatusCode());
+    m_refusedUpdates.clear();
+    for (const GDataEntryPtr &entry : set.results()) {
+        const int counted = reports.errorCount;
+        judge(*entry, name, false, true, reports);
+        if (reports.errorCount > counted)
+            m_refusedUpdates << refusedContactName(m_lists, *entry);
+    }
+    addTicketFailures(set, reports);
+    m_lastBatchReport = reports.report;
+    m_lastBatchErrorReport = reports.errors;
+    if (reports.errorCount > 0)
+        tlog::value(kClass,
+                    QStringLiteral("batchGenericGoogleUpdateContactTicket:finishedWithFeed:"),
+                    QStringLiteral("errorReport"), reports.errors);
+    m_treadWait.clear();
+    if (!set.failures().empty()) {
+        m_refusedUpdates.clear();
+        setFlag(batchkeys::updateABContactActionsComplete, true);
+        if (m_uiDelegate) {
+            m_uiDelegate->closeUserInfo();
+            m_uiDelegate->cleanupGUIforProcess(QStringLiteral("Advanced Google Update"), QString(),
+                                               set.failures().front().error);
+        }
+        // The held entries were changed before the send: the lists show Google's again.
+        refetchAllContacts(QString());
+        return;
+    }
+    refetchAllContacts(QStringLiteral("doSaveAB"));
 }
 
 void GoogleContactTool::contactBatchFailed(const QString &ticketType, const TicketSet &set)

@@ -239,8 +239,7 @@ void GoogleContactTool::addContactsToGroupWithID(const QStringList &contactIDs,
     // The answers' percentage counts the contacts actually sent.
     m_currentContactBatchArray = sent;
     sendFeeds(
-        *this, batchURL, feeds,
-        [this](TicketSet &set) { batchContactsAnswered(tickettypes::generic, set); },
+        *this, batchURL, feeds, [this](TicketSet &set) { googleUpdateAnswered(set); },
         [this](TicketSet &set) { genericContactTicketEnded(set); });
     m_progressMessage = edittexts::waitingOnGoogle;
 }

@@ -176,13 +176,17 @@ void GoogleContactTool::doSaveAB()
         tlog::trace(kClass, QStringLiteral("doSaveAB"));
     if (m_uiDelegate)
         m_uiDelegate->determineGoogleGroupCounts();
-    if (!m_groupRefusals.isEmpty()) {
-        // Whatever the reports show, an upload that left people behind is no success.
-        const GDataError error{kGDataErrorOther,
-                               QLatin1String(kGDataErrorDomainHTTP),
-                               batchfailuretexts::groupsRefusedText.arg(m_groupRefusals.trimmed()),
-                               {}};
+    // Whatever the reports show, an upload that left people behind, or an edit Google refused in
+    // part, is no success.
+    QString refused;
+    if (!m_groupRefusals.isEmpty())
+        refused = batchfailuretexts::groupsRefusedText.arg(m_groupRefusals.trimmed());
+    else if (!m_refusedUpdates.isEmpty())
+        refused = batchfailuretexts::updatesRefusedText.arg(m_refusedUpdates.join(u'\n'));
+    if (!refused.isEmpty()) {
+        const GDataError error{kGDataErrorOther, QLatin1String(kGDataErrorDomainHTTP), refused, {}};
         forgetRefusedGroups();
+        m_refusedUpdates.clear();
         if (m_uiDelegate)
             m_uiDelegate->cleanupGUIforProcess(QStringLiteral("Simple Google Update"), QString(),
                                                error);

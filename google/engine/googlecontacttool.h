@@ -307,6 +307,9 @@ private:
                         const QString &postSelector,
                         const QHash<QString, QDateTime> &builtVersions = {});
     void genericContactTicketEnded(const TicketSet &set);
+    // The answer of an edit made on Google's side alone (a drop on a group): reported as one
+    // transaction, with no address book record to write back.
+    void googleUpdateAnswered(TicketSet &set);
     void contactBatchFailed(const QString &ticketType, const TicketSet &set);
     void groupBatchFailed(const QString &ticketType, const TicketSet &set);
     GDataQueryContact groupQuery();
@@ -410,6 +413,10 @@ public:
     // image could be made of what came.
     bool setImageForPerson(const PersonPtr &person, const QUrl &url,
                            const std::optional<QString> &eTag);
+    // Starts fetching the photo for the person and returns at once. When the answer comes the
+    // photo becomes the person's image (without saving) where an image can be made of it, and
+    // "gsImageFetchComplete", false from the start, turns true whatever came.
+    void beginImageFetchForPerson(const PersonPtr &person, const QUrl &url);
 
     // Uploads the picture (any format the image reader knows), as JPEG, as the photo of the
     // contact; the contacts are fetched again once it is stored, a failure is shown as a sheet.
@@ -466,6 +473,11 @@ private:
     void showPhotoFailureSheet(const QString &title, const QString &text, const GDataError &error);
     void sendPhotoUpload(const GDataEntryContact &entry, const QUrl &url);
     void imageFetchEnded(quint64 tag, const std::optional<QByteArray> &data);
+    // Starts fetching the photo at the URL; ended gets its bytes, or nothing once the failure is
+    // logged with the text for a status or for an error.
+    using PhotoFetchEnded = std::function<void(const std::optional<QByteArray> &)>;
+    void fetchPhoto(const QUrl &url, const QString &failedWithStatus,
+                    const QString &failedWithError, const PhotoFetchEnded &ended);
 
     RunLoopWait m_imageWait;
     QByteArray m_imageData;
@@ -496,6 +508,8 @@ private:
     QSet<QString> m_refusedGroupIDs;
     QList<GroupPtr> m_groupsBeingAdded;
     QString m_groupRefusals;
+    // The contacts whose Google-side edit Google refused, shown when the lists are fetched again.
+    QStringList m_refusedUpdates;
     // The data delegate's contact queue without the members of refused groups.
     BatchActionQueue contactQueueOutsideRefusedGroups();
     void forgetRefusedGroups();

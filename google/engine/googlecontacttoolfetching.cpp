@@ -387,6 +387,9 @@ void GoogleContactTool::setContactFeed(const GDataFeedPtr &feed)
     }
     if (m_uiDelegate)
         m_uiDelegate->setContactArray(m_lists.browserRowsAsBuilt());
+    // The counts of the preferences follow the lists the index is made of, whichever window is
+    // in front, or none.
+    setGoogleUserDefaults();
     m_lists.setGAllIDs();
 }
 

@@ -43,6 +43,8 @@ inline const QString googleOAuthClientID = QStringLiteral("googleOAuthClientID")
 inline const QString gsAccount = QStringLiteral("gsAccount");
 inline const QString gsAccount2 = QStringLiteral("gsAccount2");
 inline const QString imageFetchComplete = QStringLiteral("imageFetchComplete");
+// A person's photo fetch that does not wait ended, with a photo or without.
+inline const QString gsImageFetchComplete = QStringLiteral("gsImageFetchComplete");
 inline const QString imageTime = QStringLiteral("imageTime");
 inline const QString isLoggedIn = QStringLiteral("isLoggedIn");
 inline const QString kBatchResultsProperty = QStringLiteral("kBatchResultsProperty");

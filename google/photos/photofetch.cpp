@@ -1,4 +1,5 @@
-// The single photo fetch of the engine: one photo, waited for on the run loop.
+// The single photo fetch of the engine: one photo, waited for on the run loop; and the fetch of
+// a person's photo that does not wait, which puts the photo on the person when it comes.
 #include "addressbook/fields/personimages.h"
 #include "foundation/log.h"
 #include "google/engine/googlecontacttool.h"
@@ -19,6 +20,20 @@ const QString kClass = QStringLiteral("GoogleContactTool");
 void setImageFetchComplete(bool complete)
 {
     UserDefaults::standard().setBool(complete, googlekeys::imageFetchComplete);
+}
+
+void setPersonFetchComplete(bool complete)
+{
+    UserDefaults::standard().setBool(complete, googlekeys::gsImageFetchComplete);
+}
+
+// The photo as the person's image, where an image can be made of the bytes.
+bool storePhoto(const PersonPtr &person, const QByteArray &data)
+{
+    const QImage image = QImage::fromData(data);
+    if (image.isNull() || !person)
+        return false;
+    return AddressBookTool::setImageForPerson(image, person);
 }
 
 } // namespace
@@ -55,26 +70,33 @@ QByteArray GoogleContactTool::imageDataForURL(const QUrl &url, const std::option
 void GoogleContactTool::getImageForURL(const QUrl &url, quint64 tag)
 {
     setImageFetchComplete(false);
+    fetchPhoto(url, phototexts::getImageFailedWithStatus, phototexts::getImageFailedWithError,
+               [this, tag](const std::optional<QByteArray> &data) { imageFetchEnded(tag, data); });
+}
+
+void GoogleContactTool::fetchPhoto(const QUrl &url, const QString &failedWithStatus,
+                                   const QString &failedWithError, const PhotoFetchEnded &ended)
+{
     QNetworkRequest request = contactService()->requestForURL(url);
     request.setRawHeader("Accept", "image/*");
     auto *fetcher = new GDataHTTPFetcher(contactService()->networkAccessManager(), this);
     fetcher->beginFetch(
         request,
-        [this, tag](GDataHTTPFetcher *done, const QByteArray &data) {
+        [ended](GDataHTTPFetcher *done, const QByteArray &data) {
             done->deleteLater();
-            imageFetchEnded(tag, data);
+            ended(data);
         },
-        [this, tag, url](GDataHTTPFetcher *done, int status, const QByteArray &data) {
+        [ended, url, failedWithStatus](GDataHTTPFetcher *done, int status, const QByteArray &data) {
             done->deleteLater();
-            tlog::bare(phototexts::getImageFailedWithStatus.arg(tlog::orNull(url.toString()))
+            tlog::bare(failedWithStatus.arg(tlog::orNull(url.toString()))
                            .arg(status)
                            .arg(QString::fromUtf8(data)));
-            imageFetchEnded(tag, std::nullopt);
+            ended(std::nullopt);
         },
-        [this, tag, url](GDataHTTPFetcher *done, const GDataError &error) {
+        [ended, url, failedWithError](GDataHTTPFetcher *done, const GDataError &error) {
             done->deleteLater();
-            tlog::bare(phototexts::getImageFailedWithError.arg(url.toString(), error.description));
-            imageFetchEnded(tag, std::nullopt);
+            tlog::bare(failedWithError.arg(url.toString(), error.description));
+            ended(std::nullopt);
         });
 }
 
@@ -97,8 +119,17 @@ bool GoogleContactTool::setImageForPerson(const PersonPtr &person, const QUrl &u
     const QByteArray data = imageDataForURL(url, eTag);
     if (data.isEmpty())
         return false;
-    const QImage image = QImage::fromData(data);
-    if (image.isNull() || !person)
-        return false;
-    return AddressBookTool::setImageForPerson(image, person);
+    return storePhoto(person, data);
+}
+
+void GoogleContactTool::beginImageFetchForPerson(const PersonPtr &person, const QUrl &url)
+{
+    setPersonFetchComplete(false);
+    fetchPhoto(url, phototexts::imageFetcherFailedWithStatus,
+               phototexts::imageFetcherFailedWithError,
+               [person](const std::optional<QByteArray> &data) {
+                   if (data && !data->isEmpty())
+                       storePhoto(person, *data);
+                   setPersonFetchComplete(true);
+               });
 }

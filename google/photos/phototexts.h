@@ -10,6 +10,10 @@ inline const QString imageDataForURLFailed = QStringLiteral("ERROR: ImageDataFor
 inline const QString getImageFailedWithStatus =
     QStringLiteral("getImage:%1 failedWithStatus:%2 data:%3");
 inline const QString getImageFailedWithError = QStringLiteral("getImage:%1 failedWithError:%2");
+inline const QString imageFetcherFailedWithStatus =
+    QStringLiteral("imageFetcher:%1 failedWithStatus:%2 data:%3");
+inline const QString imageFetcherFailedWithError =
+    QStringLiteral("imageFetcher:%1 failedWithError:%2");
 inline const QString staleImageAnswer =
     QStringLiteral("ignored a photo answer that came after its fetch gave up");
 

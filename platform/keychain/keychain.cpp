@@ -93,6 +93,21 @@ KeychainResult deletePassword(const KeychainItemRef &item)
     return runJob(job, item);
 }
 
+KeychainResult setLabel(const KeychainItemRef &item, const QString &label)
+{
+    switch (secretservice::setItemLabel(item.service, item.account, label)) {
+    case secretservice::LabelOutcome::Set:
+        return {};
+    case secretservice::LabelOutcome::NoItem:
+        return {KeychainStatus::ItemNotFound, {}};
+    case secretservice::LabelOutcome::Locked:
+        return {KeychainStatus::Unavailable, QStringLiteral("The keyring is locked.")};
+    case secretservice::LabelOutcome::Failed:
+        break;
+    }
+    return {KeychainStatus::Failed, QStringLiteral("The keyring did not take the label.")};
+}
+
 KeychainResult movePassword(const KeychainItemRef &from, const KeychainItemRef &to)
 {
     if (from == to)

@@ -26,6 +26,9 @@ KeychainResult addPassword(const KeychainItemRef &item, const QString &password)
 
 KeychainResult deletePassword(const KeychainItemRef &item);
 
+// The label the keyring shows for the item; the item must exist.
+KeychainResult setLabel(const KeychainItemRef &item, const QString &label);
+
 // Moves the password of one item to another (a changed account, service, server ...). The target
 // must not exist yet; on any failure both items stay as they were.
 KeychainResult movePassword(const KeychainItemRef &from, const KeychainItemRef &to);

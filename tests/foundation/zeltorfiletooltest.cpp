@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -222,17 +223,40 @@ TEST_F(FileToolTest, EmptyDirectory_KeepsHiddenTopEntriesAndFoldersWhenAsked)
     EXPECT_EQ(tree("f"), (QStringList{".cache", ".cache/inside", ".keep"}));
 }
 
-TEST_F(FileToolTest, Metadata_IsEmptyWithTheReasonLogged)
+// The attributes are those the file system and the type database hold for the file: its size and
+// mode as stat() tells them, its owner as the password database names it, its type by its name.
+TEST_F(FileToolTest, Metadata_AreTheFilesAttributes)
+{
+    write("notes.txt", "six b\n");
+    ASSERT_EQ(::chmod(path("notes.txt").toLocal8Bit().constData(), 0640), 0);
+    struct stat status = {};
+    ASSERT_EQ(::stat(path("notes.txt").toLocal8Bit().constData(), &status), 0);
+    const passwd *owner = ::getpwuid(status.st_uid);
+    ASSERT_NE(owner, nullptr);
+
+    const QVariantMap metadata = ZeltorFileTool::metadataForFilePath(path("notes.txt"));
+
+    EXPECT_EQ(metadata.value("standard::name").toString(), "notes.txt");
+    EXPECT_EQ(metadata.value("standard::size").toLongLong(), 6);
+    EXPECT_EQ(metadata.value("standard::content-type").toString(), "text/plain");
+    EXPECT_EQ(metadata.value("unix::mode").toUInt(), unsigned(S_IFREG | 0640));
+    EXPECT_EQ(metadata.value("owner::user").toString(), QString::fromLocal8Bit(owner->pw_name));
+    EXPECT_EQ(metadata.value("time::modified").toLongLong(), qint64(status.st_mtime));
+    EXPECT_TRUE(metadata.value("access::can-read").toBool());
+}
+
+TEST_F(FileToolTest, Metadata_OfAMissingFileIsEmptyAndSaysSo)
 {
     LogCapture::setLevel(1);
-    write("file", "x");
-    EXPECT_TRUE(ZeltorFileTool::metadataForFilePath(path("file")).isEmpty());
     EXPECT_TRUE(ZeltorFileTool::metadataForFilePath(path("missing")).isEmpty());
     LogCapture::setLevel(0);
-    const QStringList lines = log.lines();
-    ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[1], "[ZeltorFileTool metadataForFilePath:] - MDItemRef is notValid");
-    EXPECT_EQ(lines[3], "[ZeltorFileTool metadataForFilePath:] - file does not exist");
+    EXPECT_EQ(log.lines(),
+              QStringList({"[ZeltorFileTool metadataForFilePath:] thisPath = " + path("missing"),
+                           "[ZeltorFileTool metadataForFilePath:] - file does not exist"}));
+
+    // Below level 1 nothing is written.
+    ZeltorFileTool::metadataForFilePath(path("missing"));
+    EXPECT_EQ(log.lines().size(), 2);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // crash or a hang, in any country's layout, and what is read must write out again.
 
 #include "foundation/parsers/addressparser.h"
+#include "foundation/parsers/citystatezip.h"
 #include "fuzz/parserfuzzing.h"
 #include "platform/addressbook/postal/postalreader.h"
 #include "platform/addressbook/postal/postalwriter.h"
@@ -9,6 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = fuzzText(data, size);
+    zeltor::parseCSZ(text);
     zeltor::unpackAddress(text);
     for (const QString &home : {QStringLiteral("us"), QStringLiteral("jp"), QString()}) {
         const postal::AddressParts parts = postal::readAddress(text, home);

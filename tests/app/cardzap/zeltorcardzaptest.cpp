@@ -217,6 +217,33 @@ TEST_F(Cardzap, LinesWithAddressesNumbersAndLinksAreTakenOut)
     EXPECT_EQ(work.value("workPhone"), "555-123-4567");
 }
 
+// A line of a town, a state and a postcode is an address line wherever it stands, and a ZIP+4
+// ("62704-1234", the USPS's nine-digit ZIP Code) is its postcode, not a phone number.
+TEST_F(Cardzap, ATownStateAndPostcodeLineIsAnAddressLineWhereverItStands)
+{
+    const Block blocks[] = {
+        {"a ZIP+4 after the street", "Jane Doe\n12 Main St\nSpringfield, IL 62704-1234",
+         merged({name("Jane", "Doe"),
+                 address("12 Main St", "Springfield", "IL", "62704-1234", "United States")})},
+        {"a ZIP+4 alone", "Jane Doe\nSpringfield, IL 62704-1234",
+         merged({name("Jane", "Doe"),
+                 {{"homeAddrDict.city", "Springfield"},
+                  {"homeAddrDict.state", "IL"},
+                  {"homeAddrDict.postal", "62704-1234"},
+                  {"homeAddrDict.country", "United States"}}})},
+        {"the city line above the street", "Jane Doe\nSpringfield, IL 62704\n12 Main St",
+         merged({name("Jane", "Doe"),
+                 address("12 Main St", "Springfield", "IL", "62704", "United States")})},
+        {"a ZIP+4 above the street, a phone number below",
+         "Jane Doe\nAcme Corp\nSpringfield IL 62704-1234\n12 Main St\n(217) 555-0100",
+         merged({name("Jane", "Doe"),
+                 {{"org", "Acme Corp"}, {"homePhone", "(217) 555-0100"}},
+                 address("12 Main St", "Springfield", "IL", "62704-1234", "United States")})},
+    };
+    for (const Block &block : blocks)
+        expectFields(block);
+}
+
 // Address blocks as each country's post writes them, in Latin letters: every part lands in its
 // field in the country's own layout, whatever the user's language and home country, and no line
 // of an address becomes the organisation or the job. Numbers keep the punctuation they were

@@ -1,6 +1,7 @@
 #include "app/appkeys.h"
 #include "app/delegate/appdelegate.h"
 #include "foundation/log.h"
+#include "foundation/scripting/applescripttool.h"
 #include "platform/defaults/userdefaults.h"
 #include "tests/support/app/mainprogramtest.h"
 #include "tests/support/app/urlrecorder.h"
@@ -104,6 +105,20 @@ TEST_F(AppEnvironmentTest, EachWebPageActionOpensItsPreferencesAddress)
     UserDefaults::standard().removeObjectForKey(appkeys::homePage);
     delegate->openHomePage();
     EXPECT_EQ(browser.opened.size(), expected.size());
+}
+
+// The end of a Google job's alert opens the Google Contacts page, where the preferences ask for
+// it, at the address the factory values make: a web address on their host, with the path "/mail/"
+// and their tag.
+TEST_F(AppEnvironmentTest, AfterAJobsAlertTheGoogleContactsPageOpensAtItsFactoryAddress)
+{
+    ASSERT_TRUE(startProgram());
+    UrlRecorder browser("http");
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setBool(true, QStringLiteral("useSafari"));
+    defaults.setBool(true, QStringLiteral("launchSafari"));
+    AppleScriptTool::manageSafari();
+    EXPECT_EQ(browser.opened, QList<QUrl>({QUrl("http://mail.google.com/mail/#contacts")}));
 }
 
 TEST_F(AppEnvironmentTest, LaunchesAndQuitsOfTheTrackedProgramsAreFollowedOnTheBus)

@@ -1,6 +1,7 @@
 #include "foundation/keychain/emkeychainproxy.h"
 #include "tests/support/logcapture.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QUuid>
 
@@ -156,6 +157,51 @@ TEST_F(KeychainProxyTest, WriteThatFails_AnswersNoKeepsNewValueInObjectAndStored
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(proxy.genericKeychainItemForService(service, "mine")->password(), "my password");
     EXPECT_EQ(proxy.genericKeychainItemForService(service, "taken")->password(), "their password");
+}
+
+// The labels the keyring shows for the items kept under the service and account, as the keyring's
+// own command-line tool reads them.
+QStringList keyringLabels(const QString &service, const QString &account)
+{
+    QProcess tool;
+    tool.start("secret-tool", {"search", "--all", "server", service, "user", account});
+    if (!tool.waitForFinished(10000))
+        return {"<secret-tool did not answer>"};
+    QStringList labels;
+    const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+    for (const QString &line : text.split(u'\n'))
+        if (line.startsWith("label = "))
+            labels << line.mid(8);
+    return labels;
+}
+
+// The label is set on the keyring's item, and stays there when the password or an attribute of
+// the item is written again; an item found reads none of its own.
+TEST_F(KeychainProxyTest, Label_IsTheKeyringItemsAndStaysThroughOtherWrites)
+{
+    const QString label = QStringLiteral("Tolvane – Google-Konto ключ");
+    auto generic = proxy.addGenericKeychainItemForService(service, "me", "pw");
+    ASSERT_TRUE(generic);
+    EXPECT_TRUE(generic->label().isNull());
+    QSignalSpy changes(generic.get(), &EMKeychainItem::labelChanged);
+    ASSERT_TRUE(generic->setLabel(label));
+    EXPECT_EQ(generic->label(), label);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(keyringLabels(service, "me"), QStringList{label});
+
+    ASSERT_TRUE(generic->setPassword("changed"));
+    EXPECT_EQ(keyringLabels(service, "me"), QStringList{label});
+    ASSERT_TRUE(generic->setUsername("you"));
+    EXPECT_EQ(keyringLabels(service, "you"), QStringList{label});
+    EXPECT_TRUE(keyringLabels(service, "me").isEmpty());
+    EXPECT_TRUE(proxy.genericKeychainItemForService(service, "you")->label().isNull());
+
+    auto internet = proxy.addInternetKeychainItemForServer(server, "me", "pw", "/m8", 443, kHttps);
+    ASSERT_TRUE(internet);
+    ASSERT_TRUE(internet->setLabel(label));
+    ASSERT_TRUE(internet->setPort(8443));
+    EXPECT_EQ(keyringLabels(internetItemRef(server, "me", "/m8", 8443, kHttps).service, "me"),
+              QStringList{label});
 }
 
 TEST(KeychainProxy, SharedProxy_IsOneObject)

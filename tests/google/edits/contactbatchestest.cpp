@@ -2,14 +2,20 @@
 // report of all its results and one fetch of the groups and contacts, a failure is always shown,
 // and a drop on a group adds no membership twice.
 #include "tests/support/google/browseredittest.h"
+#include "tests/support/google/uploadservertest.h"
 
+#include "addressbook/fields/personimages.h"
+#include "google/batch/batchaction.h"
 #include "google/batch/batchkeys.h"
 #include "google/edits/contactflags.h"
+#include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
 #include "google/lookups/contactlookups.h"
+#include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/gdatahttpfetcher.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -270,6 +276,56 @@ TEST_F(ContactBatchesTest, DropOnGroup_SendsOnlyContactsNotInItYet)
     EXPECT_TRUE(journal.contains("updateUserInfo:Updating Group memberships: Contact 001"));
     EXPECT_EQ(engine->currentContactBatchArray().size(), 2u);
     EXPECT_EQ(fetchesOf("contacts"), 1);
+}
+
+// A drop is one transaction on Google's side: its report tells each result under that one name,
+// and its end is the window's clean-up, not the photo step of another job, whose contact queue
+// the data delegate may still hold.
+TEST_F(ContactBatchesTest, DropOnGroup_IsReportedAsOneTransactionAndSendsNoOtherJobsPhotos)
+{
+    seedAndLogIn({"Friends"}, 2);
+    UserDefaults::standard().setBool(true, googlekeys::gmUpdatePicture);
+    const PersonPtr pictured = Person::create();
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(AddressBookTool::setImageForPerson(red, pictured));
+    QueueDataDelegate lastUpload(journal);
+    lastUpload.queue = {{pictured, contactlookups::contactForID(engine->lists(), contactIDs[0]),
+                         batchactions::update}};
+    engine->setDataDelegate(&lastUpload);
+
+    engine->addContactsToGroupWithID(contactIDs, groupIDs[0]);
+    ASSERT_TRUE(runUntil([&] { return journal.contains("cleanup:Simple Google Update//"); }));
+
+    EXPECT_EQ(engine->lastBatchReport(), "ticket http status:200\n\n"
+                                         "Google Transaction Report: 200 - Success \n"
+                                         "Google Transaction Report: 200 - Success \n");
+    EXPECT_EQ(writeRequests().size(), 1) << writeRequests().join(u'\n').toStdString();
+    EXPECT_TRUE(requestsTo("/photos/").isEmpty());
+    EXPECT_EQ(serverMemberships(contactIDs[1]), QStringList({myContactsID, groupIDs[0]}));
+}
+
+// A contact Google refuses to change (another device changed it since the lists were fetched)
+// makes the drop's end a failure that names it; the others join the group.
+TEST_F(ContactBatchesTest, DropOnGroup_AContactGoogleRefusesIsNamedAtTheEnd)
+{
+    seedAndLogIn({"Friends"}, 2);
+    const std::unique_ptr<OfferingEngine> otherDevice = makeEngine();
+    ASSERT_TRUE(logIn(*otherDevice));
+    otherDevice->batchFlagContactsWithFlags({contactIDs[0]}, contactflags::male);
+    ASSERT_TRUE(
+        runUntil([&] { return serverFlag(contactIDs[0], "gender") == QStringLiteral("M"); }));
+    journal.clear();
+
+    engine->addContactsToGroupWithID(contactIDs, groupIDs[0]);
+    ASSERT_TRUE(
+        runUntil([&] { return !journal.filter("cleanup:Simple Google Update/").isEmpty(); }));
+
+    ASSERT_TRUE(ui.lastError.has_value()) << journal.join(u'\n').toStdString();
+    EXPECT_EQ(ui.lastError->description, "Google refused the change of these contacts:\n" +
+                                             tolvane::tolvaneTitle(*serverContact(contactIDs[0])));
+    EXPECT_EQ(serverMemberships(contactIDs[0]), QStringList({myContactsID}));
+    EXPECT_EQ(serverMemberships(contactIDs[1]), QStringList({myContactsID, groupIDs[0]}));
 }
 
 TEST_F(ContactBatchesTest, NothingToSend_StillEndsAfterTheCallerIsDone)

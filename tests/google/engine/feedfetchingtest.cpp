@@ -504,6 +504,29 @@ TEST_F(FeedFetchingTest, FetchAndRefetchWithStep_KeepContactsInTitleOrder)
 
 namespace {
 
+// The account's counts in the preferences are those of the lists each time the contacts come in,
+// with no window to ask for them.
+TEST_F(FeedFetchingTest, EachContactFetch_SetsTheAccountsCountsInThePreferences)
+{
+    seedContacts(server, 3);
+    const auto serverCount = [&](GDataEntryBase::Kind kind) {
+        return int(server.entries(kUser, kind)->entries().size());
+    };
+    auto engine = makeEngine();
+    ASSERT_TRUE(logIn(*engine));
+    UserDefaults &ud = UserDefaults::standard();
+    EXPECT_EQ(ud.integerForKey("googleContactCount"), 3);
+    EXPECT_EQ(ud.integerForKey("googleGroupCount"),
+              serverCount(GDataEntryBase::Kind::ContactGroup));
+    EXPECT_TRUE(ud.boolForKey(googlekeys::googleHasContactData));
+    EXPECT_TRUE(ud.boolForKey(googlekeys::googleHasData));
+
+    seedContacts(server, 2);
+    engine->refetchAllContacts(QString());
+    ASSERT_TRUE(runUntil([&] { return engine->lists().contactCount() == 5; }));
+    EXPECT_EQ(ud.integerForKey("googleContactCount"), serverCount(GDataEntryBase::Kind::Contact));
+}
+
 TEST_F(FeedFetchingTest, RefreshFeeds_EmptiesTheIdentifierIndexUntilTheContactsAreIn)
 {
     seedContacts(server, 2);

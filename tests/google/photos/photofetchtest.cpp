@@ -78,6 +78,48 @@ TEST_F(PhotoFetchTest, SetImageForPersonStoresThePhotoOnThePerson)
     EXPECT_TRUE(AddressBookTool::imageDataABForPerson(withoutPhoto).isEmpty());
 }
 
+// The fetch for a person returns at once and marks the photo as not yet come; the answer puts
+// the photo on the person and marks it come. A contact without a photo, or a server that fails,
+// leaves the person as it was, logs the failure and marks the fetch ended all the same.
+TEST_F(PhotoFetchTest, PersonFetchPutsThePhotoOnThePersonWhenItComes)
+{
+    setLevel(1);
+    const QStringList ids = seedAndLogIn({"Ann", "Bea", "Cid"});
+    server.setPhoto(kUser, ids[0], picture(Qt::blue, "PNG"), "image/png");
+    server.setPhoto(kUser, ids[2], picture(Qt::red, "JPEG"));
+    server.injectFault(photoURL(contact(ids[2])).path(), 500, 1);
+    const struct
+    {
+        const char *name;
+        QString id;
+        bool getsPhoto;
+        bool fails;
+    } cases[] = {
+        {"a photo", ids[0], true, false},
+        {"no photo", ids[1], false, true},
+        {"a server error", ids[2], false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype logged = lines().size();
+        const PersonPtr person = Person::create();
+        engine->beginImageFetchForPerson(person, photoURL(contact(c.id)));
+        EXPECT_FALSE(flag(googlekeys::gsImageFetchComplete));
+        EXPECT_TRUE(AddressBookTool::imageDataABForPerson(person).isEmpty());
+
+        ASSERT_TRUE(runUntil([] { return flag(googlekeys::gsImageFetchComplete); }));
+        if (c.getsPhoto)
+            EXPECT_TRUE(showsColour(AddressBookTool::imageDataABForPerson(person), Qt::blue));
+        else
+            EXPECT_TRUE(AddressBookTool::imageDataABForPerson(person).isEmpty());
+        const QStringList failures = lines().mid(logged).filter(QStringLiteral("imageFetcher:"));
+        EXPECT_EQ(failures.size(), c.fails ? 1 : 0) << lines().join(u'\n').toStdString();
+        if (c.fails) {
+            EXPECT_TRUE(failures.value(0).contains(photoURL(contact(c.id)).toString()));
+        }
+    }
+}
+
 // A reply that takes longer than the give-up time yields nothing, logs the failure with the
 // address, re-reads the wait from the preference, and must not be taken for the answer of the
 // fetch that follows: here it arrives while the next fetch still waits for its own, slower photo.
