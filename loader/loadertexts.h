@@ -180,6 +180,9 @@ inline const QString severalWithEmail =
 inline const QString severalWithTitle =
     QStringLiteral("Possible Duplication?: More than 1 Google Contact with Title");
 inline const QString systemGroupTitle = QStringLiteral("System Group: %1");
+inline const QString linksFollowServer = QStringLiteral(
+    "[DataMoverWindowController followMovedServer] - %1 links of the address book now name the "
+    "account's entries at its server's present address");
 
 // Login.
 inline const QString loginTitle = QStringLiteral("Google Account");
