@@ -87,7 +87,10 @@ void NameWithImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->setFont(option.font);
     painter->setPen(option.palette.color(
         option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    const QRect textRect(textLeft, area.top(), area.right() - textLeft, area.height());
+    // The title runs to the area's right edge, its last pixel included: one pixel short, a name
+    // fitted to the width the size hint gives was cut.
+    const QRect textRect(textLeft, area.top(), area.left() + area.width() - textLeft,
+                         area.height());
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                       option.fontMetrics.elidedText(name.title, Qt::ElideRight, textRect.width()));
     painter->restore();

@@ -166,6 +166,28 @@ TEST_F(ContactTableColumnsTest, ArrivingContacts_FitTheColumns_NoNameCutThatTheW
     EXPECT_GE(width(u"name"_qs), nameWidth);
 }
 
+// The rows' font is set after the first contacts arrived (the user's row font, applied as the
+// window is built): a larger one widens the name column, so the name fitted before is not cut.
+TEST_F(ContactTableColumnsTest, ALargerRowFont_WidensTheNameColumnToTheNameInThatFont)
+{
+    const QString longName = u"Erika Mustermann-Lüdenscheidt"_qs;
+    GoogleContactLists &lists = tool.lists();
+    std::vector<GDataEntryContactPtr> all(lists.contacts().begin(), lists.contacts().end());
+    all.push_back(makeContact({u"erika"_qs, longName, {u"erika@example.com"_qs}}));
+    lists.setContacts(all);
+    BrowserRowsProgress quiet;
+    browserlist::setContactBrowserArray(lists, QList<GDataEntryContactPtr>(all.begin(), all.end()),
+                                        quiet);
+    columns.setupTableColumns();
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    contacts.contactRowsChanged();
+    QFont larger = table.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    table.setFont(larger);
+    EXPECT_GE(width(u"name"_qs), QFontMetrics(larger).horizontalAdvance(longName));
+}
+
 TEST_F(ContactTableColumnsTest, HeaderDoubleClick_FitsThenHalvesThenFits)
 {
     columns.setupTableColumns();
