@@ -7,6 +7,7 @@
 #include "agent/quickentrycontroller.h"
 #include "foundation/log.h"
 #include "foundation/panelplacement.h"
+#include "foundation/text/showntime.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
@@ -18,7 +19,6 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QWidget>
@@ -110,8 +110,7 @@ void StatusAppDelegate::setLastAction(const QString &action)
 {
     m_lastActionIsProgress = false;
     m_lastAction = action;
-    m_lastActionDateTime =
-        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MMM d, hh:mm:ss AP"));
+    m_lastActionDateTime = showntime::dayAndTime(QDateTime::currentDateTime());
     if (m_infoActions.size() == 3) {
         m_infoActions[1]->setText(m_lastAction);
         m_infoActions[2]->setText(m_lastActionDateTime);
@@ -231,10 +230,17 @@ void StatusAppDelegate::pushEnded()
     // A step of the push would otherwise read as still under way; a refusal or a failure the push
     // reported stays.
     if (m_lastActionIsProgress)
-        setLastAction(agenttexts::pushEnded);
+        setLastAction(endedPushAction());
     // A browser of the account shows what was sent without waiting for its Refresh.
     if (m_appGoogleContactTool)
         AgentCommandObject::announcePush(m_appGoogleContactTool->user());
+}
+
+QString StatusAppDelegate::endedPushAction() const
+{
+    return m_googleABAutoUpdate && m_googleABAutoUpdate->lastPushSentNothing()
+               ? agenttexts::nothingToPush
+               : agenttexts::pushEnded;
 }
 
 void StatusAppDelegate::openUserInfoWithMessage(const QString &message, int)
