@@ -36,6 +36,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -142,6 +143,23 @@ private:
     QString m_starts;
     QString m_program;
     QString m_installed;
+};
+
+// A virtual X display of the test's own, the one the agent's DISPLAY names while it lives.
+struct DisplayOfTheTest
+{
+    DisplayOfTheTest()
+        : display(std::make_unique<XvfbDisplay>())
+        , previous(qgetenv("DISPLAY"))
+        , started(display->start())
+    {
+        qputenv("DISPLAY", display->name());
+    }
+    ~DisplayOfTheTest() { qputenv("DISPLAY", previous); }
+
+    std::unique_ptr<XvfbDisplay> display;
+    QByteArray previous;
+    bool started;
 };
 
 class StandInEditor : public StandInProgram
@@ -417,11 +435,9 @@ TEST_F(QuickEntryTest, SavingFromARunningProgramBringsItsWindowForward_ElseStart
 {
     if (!XvfbDisplay::available())
         GTEST_SKIP() << "Xvfb (Debian xvfb) is not installed";
-    XvfbDisplay display;
-    ASSERT_TRUE(display.start());
-    const QByteArray previousDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", display.name());
-    const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", previousDisplay); });
+    const DisplayOfTheTest own;
+    ASSERT_TRUE(own.started);
+    XvfbDisplay &display = *own.display;
     const StandInEditor editor;
     const xcb_window_t window =
         display.windowOfClass(QByteArray("editor\0org.example.editor\0", 26));
@@ -477,11 +493,9 @@ TEST_F(QuickEntryTest, TextFromTolvanesOwnWindowBringsItForwardWithoutASecondSta
 {
     if (!XvfbDisplay::available())
         GTEST_SKIP() << "Xvfb (Debian xvfb) is not installed";
-    XvfbDisplay display;
-    ASSERT_TRUE(display.start());
-    const QByteArray previousDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", display.name());
-    const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", previousDisplay); });
+    const DisplayOfTheTest own;
+    ASSERT_TRUE(own.started);
+    XvfbDisplay &display = *own.display;
     const StandInProgram tolvane(QStringLiteral("com.zel-tor.tolvane"), "StartupWMClass=Tolvane\n");
     const QStringList sources{QStringLiteral("Tolvane"), QStringLiteral("com.zel-tor.tolvane")};
 
