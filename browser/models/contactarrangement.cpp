@@ -20,12 +20,14 @@ std::vector<int> searchedPositions(const QStringList &searchTexts, const QString
 std::vector<QCollatorSortKey> sortKeys(const QList<QVariantMap> &rows, const QString &key,
                                        bool ignoreCase)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    // Folded first: the C locale's collation compares code points and takes no case setting.
+    const QCollator collator;
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(rows.size()));
-    for (const QVariantMap &row : rows)
-        keys.push_back(collator.sortKey(row.value(key).toString()));
+    for (const QVariantMap &row : rows) {
+        const QString value = row.value(key).toString();
+        keys.push_back(collator.sortKey(ignoreCase ? value.toCaseFolded() : value));
+    }
     return keys;
 }
 

@@ -322,16 +322,17 @@ void BM_SortByColumn(benchmark::State &state)
 }
 BENCHMARK(BM_SortByColumn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Floor: the locale's collation keys of the same texts, made by QCollator and put in order by
-// std::sort.
+// Floor: the locale's collation keys of the same texts (the names case-folded), made by QCollator
+// and put in order by std::sort.
 void BM_Floor_StdSortOfTheSameKeys(benchmark::State &state)
 {
     const QString key = QString::fromLatin1(kSortColumns[state.range(0)]);
     QStringList texts;
-    for (const QVariantMap &row : account().tool.lists().browserRows())
-        texts << row.value(key).toString();
-    QCollator collator;
-    collator.setCaseSensitivity(state.range(0) == 0 ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    for (const QVariantMap &row : account().tool.lists().browserRows()) {
+        const QString text = row.value(key).toString();
+        texts << (state.range(0) == 0 ? text.toCaseFolded() : text);
+    }
+    const QCollator collator;
     bool descending = true;
     for (auto _ : state) {
         std::vector<QCollatorSortKey> sorted;
