@@ -22,6 +22,12 @@ inline const QString noMeRecord =
     QStringLiteral("There is no 'Me' record established in AddressBook");
 inline const QString fatal1103 = QStringLiteral("Agent Tolvane has encountered fatal error: 1103.");
 inline const QString fatal1103Small = QStringLiteral("Please contact Tolvane customer support.");
+inline const QString tolvaneNeverStarted =
+    QStringLiteral("Agent Tolvane cannot start before Tolvane has been started once.");
+inline const QString tolvaneNeverStartedSmall = QStringLiteral(
+    "Start Tolvane and sign in to your Google account: it sets up the data the agent "
+    "shares with it. Then start the agent again (in Tolvane: Tolvane, \"Start or "
+    "Stop Agent Tolvane\").");
 inline const QString noCredentials =
     QStringLiteral("The Google Account and Password are not setup correctly!");
 inline const QString noCredentialsSmall =
@@ -70,6 +76,7 @@ inline const QString keyringUnavailable =
     QStringLiteral("The keyring cannot be read (locked, or no Secret Service yet): %1");
 inline const QString loginFetchFailed = QStringLiteral("The login fetch failed: %1");
 inline const QString pushEnded = QStringLiteral("Push ended");
+inline const QString nothingToPush = QStringLiteral("Nothing to push: Google is up to date");
 inline const QString pushFailed =
     QStringLiteral("The push did not reach Google (%1): its changes wait for the next login");
 inline const QString pendingWorkNotSaved =

@@ -7,6 +7,7 @@
 #include "agent/agentcommandobject.h"
 #include "agent/configurationpanel.h"
 #include "agent/quickentrypanel.h"
+#include "agent/sourceprogram.h"
 #include "agent/statusappdelegate.h"
 #include "agent/statustimes.h"
 #include "app/cardzap/zeltorcardzap.h"
@@ -30,15 +31,12 @@
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/userdefaults.h"
-#include "platform/scripting/desktopentry.h"
-#include "platform/scripting/programwindow.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/keypath.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QLocale>
-#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -230,7 +228,7 @@ void QuickEntryController::openFromHandOver(const handoverfile::Fields &fields)
     // Only a program the desktop knows by a plain identifier is ever raised.
     if (!fields.sourceBID.isEmpty()) {
         if (handoverfile::isPlainIdentifier(fields.sourceBID) &&
-            DesktopEntry::forBundleIdentifier(fields.sourceBID).isValid())
+            SourceProgram::named(fields.sourceBID).isKnown())
             m_sourceBID = fields.sourceBID;
         else
             tlog::write(QStringLiteral("[%1 %2] - the source program %3 is ignored")
@@ -420,16 +418,8 @@ void QuickEntryController::saveNewGoogleContact()
 
 void QuickEntryController::raiseSourceProgram()
 {
-    // A program that shows a window is brought forward: started again, many open a second
-    // window or an empty document.
-    if (m_sourceBID.isEmpty() || programwindow::raise(m_sourceBID))
-        return;
-    const DesktopEntry entry = DesktopEntry::forBundleIdentifier(m_sourceBID);
-    if (!entry.isValid() || entry.exec.isEmpty())
-        return;
-    QStringList arguments = entry.exec;
-    const QString program = arguments.takeFirst();
-    QProcess::startDetached(program, arguments);
+    if (!m_sourceBID.isEmpty())
+        SourceProgram::named(m_sourceBID).bringForward();
 }
 
 void QuickEntryController::closeCardzap()

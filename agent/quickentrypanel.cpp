@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -45,6 +47,15 @@ QuickEntryPanel::QuickEntryPanel(QuickEntryController *controller)
     });
     layout->addWidget(m_cardzapField);
 
+    // On a screen too short for the whole panel the fields scroll between the paste field and
+    // the buttons, which stay in sight.
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+
     auto *names = new QGridLayout;
     names->addWidget(addField(this, QStringLiteral("nameDict.first"),
                               QuickEntryController::FirstNameTag, tr("First")),
@@ -58,9 +69,9 @@ QuickEntryPanel::QuickEntryPanel(QuickEntryController *controller)
                               QuickEntryController::MobilePhoneTag, tr("Mobile phone")),
                      2, 0);
     names->addWidget(addField(this, QStringLiteral("faxPhone"), 85, tr("Fax")), 2, 1);
-    layout->addLayout(names);
+    bodyLayout->addLayout(names);
 
-    m_tabs = new QTabWidget(this);
+    m_tabs = new QTabWidget(body);
     m_tabs->addTab(makeAddressTab(QStringLiteral("home")), tr("Home"));
     m_tabs->addTab(makeAddressTab(QStringLiteral("work")), tr("Work"));
     m_tabs->addTab(makeNoteTab(), tr("Note"));
@@ -68,8 +79,10 @@ QuickEntryPanel::QuickEntryPanel(QuickEntryController *controller)
                                               QStringLiteral("note")};
     connect(m_tabs, &QTabWidget::currentChanged, this,
             [this](int index) { m_controller->setSelectedTab(kTabIdentifiers[index]); });
-    layout->addWidget(m_tabs, 1);
-    layout->addWidget(makeTargets());
+    bodyLayout->addWidget(m_tabs, 1);
+    bodyLayout->addWidget(makeTargets());
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, m_controller,
@@ -77,6 +90,9 @@ QuickEntryPanel::QuickEntryPanel(QuickEntryController *controller)
     connect(buttons, &QDialogButtonBox::rejected, m_controller,
             &QuickEntryController::closeCardzap);
     layout->addWidget(buttons);
+    // Escape leaves the panel as Cancel does.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, m_controller,
+            &QuickEntryController::closeCardzap);
     connect(m_controller, &QuickEntryController::contactChanged, this, &QuickEntryPanel::refresh);
     // Scrolling the panel must change none of its choices on the way.
     wheelguard::guard(this);

@@ -216,7 +216,7 @@ bool StatusAppDelegate::setupCoreDataEnvironment()
         tlog::write(agenttexts::caughtStoreError.arg(QStringLiteral("setupCoreDataEnvironment"))
                         .arg(int(error.code))
                         .arg(error.domain, tlog::describe(error.userInfo)));
-        postAlert(agenttexts::fatal1103, agenttexts::fatal1103Small, true);
+        postStoreAlert(path);
         return false;
     }
     m_context = std::make_unique<ManagedObjectContext>(m_store);
@@ -224,6 +224,16 @@ bool StatusAppDelegate::setupCoreDataEnvironment()
     // The owner lookup shows its own fatal alert when it finds and can make no owner.
     m_owner = TolvaneOwner::sharedOwnerInContext(*m_context, *m_ownerAddressBook);
     return m_owner != nullptr;
+}
+
+void StatusAppDelegate::postStoreAlert(const QString &storePath)
+{
+    // The main program names the store at its first start: before it, a fresh home has none,
+    // and the agent says what to do rather than give an error number.
+    if (storePath.isEmpty())
+        postAlert(agenttexts::tolvaneNeverStarted, agenttexts::tolvaneNeverStartedSmall, true);
+    else
+        postAlert(agenttexts::fatal1103, agenttexts::fatal1103Small, true);
 }
 
 void StatusAppDelegate::updateCoreData()

@@ -189,6 +189,8 @@ private:
     bool takePushOptions();
     void initAsStatusItem();
     bool setupCoreDataEnvironment();
+    // The fatal alert of a store that did not open: the path names it, empty when none is named.
+    void postStoreAlert(const QString &storePath);
     void setPauseMenu();
     void startBlinker();
     void stopBlinker();
@@ -215,6 +217,8 @@ private:
     // The engine's progress, shown as the last action until something else is.
     void showProgress(const QString &message);
     void pushEnded();
+    // What the last action says of a push that ended: whether it sent anything.
+    QString endedPushAction() const;
     void loginEnded();
     void placeUnderStatusItem(QWidget *panel);
     // Push mode 2 with only the ticked groups, none ticked and no record without a group: no

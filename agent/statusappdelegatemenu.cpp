@@ -230,10 +230,17 @@ void StatusAppDelegate::pushEnded()
     // A step of the push would otherwise read as still under way; a refusal or a failure the push
     // reported stays.
     if (m_lastActionIsProgress)
-        setLastAction(agenttexts::pushEnded);
+        setLastAction(endedPushAction());
     // A browser of the account shows what was sent without waiting for its Refresh.
     if (m_appGoogleContactTool)
         AgentCommandObject::announcePush(m_appGoogleContactTool->user());
+}
+
+QString StatusAppDelegate::endedPushAction() const
+{
+    return m_googleABAutoUpdate && m_googleABAutoUpdate->lastPushSentNothing()
+               ? agenttexts::nothingToPush
+               : agenttexts::pushEnded;
 }
 
 void StatusAppDelegate::openUserInfoWithMessage(const QString &message, int)

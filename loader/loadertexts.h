@@ -180,6 +180,9 @@ inline const QString severalWithEmail =
 inline const QString severalWithTitle =
     QStringLiteral("Possible Duplication?: More than 1 Google Contact with Title");
 inline const QString systemGroupTitle = QStringLiteral("System Group: %1");
+inline const QString linksFollowServer = QStringLiteral(
+    "[DataMoverWindowController followMovedServer] - %1 links of the address book now name the "
+    "account's entries at its server's present address");
 
 // Login.
 inline const QString loginTitle = QStringLiteral("Google Account");
@@ -202,10 +205,16 @@ inline const QString reviewPrefsButton = QStringLiteral("Preferences...");
 inline const QString includeSmartGroups = QStringLiteral("Include smart groups");
 inline const QString uploadNoGroup = QStringLiteral("Also records in no group");
 inline const QString downloadNoGroup = QStringLiteral("Also contacts in no group");
+// On the data API a contact in no group is one without any membership: one of My Contacts only
+// is in a group, which the words say.
+inline const QString downloadNoGroupAtom =
+    QStringLiteral("Also contacts in no group, not even My Contacts");
 inline const QString reLoginButton = QStringLiteral("Login...");
 // The counts under each side's groups, each number with its noun: "1 group, 2 people, ...".
 inline const QString countsLine = QStringLiteral("%1, %2, %3, %4 in no group");
 inline const QString googleCountsLine = QStringLiteral("%1, %2, %3 in no group");
+inline const QString googleCountsLineAtom =
+    QStringLiteral("%1, %2, %3 in no group, not even My Contacts");
 inline const QString onePerson = QStringLiteral("1 person");
 inline const QString peopleCount = QStringLiteral("%1 people");
 inline const QString oneCompany = QStringLiteral("1 company");

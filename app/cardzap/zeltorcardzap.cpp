@@ -1,5 +1,6 @@
 #include "app/cardzap/zeltorcardzap.h"
 
+#include "app/cardzap/legalforms.h"
 #include "app/cardzap/pastedlines.h"
 #include "foundation/log.h"
 #include "foundation/parsers/countrynames.h"
@@ -19,6 +20,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace ZeltorCardzap {
 
@@ -317,7 +319,7 @@ void Analysis::storeAddress(const QStringList &lines, bool always)
 // The lines that are no part of the address name the job and the organisation. With one such
 // line among three or fewer it is the organisation; among five, the first is the organisation,
 // the next the job, and further ones lead the job; otherwise the first is the job and the last of
-// the others the organisation.
+// the others the organisation. A line that ends with a legal form is the organisation all the same.
 void Analysis::storeJobAndOrg(const QStringList &others, qsizetype lineCount)
 {
     QString job, org;
@@ -340,6 +342,9 @@ void Analysis::storeJobAndOrg(const QStringList &others, qsizetype lineCount)
                 org = line;
         }
     }
+    // A firm's name, known by its legal form, is the organisation wherever it stood.
+    if (legalforms::namesACompany(job) && !legalforms::namesACompany(org))
+        std::swap(job, org);
     const bool always = lineCount >= 4;
     if (always || !job.isEmpty())
         fields.insert(kJobKey, job);

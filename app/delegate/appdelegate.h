@@ -245,7 +245,6 @@ public:
     void vCardPrefs();
     void closePrefSheet();
     void prefSheetDidEnd();
-    bool toolbarWasVisible() const { return m_toolbarWasVisible; }
     static bool isVCardPicABEnabled();
     static bool isVCardNoteABEnabled();
     bool hasSelectedGroups() const { return m_hasSelectedGroups; }
@@ -589,7 +588,6 @@ private:
 
     // Preferences.
     // The toolbar of a browser's window; null for any other window.
-    static QToolBar *browserToolbarOf(const QWidget *window);
     // The sheet on that window; standing alone without one.
     void openPreferencesOn(QWidget *window);
     void selectPane(const QString &identifier);
@@ -597,7 +595,6 @@ private:
     QPointer<PrefPages> m_prefPages;
     QPointer<CustomizeDialog> m_customizeDialog;
     QPointer<QToolBar> m_browserToolbar;
-    bool m_toolbarWasVisible = false;
     bool m_hasSelectedGroups = false;
 
     bool m_terminated = false;

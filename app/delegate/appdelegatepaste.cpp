@@ -74,8 +74,10 @@ void AppDelegate::processExpressString()
     for (auto it = results.cbegin(); it != results.cend(); ++it)
         applyPastedValue(target, it.key(), it.value());
     ContactSheet *const sheet = m_newRecordMode ? m_newContactPanel : m_editContactPanel;
-    if (sheet)
+    if (sheet) {
         sheet->refresh(m_linkifiedNotes, m_addToAddressBook, m_addToGoogleContacts);
+        sheet->showAddressTabOf(results.keys());
+    }
 }
 
 void AppDelegate::applyPastedValue(QVariantMap &target, const QString &key, const QString &value)

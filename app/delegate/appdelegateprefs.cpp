@@ -125,10 +125,8 @@ void AppDelegate::openPreferencesOn(QWidget *window)
     loadRegionData();
     setHasSelectedGroups();
     m_prefPages->reload();
-    QToolBar *const browserToolbar = browserToolbarOf(window);
-    m_toolbarWasVisible = browserToolbar && !browserToolbar->isHidden();
-    if (browserToolbar)
-        browserToolbar->hide();
+    // The browser's toolbar stays as it is: the sheet is a window of its own here, and a toolbar
+    // that went while it was up left the user looking for it.
     const QString selected = m_prefSheet->selectedItemIdentifier();
     if (selected.isEmpty()) {
         m_prefSheet->setSelectedItemIdentifier(prefpanes::general);
@@ -238,21 +236,8 @@ void AppDelegate::closePrefSheet()
 
 void AppDelegate::prefSheetDidEnd()
 {
-    // The key window is the one the sheet stood on.
-    QWidget *const window = m_prefSheet ? m_prefSheet->parentWidget() : keyWindow();
     if (m_prefSheet)
         m_prefSheet->hide();
-    QToolBar *const browserToolbar = browserToolbarOf(window);
-    if (browserToolbar && browserToolbar->isHidden() && m_toolbarWasVisible)
-        browserToolbar->show();
-}
-
-QToolBar *AppDelegate::browserToolbarOf(const QWidget *window)
-{
-    const WindowController *const controller = WindowController::forWindow(window);
-    if (!controller || controller->kind() != WindowController::Kind::Browser)
-        return nullptr;
-    return window->findChild<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 bool AppDelegate::isVCardPicABEnabled()

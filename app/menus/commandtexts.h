@@ -18,6 +18,10 @@ inline const QString previewTitle = QStringLiteral("Preview for %1");
 inline const QString &abRestored = pushtexts::restoredAlert;
 inline const QString &abRestoredSmall = pushtexts::restoredAlertSmall;
 
+// The tool tip of a Help item whose page the preferences do not name.
+inline const QString noSuchPage =
+    QStringLiteral("Tolvane has no page on the web for this yet, so the item is disabled.");
+
 // The About panel under the program's name: its version and the folder of its log files.
 inline const QString aboutDetail = QStringLiteral("Version %1\nLog files: %2");
 

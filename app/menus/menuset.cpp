@@ -1,5 +1,7 @@
 #include "app/menus/menuset.h"
 
+#include "app/menus/commandtexts.h"
+
 #include <QAction>
 #include <QCollator>
 #include <QKeySequence>
@@ -11,6 +13,8 @@
 namespace {
 
 const char *const kCommandProperty = "tolvaneCommand";
+// What a disabled item's tool tip says of why it is disabled.
+const char *const kDisabledReasonProperty = "tolvaneDisabledReason";
 
 // The title every group menu is made with. Once an item hangs the menu, Qt reads and writes the
 // menu's title through that item's text, so the title is never set again: the item keeps its own
@@ -120,8 +124,7 @@ void MenuSet::rebuildGroupMenu(const GroupMenu &groupMenu)
         QAction *const item = menu.addAction(name);
         const QString command = groupMenu.command;
         item->setProperty(kCommandProperty, command);
-        if (m_validator)
-            item->setEnabled(m_validator(*item));
+        applyValidation(*item);
         connect(item, &QAction::triggered, this,
                 [this, item, command] { emit commandTriggered(command, item); });
     }
@@ -325,7 +328,10 @@ void MenuSet::buildHelpMenu()
         {"Google Contacts on the Web", "openGoogleContactPage:"},
     };
     for (const Item &item : items)
-        addItem(*menu, QString::fromUtf8(item.title), QString::fromLatin1(item.command));
+        addItem(*menu, QString::fromUtf8(item.title), QString::fromLatin1(item.command))
+            ->setProperty(kDisabledReasonProperty, commandtexts::noSuchPage);
+    // A page item is disabled while the preferences name no page for it: its tool tip says so.
+    menu->setToolTipsVisible(true);
     menu->addSeparator();
     addItem(*menu, QStringLiteral("About Tolvane"), QStringLiteral("showAboutPanel:"));
 }
@@ -436,7 +442,7 @@ void MenuSet::validate(QMenu &menu)
         return;
     for (QAction *item : menu.actions()) {
         if (!item->isSeparator())
-            item->setEnabled(m_validator(*item));
+            applyValidation(*item);
     }
 }
 
@@ -445,5 +451,16 @@ void MenuSet::validateAll()
     if (!m_validator)
         return;
     for (QAction *item : std::as_const(m_actions))
-        item->setEnabled(m_validator(*item));
+        applyValidation(*item);
+}
+
+void MenuSet::applyValidation(QAction &item) const
+{
+    if (!m_validator)
+        return;
+    const bool enabled = m_validator(item);
+    item.setEnabled(enabled);
+    const QString reason = item.property(kDisabledReasonProperty).toString();
+    if (!reason.isEmpty())
+        item.setToolTip(enabled ? QString() : reason);
 }

@@ -81,6 +81,9 @@ private:
     void setGoogleGroupSubMenus();
     void watch(QMenu *menu);
     void validate(QMenu &menu);
+    // Enables the item as the validator says; an item with a reason shows it as its tool tip
+    // while it is disabled.
+    void applyValidation(QAction &item) const;
     void buildProgramMenu();
     void buildFileMenu();
     void buildViewMenu();

@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The instant-messaging services in the order of their codes.
@@ -133,6 +135,7 @@ QWidget *ContactSheet::makeNamesPane()
 QWidget *ContactSheet::makeAddressTab(const QString &type, int phoneTag)
 {
     auto *const tab = new QWidget(this);
+    m_addressTabs << qMakePair(type, tab);
     auto *const form = new QFormLayout(tab);
     const QString address = type + QStringLiteral("AddrDict.");
     form->addRow(tr("E-mail"), addField(tab, type + QStringLiteral("Email")));
@@ -313,6 +316,21 @@ void ContactSheet::clearPasteField()
     m_refreshing = true;
     m_cardzapField->clear();
     m_refreshing = false;
+}
+
+void ContactSheet::showAddressTabOf(const QStringList &paths)
+{
+    for (const auto &[type, tab] : std::as_const(m_addressTabs)) {
+        const bool named =
+            std::any_of(paths.begin(), paths.end(), [&type = type](const QString &path) {
+                return path.startsWith(type) && path.size() > type.size() &&
+                       path.at(type.size()).isUpper();
+            });
+        if (named) {
+            m_tabs->setCurrentWidget(tab);
+            return;
+        }
+    }
 }
 
 void ContactSheet::markNoteLinks()

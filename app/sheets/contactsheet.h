@@ -42,6 +42,9 @@ public:
     void refresh(const QString &notes, bool addToAddressBook, bool addToGoogleContacts);
     // Empties the paste field without a text change reaching the delegate.
     void clearPasteField();
+    // Brings forward the address tab ("home" or "work") whose fields one of the key paths names,
+    // so that pasted values show where they went; the tab stays when none does.
+    void showAddressTabOf(const QStringList &paths);
     // Ends the editing of the focused field as leaving it would.
     void commitEditing();
 
@@ -99,5 +102,7 @@ private:
     QList<Binding> m_bindings;
     QList<QPair<QComboBox *, QString>> m_choices;
     QList<QPair<QCheckBox *, QString>> m_preferenceBoxes;
+    // The address tabs by their type.
+    QList<QPair<QString, QWidget *>> m_addressTabs;
     bool m_refreshing = false;
 };

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -59,6 +60,9 @@ ContactTableColumns::ContactTableColumns(QTableView &table, QObject *parent)
 {
     buildMenu();
     m_table.horizontalHeader()->setMinimumSectionSize(kMinimumColumnWidth);
+    // The rows' font is the user's to choose (the toolbar's Row Font): a larger one would cut
+    // the names fitted in the smaller.
+    m_table.installEventFilter(this);
     // A double click on a header sizes that column; a click elsewhere sorts as always.
     connect(m_table.horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int column) { sizeTableColumn(column); });
@@ -109,6 +113,13 @@ void ContactTableColumns::changeBrowserDataField(int tag)
         return;
     initTableColKey(column);
     m_table.viewport()->update();
+}
+
+bool ContactTableColumns::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_table && event->type() == QEvent::FontChange)
+        fitToContent();
+    return QObject::eventFilter(watched, event);
 }
 
 int ContactTableColumns::contentWidth(int column) const

@@ -47,6 +47,10 @@ public:
     void chooseColumn(int tag, bool shown);
     QDialog *tableColumnSheet() const { return m_sheet; }
 
+protected:
+    // A change of the table's font fits the columns again, as a new list would.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // The width of the column's widest value, text or image, as its cell lays it out; 0 when no
     // value shows anything, or without rows.

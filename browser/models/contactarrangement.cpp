@@ -17,27 +17,31 @@ std::vector<int> searchedPositions(const QStringList &searchTexts, const QString
     return positions;
 }
 
-std::vector<QString> sortKeys(const QList<QVariantMap> &rows, const QString &key, bool ignoreCase)
+std::vector<QCollatorSortKey> sortKeys(const QList<QVariantMap> &rows, const QString &key,
+                                       bool ignoreCase)
 {
-    std::vector<QString> keys;
+    // Folded first: the C locale's collation compares code points and takes no case setting.
+    const QCollator collator;
+    std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(rows.size()));
     for (const QVariantMap &row : rows) {
         const QString value = row.value(key).toString();
-        keys.push_back(ignoreCase ? value.toCaseFolded() : value);
+        keys.push_back(collator.sortKey(ignoreCase ? value.toCaseFolded() : value));
     }
     return keys;
 }
 
-void sortPositions(std::vector<int> &positions, const std::vector<QString> &keys,
+void sortPositions(std::vector<int> &positions, const std::vector<QCollatorSortKey> &keys,
                    Qt::SortOrder order)
 {
-    if (order == Qt::AscendingOrder) {
+    const auto before = [&](int a, int b) {
+        return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+    };
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(positions.begin(), positions.end(), before);
+    else
         std::stable_sort(positions.begin(), positions.end(),
-                         [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
-    } else {
-        std::stable_sort(positions.begin(), positions.end(),
-                         [&](int a, int b) { return keys[size_t(b)] < keys[size_t(a)]; });
-    }
+                         [&](int a, int b) { return before(b, a); });
 }
 
 } // namespace contactarrangement

@@ -137,7 +137,8 @@ void ContactArrayController::contactRowReplaced(const QString &gID)
     }
     const int position = positions.front();
     const auto shown = std::find(m_arranged.begin(), m_arranged.end(), position);
-    const QString oldKey = m_sortColumn >= 0 ? m_sortKeys[size_t(position)] : QString();
+    const std::optional<QCollatorSortKey> oldKey =
+        m_sortColumn >= 0 ? std::optional(m_sortKeys[size_t(position)]) : std::nullopt;
     m_rows = m_lists.browserRowsAsBuilt();
     m_rowContacts = m_lists.browserRowContacts();
     m_searchTexts.reset();
@@ -150,7 +151,7 @@ void ContactArrayController::contactRowReplaced(const QString &gID)
     const bool stillShown =
         m_foldedSearch.isEmpty() || browsersearch::matches(searchTexts()[position], m_foldedSearch);
     if ((shown != m_arranged.end()) == stillShown &&
-        (m_sortColumn < 0 || m_sortKeys[size_t(position)] == oldKey)) {
+        (!oldKey || m_sortKeys[size_t(position)].compare(*oldKey) == 0)) {
         if (stillShown) {
             const int row = int(shown - m_arranged.begin());
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));

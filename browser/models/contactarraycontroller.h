@@ -7,6 +7,7 @@
 #include "google/engine/googlecontactlists.h"
 
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,8 +54,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // The name column sorts without regard to case; the others by plain comparison. Rows that
-    // compare equal keep the engine's order.
+    // By the locale's collation: the name column without regard to case, the others with it.
+    // Rows that compare equal keep the engine's order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // The window that shows the table adds its drags' offers and decides its drops (not owned);
@@ -99,7 +100,7 @@ private:
     QString m_foldedSearch;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    std::vector<QString> m_sortKeys;
+    std::vector<QCollatorSortKey> m_sortKeys;
     // Positions in m_rows, in the table's order.
     std::vector<int> m_arranged;
 };

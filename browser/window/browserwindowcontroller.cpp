@@ -36,6 +36,7 @@
 #include "browser/window/windowtexts.h"
 #include "foundation/log.h"
 #include "foundation/scripting/applescripttool.h"
+#include "foundation/text/showntime.h"
 #include "foundation/views/imagetext.h"
 #include "foundation/views/notelinks.h"
 #include "foundation/views/resizegripbutton.h"
@@ -61,7 +62,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -98,16 +98,6 @@ QString describe(const QVariantMap &info)
 // month names in English whatever the user's language, two spaces after the day, the hour on a
 // 12-hour clock without a mark, the minutes unpadded. Qt's own patterns have no 12-hour hour
 // without the mark.
-QString asOfTime(const QDateTime &time)
-{
-    const int hour = time.time().hour() % 12;
-    return QStringLiteral("%1  %2:%3:%4")
-        .arg(QLocale::c().toString(time, QStringLiteral("ddd, MMM d")))
-        .arg(hour == 0 ? 12 : hour)
-        .arg(time.time().minute())
-        .arg(time.time().second(), 2, 10, QLatin1Char('0'));
-}
-
 float storedOr(const QString &key, float fallback)
 {
     const double value = UserDefaults::standard().doubleForKey(key);
@@ -743,7 +733,7 @@ void BrowserWindowController::updateUserInfoWithMessage(const QString &message)
 
 void BrowserWindowController::closeUserInfo()
 {
-    setStatusMessage(windowtexts::asOf.arg(asOfTime(QDateTime::currentDateTime())));
+    setStatusMessage(windowtexts::asOf.arg(showntime::dayAndTime(QDateTime::currentDateTime())));
     m_statusField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_progressBar->hide();
     m_progressField->hide();

@@ -8,6 +8,8 @@
 #include <QSharedPointer>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kMargin = 2;
@@ -37,8 +39,11 @@ QSize NameWithImageDelegate::sizeHint(const QStyleOptionViewItem &option,
     if (!value.canConvert<tolvane::NameWithImage>())
         return size;
     const tolvane::NameWithImage name = value.value<tolvane::NameWithImage>();
-    // As painted: two points each side, and the icon with its gap before the title.
-    int width = kMargin * 2 + option.fontMetrics.horizontalAdvance(name.title);
+    // As painted: two points each side, and the icon with its gap before the title. The title's
+    // width is rounded up: rounded to the nearest pixel, a title half a pixel wider than that was
+    // drawn cut.
+    int width = kMargin * 2 +
+                int(std::ceil(QFontMetricsF(option.fontMetrics).horizontalAdvance(name.title)));
     if (!icon(name.imageName).isNull())
         width += kIconSide + kIconGap;
     return QSize(width, size.height());
@@ -87,7 +92,10 @@ void NameWithImageDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->setFont(option.font);
     painter->setPen(option.palette.color(
         option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    const QRect textRect(textLeft, area.top(), area.right() - textLeft, area.height());
+    // The title runs to the area's right edge, its last pixel included: one pixel short, a name
+    // fitted to the width the size hint gives was cut.
+    const QRect textRect(textLeft, area.top(), area.left() + area.width() - textLeft,
+                         area.height());
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                       option.fontMetrics.elidedText(name.title, Qt::ElideRight, textRect.width()));
     painter->restore();

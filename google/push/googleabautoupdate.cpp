@@ -715,6 +715,8 @@ void GoogleABAutoUpdate::endPush(bool completed, const QString &failure)
     }
     // The rest of a file read in part goes next, once Google took the part whole.
     const bool restOfAPart = m_flight.carriesPart && completed && retried == 0;
+    m_lastPushSentNothing = completed && m_flight.byBatchID.isEmpty() &&
+                            m_flight.pictures.empty() && m_flight.picturesAlone.empty();
     m_flight = Flight();
     m_groupQueue.clear();
     m_contactQueue.clear();

@@ -119,6 +119,9 @@ public:
     };
     void setPictureRetries(const PictureRetries &retries) { m_pictureRetries = retries; }
 
+    // Whether the push that ended last found nothing to send: Google had every change already.
+    bool lastPushSentNothing() const { return m_lastPushSentNothing; }
+
 signals:
     // A push has ended, whatever its outcome.
     void pushEnded();
@@ -278,5 +281,6 @@ private:
     std::optional<QHash<QString, QString>> m_sentPictures;
     std::optional<QHash<QString, picturefingerprints::Refusal>> m_refusedPictures;
     PictureRetries m_pictureRetries;
+    bool m_lastPushSentNothing = false;
     QTimer m_pictureRetry;
 };

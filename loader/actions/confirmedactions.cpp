@@ -28,6 +28,7 @@
 #include "google/upload/deletecandidates.h"
 #include "loader/actions/confirmationkey.h"
 #include "loader/actions/confirmedactiontexts.h"
+#include "loader/matching/movedserverlinks.h"
 #include "loader/window/agentclient.h"
 #include "loader/window/datamoverwindowcontroller.h"
 #include "platform/addressbook/abconstants.h"
@@ -147,8 +148,7 @@ QStringList keptByPreferences(const QList<RecordPtr> &records, int *kept)
     return lines;
 }
 
-template <class T>
-QList<RecordPtr> asRecords(const QList<std::shared_ptr<T>> &typed)
+template <class T> QList<RecordPtr> asRecords(const QList<std::shared_ptr<T>> &typed)
 {
     return QList<RecordPtr>(typed.cbegin(), typed.cend());
 }
@@ -225,18 +225,19 @@ void DataMoverWindowController::beginConfirmedSheet(const QString &key, const Pr
 {
     UserDefaults::standard().setString(key, kContextString);
     QPointer<DataMoverWindowController> self(this);
-    Prompter::current().beginSheet(prompt, QApplication::activeWindow(), [self, handler](int answer) {
-        if (self)
-            (self->*handler)(handlerCode(answer));
-    });
+    Prompter::current().beginSheet(prompt, QApplication::activeWindow(),
+                                   [self, handler](int answer) {
+                                       if (self)
+                                           (self->*handler)(handlerCode(answer));
+                                   });
 }
 
 void DataMoverWindowController::beginGroupDeletion(const QString &key, const QString &title,
                                                    const QString &button)
 {
-    beginConfirmedSheet(key,
-                        Prompt{title, confirmedtexts::cannotBeUndone, {confirmedtexts::cancel, button}},
-                        &DataMoverWindowController::removeGroupSheetDidEnd);
+    beginConfirmedSheet(
+        key, Prompt{title, confirmedtexts::cannotBeUndone, {confirmedtexts::cancel, button}},
+        &DataMoverWindowController::removeGroupSheetDidEnd);
 }
 
 void DataMoverWindowController::beginRecordDeletion(const QString &key, const QString &title,
@@ -459,8 +460,8 @@ void DataMoverWindowController::deleteAfterCounts(const std::function<QList<Reco
                     for (const RecordPtr &record : counted) {
                         if (const RecordPtr current = meeting.value(record->uniqueId()))
                             AddressBookTool::deleteRecord(current);
-                        else if (const RecordPtr kept = AddressBook::shared()->recordForUniqueId(
-                                     record->uniqueId()))
+                        else if (const RecordPtr kept =
+                                     AddressBook::shared()->recordForUniqueId(record->uniqueId()))
                             leftAlone << nameOf(kept);
                     }
                     self->abChangeManager();
@@ -568,7 +569,9 @@ bool DataMoverWindowController::fetchBeforeChanges(const QString &failedText,
     m_fetchingBeforeChanges = true;
     m_tool->fetchAllGroupsAndContactsWithDidFinishSelector(kFetchedStep);
     const QDeadlineTimer deadline(kFetchWaitMs);
-    const auto failed = [this] { return m_tool->groupFetchError() || m_tool->contactFetchError(); };
+    const auto failed = [this] {
+        return m_tool->groupFetchError() || m_tool->contactFetchError();
+    };
     while (!m_confirmedFetchDone && !failed() && !deadline.hasExpired() &&
            !quitsignals::quitRequested())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
@@ -577,8 +580,10 @@ bool DataMoverWindowController::fetchBeforeChanges(const QString &failedText,
     if (quitsignals::quitRequested())
         return false;
     const GoogleContactLists &lists = m_tool->lists();
-    if (m_confirmedFetchDone && lists.isGroupListComplete() && lists.isContactListComplete())
+    if (m_confirmedFetchDone && lists.isGroupListComplete() && lists.isContactListComplete()) {
+        movedserverlinks::followMovedServer(lists);
         return true;
+    }
     const std::optional<GDataError> error =
         m_tool->groupFetchError() ? m_tool->groupFetchError() : m_tool->contactFetchError();
     showEmptySet(error ? failedText.arg(error->description) : incompleteText);
@@ -615,7 +620,8 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
         if (group)
             AddressBookTool::groupForGoogleGroup(ABGroupEntryView(*group));
     };
-    if (returnCode == -1 && (key == Key::GoogleGroupCreate || key == Key::GoogleGroupMemberDownload)) {
+    if (returnCode == -1 &&
+        (key == Key::GoogleGroupCreate || key == Key::GoogleGroupMemberDownload)) {
         openUserInfoWithMessage(confirmedtexts::updatingGroups, 1);
         const GDataEntryContactGroupPtr group = grouplookups::groupForName(m_tool->lists(), name);
         if (group)
@@ -626,7 +632,8 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
     }
     ud.setBool(false, googlekeys::abUpdateRemoveABGroups);
 
-    const auto downloadContacts = [this, &progressOpen](const QList<GDataEntryContactPtr> &contacts) {
+    const auto downloadContacts = [this,
+                                   &progressOpen](const QList<GDataEntryContactPtr> &contacts) {
         openUserInfoWithMessage(confirmedtexts::preparing, int(contacts.size()));
         progressOpen = true;
         for (const GDataEntryContactPtr &contact : contacts) {
@@ -670,7 +677,8 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
     }
     case Key::GoogleGroupCreate: {
         if (returnCode == 0) {
-            const GDataEntryContactGroupPtr group = grouplookups::groupForName(m_tool->lists(), name);
+            const GDataEntryContactGroupPtr group =
+                grouplookups::groupForName(m_tool->lists(), name);
             if (group)
                 createGroup(group);
             else
@@ -724,9 +732,10 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
         QList<GDataEntryContactPtr> contacts;
         for (const GDataEntryContactPtr &contact : m_tool->contactArray()) {
             const auto &orgs = contact->organizations();
-            const bool unnamed = std::none_of(orgs.begin(), orgs.end(), [](const GDataOrganization &o) {
-                return !o.orgName.value_or(QString()).isEmpty();
-            });
+            const bool unnamed =
+                std::none_of(orgs.begin(), orgs.end(), [](const GDataOrganization &o) {
+                    return !o.orgName.value_or(QString()).isEmpty();
+                });
             if (hasNoTitle(*contact) && unnamed)
                 contacts << contact;
         }
@@ -744,7 +753,8 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
             if (!primary || primary->address.isEmpty() ||
                 AddressBookTool::findByEmail(primary->address))
                 continue;
-            if (const PersonPtr person = AddressBookTool::createPersonWithGoogleID(contact->identifier()))
+            if (const PersonPtr person =
+                    AddressBookTool::createPersonWithGoogleID(contact->identifier()))
                 m_tool->makePerson(person, *contact);
         }
         break;

@@ -17,6 +17,7 @@
 #include "google/entries/datamask.h"
 #include "loader/loaderkeys.h"
 #include "loader/loadertexts.h"
+#include "loader/matching/movedserverlinks.h"
 #include "loader/matching/recordmatching.h"
 #include "loader/window/agentclient.h"
 #include "platform/addressbook/addressbook.h"
@@ -243,6 +244,8 @@ void DataMoverWindowController::passFetched()
         endProcess({m_process.name, loadertexts::incompleteLists, std::nullopt, true, false});
         return;
     }
+    // Every road below finds the book's people by these links first.
+    movedserverlinks::followMovedServer(lists);
     if (m_process.pass == Pass::SimpleUpload || m_process.pass == Pass::AdvancedUpload)
         runUpload();
     else

@@ -473,11 +473,17 @@ void DataMoverWindowController::showCounts()
             counted(m_totalABPeople, loadertexts::onePerson, loadertexts::peopleCount),
             counted(m_totalABCompanies, loadertexts::oneCompany, loadertexts::companiesCount),
             QString::number(m_totalABNoGroups)));
+    // "In no group" is what the option beside the counts takes: on the data API no membership
+    // at all, so that a contact of My Contacts alone is not counted, and the words say so.
+    const bool atom =
+        m_tool && m_tool->contactService()->protocol() == GDataServiceGoogleContact::Protocol::Atom;
     if (m_googleCounts)
-        m_googleCounts->setText(loadertexts::googleCountsLine.arg(
-            counted(m_totalGoogleGroups, loadertexts::oneGroup, loadertexts::groupsCount),
-            counted(m_totalGoogleContacts, loadertexts::oneContact, loadertexts::contactsCount),
-            QString::number(m_totalGoogleNoGroups)));
+        m_googleCounts->setText(
+            (atom ? loadertexts::googleCountsLineAtom : loadertexts::googleCountsLine)
+                .arg(counted(m_totalGoogleGroups, loadertexts::oneGroup, loadertexts::groupsCount),
+                     counted(m_totalGoogleContacts, loadertexts::oneContact,
+                             loadertexts::contactsCount),
+                     QString::number(m_totalGoogleNoGroups)));
     if (QAbstractButton *button = controlWithTag(25))
         button->setText(m_buttonLabel);
     if (QAbstractButton *button = controlWithTag(50))
@@ -487,8 +493,10 @@ void DataMoverWindowController::showCounts()
         button->setChecked(ud.boolForKey(loaderkeys::gsIncludeSmartGroups));
     if (QAbstractButton *button = controlWithTag(75))
         button->setChecked(ud.boolForKey(loaderkeys::gsNoGroup));
-    if (QAbstractButton *button = controlWithTag(76))
+    if (QAbstractButton *button = controlWithTag(76)) {
+        button->setText(atom ? loadertexts::downloadNoGroupAtom : loadertexts::downloadNoGroup);
         button->setChecked(ud.boolForKey(loaderkeys::abNoGroup));
+    }
 }
 
 void DataMoverWindowController::setIsAGroupSelected(int selected)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -43,6 +44,8 @@ DesktopEntry DesktopEntry::read(const QString &filePath)
             entry.infoString = desktopentryvalues::unescapeString(value);
         else if (key == u"X-ShortVersionString")
             entry.shortVersion = desktopentryvalues::unescapeString(value);
+        else if (key == u"StartupWMClass")
+            entry.startupWMClass = desktopentryvalues::unescapeString(value);
     }
     return entry;
 }
@@ -56,14 +59,38 @@ DesktopEntry DesktopEntry::forBundleIdentifier(const QString &bundleIdentifier)
     return path.isEmpty() ? DesktopEntry() : read(path);
 }
 
+QString DesktopEntry::identifier() const
+{
+    return QFileInfo(filePath).completeBaseName();
+}
+
 DesktopEntry DesktopEntry::forName(const QString &name)
+{
+    return firstInstalled([&](const DesktopEntry &entry) { return entry.name == name; });
+}
+
+DesktopEntry DesktopEntry::forWindowClass(const QString &windowClass)
+{
+    if (windowClass.isEmpty())
+        return {};
+    const DesktopEntry named = firstInstalled([&](const DesktopEntry &entry) {
+        return entry.startupWMClass.compare(windowClass, Qt::CaseInsensitive) == 0;
+    });
+    if (named.isValid())
+        return named;
+    return firstInstalled([&](const DesktopEntry &entry) {
+        return entry.identifier().compare(windowClass, Qt::CaseInsensitive) == 0;
+    });
+}
+
+DesktopEntry DesktopEntry::firstInstalled(const std::function<bool(const DesktopEntry &)> &wanted)
 {
     for (const QString &folder :
          QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
         const QDir dir(folder);
         for (const QString &file : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
             DesktopEntry entry = read(dir.filePath(file));
-            if (entry.name == name)
+            if (wanted(entry))
                 return entry;
         }
     }

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
 #include <QWidget>
 #include <QWindow>
 
@@ -93,7 +94,10 @@ QWidget *widgetOf(const QWindow *window)
 }
 
 // Watches the native windows' show, which comes after the widget's own (where a dialog centres
-// itself over its parent) and before the window system maps the window.
+// itself over its parent) and before the window system maps the window. A window shown before any
+// window of the program had its decorations (the first one) was placed without them, and its
+// title bar went above the screen: once the window manager has framed it, it is placed again with
+// its frame.
 class OnScreenKeeper : public QObject
 {
 public:
@@ -102,13 +106,35 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show || !watched->isWindowType())
-            return false;
-        QWidget *const window = widgetOf(static_cast<QWindow *>(watched));
-        if (window && !leftToTheWindowSystem(*window))
-            placeOnScreen(*window);
+        if (event->type() == QEvent::Show && watched->isWindowType()) {
+            QWidget *const window = widgetOf(static_cast<QWindow *>(watched));
+            if (window && !leftToTheWindowSystem(*window)) {
+                placeOnScreen(*window);
+                if (decorationsOf(*window).isNull())
+                    awaitFrame(window);
+            }
+        } else if (event->type() == QEvent::Expose && watched->isWindowType() &&
+                   !m_unframed.isEmpty()) {
+            // Shown on screen: the window manager has framed it by now.
+            QWidget *const window = widgetOf(static_cast<QWindow *>(watched));
+            if (window && m_unframed.contains(window) && hasFrame(*window)) {
+                m_unframed.remove(window);
+                placeOnScreen(*window);
+            }
+        }
         return false;
     }
+
+private:
+    void awaitFrame(QWidget *window)
+    {
+        if (m_unframed.contains(window))
+            return;
+        m_unframed.insert(window);
+        connect(window, &QObject::destroyed, this, [this, window] { m_unframed.remove(window); });
+    }
+
+    QSet<QObject *> m_unframed;
 };
 
 } // namespace

@@ -17,10 +17,11 @@ namespace onscreenwindows {
 // and shrunk where it is larger, into that area. outer is the window's frame as it stands.
 QRect openingFrame(const QRect &outer, bool hasPlace, const QRect &available);
 
-// Places each window as openingFrame says as it is shown, before the window system maps it. Menus,
-// tool tips and maximised or full-screen windows are left to the window system. Installed once,
-// on the application, before the first window shows; the application owns what it answers, and
-// deleting that ends the placing.
+// Places each window as openingFrame says as it is shown, before the window system maps it, and
+// keeps it inside again once the window system has framed a window it showed before its
+// decorations were known. Menus, tool tips and maximised or full-screen windows are left to the
+// window system. Installed once, on the application, before the first window shows; the
+// application owns what it answers, and deleting that ends the placing.
 QObject *install(QApplication &application);
 
 } // namespace onscreenwindows

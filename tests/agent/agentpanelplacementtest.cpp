@@ -1,6 +1,6 @@
 // The real agent under a virtual X display with a window manager that decorates its windows: the
-// quick-entry panel opens wholly on a screen 800 pixels high, title bar and all, at its first
-// opening as at the later ones.
+// quick-entry panel opens wholly on a screen 800 pixels high, and on one of 800 by 600, title bar
+// and buttons and all, at its first opening as at the later ones.
 #include "tests/agent/agenttest.h"
 
 #include "foundation/log.h"
@@ -22,10 +22,20 @@
 
 namespace {
 
-constexpr int kScreenHeight = 800;
 constexpr uint32_t kTopPanelHeight = 84;
 
-class AgentPanelPlacementTest : public AgentTest
+struct Screen
+{
+    const char *geometry;
+    int height;
+};
+
+void PrintTo(const Screen &screen, std::ostream *os)
+{
+    *os << screen.geometry;
+}
+
+class AgentPanelPlacementTest : public AgentTest, public ::testing::WithParamInterface<Screen>
 {
 protected:
     void SetUp() override
@@ -34,7 +44,7 @@ protected:
         if (!XvfbDisplay::available() || QStandardPaths::findExecutable("openbox").isEmpty())
             GTEST_SKIP() << "Xvfb and openbox (Debian xvfb, openbox) are not installed";
         storePassword();
-        ASSERT_TRUE(display.start("1024x800x24"));
+        ASSERT_TRUE(display.start(GetParam().geometry));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", QString::fromLatin1(display.name()));
         environment.insert("QT_QPA_PLATFORM", "xcb");
@@ -212,7 +222,7 @@ protected:
     QProcess agent;
 };
 
-TEST_F(AgentPanelPlacementTest, TheQuickEntryOpensWhollyOnItsScreenEveryTime)
+TEST_P(AgentPanelPlacementTest, TheQuickEntryOpensWhollyOnItsScreenEveryTime)
 {
     const auto command = [](const QString &method, const QVariantList &arguments = {}) {
         return busprograms::sendCommand(agentcommands::kBundleIdentifier, agentcommands::kInterface,
@@ -242,11 +252,14 @@ TEST_F(AgentPanelPlacementTest, TheQuickEntryOpensWhollyOnItsScreenEveryTime)
         const std::optional<QRect> frame = panelFrame();
         ASSERT_TRUE(frame);
         EXPECT_GE(frame->top(), 0);
-        EXPECT_LE(frame->bottom(), kScreenHeight - 1)
+        EXPECT_LE(frame->bottom(), GetParam().height - 1)
             << "the panel's frame " << frame->top() << ".." << frame->bottom();
         closePanel();
         ASSERT_TRUE(runUntil([&] { return !panelFrame().has_value(); }));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, AgentPanelPlacementTest,
+                         ::testing::Values(Screen{"1024x800x24", 800}, Screen{"800x600x24", 600}));
 
 } // namespace

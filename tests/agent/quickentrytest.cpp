@@ -5,12 +5,14 @@
 #include "agent/quickentrycontroller.h"
 #include "agent/quickentrypanel.h"
 #include "platform/addressbook/addressbook.h"
+#include "platform/scripting/busprograms.h"
 #include "platform/scripting/quitsignals.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/statusitem.h"
 #include "tests/platform/scripting/xvfbdisplay.h"
 #include "tests/support/pastedaddressblocks.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,11 +21,13 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -32,6 +36,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -101,28 +106,27 @@ private:
 };
 
 // An installed program whose every start leaves a line in a file; installed for one test only.
-class StandInEditor
+// Its desktop entry may carry further lines.
+class StandInProgram
 {
 public:
-    static constexpr const char *kIdentifier = "org.example.editor";
-
-    StandInEditor()
+    explicit StandInProgram(const QString &identifier, const QByteArray &entryLines = {})
     {
         const QDir home(qEnvironmentVariable("XDG_DATA_HOME"));
         home.mkpath("applications");
-        m_starts = home.filePath("starts");
-        m_program = home.filePath("editor.sh");
-        m_installed = home.filePath("applications/org.example.editor.desktop");
+        m_starts = home.filePath(identifier + ".starts");
+        m_program = home.filePath(identifier + ".sh");
+        m_installed = home.filePath("applications/" + identifier + ".desktop");
         QFile script(m_program);
         script.open(QIODevice::WriteOnly);
         script.write("#!/bin/sh\necho started >> '" + m_starts.toUtf8() + "'\n");
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         QFile entry(m_installed);
         entry.open(QIODevice::WriteOnly);
-        entry.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=" + m_program.toUtf8() +
-                    "\n");
+        entry.write("[Desktop Entry]\nType=Application\nName=" + identifier.toUtf8() +
+                    "\nExec=" + m_program.toUtf8() + "\n" + entryLines);
     }
-    ~StandInEditor()
+    ~StandInProgram()
     {
         QFile::remove(m_installed);
         QFile::remove(m_program);
@@ -139,6 +143,33 @@ private:
     QString m_starts;
     QString m_program;
     QString m_installed;
+};
+
+// A virtual X display of the test's own, the one the agent's DISPLAY names while it lives.
+struct DisplayOfTheTest
+{
+    DisplayOfTheTest()
+        : display(std::make_unique<XvfbDisplay>())
+        , previous(qgetenv("DISPLAY"))
+        , started(display->start())
+    {
+        qputenv("DISPLAY", display->name());
+    }
+    ~DisplayOfTheTest() { qputenv("DISPLAY", previous); }
+
+    std::unique_ptr<XvfbDisplay> display;
+    QByteArray previous;
+    bool started;
+};
+
+class StandInEditor : public StandInProgram
+{
+public:
+    static constexpr const char *kIdentifier = "org.example.editor";
+
+    StandInEditor()
+        : StandInProgram(QString::fromLatin1(kIdentifier))
+    {}
 };
 
 } // namespace
@@ -404,11 +435,9 @@ TEST_F(QuickEntryTest, SavingFromARunningProgramBringsItsWindowForward_ElseStart
 {
     if (!XvfbDisplay::available())
         GTEST_SKIP() << "Xvfb (Debian xvfb) is not installed";
-    XvfbDisplay display;
-    ASSERT_TRUE(display.start());
-    const QByteArray previousDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", display.name());
-    const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", previousDisplay); });
+    const DisplayOfTheTest own;
+    ASSERT_TRUE(own.started);
+    XvfbDisplay &display = *own.display;
     const StandInEditor editor;
     const xcb_window_t window =
         display.windowOfClass(QByteArray("editor\0org.example.editor\0", 26));
@@ -453,4 +482,66 @@ TEST_F(QuickEntryTest, PastedAddressesFillEachFieldInTheLayoutOfTheirCountry)
             EXPECT_EQ(entry->value("org").toString(), "");
         }
     }
+}
+
+// Text taken from Tolvane's own window. The service names the program by its window's class,
+// "Tolvane", or the user names it by its bundle identifier; either way the desktop entry
+// installed for it, whose StartupWMClass is that class, makes it known. A save brings its window
+// forward, or asks the Tolvane running on the bus to come forward, and never starts a second one,
+// which could not own the bus name of the first; only a Tolvane that does not run is started.
+TEST_F(QuickEntryTest, TextFromTolvanesOwnWindowBringsItForwardWithoutASecondStart)
+{
+    if (!XvfbDisplay::available())
+        GTEST_SKIP() << "Xvfb (Debian xvfb) is not installed";
+    const DisplayOfTheTest own;
+    ASSERT_TRUE(own.started);
+    XvfbDisplay &display = *own.display;
+    const StandInProgram tolvane(QStringLiteral("com.zel-tor.tolvane"), "StartupWMClass=Tolvane\n");
+    const QStringList sources{QStringLiteral("Tolvane"), QStringLiteral("com.zel-tor.tolvane")};
+
+    QProcess running;
+    running.start(QStringLiteral(TOLVANE_SCRIPTING_PEER), {QStringLiteral("com.zel-tor.tolvane")});
+    ASSERT_TRUE(
+        runUntil([] { return busprograms::isRunning(QStringLiteral("com.zel-tor.tolvane")); }));
+    const auto stopRunning = qScopeGuard([&] {
+        running.kill();
+        running.waitForFinished();
+    });
+    const xcb_window_t window = display.windowOfClass(QByteArray("Tolvane\0Tolvane\0", 16));
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "its window shown" : "no window of it shown");
+        if (shown)
+            xcb_map_window(display.connection(), window);
+        else
+            xcb_unmap_window(display.connection(), window);
+        xcb_flush(display.connection());
+        for (const QString &source : sources) {
+            SCOPED_TRACE(source.toStdString());
+            saveHandedOverFrom(source.toUtf8());
+            EXPECT_EQ(delegate->quickEntry()->sourceBID(), source);
+        }
+    }
+    runUntil([&] { return tolvane.starts() > 0; }, 500);
+    EXPECT_EQ(tolvane.starts(), 0);
+
+    running.kill();
+    ASSERT_TRUE(running.waitForFinished());
+    ASSERT_TRUE(
+        runUntil([] { return !busprograms::isRunning(QStringLiteral("com.zel-tor.tolvane")); }));
+    saveHandedOverFrom("Tolvane");
+    ASSERT_TRUE(runUntil([&] { return tolvane.starts() > 0; }));
+    runUntil([&] { return tolvane.starts() > 1; }, 500);
+    EXPECT_EQ(tolvane.starts(), 1);
+    EXPECT_EQ(countLines(QStringLiteral("is ignored")), 0);
+}
+
+TEST_F(QuickEntryTest, EscapeClosesThePanelAsCancelDoes)
+{
+    QuickEntryPanel *const panel = openEmpty()->panel();
+    ASSERT_TRUE(panel->isVisible());
+    QApplication::setActiveWindow(panel);
+    QLineEdit *const first = panel->field(QStringLiteral("nameDict.first"));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
 }

@@ -7,6 +7,7 @@
 #include "agent/quickentrycontroller.h"
 #include "agent/quickentrypanel.h"
 #include "google/engine/googlecontacttool.h"
+#include "google/engine/googlekeys.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pushkeys.h"
 #include "google/push/pushmode.h"
@@ -82,6 +83,20 @@ TEST_F(AgentTest, StartWithoutNetwork_WaitsAndPollsOnlyWhenAsked)
     setMainPreference(agentkeys::tolvaneAgentDoesPoll, false);
     ASSERT_TRUE(startAgent());
     EXPECT_FALSE(delegate->isPolling());
+}
+
+// Started in a home where the main program never ran, the agent finds no store named: it says
+// what to do instead of giving an error number.
+TEST_F(AgentTest, StartBeforeTheMainProgramEverRan_SaysToStartTolvaneFirst)
+{
+    storePassword();
+    setMainPreference(googlekeys::datafilePath, QString());
+    EXPECT_FALSE(startAgent());
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().front().prompt.message, agenttexts::tolvaneNeverStarted);
+    EXPECT_EQ(prompter.shown().front().prompt.informativeText,
+              agenttexts::tolvaneNeverStartedSmall);
+    EXPECT_EQ(terminations, 1);
 }
 
 TEST_F(AgentTest, MissingPassword_ShowsTheFatalAlertAndQuits)

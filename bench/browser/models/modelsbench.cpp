@@ -8,7 +8,7 @@
 // - switching the group row (the 10,000-member group, the All row, a union of three) with the
 //   list, its table and the first contact's notes, beside the engine's membership computation
 //   alone;
-// - sorting by name and by organisation, beside std::sort of the same keys.
+// - sorting by name and by organisation, beside std::sort of the same texts' collation keys.
 
 #include "bench/platform/gdata/samplecontacts.h"
 #include "bench/support/residentmemory.h"
@@ -26,6 +26,7 @@
 #include "platform/gdata/atom/atomreader.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -321,20 +322,26 @@ void BM_SortByColumn(benchmark::State &state)
 }
 BENCHMARK(BM_SortByColumn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Floor: std::sort of the same keys, already case-folded.
+// Floor: the locale's collation keys of the same texts (the names case-folded), made by QCollator
+// and put in order by std::sort.
 void BM_Floor_StdSortOfTheSameKeys(benchmark::State &state)
 {
     const QString key = QString::fromLatin1(kSortColumns[state.range(0)]);
-    std::vector<QString> keys;
-    for (const QVariantMap &row : account().tool.lists().browserRows())
-        keys.push_back(row.value(key).toString().toCaseFolded());
+    QStringList texts;
+    for (const QVariantMap &row : account().tool.lists().browserRows()) {
+        const QString text = row.value(key).toString();
+        texts << (state.range(0) == 0 ? text.toCaseFolded() : text);
+    }
+    const QCollator collator;
     bool descending = true;
     for (auto _ : state) {
-        std::vector<QString> sorted = keys;
-        if (descending)
-            std::sort(sorted.begin(), sorted.end(), std::greater<>());
-        else
-            std::sort(sorted.begin(), sorted.end());
+        std::vector<QCollatorSortKey> sorted;
+        sorted.reserve(size_t(texts.size()));
+        for (const QString &text : std::as_const(texts))
+            sorted.push_back(collator.sortKey(text));
+        std::sort(sorted.begin(), sorted.end(), [&](const auto &a, const auto &b) {
+            return descending ? b.compare(a) < 0 : a.compare(b) < 0;
+        });
         descending = !descending;
         benchmark::DoNotOptimize(sorted);
     }

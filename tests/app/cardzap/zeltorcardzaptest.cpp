@@ -192,6 +192,26 @@ TEST_F(Cardzap, CountryLine_OnlyWhenItNamesACountry)
         expectFields(block);
 }
 
+// A firm's name ends with its legal form (the ISO 20275 abbreviations): it is the organisation
+// wherever it stands among the lines that are no address, the others the job.
+TEST_F(Cardzap, ALineEndingWithALegalFormIsTheOrganisation)
+{
+    const Block blocks[] = {
+        {"alone beside a German address and its country",
+         "Zeno Zeh\nZeh & Söhne KG\nRingstraße 12\n80331 München\nDeutschland",
+         merged({name("Zeno", "Zeh"),
+                 {{"job", ""}, {"org", "Zeh & Söhne KG"}},
+                 address("Ringstraße 12", "München", "", "80331", "Deutschland")})},
+        {"after the job, beside a US address and its country",
+         "Jane Roe\nSales Manager\nMaple Software Inc.\n100 Main St\nSpringfield, IL 62704\nUSA",
+         merged({name("Jane", "Roe"),
+                 {{"job", "Sales Manager"}, {"org", "Maple Software Inc."}},
+                 address("100 Main St", "Springfield", "IL", "62704", "USA")})},
+    };
+    for (const Block &block : blocks)
+        expectFields(block);
+}
+
 TEST_F(Cardzap, LinesWithAddressesNumbersAndLinksAreTakenOut)
 {
     const Block blocks[] = {

@@ -752,13 +752,17 @@ TEST_F(MenuCommandsTest, TheHelpMenuTellsWhatTheProgramIsAndOpensItsPages)
     EXPECT_TRUE(about.informativeText.contains(bundleinfo::version()));
     EXPECT_TRUE(about.informativeText.contains(QFileInfo(delegate->logFilePath()).absolutePath()));
 
-    // A page is offered while the preferences name it, and opens in the user's browser.
+    // A page is offered while the preferences name it, and opens in the user's browser; while
+    // it is not, the item says why in its tool tip, which the menu shows.
     UrlRecorder recorder(QStringLiteral("https"));
     UserDefaults::standard().setString(QString(), QStringLiteral("faqPage"));
     EXPECT_FALSE(offered(menus(), QStringLiteral("openFAQPage:")));
+    EXPECT_TRUE(help->toolTipsVisible());
+    EXPECT_EQ(menus().action(QStringLiteral("openFAQPage:"))->toolTip(), commandtexts::noSuchPage);
     UserDefaults::standard().setString(QStringLiteral("https://help.example.com/faq"),
                                        QStringLiteral("faqPage"));
     ASSERT_TRUE(offered(menus(), QStringLiteral("openFAQPage:")));
+    EXPECT_NE(menus().action(QStringLiteral("openFAQPage:"))->toolTip(), commandtexts::noSuchPage);
     menus().action(QStringLiteral("openFAQPage:"))->trigger();
     EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://help.example.com/faq"))});
 }

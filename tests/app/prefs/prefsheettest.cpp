@@ -562,7 +562,7 @@ TEST_F(PrefSheetTest, AFirstStartShowsTheSheetOnTheFirstBrowser)
     defaults().setBool(false, appkeys::newPrefFileCreated);
 }
 
-TEST_F(PrefSheetTest, TheKeyBrowsersToolbarIsHiddenWhileTheSheetIsUp)
+TEST_F(PrefSheetTest, TheKeyBrowsersToolbarStaysAsItWasWhileTheSheetIsUp)
 {
     for (const bool visibleBefore : {true, false}) {
         ASSERT_TRUE(startProgram());
@@ -570,7 +570,7 @@ TEST_F(PrefSheetTest, TheKeyBrowsersToolbarIsHiddenWhileTheSheetIsUp)
         auto *const toolbar = new QToolBar(browser->window());
         toolbar->setVisible(visibleBefore);
         delegate->showPreferencePanel();
-        EXPECT_TRUE(toolbar->isHidden());
+        EXPECT_EQ(toolbar->isHidden(), !visibleBefore) << visibleBefore;
         delegate->closePrefSheet();
         EXPECT_EQ(toolbar->isHidden(), !visibleBefore) << visibleBefore;
         delegate.reset();

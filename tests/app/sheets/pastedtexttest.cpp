@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTabWidget>
 
 namespace {
 
@@ -58,6 +59,23 @@ TEST_F(PastedTextTest, APastedSignatureFillsTheSheetOnce_TypingNeverRunsTheAnaly
     QTest::keyClick(sheet->cardzapField(), Qt::Key_Return);
     QTest::keyClicks(sheet->cardzapField(), "Jo Ray");
     EXPECT_EQ(keypath::value(delegate->newGoogleContact(), "nameDict.first"), "Dee");
+}
+
+// The sheet opens on its Work tab; a paste fills the home address: the Home tab comes forward,
+// so that the filled fields are the ones shown. A paste that fills no address leaves the tab.
+TEST_F(PastedTextTest, APasteShowsTheTabOfTheAddressItFilled)
+{
+    startWith();
+    delegate->openNewGoogleContact();
+    ContactSheet *const sheet = delegate->newContactPanel();
+    QWidget *const opened = sheet->tabs()->currentWidget();
+    paste(sheet, QStringLiteral("Dana Fox\nGlobex Corp"));
+    EXPECT_EQ(sheet->tabs()->currentWidget(), opened);
+    sheet->clearPasteField();
+    paste(sheet, kSignature);
+    ASSERT_NE(sheet->field("homeAddrDict.city"), nullptr);
+    EXPECT_TRUE(sheet->tabs()->currentWidget()->isAncestorOf(sheet->field("homeAddrDict.city")));
+    EXPECT_EQ(sheet->field("homeAddrDict.city")->text(), "Springfield");
 }
 
 TEST_F(PastedTextTest, TypingIntoAnEmptyPasteFieldAnalysesNothingAfterTheFirstTwoCharacters)

@@ -66,6 +66,16 @@ protected:
         return shown;
     }
 
+    // The account's contacts with one more of that name; the engine's list holds them all.
+    std::vector<GDataEntryContactPtr> withContact(const QString &name)
+    {
+        GoogleContactLists &lists = tool.lists();
+        std::vector<GDataEntryContactPtr> all(lists.contacts().begin(), lists.contacts().end());
+        all.push_back(makeContact({u"added"_qs, name, {u"added@example.com"_qs}}));
+        lists.setContacts(all);
+        return all;
+    }
+
     int width(const QString &identifier) const
     {
         return table.horizontalHeader()->sectionSize(contactcolumns::columnOf(identifier));
@@ -134,14 +144,10 @@ TEST_F(ContactTableColumnsTest, FirstWidths_OnEveryStart)
 TEST_F(ContactTableColumnsTest, ArrivingContacts_FitTheColumns_NoNameCutThatTheWindowHasRoomFor)
 {
     const QString longName = u"Maximiliane Wolkenstein-Oberhollenzer"_qs;
-    GoogleContactLists &lists = tool.lists();
-    std::vector<GDataEntryContactPtr> all(lists.contacts().begin(), lists.contacts().end());
-    all.push_back(makeContact({u"max"_qs, longName, {u"max@wolkenstein.example"_qs}}));
-    lists.setContacts(all);
-    BrowserRowsProgress quiet;
-    const auto arrive = [&] {
+    const auto arrive = [&, all = withContact(longName)] {
+        BrowserRowsProgress quiet;
         browserlist::setContactBrowserArray(
-            lists, QList<GDataEntryContactPtr>(all.begin(), all.end()), quiet);
+            tool.lists(), QList<GDataEntryContactPtr>(all.begin(), all.end()), quiet);
         contacts.contactRowsChanged();
     };
     columns.setupTableColumns();
@@ -164,6 +170,25 @@ TEST_F(ContactTableColumnsTest, ArrivingContacts_FitTheColumns_NoNameCutThatTheW
     table.resize(900, 300);
     arrive();
     EXPECT_GE(width(u"name"_qs), nameWidth);
+}
+
+// The rows' font is the user's (the toolbar's Row Font): a larger one widens the name column, so
+// that the name fitted in the smaller is not cut.
+TEST_F(ContactTableColumnsTest, ALargerRowFont_WidensTheNameColumnToTheNameInThatFont)
+{
+    const QString longName = u"Erika Mustermann-Lüdenscheidt"_qs;
+    const std::vector<GDataEntryContactPtr> all = withContact(longName);
+    BrowserRowsProgress quiet;
+    browserlist::setContactBrowserArray(tool.lists(),
+                                        QList<GDataEntryContactPtr>(all.begin(), all.end()), quiet);
+    columns.setupTableColumns();
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    contacts.contactRowsChanged();
+    QFont larger = table.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    table.setFont(larger);
+    EXPECT_GE(width(u"name"_qs), QFontMetrics(larger).horizontalAdvance(longName));
 }
 
 TEST_F(ContactTableColumnsTest, HeaderDoubleClick_FitsThenHalvesThenFits)

@@ -7,12 +7,15 @@
 #include "google/browser/browsersearchtext.h"
 
 #include "tests/browser/browseraccount.h"
+#include "tests/support/google/googleentrybuilders.h"
 
 #include <QAbstractItemModelTester>
 #include <QDataStream>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLocale>
 #include <QMimeData>
+#include <QScopeGuard>
 
 namespace {
 
@@ -131,6 +134,39 @@ TEST_F(ContactArrayControllerTest, RowsOfASortedSearchMapToTheirContacts)
     contacts->setSearchString(QString());
     contacts->sort(contactcolumns::columnOf(u"homeLocation"_qs), Qt::DescendingOrder);
     EXPECT_EQ(shownIDs(*contacts).front(), u"bo"_qs);
+}
+
+// Names sort as readers of the user's language expect: a German reader finds "Örjan Öberg" among
+// the O's (DIN 5007, as ICU's German collation orders), a Swedish one after Z, where the Swedish
+// alphabet puts Ö.
+TEST_F(ContactArrayControllerTest, NamesSortByTheCollationOfTheUsersLocale)
+{
+    const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    std::vector<GDataEntryContactPtr> people;
+    for (const auto &[id, name] : {std::pair{"zeno", "Zeno Zeh"}, std::pair{"orjan", "Örjan Öberg"},
+                                   std::pair{"otto", "Otto Meyer"}, std::pair{"olaf", "olaf Berg"},
+                                   std::pair{"anna", "Anna Arndt"}})
+        people.push_back(makeContact({QString::fromUtf8(id), QString::fromUtf8(name)}));
+    GoogleContactLists &lists = tool.lists();
+    lists.setContacts(people);
+    BrowserRowsProgress quiet;
+    browserlist::setContactBrowserArray(
+        lists, QList<GDataEntryContactPtr>(people.begin(), people.end()), quiet);
+    const struct
+    {
+        QLocale locale;
+        QStringList expected;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), {"anna", "olaf", "orjan", "otto", "zeno"}},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), {"anna", "olaf", "otto", "zeno", "orjan"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        contacts->contactRowsChanged();
+        contacts->sort(nameColumn(), Qt::AscendingOrder);
+        EXPECT_EQ(shownIDs(*contacts), c.expected);
+    }
 }
 
 TEST_F(ContactArrayControllerTest, AReplacedRowChangesThatRowOnly)

@@ -59,13 +59,13 @@ protected:
     }
 };
 
-TEST_F(BrowserPrefsTest, TheSheetHidesTheToolbarAndTheMenuVerbFollowsIt)
+TEST_F(BrowserPrefsTest, TheSheetLeavesTheToolbarAsItWasAndTheMenuVerbFollowsIt)
 {
     ASSERT_TRUE(openBrowser());
     EXPECT_EQ(delegate->toolbarMenuVerb(), "Hide Toolbar");
     delegate->showPreferencePanel();
     EXPECT_EQ(delegate->prefSheet()->parentWidget(), browser()->window());
-    EXPECT_TRUE(toolbar()->isHidden());
+    EXPECT_FALSE(toolbar()->isHidden());
     delegate->closePrefSheet();
     EXPECT_FALSE(toolbar()->isHidden());
 

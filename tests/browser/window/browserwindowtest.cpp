@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -185,7 +186,10 @@ TEST_F(BrowserWindowTest,
     GDataError error;
     error.description = QStringLiteral("Conflict");
     error.userInfo = {{QStringLiteral("status"), 409}};
+    // The user reads German.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     browser->cleanupGUIforProcess(QString(), QString(), error);
+    QLocale::setDefault(QLocale::c());
 
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().front().prompt.message, QStringLiteral("A Google process failed"));
@@ -194,12 +198,13 @@ TEST_F(BrowserWindowTest,
               QStringLiteral("Google reported error: Conflict\rstatus = 409"));
     EXPECT_TRUE(prompter.shown().front().asSheet);
     EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("waitingOnGoogle")));
-    // The time in a fixed English form, two spaces after the day, on a 12-hour clock.
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral("^As of (Mon|Tue|Wed|Thu|Fri|Sat|Sun), [A-Z][a-z]{2} "
-                                          "\\d{1,2}  (1[0-2]|[1-9]):\\d{1,2}:\\d{2}$"))
-            .match(browser->statusMessage())
-            .hasMatch())
+    // The day and the time as a German reader writes them, on a 24-hour clock, two spaces
+    // between.
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^As of (Mo|Di|Mi|Do|Fr|Sa|So)\\., \\d{2}\\.\\d{2}\\.\\d{2}  "
+                                   "([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"))
+                    .match(browser->statusMessage())
+                    .hasMatch())
         << browser->statusMessage().toStdString();
     ASSERT_TRUE(runUntil(
         [browser] { return browser->contactArrayController()->rowCount() == kContacts + 2; }));

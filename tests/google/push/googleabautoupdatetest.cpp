@@ -105,6 +105,8 @@ TEST_F(GoogleABAutoUpdateTest, ChangedGroup_GoesOnlyWhenItsNameDiffers)
         fixture.push.autoABUpdateNew({}, {club->uniqueId()}, {});
         ASSERT_TRUE(runUntil([&] { return fixture.ended == ended + 1; }));
         EXPECT_EQ(!writeRequests().isEmpty(), c.sends) << writeRequests().join(u' ').toStdString();
+        // What the agent's last action tells of the push.
+        EXPECT_EQ(fixture.push.lastPushSentNothing(), !c.sends);
         EXPECT_EQ(serverGroupTitles(), QStringList{QString::fromUtf8(c.expectedTitle)});
         EXPECT_EQ(googleID(club),
                   engineIdentifiers({clubID}, GDataEntryBase::Kind::ContactGroup)[0]);

@@ -312,8 +312,10 @@ TEST_F(LoaderWindowTest, TheGoogleCountersFollowTheEnginesListsAndNameOneContact
     ASSERT_GT(server.entries(kAccount, GDataEntryBase::Kind::ContactGroup)->entries().size(), 1u)
         << "the account holds its system groups";
     EXPECT_EQ(loader->googleGroupModel()->rowCount(), 1);
+    // On the data API "in no group" is no membership at all, as the option beside it takes
+    // them; the words say that My Contacts counts.
     EXPECT_EQ(countsShown(loader, "googleCounts"),
-              QStringLiteral("1 group, 2 contacts, 2 in no group"));
+              QStringLiteral("1 group, 2 contacts, 2 in no group, not even My Contacts"));
     // What a fetch after a deletion leaves in the lists.
     std::vector<GDataEntryContactPtr> contacts = tool()->lists().contacts();
     ASSERT_EQ(contacts.size(), 2u);
@@ -321,7 +323,7 @@ TEST_F(LoaderWindowTest, TheGoogleCountersFollowTheEnginesListsAndNameOneContact
     tool()->lists().setContacts(contacts);
     QCoreApplication::processEvents();
     EXPECT_EQ(countsShown(loader, "googleCounts"),
-              QStringLiteral("1 group, 1 contact, 1 in no group"));
+              QStringLiteral("1 group, 1 contact, 1 in no group, not even My Contacts"));
 }
 
 // A group row counts the group's members of the kinds the upload takes, with the members of its

@@ -1,12 +1,20 @@
 #include "platform/ui/onscreenwindows.h"
 
+#include "tests/platform/scripting/xvfbdisplay.h"
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QMainWindow>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -96,6 +104,59 @@ TEST_F(OnScreenWindowsTest, ASheetOverAWindowAtTheEdgeStaysOverItOnTheScreen)
     EXPECT_TRUE(screen.contains(sheet.frameGeometry()));
     EXPECT_EQ(sheet.frameGeometry().right(), screen.right());
     EXPECT_LT(sheet.frameGeometry().top(), screen.center().y() - 150);
+}
+
+} // namespace
+
+namespace {
+
+// The first window of a program on an 800 by 600 screen of a window manager that frames it (a
+// title bar of its own height): placed before any window had decorations, it is placed again
+// once it has them, so that its title bar is on the screen and nothing of it is outside.
+TEST(OnScreenWindowsUnderAWindowManager, TheFirstWindowIsWhollyOnTheScreenWithItsTitleBar)
+{
+    if (!XvfbDisplay::available() || QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "Xvfb and openbox (Debian xvfb, openbox) are not installed";
+    XvfbDisplay display;
+    ASSERT_TRUE(display.start("800x600x24"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromLatin1(display.name()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess windowManager;
+    windowManager.setProcessEnvironment(environment);
+    windowManager.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(windowManager.waitForStarted(10000));
+    const auto stop = qScopeGuard([&] {
+        windowManager.kill();
+        windowManager.waitForFinished(5000);
+    });
+    // The window manager tells the root it manages the screen once it is up.
+    const xcb_atom_t check = display.atom("_NET_SUPPORTING_WM_CHECK");
+    const auto managed = [&] {
+        xcb_connection_t *connection = display.connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+        const bool found = reply && xcb_get_property_value_length(reply) > 0;
+        std::free(reply);
+        return found;
+    };
+    QDeadlineTimer deadline(10000);
+    while (!managed() && !deadline.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(managed());
+
+    QProcess window;
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(FRAMED_WINDOW_PATH), {});
+    ASSERT_TRUE(window.waitForFinished(30000));
+    const QStringList told = QString::fromUtf8(window.readAllStandardOutput()).split(u' ');
+    ASSERT_EQ(told.size(), 10) << told.join(u' ').toStdString();
+    const QRect frame(told[1].toInt(), told[2].toInt(), told[3].toInt(), told[4].toInt());
+    const QRect available(told[6].toInt(), told[7].toInt(), told[8].toInt(), told[9].toInt());
+    EXPECT_TRUE(available.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " "
+                                           << frame.width() << "x" << frame.height();
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +61,7 @@ protected:
     void start()
     {
         ASSERT_TRUE(demoHome.isValid());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = demoEnvironment;
         environment.insert(QStringLiteral("TOLVANE_DEMO_HOME"), demoHome.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         demo.setProcessEnvironment(environment);
@@ -91,6 +93,7 @@ protected:
     }
 
     QTemporaryDir demoHome;
+    QProcessEnvironment demoEnvironment = QProcessEnvironment::systemEnvironment();
     QProcess demo;
     QString output;
 };
@@ -145,6 +148,117 @@ TEST_F(DemoStartTest, SignsInFetchesAsksForTheLoaderAndQuitsOnTheBusInItsOwnHome
 
     const QSet<QString> homeAfter = filesUnder(realHome);
     EXPECT_EQ(homeAfter - homeBefore, QSet<QString>());
+}
+
+// The port the demo's output names for its loopback server.
+QString serverPort(const QString &output)
+{
+    return QRegularExpression(
+               QStringLiteral("^Loopback Google server: http://127\\.0\\.0\\.1:(\\d+),"),
+               QRegularExpression::MultilineOption)
+        .match(output)
+        .captured(1);
+}
+
+// The address book's links hold the server's address: a second run in the same home answers on
+// the port of the first, so that what the first run linked is found again.
+TEST_F(DemoStartTest, ASecondRunInTheSameHomeAnswersOnThePortOfTheFirst)
+{
+    ASSERT_FALSE(busprograms::isRunning(kBusName));
+    QStringList ports;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        output.clear();
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_TRUE(waitForLines([this] { return readText(logPath()); },
+                                 {QStringLiteral("4 Google Contacts returned")}))
+            << output.toStdString();
+        ports << serverPort(output);
+        ASSERT_TRUE(busprograms::quit(kBusName));
+        ASSERT_TRUE(demo.waitForFinished(120000));
+        ASSERT_EQ(demo.exitCode(), 0) << output.toStdString();
+        QFile::remove(logPath());
+    }
+    ASSERT_FALSE(ports.first().isEmpty());
+    EXPECT_EQ(ports.last(), ports.first());
+}
+
+// A session whose keyring has no unlocked default keyring would ask a person for a password (a
+// new keyring's, or the one that unlocks it) before it took the demo's: the demo says so and runs
+// on a bus and keyring of its own, where it signs in.
+TEST_F(DemoStartTest, AKeyringThatWouldAskForAPasswordGivesWayToOneOfTheDemosOwn)
+{
+    QTemporaryDir session;
+    ASSERT_TRUE(session.isValid());
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"),
+               QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(bus.waitForReadyRead(10000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    const auto stopBus = qScopeGuard([&] {
+        bus.terminate();
+        bus.waitForFinished();
+    });
+    // A keyring daemon of that bus with no keyring yet: it keeps none unlocked.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    environment.insert(QStringLiteral("HOME"), session.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), session.filePath(QStringLiteral("data")));
+    environment.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
+    QProcess keyring;
+    keyring.setProcessEnvironment(environment);
+    keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                  {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
+    ASSERT_TRUE(keyring.waitForStarted());
+    // The session names its keyring daemon, as a desktop's login does.
+    QDeadlineTimer told(10000);
+    QString control;
+    while (control.isEmpty() && !told.hasExpired() && keyring.waitForReadyRead(1000)) {
+        while (keyring.canReadLine()) {
+            const QString line = QString::fromUtf8(keyring.readLine()).trimmed();
+            if (line.startsWith(QStringLiteral("GNOME_KEYRING_CONTROL=")))
+                control = line.section(u'=', 1);
+        }
+    }
+    const auto stopKeyring = qScopeGuard([&] {
+        keyring.terminate();
+        keyring.waitForFinished();
+    });
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    const auto keyringOnTheBus = [&] {
+        probe.start(QStringLiteral("dbus-send"),
+                    {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                     QStringLiteral("--dest=org.freedesktop.DBus"),
+                     QStringLiteral("/org/freedesktop/DBus"),
+                     QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                     QStringLiteral("string:org.freedesktop.secrets")});
+        probe.waitForFinished();
+        return probe.readAll().contains("boolean true");
+    };
+    QDeadlineTimer deadline(10000);
+    while (!keyringOnTheBus() && !deadline.hasExpired())
+        QThread::msleep(100);
+    ASSERT_TRUE(keyringOnTheBus());
+
+    demoEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    if (!control.isEmpty())
+        demoEnvironment.insert(QStringLiteral("GNOME_KEYRING_CONTROL"), control);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitForLines([this] { return readText(logPath()); },
+                             {QStringLiteral("User credentials established"),
+                              QStringLiteral("4 Google Contacts returned")}))
+        << "output:\n"
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("scripts/demo: the keyring of this session would "
+                                               "ask for a password")))
+        << output.toStdString();
+    // On its own bus the demo ends as Ctrl-C ends it.
+    demo.terminate();
+    ASSERT_TRUE(demo.waitForFinished(120000));
+    output += QString::fromUtf8(demo.readAll());
+    EXPECT_EQ(demo.exitCode(), 0) << output.toStdString();
 }
 
 } // namespace
