@@ -1,8 +1,7 @@
 #include "browser/models/grouparraycontroller.h"
 
 #include "browser/models/pasteboardtypes.h"
-#include "google/push/pushkeys.h"
-#include "platform/defaults/userdefaults.h"
+#include "google/push/pushmode.h"
 
 #include "tests/browser/browseraccount.h"
 
@@ -45,7 +44,7 @@ TEST_F(GroupArrayControllerTest, PushedGroupsAreAskedForOnlyWhilePushIsOn)
     });
     groups.setGroupArray(tool.groupArray());
     EXPECT_EQ(asked, 0);
-    UserDefaults::standard().setInteger(1, pushkeys::autoPushABChanges);
+    pushmode::choose(pushmode::kEveryChange);
     std::vector<GDataEntryContactGroupPtr> again = tool.groupArray();
     std::reverse(again.begin(), again.end());
     groups.setGroupArray(again);

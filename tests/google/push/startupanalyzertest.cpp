@@ -14,6 +14,7 @@
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pendingfiles.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -40,7 +41,7 @@ protected:
         UserDefaults &defaults = UserDefaults::standard();
         defaults.setString(QDir(folders.path()).filePath("restart"), googlekeys::restartFolderPath);
         defaults.setString(QDir(folders.path()).filePath("pending"), googlekeys::pendingFolderPath);
-        defaults.setInteger(1, pushkeys::autoPushABChanges);
+        pushmode::choose(pushmode::kEveryChange);
         defaults.setBool(true, googlekeys::startMode);
     }
 
@@ -215,7 +216,7 @@ TEST_F(StartupAnalyzerTest, PushOffOrNothingChanged_SendsNothingAndClearsTheStar
     struct Case
     {
         const char *name;
-        int autoPush;
+        int pushMode;
         bool changeTheBook;
     };
     const Case cases[] = {
@@ -229,7 +230,7 @@ TEST_F(StartupAnalyzerTest, PushOffOrNothingChanged_SendsNothingAndClearsTheStar
             ASSERT_TRUE(AddressBook::shared()->save());
         }
         UserDefaults &defaults = UserDefaults::standard();
-        defaults.setInteger(c.autoPush, pushkeys::autoPushABChanges);
+        pushmode::choose(c.pushMode);
         defaults.setBool(true, googlekeys::startMode);
         server.clearRequestLog();
         GoogleABAutoUpdate push;
