@@ -26,6 +26,8 @@
 
 #include <csignal>
 
+#include <sqlite3.h>
+
 namespace {
 
 const QString kEdited = QStringLiteral("Edited while away");
@@ -158,6 +160,21 @@ protected:
     static int changesHeard()
     {
         return agentLogLines(QStringLiteral("AB CHANGED Externally ABSenderProcessName"));
+    }
+
+    // Every save the book's journal holds so far moved that many days into the past, as if they
+    // had been made then: a book in use for weeks.
+    static bool ageJournal(int days)
+    {
+        sqlite3 *db = nullptr;
+        const QByteArray sql =
+            "UPDATE changelog SET time = time - " + QByteArray::number(days * 86400000LL);
+        const bool done = sqlite3_open(QFile::encodeName(AddressBook::databasePath()).constData(),
+                                       &db) == SQLITE_OK &&
+                          sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+                          sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return done;
     }
 
     // Pushes the people to Google through the agent and waits until it is done with them.
@@ -404,8 +421,9 @@ TEST_P(AgentBookTest, AWeekAndMoreAway_EveryChangeReachesGoogleOnceWithoutAnAler
     }
 }
 
-// One save made with the clock twenty days behind, between two made with the right time, while the
-// agent does not run: its next start sends all three.
+// A book last saved six days ago: while the agent does not run, one save made with the clock twenty
+// days behind, between two made with the right time (today and two days later). Its next start
+// sends all three.
 TEST_P(AgentBookTest, ASaveWithTheClockTwentyDaysBehind_IsSentWithTheTwoAroundIt)
 {
     ASSERT_FALSE(faketimeLibrary().isEmpty())
@@ -415,8 +433,9 @@ TEST_P(AgentBookTest, ASaveWithTheClockTwentyDaysBehind_IsSentWithTheTwoAroundIt
     const QStringList people = pushedPeople(QStringLiteral("Clock"), 3);
     ASSERT_EQ(people.size(), 3);
     ASSERT_TRUE(quitAgent());
+    ASSERT_TRUE(ageJournal(6));
 
-    const QString offsets[] = {QString(), QStringLiteral("-20d"), QString()};
+    const QString offsets[] = {QString(), QStringLiteral("-20d"), QStringLiteral("+2d")};
     for (int i = 0; i < 3; ++i)
         ASSERT_FALSE(
             abtoolAt(offsets[i], {QStringLiteral("set"), people[i], QStringLiteral("JobTitle"),

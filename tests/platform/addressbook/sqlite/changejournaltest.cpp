@@ -236,13 +236,14 @@ TEST_F(ChangeJournalTest, Identity_KeptByTheBookNewForARestoreAndForAFileFromEls
     EXPECT_EQ(back.origin, BookIdentity::Origin::Elsewhere);
 }
 
-// A save made with the clock twenty days behind, between two made with the right time: the
-// journal names all three, whenever it is read.
+// A save made a week ago, one made with the clock twenty days behind, and one made now: the journal
+// names all three, whenever it is read.
 TEST_F(ChangeJournalTest, ASaveWithTheClockBehind_LeavesNoHole)
 {
     const qint64 position = agent->lastReadChange();
     const PersonPtr ann = addPerson(*main, QStringLiteral("Ann"));
     ASSERT_TRUE(main->save());
+    ASSERT_TRUE(ageJournal(databasePath(), 8));
     const PersonPtr bob = addPerson(*main, QStringLiteral("Bob"));
     ASSERT_TRUE(main->save());
     // As a save of a clock set back writes its entry.
