@@ -15,10 +15,8 @@
 #include "google/push/pushmode.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/defaults/userdefaults.h"
-#include "platform/ui/statusitem.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -73,12 +71,7 @@ Setting &setting()
     if (tried)
         return s;
     tried = true;
-    QCoreApplication::setApplicationName(agentkeys::kApplicationName);
-    UserDefaults::setStandardDomain(agentkeys::kAgentDomain);
-    StatusItem::setTrayAvailableForTesting(false);
-    const QString state = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/server.json");
-    QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME"));
-    if (!s.server.start(state) || !s.server.addAccount(agentrun::kAccount, agentrun::kPassword) ||
+    if (!agentrun::prepareInProcess(s.server) ||
         !agentrun::prepareHome(s.server, agentrun::protocol()) || !startDelegate(s))
         return s;
     s.delegate->applicationWillTerminate();

@@ -177,6 +177,22 @@ protected:
         return done;
     }
 
+    // The agent started, its position in the book taken, and the people pushed through it; their
+    // identifiers, none when that failed.
+    QStringList startAndPush(const QString &last, int count)
+    {
+        if (!launchAgent() || !runUntil([this] { return storeHoldsSnapshot(); }, 30000))
+            return {};
+        return pushedPeople(last, count);
+    }
+
+    // abtool, its clock moved by the offset, gives the person that job title.
+    bool setJob(const QString &person, const QString &job, const QString &clock = {})
+    {
+        return !abtoolAt(clock, {QStringLiteral("set"), person, QStringLiteral("JobTitle"), job})
+                    .isNull();
+    }
+
     // Pushes the people to Google through the agent and waits until it is done with them.
     QStringList pushedPeople(const QString &last, int count)
     {
@@ -340,9 +356,7 @@ TEST_F(AgentJournalTest, EditsMadeWithTheClockSetBack_AreSentAtTheNextStart)
     const QString offsets[] = {QStringLiteral("-2m"), QStringLiteral("-10m"),
                                QStringLiteral("-1h")};
     for (int i = 0; i < 3; ++i)
-        ASSERT_FALSE(abtoolAt(offsets[i], {QStringLiteral("set"), people[i],
-                                           QStringLiteral("JobTitle"), offsets[i]})
-                         .isNull());
+        ASSERT_TRUE(setJob(people[i], offsets[i], offsets[i]));
 
     server.clearRequestLog();
     ASSERT_TRUE(launchAgent());
@@ -381,22 +395,16 @@ TEST_P(AgentBookTest, AWeekAndMoreAway_EveryChangeReachesGoogleOnceWithoutAnAler
     for (const int signal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signal == SIGTERM ? "logout" : "kill");
         const QString last = signal == SIGTERM ? QStringLiteral("Term") : QStringLiteral("Kill");
-        ASSERT_TRUE(launchAgent());
-        ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
-        const QStringList people = pushedPeople(last, 6);
+        const QStringList people = startAndPush(last, 6);
         ASSERT_EQ(people.size(), 6);
         ASSERT_TRUE(endAgent(signal));
 
-        ASSERT_FALSE(abtoolAt(QStringLiteral("+1h"), {QStringLiteral("set"), people[0],
-                                                      QStringLiteral("JobTitle"), kEdited})
-                         .isNull());
+        ASSERT_TRUE(setJob(people[0], kEdited, QStringLiteral("+1h")));
         ASSERT_FALSE(
             abtoolAt(QStringLiteral("+2d"), {QStringLiteral("delete"), people[1]}).isNull());
         ASSERT_EQ(importPeopleAt(QStringLiteral("+4d"), last + QStringLiteral("Fourth"), 1).size(),
                   1);
-        ASSERT_FALSE(abtoolAt(QStringLiteral("+6d"), {QStringLiteral("set"), people[2],
-                                                      QStringLiteral("JobTitle"), kEdited})
-                         .isNull());
+        ASSERT_TRUE(setJob(people[2], kEdited, QStringLiteral("+6d")));
         ASSERT_FALSE(
             abtoolAt(QStringLiteral("+8d"), {QStringLiteral("delete"), people[3]}).isNull());
         ASSERT_EQ(importPeopleAt(QStringLiteral("+8d"), last + QStringLiteral("Eighth"), 2).size(),
@@ -428,19 +436,14 @@ TEST_P(AgentBookTest, ASaveWithTheClockTwentyDaysBehind_IsSentWithTheTwoAroundIt
 {
     ASSERT_FALSE(faketimeLibrary().isEmpty())
         << "libfaketime is not installed (scripts/setup installs it)";
-    ASSERT_TRUE(launchAgent());
-    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
-    const QStringList people = pushedPeople(QStringLiteral("Clock"), 3);
+    const QStringList people = startAndPush(QStringLiteral("Clock"), 3);
     ASSERT_EQ(people.size(), 3);
     ASSERT_TRUE(quitAgent());
     ASSERT_TRUE(ageJournal(6));
 
     const QString offsets[] = {QString(), QStringLiteral("-20d"), QStringLiteral("+2d")};
     for (int i = 0; i < 3; ++i)
-        ASSERT_FALSE(
-            abtoolAt(offsets[i], {QStringLiteral("set"), people[i], QStringLiteral("JobTitle"),
-                                  QStringLiteral("Save %1").arg(i)})
-                .isNull());
+        ASSERT_TRUE(setJob(people[i], QStringLiteral("Save %1").arg(i), offsets[i]));
 
     ASSERT_TRUE(launchAgent());
     EXPECT_TRUE(untilGoogleHolds({{title(QStringLiteral("Clock"), 0), QStringLiteral("Save 0")},
@@ -456,25 +459,19 @@ TEST_P(AgentBookTest, ASaveWithTheClockTwentyDaysBehind_IsSentWithTheTwoAroundIt
 // Google, and its older version of an edited person does not go over the newer one).
 TEST_P(AgentBookTest, ARestoreWhileTheAgentIsOff_OnlyTheChangesAfterItGoOnceThePushIsOnAgain)
 {
-    ASSERT_TRUE(launchAgent());
-    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
-    const QStringList people = pushedPeople(QStringLiteral("Kept"), 4);
+    const QStringList people = startAndPush(QStringLiteral("Kept"), 4);
     ASSERT_EQ(people.size(), 4);
     const QString backup = QDir(data.path()).filePath(QStringLiteral("book.backup"));
     ASSERT_FALSE(abtool({QStringLiteral("backup"), backup}).isNull());
     ASSERT_EQ(importPeople(QStringLiteral("Lacked"), 1).size(), 1);
-    ASSERT_FALSE(abtool({QStringLiteral("set"), people[0], QStringLiteral("JobTitle"),
-                         QStringLiteral("After the backup")})
-                     .isNull());
+    ASSERT_TRUE(setJob(people[0], QStringLiteral("After the backup")));
     ASSERT_TRUE(
         untilGoogleHolds({{title(QStringLiteral("Lacked"), 0), QStringLiteral("")},
                           {title(QStringLiteral("Kept"), 0), QStringLiteral("After the backup")}}));
     ASSERT_TRUE(quitAgent());
 
     ASSERT_FALSE(abtool({QStringLiteral("restore"), backup}).isNull());
-    ASSERT_FALSE(abtool({QStringLiteral("set"), people[1], QStringLiteral("JobTitle"),
-                         QStringLiteral("After the restore")})
-                     .isNull());
+    ASSERT_TRUE(setJob(people[1], QStringLiteral("After the restore")));
     ASSERT_EQ(importPeople(QStringLiteral("Restored"), 1).size(), 1);
     ASSERT_FALSE(abtool({QStringLiteral("delete"), people[2]}).isNull());
 
@@ -518,15 +515,11 @@ TEST_P(AgentBookTest, ARestoreWhileTheAgentIsOff_OnlyTheChangesAfterItGoOnceTheP
 // the agent's next start sends each once, and takes the rebuild for no restore.
 TEST_P(AgentBookTest, ARebuildWithChangesNotPushed_SendsEachOnceWithoutAnAlert)
 {
-    ASSERT_TRUE(launchAgent());
-    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
-    const QStringList people = pushedPeople(QStringLiteral("Rebuilt"), 6);
+    const QStringList people = startAndPush(QStringLiteral("Rebuilt"), 6);
     ASSERT_EQ(people.size(), 6);
     ASSERT_TRUE(quitAgent());
-    ASSERT_FALSE(
-        abtool({QStringLiteral("set"), people[0], QStringLiteral("JobTitle"), kEdited}).isNull());
-    ASSERT_FALSE(
-        abtool({QStringLiteral("set"), people[1], QStringLiteral("JobTitle"), kEdited}).isNull());
+    ASSERT_TRUE(setJob(people[0], kEdited));
+    ASSERT_TRUE(setJob(people[1], kEdited));
     ASSERT_EQ(importPeople(QStringLiteral("Unread"), 1).size(), 1);
     ASSERT_FALSE(abtool({QStringLiteral("delete"), people[2]}).isNull());
 
@@ -561,9 +554,7 @@ TEST_P(AgentBookTest, ARebuildWithChangesNotPushed_SendsEachOnceWithoutAnAlert)
 // changed and the change made after it reach Google once, and what the copy lacks stays there.
 TEST_P(AgentBookTest, AnotherMachinesCopyPutInPlace_ItsChangesGoOnceThePushIsOnAgain)
 {
-    ASSERT_TRUE(launchAgent());
-    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
-    const QStringList people = pushedPeople(QStringLiteral("Shared"), 4);
+    const QStringList people = startAndPush(QStringLiteral("Shared"), 4);
     ASSERT_EQ(people.size(), 4);
     ASSERT_TRUE(quitAgent());
     AddressBook::closeShared();
@@ -593,9 +584,7 @@ TEST_P(AgentBookTest, AnotherMachinesCopyPutInPlace_ItsChangesGoOnceThePushIsOnA
         QFile::remove(path + suffix);
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::rename(elsewhere, path));
-    ASSERT_FALSE(abtool({QStringLiteral("set"), people[3], QStringLiteral("JobTitle"),
-                         QStringLiteral("After the copy")})
-                     .isNull());
+    ASSERT_TRUE(setJob(people[3], QStringLiteral("After the copy")));
 
     ASSERT_TRUE(launchAgent());
     ASSERT_TRUE(runUntil([] { return agentLogLines(agenttexts::restoreSeen) == 1; }, 60000));
