@@ -192,11 +192,6 @@ void setPushOn(bool on)
     tellAgentIfHeld();
 }
 
-void followPushSwitch()
-{
-    setPushOn(UserDefaults(pushkeys::kMainProgramDomain).boolForKey(pushkeys::autoPushABChanges));
-}
-
 bool onlyTickedGroups()
 {
     return recordValue(pushkeys::autoABUsesSelectedGroups).toBool();

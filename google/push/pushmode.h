@@ -32,8 +32,6 @@ void choose(int mode);
 // the mode it had, which ticking gives back; an agent set to push nothing is otherwise set to push
 // every change.
 void setPushOn(bool on);
-// The switch's key was set (autoPushABChanges): the mode follows it as setPushOn does.
-void followPushSwitch();
 
 // "Only the members of the ticked groups".
 bool onlyTickedGroups();

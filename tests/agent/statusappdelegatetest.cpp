@@ -39,8 +39,7 @@ namespace {
 // The person ticks "Push Address Book changes to Google" in the main program's push pane.
 void tickPushSwitch()
 {
-    UserDefaults(pushkeys::kMainProgramDomain).setInteger(1, pushkeys::autoPushABChanges);
-    pushmode::followPushSwitch();
+    pushmode::setPushOn(true);
 }
 
 QString readFile(const QString &path)
