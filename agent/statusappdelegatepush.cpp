@@ -121,8 +121,11 @@ void StatusAppDelegate::setABNotifications(bool on)
 void StatusAppDelegate::pushChangesMadeWhileSilenced()
 {
     readPushOptions();
-    // A book replaced meanwhile stops the push here, nothing of it pushed.
-    if (!m_context || m_isPaused || m_pushMode == 0)
+    // A book replaced meanwhile is the next login's to deal with, unless the silencing program
+    // (which restored it) stops the push and tells the person first: the alert here would hold
+    // that program's command until answered. Nothing of it is pushed.
+    if (!m_context || m_isPaused || m_pushMode == 0 ||
+        pushanchor::bookReplaced(*AddressBook::shared(), pushanchor::current()))
         return;
     GoogleABAutoUpdate *push = sharedABUpdateTool();
     loadPendingABChanges();
