@@ -453,6 +453,38 @@ TEST_P(AgentBookTest, ASaveWithTheClockTwentyDaysBehind_IsSentWithTheTwoAroundIt
     EXPECT_TRUE(quitAgent());
 }
 
+// The agent's settings lose its position in the journal while it does not run: its next start
+// finds the changes from the records against what Google last confirmed, dates aside. An edit
+// saved with the clock twenty days behind, a new person and a deletion each reach Google once, and
+// no restore is seen.
+TEST_P(AgentBookTest, APositionLost_TheRecordsTellWhatGoogleHasNotConfirmed)
+{
+    ASSERT_FALSE(faketimeLibrary().isEmpty())
+        << "libfaketime is not installed (scripts/setup installs it)";
+    const QStringList people = startAndPush(QStringLiteral("Lost"), 3);
+    ASSERT_EQ(people.size(), 3);
+    ASSERT_TRUE(quitAgent());
+    UserDefaults settings(pushkeys::kAgentDomain);
+    for (const QString &key : {pushkeys::autoABPushedThrough, pushkeys::autoABPushedBook})
+        settings.removeObjectForKey(key);
+    settings.synchronize();
+
+    ASSERT_TRUE(setJob(people[0], kEdited, QStringLiteral("-20d")));
+    ASSERT_EQ(importPeople(QStringLiteral("Found"), 1).size(), 1);
+    ASSERT_FALSE(abtool({QStringLiteral("delete"), people[1]}).isNull());
+
+    ASSERT_TRUE(launchAgent());
+    EXPECT_TRUE(untilGoogleHolds({{title(QStringLiteral("Lost"), 0), kEdited},
+                                  {title(QStringLiteral("Lost"), 1), QString()},
+                                  {title(QStringLiteral("Lost"), 2), QStringLiteral("")},
+                                  {title(QStringLiteral("Found"), 0), QStringLiteral("")}}))
+        << serverContactTitles().join(u", ").toStdString();
+    EXPECT_TRUE(noTitleTwice());
+    EXPECT_EQ(agentLogLines(agenttexts::restoreSeen), 0);
+    EXPECT_EQ(pushmode::current(), pushmode::kEveryChange);
+    EXPECT_TRUE(quitAgent());
+}
+
 // A backup restored with the agent off, then a title, a new person and a deletion: the agent's
 // start stops the push once, and pushes nothing; once the person ticks the switch again, the three
 // changes reach Google once, and the restored state is not pushed (what the backup lacks stays on
