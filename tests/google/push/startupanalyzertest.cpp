@@ -209,8 +209,8 @@ TEST_F(StartupAnalyzerTest, ChangeCountsOnlyPastTheMarginAfterTheStoredUpdateDat
     }
 }
 
-// With the push of book changes off (anything but 1), or nothing changed since the last quit,
-// nothing is sent; the start mode is cleared all the same.
+// With the push of book changes off, or only of the ticked groups' changes, or nothing changed
+// since the last quit, nothing is sent; the start mode is cleared all the same.
 TEST_F(StartupAnalyzerTest, PushOffOrNothingChanged_SendsNothingAndClearsTheStartMode)
 {
     struct Case
@@ -231,6 +231,8 @@ TEST_F(StartupAnalyzerTest, PushOffOrNothingChanged_SendsNothingAndClearsTheStar
         }
         UserDefaults &defaults = UserDefaults::standard();
         pushmode::choose(c.pushMode);
+        // The switch's key, left behind saying the push is on, is not read.
+        defaults.setInteger(1, pushkeys::autoPushABChanges);
         defaults.setBool(true, googlekeys::startMode);
         server.clearRequestLog();
         GoogleABAutoUpdate push;
