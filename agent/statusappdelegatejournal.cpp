@@ -1,7 +1,6 @@
 #include "agent/statusappdelegate.h"
 
 #include "addressbook/google/linkproperties.h"
-#include "addressbook/records/recordlists.h"
 #include "agent/agenttexts.h"
 #include "foundation/log.h"
 #include "google/batch/batchwriteback.h"
