@@ -270,8 +270,8 @@ TEST_F(AddressBookFaultsTest, TheJournalIsTrimmedAndAReaderStillLearnsWhatItMiss
     addPeople(*writer, 1);
     ASSERT_TRUE(writer->save());
     // The agent's push has passed every save so far: the journal lets them go.
-    ASSERT_TRUE(writer->setJournalReader(QStringLiteral("Agent Tolvane"),
-                                         writer->lastJournalledChange()));
+    ASSERT_TRUE(
+        writer->setJournalReader(QStringLiteral("Agent Tolvane"), writer->lastJournalledChange()));
 
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(databasePath()).constData(), &db), SQLITE_OK);
