@@ -131,7 +131,13 @@ bool AgentCommandObject::IsListening()
 
 void AgentCommandObject::TakePushRecord(const QVariantMap &record)
 {
-    pushmode::takeRecord(record);
+    // A value the record cannot hold (a mode of none of the modes) would leave the push sending
+    // nothing while the switch shows it on: the whole record is refused, nothing changes.
+    if (const std::optional<QString> refusal = pushmode::takeRecord(record)) {
+        tlog::write(agenttexts::pushRecordRefused.arg(*refusal));
+        refuse(*refusal);
+        return;
+    }
     // Followed at once: a change of the book that comes right after is pushed as it says.
     if (m_delegate)
         m_delegate->followPushOptions();

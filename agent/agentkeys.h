@@ -23,15 +23,6 @@ inline const QString tolvaneAgentDoesPoll = QStringLiteral("tolvaneAgentDoesPoll
 inline const QString &autoABUsesSelectedGroups = pushkeys::autoABUsesSelectedGroups;
 inline const QString &autoABSelectedGroupsIncludeNewGroups =
     pushkeys::autoABSelectedGroupsIncludeNewGroups;
-// The address book journal's position up to which every restore of the book has been dealt with
-// (no push, a new snapshot, the alert); kept across runs, so that a restore made while the agent
-// did not run or was not listening is found at its next login.
-inline const QString autoABRestoresSeenUpTo = QStringLiteral("autoABRestoresSeenUpTo");
-// The address book journal's position up to which every change the agent is to push has reached
-// Google or the pending files; kept across runs, so that a change it did not hand to a push
-// (paused, silenced, not running, ended before the push) is read from the journal at its next
-// login, without dates.
-inline const QString autoABPushedThrough = QStringLiteral("autoABPushedThrough");
 inline const QString appLogLevel = QStringLiteral("appLogLevel");
 inline const QString startMode = QStringLiteral("startMode");
 

@@ -34,6 +34,8 @@ inline const QString noCredentialsSmall =
     QStringLiteral("Use the Tolvane application to re-establish the proper account.");
 inline const QString &restoredAlert = pushtexts::restoredAlert;
 inline const QString &restoredAlertSmall = pushtexts::restoredAlertSmall;
+inline const QString &replacedAlert = pushtexts::replacedAlert;
+inline const QString &replacedAlertSmall = pushtexts::replacedAlertSmall;
 
 // States and last actions.
 inline const QString statusFormat = QStringLiteral("Status: %1");
@@ -91,8 +93,11 @@ inline const QString saveReturnedFalse = QStringLiteral("MOC Save returned 'Fals
 inline const QString saveError = QStringLiteral("MOC Save Error =");
 inline const QString firstSnapshot =
     QStringLiteral("No push snapshot yet: the address book as it stands is taken as pushed.");
-inline const QString restoreSeen = QStringLiteral(
-    "The address book was restored from a backup: nothing is pushed, a new snapshot is taken.");
+inline const QString restoreSeen =
+    QStringLiteral("The address book was replaced (a restore, or another copy): nothing of it is "
+                   "pushed, what is saved from now on waits for the push to be on again.");
+inline const QString pushRecordRefused =
+    QStringLiteral("The push's record handed over the bus is refused: %1");
 inline const QString silenceEnded = QStringLiteral(
     "The program that paused the agent for the data loader is gone or did not renew the pause: "
     "listening again.");
@@ -100,6 +105,9 @@ inline const QString noGroupChanges = QStringLiteral("No Group changes");
 inline const QString noContactChanges = QStringLiteral("No Contact changes");
 inline const QString journalChanges =
     QStringLiteral("Saved since journal position %1: %2 inserted, %3 changed, %4 deleted");
+inline const QString comparedChanges =
+    QStringLiteral("Not confirmed by Google, found in the records: %1 inserted, %2 changed, %3 "
+                   "deleted");
 
 inline const QString changedInternally =
     QStringLiteral("AB CHANGED Internally ABSenderProcessName %1");

@@ -391,8 +391,7 @@ bool QuickEntryController::handToPush(const QString &recordID)
     // The agent's own save never reaches its listener: when the push would have taken it, it
     // goes to Google through the push, as an insertion. Asked once the record is in its groups,
     // which decide it in push mode 2.
-    if (UserDefaults::standard().integerForKey(pushkeys::autoPushABChanges) != 1 ||
-        !pushTakesInsertion(recordID))
+    if (pushmode::current() == pushmode::kNoPush || !pushTakesInsertion(recordID))
         return false;
     m_delegate->sharedABUpdateTool()->autoABUpdateNew({recordID}, {}, {});
     return true;

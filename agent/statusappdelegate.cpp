@@ -157,6 +157,7 @@ bool StatusAppDelegate::takePushOptions()
 void StatusAppDelegate::followPushOptions()
 {
     const bool panelOpen = m_configurationPanel && m_configurationPanel->isVisible();
+    const bool wasOff = m_pushMode == pushmode::kNoPush;
     bool changed = takePushOptions();
     // The ticks being changed in the panel are the user's until it closes.
     if (!panelOpen && tickedgroups::read() != m_ticksAsRead) {
@@ -168,6 +169,8 @@ void StatusAppDelegate::followPushOptions()
     showStatus();
     if (panelOpen)
         m_configurationPanel->reload();
+    if (wasOff && m_pushMode != pushmode::kNoPush)
+        pushWhatWasKept();
 }
 
 bool StatusAppDelegate::awakeFromNib()
@@ -201,7 +204,7 @@ bool StatusAppDelegate::awakeFromNib()
     m_appGoogleContactTool->setMocDelegate(this);
     m_appGoogleContactTool->setHostDelegate(this);
     sharedABUpdateTool();
-    watchForRestores();
+    anchorAtStart();
     setABNotifications(true);
     attemptLogin();
     return true;

@@ -91,15 +91,23 @@ public:
     void terminateStatusItem();
     void setLoggingLevel(int level);
 
-    // The push snapshot and the changes since it.
+    // The push snapshot and the changes since the push's position in the book.
     void takePushSnapshot();
+    // Hands the push what changed since its position in the book: what the journal names, else
+    // what the records hold that Google has not confirmed. A book replaced meanwhile (a restore,
+    // another copy) stops the push instead, once.
     void loadPendingABChanges();
     // What the book saved since the journal position the pushed work stands at, less what Google
-    // has confirmed; false when the journal cannot name it, and the snapshot's comparison
-    // decides. Whatever was read in is handed over from here on.
+    // has confirmed; false when the journal cannot name it.
     bool readChangesSincePushed(QStringList &inserted, QStringList &changed, QStringList &deleted);
-    // Moves that position to what the book has read in, once every change read was handed to
-    // the push and the push holds none of it in memory only.
+    // Where the journal cannot name the changes: the records tied to Google that it has not
+    // confirmed in the version the book holds, those never tied to Google that the snapshot does
+    // not hold as they are, and, when deleted is given, the records of a snapshot of this book
+    // that the book lacks now (never a record cleared as damaged). Another book's snapshot tells
+    // no deletion.
+    void findUnconfirmedChanges(QStringList &inserted, QStringList &changed, QStringList *deleted);
+    // Moves the push's position to what the book has read in, once every change read was handed
+    // to the push and the push holds none of it in memory only.
     void notePushedThrough();
     void loadPending() override;
     void loadAutoABGroups();
@@ -227,14 +235,19 @@ private:
     // The status line for the state and the push options as they stand.
     void showStatus();
     QStringList computeMonitoredContactIDs() const;
+    // The book was replaced (a restore, another copy): the push stops and the person is told,
+    // once, and the push stands in the new book after what replaced the old.
     void restoreSeen();
     // Listening is back on after another program silenced the agent: what changed meanwhile goes
-    // to Google, unless the agent is paused or the book was restored.
+    // to Google, unless the agent is paused.
     void pushChangesMadeWhileSilenced();
-    // Notes a restore that the handlers have not dealt with: one since the last run, or one read
-    // in while they do not act.
-    void watchForRestores();
-    void markRestoresSeen();
+    // Where the push stands in the book as the agent starts: a first start takes the book as it
+    // stands as pushed, from the journal position of this moment; a position an earlier version
+    // kept stands in the book as it is now.
+    void anchorAtStart();
+    // The push was turned on again (the switch ticked, a mode chosen): what was kept meanwhile
+    // goes now, when the agent is logged in and listening.
+    void pushWhatWasKept();
     void connectHandlers();
     void disconnectHandlers();
     static bool isRestoreNotice(const QVariantMap &info);
@@ -242,9 +255,6 @@ private:
     // States.
     bool m_hadConnection = false;
     bool m_isPaused = true;
-    // A restore of the book that is yet to be dealt with (nothing pushed, a new snapshot, the
-    // alert).
-    bool m_restorePending = false;
     bool m_hasSelectedGroups = false;
     bool m_abPushSelectedGroups = false;
     bool m_abPushAllGroups = true;
@@ -289,9 +299,9 @@ private:
     QMetaObject::Connection m_changedExternallyConnection;
     // Listening was switched off by a command (another program writes meanwhile).
     bool m_silenced = false;
-    // A change was read in and not handed to the push (paused, silenced, push off), or the saves
-    // since the last run are not read from the journal yet: the journal position stays before
-    // them until a login reads the journal again.
+    // A change was read in and not handed to the push (paused, silenced, push off, a mode the
+    // agent does not know), or the saves since the last run are not read from the journal yet:
+    // the journal position stays before them until the journal is read again while listening.
     bool m_changesUnheard = true;
 
     // Store and engine.

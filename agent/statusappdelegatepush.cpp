@@ -11,12 +11,12 @@
 #include "agent/agenttexts.h"
 #include "agent/configurationpanel.h"
 #include "foundation/log.h"
-#include "google/batch/batchwriteback.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/lookups/contactlookups.h"
 #include "google/lookups/grouplookups.h"
 #include "google/push/googleabautoupdate.h"
 #include "google/push/monitoredrecords.h"
+#include "google/push/pushanchor.h"
 #include "google/push/pushkeys.h"
 #include "google/push/pushmode.h"
 #include "google/push/snapshotadapters.h"
@@ -27,7 +27,6 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
-#include "platform/defaults/preferencereadscope.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/store/managedobjectcontext.h"
@@ -51,30 +50,9 @@ QStringList listOf(const QVariantMap &info, const QString &key)
     return info.value(key).toStringList();
 }
 
-// The records of the list Google has not confirmed taking in the version the book holds. The
-// snapshot moves only at a pause, a quit or a restore: what a push, or the main program, sent
-// since it is no work for the comparison, whether a retry or a start after a kill runs it.
-QStringList unconfirmedIDsOf(const auto &records)
-{
-    // The link property names are read once for the list, not once a record.
-    const PreferenceReadScope samePreferences;
-    QStringList ids;
-    for (const auto &record : records)
-        if (!batchwriteback::isUnchangedSinceConfirmed(record))
-            ids << record->uniqueId();
-    return ids;
-}
-
 QString described(const QVariantMap &info, const QString &key)
 {
     return tlog::describe(info.value(key));
-}
-
-bool sameDate(const QDateTime &a, const QDateTime &b)
-{
-    if (!a.isValid() || !b.isValid())
-        return a.isValid() == b.isValid();
-    return a.toMSecsSinceEpoch() == b.toMSecsSinceEpoch();
 }
 
 QSet<QString> setOf(const QStringList &list)
@@ -117,8 +95,8 @@ void StatusAppDelegate::setABNotifications(bool on)
     const bool wasConnected = bool(m_changedExternallyConnection);
     if (on) {
         if (!wasConnected) {
-            // Saves made while silenced are read now, with nobody listening: the comparison with
-            // the snapshot pushes them instead, leaving out what the silencing program sent to
+            // Saves made while silenced are read now, with nobody listening: the journal names
+            // them to the push instead, which leaves out what the silencing program sent to
             // Google itself.
             book->checkForExternalChanges();
             connectHandlers();
@@ -143,17 +121,23 @@ void StatusAppDelegate::setABNotifications(bool on)
 void StatusAppDelegate::pushChangesMadeWhileSilenced()
 {
     readPushOptions();
-    // A restore read in meanwhile is the next login's to deal with (its alert would hold the
-    // silencing program's command until answered): nothing of the restored book is pushed.
-    if (!m_context || m_isPaused || m_pushMode == 0 || m_restorePending)
+    // A book replaced meanwhile is the next login's to deal with, unless the silencing program
+    // (which restored it) stops the push and tells the person first: the alert here would hold
+    // that program's command until answered. Nothing of it is pushed.
+    if (!m_context || m_isPaused || m_pushMode == 0 ||
+        pushanchor::bookReplaced(*AddressBook::shared(), pushanchor::current()))
         return;
+    GoogleABAutoUpdate *push = sharedABUpdateTool();
     loadPendingABChanges();
-    sharedABUpdateTool()->updateGoogle();
+    // With what a login made while silenced left in the pending files.
+    push->flushPendingFiles();
+    push->updateGoogle();
 }
 
 bool StatusAppDelegate::isRestoreNotice(const QVariantMap &info)
 {
-    // A restore replaces the whole book and is journalled without any record.
+    // A restore or a rebuild replaces the whole book and is journalled without any record; the
+    // book's identity tells the two apart.
     return listOf(info, kABInsertedRecords).isEmpty() &&
            listOf(info, kABUpdatedRecords).isEmpty() && listOf(info, kABDeletedRecords).isEmpty();
 }
@@ -178,12 +162,15 @@ void StatusAppDelegate::abChangedExternally(const QVariantMap &info)
     // The main program sets the mode when its push switch is ticked: the push follows the
     // preferences as they are when a change comes, not as they were at the start.
     readPushOptions();
-    if (m_isPaused || m_pushMode == 0) {
+    // Kept, not dropped, whatever the mode: the journal names it again once the push is on.
+    if (m_isPaused || (m_pushMode != 1 && m_pushMode != 2)) {
         m_changesUnheard = true;
         return;
     }
     if (isRestoreNotice(info)) {
-        restoreSeen();
+        // A rebuild of the same book names nothing to push.
+        if (pushanchor::bookReplaced(*AddressBook::shared(), pushanchor::current()))
+            restoreSeen();
         return;
     }
     GoogleABAutoUpdate *push = sharedABUpdateTool();
@@ -194,8 +181,6 @@ void StatusAppDelegate::abChangedExternally(const QVariantMap &info)
         push->autoABUpdateNew(inserted, updated, deleted);
         return;
     }
-    if (m_pushMode != 2)
-        return;
     // Deleted members are judged by the groups as they were before the change.
     const QSet<QString> monitoredBefore = setOf(m_monitoredContactIDs);
     loadAutoABGroups();
@@ -243,41 +228,6 @@ void StatusAppDelegate::abChangedExternally(const QVariantMap &info)
     push->addToChangedIDs(changedSet);
     push->addToDeletedIDs(deletedSet);
     push->updateGoogle();
-}
-
-void StatusAppDelegate::restoreSeen()
-{
-    tlog::write(agenttexts::restoreSeen);
-    m_restorePending = false;
-    // The stop and the alert go together, once per restore, whichever program saw it first.
-    const bool stopped = pushmode::stopForRestore();
-    readPushOptions();
-    takePushSnapshot();
-    if (stopped)
-        postAlert(agenttexts::restoredAlert, agenttexts::restoredAlertSmall, false);
-}
-
-void StatusAppDelegate::watchForRestores()
-{
-    const QVariant seenUpTo =
-        UserDefaults::standard().objectForKey(agentkeys::autoABRestoresSeenUpTo);
-    // What the book went through while the agent did not run.
-    m_restorePending =
-        seenUpTo.isValid() && AddressBook::shared()->wholeBookChangedSince(seenUpTo.toLongLong());
-    // Connected before the handlers, so it runs first. A restore read in while they do not act
-    // (paused, silenced, logged out) is dealt with at the next login.
-    connect(AddressBook::shared(), &AddressBook::databaseChangedExternally, this,
-            [this](const QVariantMap &info) {
-                if (isRestoreNotice(info))
-                    m_restorePending = true;
-            });
-}
-
-void StatusAppDelegate::markRestoresSeen()
-{
-    UserDefaults &defaults = UserDefaults::standard();
-    defaults.setObject(AddressBook::shared()->lastReadChange(), agentkeys::autoABRestoresSeenUpTo);
-    defaults.synchronize();
 }
 
 GoogleABAutoUpdate *StatusAppDelegate::sharedABUpdateTool()
@@ -451,18 +401,42 @@ void StatusAppDelegate::takePushSnapshot()
         status->setGoogleGroupLastModDate(tool->lastGroupUpdateDate());
         status->setGoogleGroupCount(qint64(tool->groupArray().size()));
     }
-    // A restore not dealt with yet stays to be found at the next login, whatever this snapshot
-    // holds; in mode 0 nothing is pushed that it could harm.
-    if (m_pushMode == 0)
-        m_restorePending = false;
-    if (!m_restorePending)
-        markRestoresSeen();
     updateCoreData();
+    UserDefaults(pushkeys::kAgentDomain)
+        .setString(AddressBook::shared()->identity().id, pushkeys::autoABSnapshotBook);
+}
+
+void StatusAppDelegate::anchorAtStart()
+{
+    const AddressBook &book = *AddressBook::shared();
+    pushanchor::Anchor anchor = pushanchor::current();
+    if (anchor.position) {
+        // An earlier version kept the position alone: it stands in the book as it is now (its
+        // journal tells whether it ever reached the position).
+        if (anchor.book.isEmpty()) {
+            anchor.book = book.identity().id;
+            pushanchor::set(anchor);
+        }
+        return;
+    }
+    // A start without position and with a snapshot lost its position: the records tell what
+    // Google has not confirmed, at the login.
+    ABPushStatus *status =
+        m_context ? ABPushStatus::sharedABPushStatusInContext(*m_context) : nullptr;
+    if (!status || holdsSnapshot(*status))
+        return;
+    // A first start: the book as it stands now is taken as pushed (a full upload is the data
+    // loader's); every save from now on is read from the journal, whenever the login comes.
+    pushanchor::set({book.identity().id, book.lastReadChange(), false});
 }
 
 void StatusAppDelegate::loadPending()
 {
     loginEnded();
+    // The program that silenced the agent writes to Google itself meanwhile: what changed waits
+    // for listening to come back (a login the push's retry made must not race its writes).
+    if (m_silenced)
+        return;
     GoogleABAutoUpdate *push = sharedABUpdateTool();
     loadPendingABChanges();
     // The pending files join what the comparison found, so that one push sends both.
@@ -473,64 +447,29 @@ void StatusAppDelegate::loadPending()
 
 void StatusAppDelegate::loadPendingABChanges()
 {
-    if (!m_context || m_pushMode == 0)
+    if (!m_context || (m_pushMode != 1 && m_pushMode != 2))
         return;
-    ABPushStatus *status = ABPushStatus::sharedABPushStatusInContext(*m_context);
-    if (!status)
-        return;
-    QStringList inserted, changed, deleted;
-    const bool journalTold = readChangesSincePushed(inserted, changed, deleted);
-    if (!holdsSnapshot(*status)) {
-        // A first start: the book as it stands is taken as pushed; a full upload is the data
-        // loader's.
-        tlog::write(agenttexts::firstSnapshot);
-        m_restorePending = false;
-        takePushSnapshot();
-        return;
-    }
-    if (m_restorePending) {
-        // Compared with a snapshot of the book before the restore, every record the backup lacks
-        // would count as deleted and go from Google.
+    // Neither a restored book's state nor another copy's is pushed as edits.
+    if (pushanchor::bookReplaced(*AddressBook::shared(), pushanchor::current())) {
         restoreSeen();
         return;
     }
-    // The journal names every save since, where it can: no counts or dates, which a clock set
-    // back fools, and every deletion, also of a record added after the snapshot.
-    if (!journalTold) {
-        if (AddressBookTool::groupCount() == status->abGroupCount().toLongLong() &&
-            sameDate(AddressBookTool::lastGroupInsertDate(), status->abGroupLastInsertDate()) &&
-            sameDate(AddressBookTool::lastGroupUpdateDate(), status->abGroupLastModDate())) {
-            tlog::message(kClass, QStringLiteral("loadPendingABChanges"),
-                          agenttexts::noGroupChanges);
-        } else {
-            const QSet<QString> current = setOf(idsOf(AddressBookTool::allGroups()));
-            if (const auto rows = ABPushRecord::allABGroupsInContext(*m_context))
-                for (const ABPushRecord *row : *rows)
-                    if (!current.contains(row->abid()))
-                        deleted << row->abid();
-            inserted << unconfirmedIDsOf(
-                AddressBookTool::groupsInsertedSince(status->abGroupLastInsertDate()));
-            changed << unconfirmedIDsOf(
-                AddressBookTool::groupsChangedSince(status->abGroupLastModDate()));
-        }
-        const qint64 people = AddressBookTool::personCount() + AddressBookTool::companyCount();
-        if (people == status->abContactCount().toLongLong() &&
-            sameDate(AddressBookTool::lastPersonInsertDate(), status->abContactLastInsertDate()) &&
-            sameDate(AddressBookTool::lastPersonUpdateDate(), status->abContactLastModDate())) {
-            tlog::message(kClass, QStringLiteral("loadPendingABChanges"),
-                          agenttexts::noContactChanges);
-        } else {
-            const QSet<QString> current = setOf(idsOf(AddressBookTool::allRecords()));
-            if (const auto rows = ABPushRecord::allABContactsInContext(*m_context))
-                for (const ABPushRecord *row : *rows)
-                    if (!current.contains(row->abid()))
-                        deleted << row->abid();
-            inserted << unconfirmedIDsOf(
-                AddressBookTool::peopleInsertedSince(status->abContactLastInsertDate()));
-            changed << unconfirmedIDsOf(
-                AddressBookTool::peopleChangedSince(status->abContactLastModDate()));
-        }
+    if (ABPushStatus *status = ABPushStatus::sharedABPushStatusInContext(*m_context);
+        status && !holdsSnapshot(*status)) {
+        tlog::write(agenttexts::firstSnapshot);
+        takePushSnapshot();
     }
+    // The journal names every save since the push's position, where it can: no counts or dates,
+    // which a clock set back fools, and every deletion, also of a record added after the
+    // snapshot. Where it cannot, and for a book from elsewhere, the records tell.
+    QStringList inserted, changed, deleted;
+    const bool journalTold = readChangesSincePushed(inserted, changed, deleted);
+    if (!journalTold || pushanchor::current().compareWholeBook)
+        findUnconfirmedChanges(inserted, changed, journalTold ? nullptr : &deleted);
+    // Whatever was read in is handed over from here on; while silenced, what comes later is read
+    // in unheard.
+    if (!m_silenced)
+        m_changesUnheard = false;
     if (m_pushMode == 2) {
         // The records are judged by their groups as they are now: the monitored contacts were
         // recorded before these changes.

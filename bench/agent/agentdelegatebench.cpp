@@ -10,15 +10,11 @@
 #include "bench/google/samplepeople.h"
 #include "bench/platform/gdata/samplecontacts.h"
 
-#include "agent/agentkeys.h"
 #include "agent/quickentrycontroller.h"
 #include "agent/statusappdelegate.h"
 #include "google/engine/googlecontacttool.h"
-#include "platform/defaults/userdefaults.h"
-#include "platform/ui/statusitem.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -53,12 +49,7 @@ Setting &setting()
     if (tried)
         return s;
     tried = true;
-    QCoreApplication::setApplicationName(agentkeys::kApplicationName);
-    UserDefaults::setStandardDomain(agentkeys::kAgentDomain);
-    StatusItem::setTrayAvailableForTesting(false);
-    const QString state = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/server.json");
-    QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME"));
-    if (!s.server.start(state) || !s.server.addAccount(agentrun::kAccount, agentrun::kPassword))
+    if (!agentrun::prepareInProcess(s.server))
         return s;
     const QString group = s.server.myContactsGroupId(agentrun::kAccount);
     for (int first = 0; first < kContacts; first += kSeedChunk) {

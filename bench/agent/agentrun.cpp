@@ -11,6 +11,7 @@
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/agentcommands.h"
 #include "platform/scripting/busprograms.h"
+#include "platform/ui/statusitem.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -96,6 +97,16 @@ bool prepareHome(LoopbackServer &server, GDataServiceGoogleContact::Protocol pro
         return false;
     const std::optional<QString> me = abtool({QStringLiteral("import"), writeCards("Me", 0, 1)});
     return me && abtool({QStringLiteral("set-me"), me->trimmed()});
+}
+
+bool prepareInProcess(LoopbackServer &server)
+{
+    QCoreApplication::setApplicationName(agentkeys::kApplicationName);
+    UserDefaults::setStandardDomain(agentkeys::kAgentDomain);
+    StatusItem::setTrayAvailableForTesting(false);
+    const QString state = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/server.json");
+    QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME"));
+    return server.start(state) && server.addAccount(kAccount, kPassword);
 }
 
 std::optional<QString> abtool(const QStringList &arguments)

@@ -32,6 +32,11 @@ GDataServiceGoogleContact::Protocol protocol();
 bool prepareHome(LoopbackServer &server, GDataServiceGoogleContact::Protocol protocol);
 QString pendingFolder();
 
+// This process made ready to run the agent's delegate in it as the agent runs (its name, its
+// preferences' domain, no tray), beside the server started on a state file in the data folder with
+// the account; false when the server did not come up.
+bool prepareInProcess(LoopbackServer &server);
+
 // abtool's standard output; nullopt when it failed.
 std::optional<QString> abtool(const QStringList &arguments);
 // A file of vCards of people named "P<n> <last>"; its path.

@@ -2,8 +2,7 @@
 
 #include "browser/models/pasteboardtypes.h"
 #include "browser/models/tabledragdrop.h"
-#include "google/push/pushkeys.h"
-#include "platform/defaults/userdefaults.h"
+#include "google/push/pushmode.h"
 
 GroupArrayController::GroupArrayController(QObject *parent)
     : QAbstractTableModel(parent)
@@ -15,7 +14,7 @@ void GroupArrayController::setGroupArray(const std::vector<GDataEntryContactGrou
         return;
     m_groupArrayCopy = groups;
     std::optional<QList<AutoABGroup>> pushed;
-    if (m_autoABGroups && UserDefaults::standard().integerForKey(pushkeys::autoPushABChanges) != 0)
+    if (m_autoABGroups && pushmode::current() != pushmode::kNoPush)
         pushed = m_autoABGroups();
     beginResetModel();
     m_rows = grouprows::groupRows(groups, pushed);

@@ -5,6 +5,7 @@
 #include "google/engine/listkeys.h"
 #include "google/entries/groupaccessors.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/defaults/userdefaults.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ const ShownSystemGroup kShownSystemGroups[] = {
 void appendOwnRows(QList<GroupRow> &rows, const GroupOrders &orders)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    const bool noGroupBound = defaults.integerForKey(pushkeys::autoPushABChanges) != 0 &&
+    const bool noGroupBound = pushmode::current() != pushmode::kNoPush &&
                               defaults.boolForKey(pushkeys::autoABUsesContactsWithoutGroups);
     const QString own = QStringLiteral("tolvane_32");
     for (const QString *key : {&listkeys::systemGroupRecent, &listkeys::systemGroupNoGroup,

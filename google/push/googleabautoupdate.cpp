@@ -1065,9 +1065,9 @@ QStringList goneSince(const QString &folder, const QString &name, const QStringL
 void GoogleABAutoUpdate::startupAnalyzer()
 {
     UserDefaults &defaults = UserDefaults::standard();
-    const QVariant autoPush = m_tool ? m_tool->defaultValueForKey(pushkeys::autoPushABChanges)
-                                     : defaults.objectForKey(pushkeys::autoPushABChanges);
-    if (autoPush.toInt() == 1 && AddressBookTool::hasABChangedSinceLast()) {
+    // It pushes every change it finds, with no regard to groups: only while the push's record says
+    // every change is pushed.
+    if (pushmode::current() == pushmode::kEveryChange && AddressBookTool::hasABChangedSinceLast()) {
         // Changes within this margin of the stored date are the main program's own last saves.
         constexpr int kUpdateMarginSeconds = 100;
         QStringList inserted, changed;

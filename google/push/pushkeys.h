@@ -16,10 +16,17 @@ inline const QString autoABPushMode = QStringLiteral("autoABPushMode");
 // The mode the push switch stopped (its last unticking, or a restore of the book), which ticking
 // it again gives back; kept in the agent's domain beside the mode.
 inline const QString autoABStoppedPushMode = QStringLiteral("autoABStoppedPushMode");
-// The address book journal's position up to which every restore of the book has stopped the push
-// and been told (pushmode.h): kept beside the mode, so that a restore one program dealt with is
-// never stopped and told again by the other, nor after the person ticked the switch again.
-inline const QString autoABRestoresStoppedUpTo = QStringLiteral("autoABRestoresStoppedUpTo");
+// Where the push stands in the book (pushanchor.h), in the agent's domain: the book's identity,
+// the journal position up to which every change the push is to send has reached Google or the
+// pending files, and whether the book's records are to be compared with what Google confirmed at
+// the next push (a book from elsewhere, whose own changes its journal does not name here).
+inline const QString autoABPushedBook = QStringLiteral("autoABPushedBook");
+inline const QString autoABPushedThrough = QStringLiteral("autoABPushedThrough");
+inline const QString autoABCompareWholeBook = QStringLiteral("autoABCompareWholeBook");
+// The book whose records the agent's push snapshot holds.
+inline const QString autoABSnapshotBook = QStringLiteral("autoABSnapshotBook");
+// The push's name among the readers of the book's journal, which keeps what follows its position.
+inline const QString kJournalReader = QStringLiteral("Agent Tolvane");
 // Whether the agent ignores the book's changes for now: paused by the user, or waiting for Google.
 // The agent keeps it in its own domain while it runs; the main program reads it there.
 inline const QString autoABPaused = QStringLiteral("autoABPaused");

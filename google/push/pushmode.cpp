@@ -1,5 +1,6 @@
 #include "google/push/pushmode.h"
 
+#include "google/push/pushanchor.h"
 #include "google/push/pushkeys.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/defaults/pendingpreferences.h"
@@ -11,6 +12,7 @@
 #include <QDBusConnectionInterface>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace pushmode {
@@ -34,15 +36,57 @@ QVariant recordValue(const QString &key)
     return own.isValid() ? own : old;
 }
 
-// The mode as stored, before the option is applied.
-int storedMode()
+// A mode of the record, or nullopt for a value that is none: not a whole number of the modes.
+std::optional<int> modeOf(const QVariant &value)
 {
-    return recordValue(pushkeys::autoABPushMode).toInt();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const qlonglong mode = value.toLongLong();
+    if (mode < kNoPush || mode > monitoredrecords::kMonitoredGroups)
+        return std::nullopt;
+    return int(mode);
 }
 
-// For the readers that only ask whether the push is on (the browser's group rows, the start-up
-// analyser): written after the mode, from the mode as it then stands, so that two programs writing
-// at once leave the key as the last mode says.
+// A value of "Only the members of the ticked groups", or nullopt for one that is none.
+std::optional<bool> flagOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const std::optional<int> number = modeOf(value);
+    if (number && *number <= 1)
+        return *number == 1;
+    return std::nullopt;
+}
+
+// The mode as stored, before the option is applied. A value that is no mode (written by hand, or
+// by a version that knew other modes) pushes nothing: what changes meanwhile stays unpushed, not
+// dropped, until the person chooses a mode.
+int storedMode()
+{
+    const QVariant stored = recordValue(pushkeys::autoABPushMode);
+    if (!stored.isValid())
+        return kNoPush;
+    if (const std::optional<int> mode = modeOf(stored))
+        return *mode;
+    static bool told = false;
+    if (!std::exchange(told, true))
+        qWarning("Push: the push mode stored (%s) is none the push knows: nothing is pushed until a"
+                 " mode is chosen",
+                 qPrintable(stored.toString()));
+    return kNoPush;
+}
+
+// The switch's key, as the main program's settings always held it, for whatever outside the
+// programs reads them: written after the mode, from the mode as it then stands, so that two
+// programs writing at once leave the key as the last mode says.
 void showSwitch()
 {
     UserDefaults(pushkeys::kMainProgramDomain)
@@ -53,8 +97,7 @@ void showSwitch()
 const QStringList &recordKeys()
 {
     static const QStringList keys{pushkeys::autoABPushMode, pushkeys::autoABStoppedPushMode,
-                                  pushkeys::autoABUsesSelectedGroups,
-                                  pushkeys::autoABRestoresStoppedUpTo};
+                                  pushkeys::autoABUsesSelectedGroups};
     return keys;
 }
 
@@ -149,11 +192,6 @@ void setPushOn(bool on)
     tellAgentIfHeld();
 }
 
-void followPushSwitch()
-{
-    setPushOn(UserDefaults(pushkeys::kMainProgramDomain).boolForKey(pushkeys::autoPushABChanges));
-}
-
 bool onlyTickedGroups()
 {
     return recordValue(pushkeys::autoABUsesSelectedGroups).toBool();
@@ -165,22 +203,56 @@ void setOnlyTickedGroups(bool on)
     tellAgentIfHeld();
 }
 
-void takeRecord(const QVariantMap &record)
+namespace {
+
+// Why the record cannot be taken; nullopt when it can.
+std::optional<QString> refusalOf(const QVariantMap &record)
 {
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        const QString &key = it.key();
+        const QVariant &value = it.value();
+        bool holds = false;
+        if (key == pushkeys::autoABPushMode)
+            holds = modeOf(value).has_value();
+        else if (key == pushkeys::autoABStoppedPushMode)
+            holds = modeOf(value).value_or(kNoPush) != kNoPush;
+        else if (key == pushkeys::autoABUsesSelectedGroups)
+            holds = flagOf(value).has_value();
+        else
+            return QStringLiteral("The push's record holds no %1.").arg(key);
+        if (!holds)
+            return QStringLiteral("%1 cannot be %2.").arg(key, value.toString());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> takeRecord(const QVariantMap &record)
+{
+    if (std::optional<QString> refusal = refusalOf(record))
+        return refusal;
     QVariantMap changes;
     for (const QString &key : recordKeys())
         changes.insert(key, record.value(key));
     UserDefaults(pushkeys::kAgentDomain).setObjects(changes);
+    return std::nullopt;
 }
 
 bool stopForRestore()
 {
-    UserDefaults agent(pushkeys::kAgentDomain);
-    const AddressBook *book = AddressBook::shared();
-    const QVariant stoppedUpTo = agent.objectForKey(pushkeys::autoABRestoresStoppedUpTo);
-    if (stoppedUpTo.isValid() && !book->wholeBookChangedSince(stoppedUpTo.toLongLong()))
+    const AddressBook &book = *AddressBook::shared();
+    const BookIdentity identity = book.identity();
+    const pushanchor::Anchor anchor = pushanchor::current();
+    if (!identity.isKnown())
         return false;
-    agent.setObject(book->lastReadChange(), pushkeys::autoABRestoresStoppedUpTo);
+    // Never anchored in a book (the agent never ran): a book that came by a restore or from
+    // elsewhere stops the push all the same, a rebuild never does.
+    if (anchor.book.isEmpty() ? identity.origin == BookIdentity::Origin::Made
+                              : !pushanchor::bookReplaced(book, anchor))
+        return false;
+    // Once per book: the push stands in the new one from now on, after what replaced the old.
+    pushanchor::set(pushanchor::anchorIn(book));
     if (storedMode() == kNoPush) {
         showSwitch();
         tellAgentIfHeld();

@@ -911,20 +911,29 @@ void AddressBook::checkForExternalChanges()
     }
 }
 
-bool AddressBook::wholeBookChangedSince(qint64 sequence) const
+qint64 AddressBook::lastJournalledChange() const
 {
-    if (!m_db)
-        return false;
-    const ChangeJournal &journal = m_db->journal();
-    return sequence > journal.lastSequence() || journal.missesEntriesAfter(sequence) ||
-           journal.holdsWholeBookChangeAfter(sequence);
+    return m_db ? m_db->journal().lastSequence() : 0;
+}
+
+BookIdentity AddressBook::identity() const
+{
+    return m_db ? m_db->identity() : BookIdentity();
 }
 
 std::optional<JournalEntry> AddressBook::recordsSavedSince(qint64 sequence) const
 {
     if (!m_db)
         return std::nullopt;
+    // What the journal holds before the identity began belongs to another book.
+    if (const BookIdentity book = m_db->identity(); book.isKnown() && sequence < book.since)
+        return std::nullopt;
     return m_db->journal().recordsSavedBetween(sequence, m_lastSeenChange);
+}
+
+bool AddressBook::setJournalReader(const QString &reader, qint64 sequence)
+{
+    return m_db && m_db->setJournalReader(reader, sequence);
 }
 
 void AddressBook::applyExternalChange(const QStringList &changedIds, const QStringList &deletedIds)

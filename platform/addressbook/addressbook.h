@@ -7,6 +7,7 @@
 #include "platform/addressbook/recordorder.h"
 #include "platform/addressbook/recordtable.h"
 #include "platform/addressbook/searchelement.h"
+#include "platform/addressbook/sqlite/bookidentity.h"
 #include "platform/addressbook/sqlite/changejournal.h"
 
 #include <QHash>
@@ -155,14 +156,20 @@ public:
     void checkForExternalChanges();
     // The journal position of the last change this book has read in.
     qint64 lastReadChange() const { return m_lastSeenChange; }
-    // True when the whole book may have been replaced after that journal position: a restore was
-    // journalled since, entries written since were trimmed (so what they were is unknown), or the
-    // journal never reached the position (another database). A copy of the records taken at that
-    // position then tells nothing about which of them were deleted.
-    bool wholeBookChangedSince(qint64 sequence) const;
+    // The journal position of the last change any program saved, read in here or not.
+    qint64 lastJournalledChange() const;
+    // Which book the file holds: a restore or a file from elsewhere is another book, a rebuild the
+    // same one (bookidentity.h).
+    BookIdentity identity() const;
     // The records saved, by any program, after that journal position up to the one this book
-    // has read in; nullopt when the journal cannot name them all (as wholeBookChangedSince).
+    // has read in; nullopt when the journal cannot name them all: entries after the position were
+    // lost, the journal never reached it, or the book's identity began after it (a restore,
+    // another file).
     std::optional<JournalEntry> recordsSavedSince(qint64 sequence) const;
+    // The reader (a program that acts on every change, the agent's push) has passed that journal
+    // position: the journal keeps what follows it for the reader, whenever it reads. False when
+    // it could not be written.
+    bool setJournalReader(const QString &reader, qint64 sequence);
 
 signals:
     // After this program's own save (kABDatabaseChangedNotification).

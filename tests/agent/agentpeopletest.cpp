@@ -9,6 +9,11 @@
 void AgentPeopleTest::SetUp()
 {
     AgentTest::SetUp();
+    usePeopleProtocol();
+}
+
+void AgentPeopleTest::usePeopleProtocol()
+{
     server.registerOAuthClient(kClientId, kClientSecret);
     setMainPreference(googlekeys::googleServiceProtocol, QStringLiteral("people"));
     setMainPreference(googlekeys::googleOAuthClientID, kClientId);

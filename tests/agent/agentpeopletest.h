@@ -10,6 +10,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The main program's preferences and the keychain set to the People protocol against the
+    // server as it runs now.
+    void usePeopleProtocol();
     // What the main program's sign-in leaves in the account's item, in place of what it held.
     void storeSignedInCredential();
 

@@ -33,8 +33,7 @@ bool mainSwitch()
 // What the main program's push pane does when its switch is ticked or unticked.
 void setMainSwitch(bool on)
 {
-    UserDefaults(pushkeys::kMainProgramDomain).setBool(on, pushkeys::autoPushABChanges);
-    pushmode::followPushSwitch();
+    pushmode::setPushOn(on);
 }
 
 } // namespace

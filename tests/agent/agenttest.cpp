@@ -197,6 +197,14 @@ QString AgentTest::addPersonElsewhere(const QString &first, const QString &last,
 
 QStringList AgentTest::importPeople(const QString &last, int count)
 {
+    const QString path = cardsOf(last, count);
+    if (path.isEmpty())
+        return {};
+    return abtool({QStringLiteral("import"), path}).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString AgentTest::cardsOf(const QString &last, int count)
+{
     QByteArray cards;
     for (int i = 0; i < count; ++i)
         cards += QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%1;P%2;;;\r\nFN:P%2 %1\r\n"
@@ -210,7 +218,7 @@ QStringList AgentTest::importPeople(const QString &last, int count)
         return {};
     file.write(cards);
     file.close();
-    return abtool({QStringLiteral("import"), path}).split(u'\n', Qt::SkipEmptyParts);
+    return path;
 }
 
 bool AgentTest::storeHoldsSnapshot()

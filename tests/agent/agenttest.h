@@ -48,6 +48,8 @@ protected:
     // abtool imports people of that last name (first names P0000, P0001, ...) in one save; their
     // identifiers.
     QStringList importPeople(const QString &last, int count);
+    // The vCard file of those people, for abtool to import; its path, or an empty text.
+    QString cardsOf(const QString &last, int count);
     // Whether the store holds a snapshot with counts: the agent's login fetch has ended.
     bool storeHoldsSnapshot();
     // The contacts the server holds (no tombstones), and their titles.

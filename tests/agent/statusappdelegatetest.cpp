@@ -40,8 +40,7 @@ namespace {
 // The person ticks "Push Address Book changes to Google" in the main program's push pane.
 void tickPushSwitch()
 {
-    UserDefaults(pushkeys::kMainProgramDomain).setInteger(1, pushkeys::autoPushABChanges);
-    pushmode::followPushSwitch();
+    pushmode::setPushOn(true);
 }
 
 QString readFile(const QString &path)
@@ -531,8 +530,9 @@ TEST_F(AgentTest, ARestoreTheAgentSeesAlone_StopsThePushWithOneAlert)
 }
 
 // The main program restored the book while it silenced the agent, and stopped the push and told
-// the person itself: the agent, which reads the restore in when it listens again, neither stops
-// the push the person then turned on again nor tells the person a second time.
+// the person itself: the agent, which reads the restore in when it listens again, finds the push
+// standing in the restored book, and neither stops the push the person then turned on again nor
+// tells the person a second time.
 TEST_F(AgentTest, ARestoreTheMainProgramStopped_IsNotStoppedNorToldAgainByTheAgent)
 {
     ASSERT_TRUE(startAndLogIn());
@@ -547,9 +547,9 @@ TEST_F(AgentTest, ARestoreTheMainProgramStopped_IsNotStoppedNorToldAgainByTheAge
     delegate->setABNotifications(true);
     tickPushSwitch();
     ASSERT_TRUE(runUntil([this] { return delegate->pushMode() == pushmode::kEveryChange; }));
-    // "Push Changes Now": the agent deals with the restore it read in before it pushes.
+    // "Push Changes Now".
     delegate->togglePush();
-    ASSERT_EQ(countLines(agenttexts::restoreSeen), 1);
+    EXPECT_EQ(countLines(agenttexts::restoreSeen), 0);
     EXPECT_EQ(prompter.messages().count(pushtexts::restoredAlert), 0);
     EXPECT_EQ(pushmode::current(), pushmode::kEveryChange);
 }
@@ -937,7 +937,11 @@ TEST_F(AgentTest, PushNotificationManagerAndFilter_KeepToTheMonitoredGroups)
     }));
     EXPECT_FALSE(serverContactTitles().contains(QStringLiteral("Outside One")));
 
-    // A notice without records is a restore: the main program's automatic push goes off.
+    // A notice without records after a restore: the main program's automatic push goes off.
+    const QString backup = QDir(data.path()).filePath("book.backup");
+    ASSERT_FALSE(abtool({QStringLiteral("backup"), backup}).isNull());
+    delegate->setABNotifications(false);
+    ASSERT_FALSE(abtool({QStringLiteral("restore"), backup}).isNull());
     delegate->pushNotificationManager({});
     UserDefaults main(agentkeys::kMainDomain);
     EXPECT_FALSE(main.boolForKey(pushkeys::autoPushABChanges));

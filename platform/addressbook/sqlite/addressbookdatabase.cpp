@@ -35,9 +35,6 @@ const char kConnectionPragmas[] = "PRAGMA synchronous=FULL; PRAGMA wal_autocheck
 // While many saves follow each other: the log is flushed, and written into the file, every 16 MB.
 const char kBulkPragmas[] = "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=4096";
 const char kMeKey[] = "me";
-// Journal rows older than this are dropped at a save; a program that had not read them by then
-// reads the whole book again.
-constexpr int kJournalKeptDays = 7;
 
 const char *const kTables[] = {
     "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)",
@@ -121,10 +118,12 @@ StoredRecord tooLargeRow(const SqliteStatement &row)
 
 // The tables above and the journal's: a book that holds them all needs nothing written at open.
 constexpr const char *kTableNames[] = {
-    "schema_version", "records", "images", "properties", "meta", "changelog", "cleared_damaged"};
+    "schema_version", "records",         "images",        "properties",      "meta",
+    "changelog",      "cleared_damaged", "book_identity", "journal_readers", "journal_state"};
 // Tables a later version added, which a book of an earlier one lacks and reads take for empty:
 // a book that cannot take them at open (a full disk) is read all the same.
-constexpr const char *kLaterTableNames[] = {"cleared_damaged"};
+constexpr const char *kLaterTableNames[] = {"cleared_damaged", "book_identity", "journal_readers",
+                                            "journal_state"};
 // The first findings of SQLite's check are enough to tell the person what is damaged.
 const char kIntegrityCheck[] = "PRAGMA integrity_check(5)";
 
@@ -587,7 +586,8 @@ bool AddressBookDatabase::createMissingTables()
         if (!exec(sql))
             return false;
     }
-    return exec(ChangeJournal::createTableSql());
+    return exec(ChangeJournal::createTableSql()) && exec(bookidentity::createTableSql()) &&
+           bookidentity::give(*m_statements, m_path);
 }
 
 bool AddressBookDatabase::createTables(bool fresh)
@@ -796,9 +796,8 @@ std::optional<WrittenChanges> AddressBookDatabase::write(const StoredChanges &ch
         m_tablesMissing = false;
         return written;
     }
-    const std::optional<qint64> sequence = m_journal.append(entry);
-    if (!sequence || !m_journal.trimBefore(entry.time.addDays(-kJournalKeptDays)) ||
-        !transaction.commit())
+    const std::optional<qint64> sequence = journalSave(entry);
+    if (!sequence || !transaction.commit())
         return failed();
     m_tablesMissing = false;
     written.sequence = *sequence;
@@ -920,7 +919,10 @@ std::optional<qint64> AddressBookDatabase::restoreArchive(const QString &archive
         if (transaction.isOpen() && (!m_tablesMissing || createMissingTables()) &&
             copyArchiveTables()) {
             sequence = m_journal.append(entry);
-            if (sequence && !transaction.commit())
+            // Another book from here on: the journal before it tells nothing of the restored one.
+            if (sequence && (!bookidentity::renew(*m_statements, m_path, *sequence,
+                                                  BookIdentity::Origin::Restored) ||
+                             !transaction.commit()))
                 sequence.reset();
         }
     }

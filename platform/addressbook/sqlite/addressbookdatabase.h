@@ -3,6 +3,7 @@
 #include "platform/addressbook/properties/propertytype.h"
 #include "platform/addressbook/recordclass.h"
 #include "platform/addressbook/sqlite/bookfilestate.h"
+#include "platform/addressbook/sqlite/bookidentity.h"
 #include "platform/addressbook/sqlite/changejournal.h"
 #include "platform/addressbook/sqlite/sqlitestatementcache.h"
 
@@ -159,6 +160,11 @@ public:
     std::optional<WrittenChanges> write(const StoredChanges &changes);
 
     const ChangeJournal &journal() const { return m_journal; }
+    // Which book the file holds (bookidentity.h).
+    BookIdentity identity() const;
+    // The reader has passed that journal position: the entries below every reader's position go
+    // (ChangeJournal::setReaderPosition). A transaction of its own; false when it failed.
+    bool setJournalReader(const QString &reader, qint64 sequence);
 
     bool exportArchive(const QString &archivePath);
     // Replaces every record, picture and the Me record with the archive's, keeps the custom
@@ -249,6 +255,9 @@ private:
     // fresh: the tables of a new file, with its schema version.
     bool createTables(bool fresh);
     bool writeRecords(const StoredChanges &changes, bool othersSaved, QStringList &vanished);
+    // Journals a save inside its transaction: a book found elsewhere takes its identity here
+    // first, then the entry is appended and the journal kept to about one entry per record.
+    std::optional<qint64> journalSave(const JournalEntry &entry);
     // The attached archive as a whole: intact, an address book of our schema or an older one,
     // some record readable and every picture a record's. *readable: its records that can be read,
     // by identifier with their class; the others are named in the log.

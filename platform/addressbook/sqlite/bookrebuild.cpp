@@ -2,6 +2,7 @@
 
 #include "platform/addressbook/sqlite/addressbookdatabase.h"
 
+#include "platform/addressbook/sqlite/bookidentity.h"
 #include "platform/addressbook/sqlite/sqlitestatement.h"
 #include "platform/defaults/privatepaths.h"
 
@@ -164,9 +165,12 @@ std::optional<AddressBookDatabase::Rebuilt> AddressBookDatabase::rebuild(const Q
         if (made && !archivePath.isEmpty()) {
             made = fresh.restoreArchive(archivePath, entry).has_value();
         } else if (made) {
-            // Every program that holds the book open reads it again, as after a restore.
+            // The same book, its journal going on: every program that holds it open reads it
+            // again, and what the journal names before the rebuild stays named.
             made = fresh.m_journal.append(entry).has_value();
         }
+        // Its pages go into the damaged file, which stays the book's file.
+        made = made && bookidentity::placeIn(*fresh.m_statements, path);
         if (!made)
             *error = fresh.errorString().isEmpty() ? fresh.sqliteReason() : fresh.errorString();
         fresh.close();
@@ -295,6 +299,14 @@ bool AddressBookDatabase::copyReadableRows(sqlite3 *source, Rebuilt *rebuilt)
             if (!exec("DELETE FROM sqlite_sequence WHERE name = 'changelog'") || !keep.run())
                 return false;
         }
+    }
+    // Entries that could not be read leave a hole, as far as the last any program wrote: a reader
+    // before it learns what changed from the records.
+    if (rebuilt->unreadTables.contains(QStringLiteral("changelog"))) {
+        SqliteStatement last(m_db, "SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence"
+                                   " WHERE name = 'changelog'");
+        if (!last.next() || !m_journal.markLostThrough(last.integer(0)))
+            return false;
     }
     SqliteStatement count(m_db, "SELECT count(*) FROM records");
     rebuilt->records = count.next() ? count.integer(0) : 0;

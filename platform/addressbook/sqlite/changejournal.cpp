@@ -3,9 +3,22 @@
 #include "platform/addressbook/sqlite/sqlitestatement.h"
 #include "platform/addressbook/sqlite/sqlitestatementcache.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
+
+// Compaction waits for this many entries at least, and for as many as the last one kept: each
+// entry is then read a bounded number of times however long the journal grows.
+constexpr qint64 kCompactionStep = 1000;
+
+const char kTrimmedThrough[] = "trimmedThrough";
+const char kCompactedThrough[] = "compactedThrough";
+const char kCompactedAt[] = "compactedAt";
+const char kKeptAfterCompaction[] = "keptAfterCompaction";
 
 // Unique identifiers never hold a line break, so one text column holds a list.
 QString joined(const QStringList &ids)
@@ -18,6 +31,18 @@ QStringList split(const QString &text)
     return text.split(u'\n', Qt::SkipEmptyParts);
 }
 
+// The identifiers of the list that no later entry names; the list's own join the later ones.
+QStringList notNamedLater(const QStringList &ids, QSet<QString> &namedLater)
+{
+    QStringList kept;
+    for (const QString &id : ids)
+        if (!namedLater.contains(id))
+            kept << id;
+    for (const QString &id : ids)
+        namedLater.insert(id);
+    return kept;
+}
+
 } // namespace
 
 const char *ChangeJournal::createTableSql()
@@ -25,7 +50,11 @@ const char *ChangeJournal::createTableSql()
     return "CREATE TABLE IF NOT EXISTS changelog ("
            " seq INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL,"
            " sender_pid INTEGER NOT NULL, sender_name TEXT NOT NULL, sender_token TEXT NOT NULL,"
-           " inserted TEXT NOT NULL, updated TEXT NOT NULL, deleted TEXT NOT NULL)";
+           " inserted TEXT NOT NULL, updated TEXT NOT NULL, deleted TEXT NOT NULL);"
+           "CREATE TABLE IF NOT EXISTS journal_readers (reader TEXT PRIMARY KEY,"
+           " seq INTEGER NOT NULL);"
+           "CREATE TABLE IF NOT EXISTS journal_state (key TEXT PRIMARY KEY,"
+           " value INTEGER NOT NULL)";
 }
 
 qint64 ChangeJournal::lastSequence() const
@@ -74,46 +103,171 @@ std::optional<qint64> ChangeJournal::append(const JournalEntry &entry)
     return sqlite3_last_insert_rowid(m_statements->database());
 }
 
-bool ChangeJournal::trimBefore(const QDateTime &time)
+bool ChangeJournal::holdsSideTables() const
 {
-    // Entries are written in time order, so while the oldest one is recent there is nothing to
-    // drop; asking that first spares every save a scan of the whole journal.
-    {
-        SqliteStatement oldest(*m_statements, "SELECT time FROM changelog ORDER BY seq LIMIT 1");
-        if (!oldest.next() || oldest.integer(0) >= time.toMSecsSinceEpoch())
-            return true;
+    // A book of an earlier version lacks them until its first save here (a full disk may keep it
+    // from taking them at open): reads then take them for empty.
+    if (!m_sideTables) {
+        SqliteStatement query(*m_statements,
+                              "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
+                              " ('journal_readers', 'journal_state')");
+        m_sideTables = query.next() && query.integer(0) == 2;
     }
-    SqliteStatement trim(*m_statements, "DELETE FROM changelog WHERE time < ?1"
-                                        " AND seq < (SELECT MAX(seq) FROM changelog)");
-    trim.bind(1, time.toMSecsSinceEpoch());
-    return trim.run();
+    return m_sideTables;
+}
+
+std::optional<qint64> ChangeJournal::stateValue(const char *key) const
+{
+    if (!holdsSideTables())
+        return std::nullopt;
+    SqliteStatement query(*m_statements, "SELECT value FROM journal_state WHERE key = ?1");
+    query.bind(1, QString::fromLatin1(key));
+    if (!query.next())
+        return std::nullopt;
+    return query.integer(0);
+}
+
+bool ChangeJournal::setStateValue(const char *key, qint64 value)
+{
+    SqliteStatement upsert(*m_statements, "INSERT OR REPLACE INTO journal_state (key, value)"
+                                          " VALUES (?1, ?2)");
+    upsert.bind(1, QString::fromLatin1(key));
+    upsert.bind(2, value);
+    return upsert.run();
+}
+
+qint64 ChangeJournal::trimmedThrough() const
+{
+    if (const std::optional<qint64> trimmed = stateValue(kTrimmedThrough))
+        return *trimmed;
+    // Earlier versions dropped the oldest entries by their age and kept no account of it: the
+    // oldest entry left tells how far. Sequences have no gaps of their own (the key only grows,
+    // and rolled back rows take their number back).
+    SqliteStatement query(*m_statements, "SELECT MIN(seq) FROM changelog");
+    return query.next() && query.integer(0) > 0 ? query.integer(0) - 1 : 0;
+}
+
+bool ChangeJournal::keepEarlierTrims()
+{
+    return stateValue(kTrimmedThrough) || setStateValue(kTrimmedThrough, trimmedThrough());
+}
+
+qint64 ChangeJournal::compactedThrough() const
+{
+    return stateValue(kCompactedThrough).value_or(0);
+}
+
+bool ChangeJournal::setReaderPosition(const QString &reader, qint64 sequence)
+{
+    SqliteStatement upsert(*m_statements, "INSERT OR REPLACE INTO journal_readers (reader, seq)"
+                                          " VALUES (?1, ?2)");
+    upsert.bind(1, reader);
+    upsert.bind(2, sequence);
+    if (!upsert.run())
+        return false;
+    // Below every reader's position, and never the newest entry, which tells the last position.
+    SqliteStatement floor(*m_statements,
+                          "SELECT MIN(MIN(r.seq), (SELECT COALESCE(MAX(seq), 0) FROM changelog))"
+                          " FROM journal_readers r");
+    if (!floor.next())
+        return !floor.failed();
+    const qint64 below = floor.integer(0);
+    if (below - 1 <= trimmedThrough())
+        return true;
+    if (!keepEarlierTrims())
+        return false;
+    SqliteStatement trim(*m_statements, "DELETE FROM changelog WHERE seq < ?1");
+    trim.bind(1, below);
+    return trim.run() && setStateValue(kTrimmedThrough, below - 1);
+}
+
+bool ChangeJournal::markLostThrough(qint64 sequence)
+{
+    return sequence <= trimmedThrough() || setStateValue(kTrimmedThrough, sequence);
+}
+
+bool ChangeJournal::compactIfDue(qint64 last)
+{
+    const auto dueAt = [this] {
+        return stateValue(kCompactedAt).value_or(0) +
+               std::max(kCompactionStep, stateValue(kKeptAfterCompaction).value_or(0));
+    };
+    if (m_compactionDue == 0 || last >= m_compactionDue)
+        // Read again before compacting: another program may have compacted since.
+        m_compactionDue = dueAt();
+    if (last < m_compactionDue)
+        return true;
+    if (!compact())
+        return false;
+    m_compactionDue = dueAt();
+    return true;
+}
+
+bool ChangeJournal::compact()
+{
+    if (!keepEarlierTrims())
+        return false;
+    QList<JournalEntry> entries = entriesAfter(0);
+    QSet<QString> namedLater;
+    qint64 cutThrough = compactedThrough();
+    qint64 kept = 0;
+    SqliteStatement drop(*m_statements, "DELETE FROM changelog WHERE seq = ?1");
+    SqliteStatement cut(*m_statements, "UPDATE changelog SET inserted = ?2, updated = ?3,"
+                                       " deleted = ?4 WHERE seq = ?1");
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        // A change of the whole book names nothing to drop, and every reader must meet it.
+        if (entry->isWholeBookChange()) {
+            ++kept;
+            continue;
+        }
+        const qsizetype before =
+            entry->inserted.size() + entry->updated.size() + entry->deleted.size();
+        // Each kind keeps the record's last change in it: a record later deleted goes as deleted.
+        const QStringList deleted = notNamedLater(entry->deleted, namedLater);
+        const QStringList updated = notNamedLater(entry->updated, namedLater);
+        const QStringList inserted = notNamedLater(entry->inserted, namedLater);
+        const qsizetype after = inserted.size() + updated.size() + deleted.size();
+        if (after == before) {
+            ++kept;
+            continue;
+        }
+        cutThrough = std::max(cutThrough, entry->sequence);
+        if (after == 0) {
+            drop.reset();
+            drop.bind(1, entry->sequence);
+            if (!drop.run())
+                return false;
+            continue;
+        }
+        ++kept;
+        cut.reset();
+        cut.bind(1, entry->sequence);
+        cut.bind(2, joined(inserted));
+        cut.bind(3, joined(updated));
+        cut.bind(4, joined(deleted));
+        if (!cut.run())
+            return false;
+    }
+    return setStateValue(kCompactedThrough, cutThrough) &&
+           setStateValue(kCompactedAt, entries.isEmpty() ? 0 : entries.back().sequence) &&
+           setStateValue(kKeptAfterCompaction, kept);
 }
 
 bool ChangeJournal::missesEntriesAfter(qint64 sequence) const
 {
-    // Sequences have no gaps (the key only grows and rolled back rows take their number back),
-    // so an oldest entry beyond the next one means the next ones are gone.
-    SqliteStatement query(*m_statements, "SELECT MIN(seq) FROM changelog");
-    return query.next() && query.integer(0) > sequence + 1;
+    return sequence < trimmedThrough();
 }
 
 bool ChangeJournal::holdsOtherSendersAfter(qint64 sequence, const QString &senderToken) const
 {
-    if (sequence > lastSequence() || missesEntriesAfter(sequence))
+    // An entry cut down by the compaction may have named another sender's save.
+    if (sequence > lastSequence() || missesEntriesAfter(sequence) || sequence < compactedThrough())
         return true;
     SqliteStatement query(*m_statements, "SELECT 1 FROM changelog WHERE seq > ?1"
                                          " AND sender_token <> ?2 LIMIT 1");
     query.bind(1, sequence);
     query.bind(2, senderToken);
     return query.next() || query.failed();
-}
-
-bool ChangeJournal::holdsWholeBookChangeAfter(qint64 sequence) const
-{
-    SqliteStatement query(*m_statements, "SELECT 1 FROM changelog WHERE seq > ?1 AND inserted = ''"
-                                         " AND updated = '' AND deleted = '' LIMIT 1");
-    query.bind(1, sequence);
-    return query.next();
 }
 
 std::optional<JournalEntry> ChangeJournal::recordsSavedBetween(qint64 after, qint64 through) const
@@ -124,8 +278,6 @@ std::optional<JournalEntry> ChangeJournal::recordsSavedBetween(qint64 after, qin
     for (const JournalEntry &entry : entriesAfter(after)) {
         if (entry.sequence > through)
             break;
-        if (entry.isWholeBookChange())
-            return std::nullopt;
         records.inserted << entry.inserted;
         records.updated << entry.updated;
         records.deleted << entry.deleted;

@@ -293,8 +293,7 @@ TEST_F(ArchivesTest, ARestoreStopsTheAgentsPushAndTickingTheSwitchStartsItAgain)
         EXPECT_EQ(prompter.messages().count(archivetexts::restoredAlert) - alertsBefore,
                   c.alert ? 1 : 0);
 
-        main.setInteger(1, pushkeys::autoPushABChanges);
-        pushmode::followPushSwitch();
+        pushmode::setPushOn(true);
         EXPECT_EQ(agent.integerForKey(pushkeys::autoABPushMode),
                   c.agentMode == 0 ? 1 : c.agentMode);
     }

@@ -17,6 +17,7 @@
 #include "tests/support/scriptedfilechooser.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMenu>
@@ -503,6 +504,11 @@ TEST_F(MenuCommandsTest, ARestoreNoticeSwitchesTheAutomaticPushOffWithItsAlert)
     defaults.setInteger(1, pushkeys::autoPushABChanges);
     UserDefaults agent(pushkeys::kAgentDomain);
     agent.setInteger(monitoredrecords::kMonitoredGroups, pushkeys::autoABPushMode);
+    // The book was restored from a backup, which the notice without records then tells.
+    const QString backup =
+        QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("book.backup"));
+    ASSERT_TRUE(AddressBook::shared()->exportArchive(backup));
+    ASSERT_TRUE(AddressBook::shared()->restoreArchive(backup));
     journal.clear();
     delegate->abChangedExternally({{kABSenderProcessName, QStringLiteral("abtool")},
                                    {kABInsertedRecords, QStringList()},
@@ -518,8 +524,7 @@ TEST_F(MenuCommandsTest, ARestoreNoticeSwitchesTheAutomaticPushOffWithItsAlert)
     // With the push off, a later notice changes nothing more.
     delegate->abChanged({{kABUpdatedRecords, QStringList{"x:ABPerson"}}});
     EXPECT_EQ(promptMessages().count(commandtexts::abRestored), 1);
-    defaults.setInteger(1, pushkeys::autoPushABChanges);
-    pushmode::followPushSwitch();
+    pushmode::setPushOn(true);
     EXPECT_EQ(pushmode::current(), monitoredrecords::kMonitoredGroups);
 }
 

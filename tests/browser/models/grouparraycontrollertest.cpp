@@ -2,6 +2,7 @@
 
 #include "browser/models/pasteboardtypes.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/defaults/userdefaults.h"
 
 #include "tests/browser/browseraccount.h"
@@ -36,6 +37,8 @@ TEST_F(GroupArrayControllerTest, RowsOfTheEngineGroups_BuiltOncePerList)
     EXPECT_EQ(resets, 1);
 }
 
+// Whether the push is on is the push's record's to say: the switch's key, left behind saying the
+// opposite, is not read.
 TEST_F(GroupArrayControllerTest, PushedGroupsAreAskedForOnlyWhilePushIsOn)
 {
     int asked = 0;
@@ -43,9 +46,11 @@ TEST_F(GroupArrayControllerTest, PushedGroupsAreAskedForOnlyWhilePushIsOn)
         ++asked;
         return QList<AutoABGroup>{{u"Golf"_qs, u"G:ABSmartGroup"_qs, true, {}, true}};
     });
+    UserDefaults::standard().setInteger(1, pushkeys::autoPushABChanges);
     groups.setGroupArray(tool.groupArray());
     EXPECT_EQ(asked, 0);
-    UserDefaults::standard().setInteger(1, pushkeys::autoPushABChanges);
+    pushmode::choose(pushmode::kEveryChange);
+    UserDefaults::standard().setInteger(0, pushkeys::autoPushABChanges);
     std::vector<GDataEntryContactGroupPtr> again = tool.groupArray();
     std::reverse(again.begin(), again.end());
     groups.setGroupArray(again);

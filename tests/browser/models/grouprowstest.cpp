@@ -4,6 +4,7 @@
 #include "foundation/views/imagetext.h"
 #include "google/engine/listkeys.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/defaults/userdefaults.h"
 
 #include "tests/support/google/googleentrybuilders.h"
@@ -124,7 +125,7 @@ TEST_F(GroupRowsTest, RowsByKindPreferencesAndNames)
           "c 30 Male", "c 30 No Gender", "c 30 No Group", "c 30 Recent", "b 40 Coworkers",
           "b 40 Family", "b 40 Friends"}},
         {"groups pushed from the address book",
-         {{pushkeys::autoPushABChanges, 1}},
+         {{pushkeys::autoABPushMode, 1}},
          QList<AutoABGroup>{{u"Apple"_qs, u"A:ABSmartGroup"_qs, true, {}, true},
                             {u"banana"_qs, u"B:ABGroup"_qs, false, {}, true},
                             {u"Other"_qs, u"C:ABGroup"_qs, false, {}, false}},
@@ -152,7 +153,7 @@ TEST_F(GroupRowsTest, PlainSortPutsCapitalsFirst)
 
 TEST_F(GroupRowsTest, RowsCarryIdentifiersAndTitledIcons)
 {
-    UserDefaults::standard().setInteger(1, pushkeys::autoPushABChanges);
+    pushmode::choose(pushmode::kEveryChange);
     UserDefaults::standard().setBool(true, pushkeys::autoABUsesContactsWithoutGroups);
     const QList<GroupRow> rows = grouprows::groupRows(groups, std::nullopt);
     ASSERT_EQ(rows.front().groupType, u"a"_qs);

@@ -10,6 +10,7 @@
 #include "browser/window/browserwindowcontroller.h"
 #include "google/engine/googlecontacttool.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -107,7 +108,7 @@ protected:
 TEST_F(BrowserPushGroupsTest, GoogleGroupsPushedFromTheAddressBookShowAsBoundRows)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    defaults.setInteger(1, pushkeys::autoPushABChanges);
+    pushmode::choose(pushmode::kEveryChange);
     defaults.setObject(QStringList{golfers->uniqueId(), lees->uniqueId()},
                        commandkeys::autoABGroupKeys);
     ASSERT_TRUE(openBrowser());
@@ -119,7 +120,7 @@ TEST_F(BrowserPushGroupsTest, GoogleGroupsPushedFromTheAddressBookShowAsBoundRow
 TEST_F(BrowserPushGroupsTest, AGroupLeftOutOfASavedSelectionIsNotBound)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    defaults.setInteger(1, pushkeys::autoPushABChanges);
+    pushmode::choose(pushmode::kEveryChange);
     defaults.setObject(QStringList{lees->uniqueId()}, commandkeys::autoABGroupKeys);
     ASSERT_TRUE(openBrowser());
     EXPECT_EQ(typeOf("Lees"), "d");
@@ -129,7 +130,7 @@ TEST_F(BrowserPushGroupsTest, AGroupLeftOutOfASavedSelectionIsNotBound)
 TEST_F(BrowserPushGroupsTest, WithTheAutomaticPushOffPushedGroupsArePlain)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    defaults.setInteger(0, pushkeys::autoPushABChanges);
+    pushmode::setPushOn(false);
     defaults.setObject(QStringList{golfers->uniqueId(), lees->uniqueId()},
                        commandkeys::autoABGroupKeys);
     ASSERT_TRUE(openBrowser());

@@ -73,4 +73,44 @@ TEST_F(PushModeTest, TheOptionHoldsInEveryModeAndTheSwitchFollowsTheMode)
     EXPECT_TRUE(main.boolForKey(pushkeys::autoPushABChanges));
 }
 
+// The record the main program hands over the bus: one holding a value the record cannot hold (a
+// mode of none of the modes, a text, a key of none of the record's) is refused whole, and the
+// record as stored stays; one it can hold is taken.
+TEST_F(PushModeTest, ARecordHoldingAValueItCannotHold_IsRefusedWholeAndChangesNothing)
+{
+    pushmode::choose(pushmode::kEveryChange);
+    const QVariantMap refused[] = {
+        {{pushkeys::autoABPushMode, 99}},
+        {{pushkeys::autoABPushMode, -1}},
+        {{pushkeys::autoABPushMode, QStringLiteral("1")}},
+        {{pushkeys::autoABPushMode, true}},
+        {{pushkeys::autoABPushMode, 2}, {pushkeys::autoABStoppedPushMode, 0}},
+        {{pushkeys::autoABPushMode, 2}, {pushkeys::autoABUsesSelectedGroups, 2}},
+        {{pushkeys::autoABPushMode, 2}, {pushkeys::autoABPushedThrough, 3}},
+    };
+    for (const QVariantMap &record : refused) {
+        SCOPED_TRACE(QStringList(record.keys()).join(u',').toStdString());
+        EXPECT_TRUE(pushmode::takeRecord(record).has_value());
+        EXPECT_EQ(pushmode::current(), pushmode::kEveryChange);
+        EXPECT_FALSE(pushmode::onlyTickedGroups());
+    }
+    EXPECT_FALSE(pushmode::takeRecord({{pushkeys::autoABPushMode, 0},
+                                       {pushkeys::autoABStoppedPushMode, 2},
+                                       {pushkeys::autoABUsesSelectedGroups, true}})
+                     .has_value());
+    EXPECT_EQ(pushmode::current(), pushmode::kNoPush);
+    pushmode::setPushOn(true);
+    EXPECT_EQ(pushmode::current(), monitoredrecords::kMonitoredGroups);
+}
+
+// A mode of none of the modes in the preferences (by hand, or from a version that knew others)
+// pushes nothing, and ticking the switch gives a push of every change.
+TEST_F(PushModeTest, AStoredModeOfNoneOfTheModes_PushesNothingUntilTheSwitchIsTicked)
+{
+    agent.setInteger(99, pushkeys::autoABPushMode);
+    EXPECT_EQ(pushmode::current(), pushmode::kNoPush);
+    pushmode::setPushOn(true);
+    EXPECT_EQ(pushmode::current(), pushmode::kEveryChange);
+}
+
 } // namespace

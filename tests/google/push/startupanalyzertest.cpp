@@ -14,6 +14,7 @@
 #include "google/push/googleabautoupdate.h"
 #include "google/push/pendingfiles.h"
 #include "google/push/pushkeys.h"
+#include "google/push/pushmode.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
@@ -40,7 +41,7 @@ protected:
         UserDefaults &defaults = UserDefaults::standard();
         defaults.setString(QDir(folders.path()).filePath("restart"), googlekeys::restartFolderPath);
         defaults.setString(QDir(folders.path()).filePath("pending"), googlekeys::pendingFolderPath);
-        defaults.setInteger(1, pushkeys::autoPushABChanges);
+        pushmode::choose(pushmode::kEveryChange);
         defaults.setBool(true, googlekeys::startMode);
     }
 
@@ -208,14 +209,14 @@ TEST_F(StartupAnalyzerTest, ChangeCountsOnlyPastTheMarginAfterTheStoredUpdateDat
     }
 }
 
-// With the push of book changes off (anything but 1), or nothing changed since the last quit,
-// nothing is sent; the start mode is cleared all the same.
+// With the push of book changes off, or only of the ticked groups' changes, or nothing changed
+// since the last quit, nothing is sent; the start mode is cleared all the same.
 TEST_F(StartupAnalyzerTest, PushOffOrNothingChanged_SendsNothingAndClearsTheStartMode)
 {
     struct Case
     {
         const char *name;
-        int autoPush;
+        int pushMode;
         bool changeTheBook;
     };
     const Case cases[] = {
@@ -229,7 +230,9 @@ TEST_F(StartupAnalyzerTest, PushOffOrNothingChanged_SendsNothingAndClearsTheStar
             ASSERT_TRUE(AddressBook::shared()->save());
         }
         UserDefaults &defaults = UserDefaults::standard();
-        defaults.setInteger(c.autoPush, pushkeys::autoPushABChanges);
+        pushmode::choose(c.pushMode);
+        // The switch's key, left behind saying the push is on, is not read.
+        defaults.setInteger(1, pushkeys::autoPushABChanges);
         defaults.setBool(true, googlekeys::startMode);
         server.clearRequestLog();
         GoogleABAutoUpdate push;

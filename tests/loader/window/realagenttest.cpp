@@ -326,8 +326,7 @@ TEST_F(RealAgentTest, AfterARestoreTheRealAgentPushesNothingUntilTheSwitchIsTick
     EXPECT_EQ(batchPosts(), 0);
     EXPECT_FALSE(serverTitles().contains("Dora Real"));
 
-    UserDefaults::standard().setInteger(1, pushkeys::autoPushABChanges);
-    pushmode::followPushSwitch();
+    pushmode::setPushOn(true);
     addPerson("Eli");
     ASSERT_TRUE(AddressBook::shared()->save());
     EXPECT_TRUE(runUntil([this] { return serverTitles().contains("Eli Real"); }, 30000))

@@ -267,10 +267,11 @@ TEST_F(AddressBookFaultsTest, TheJournalIsTrimmedAndAReaderStillLearnsWhatItMiss
     addPeople(*writer, 1);
     ASSERT_TRUE(writer->save());
     const QString unread = writer->people().last()->uniqueId();
-    // The rows so far are older than any reader waits for.
-    ASSERT_TRUE(runSql(databasePath(), "UPDATE changelog SET time = time - 8 * 86400000"));
     addPeople(*writer, 1);
     ASSERT_TRUE(writer->save());
+    // The agent's push has passed every save so far: the journal lets them go.
+    ASSERT_TRUE(
+        writer->setJournalReader(QStringLiteral("Agent Tolvane"), writer->lastJournalledChange()));
 
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(databasePath()).constData(), &db), SQLITE_OK);

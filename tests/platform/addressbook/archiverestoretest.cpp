@@ -135,6 +135,7 @@ TEST_F(ArchiveRestoreTest, ABrokenOrForeignArchiveIsRefusedAndNothingChanges)
         SCOPED_TRACE(c.label);
         const QString archive = c.make();
         const qint64 journalBefore = book->lastReadChange();
+        const QString identityBefore = book->identity().id;
         QSignalSpy changed(book.get(), &AddressBook::databaseChanged);
         QSignalSpy external(other.get(), &AddressBook::databaseChangedExternally);
 
@@ -150,7 +151,7 @@ TEST_F(ArchiveRestoreTest, ABrokenOrForeignArchiveIsRefusedAndNothingChanges)
         auto reopened = openBook(300);
         EXPECT_EQ(firstNames(*reopened), before);
         EXPECT_EQ(reopened->lastReadChange(), journalBefore);
-        EXPECT_FALSE(reopened->wholeBookChangedSince(journalBefore));
+        EXPECT_EQ(reopened->identity().id, identityBefore) << "no other book";
     }
 }
 

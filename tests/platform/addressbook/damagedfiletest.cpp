@@ -250,9 +250,11 @@ namespace {
 TEST_F(DamagedBookTest, ARestoredBackupReplacesTheDamagedFileWhichIsKept)
 {
     const QString archive = m_dir.filePath(QStringLiteral("backup.abbu"));
+    QString before;
     {
         auto book = openBook();
         ASSERT_TRUE(book->exportArchive(archive));
+        before = book->identity().id;
     }
     ASSERT_TRUE(kDamages[1].apply(databasePath(), m_target));
     auto book = openBook();
@@ -267,9 +269,39 @@ TEST_F(DamagedBookTest, ARestoredBackupReplacesTheDamagedFileWhichIsKept)
     EXPECT_EQ(indexdamage::check(databasePath()), QStringLiteral("ok"));
     EXPECT_EQ(keptFiles().size(), 1);
     EXPECT_EQ(namesOf(*book), m_names);
+    EXPECT_NE(book->identity().id, before) << "a restored backup is another book";
+    EXPECT_EQ(book->identity().origin, BookIdentity::Origin::Restored);
     book->personForUniqueId(m_target)->setValueForProperty(QStringLiteral("Changed"),
                                                            kABFirstNameProperty);
     EXPECT_TRUE(book->save());
+}
+
+// A rebuild makes the same book sound again: its identity stays, and its journal goes on, so the
+// saves made before the damage are still named to whoever had not read them.
+TEST_F(DamagedBookTest, ARebuildKeepsTheBooksIdentityAndGoesOnWithItsJournal)
+{
+    QString identity;
+    qint64 position = 0;
+    QString saved;
+    {
+        auto book = openBook();
+        identity = book->identity().id;
+        position = book->lastReadChange();
+        const PersonPtr person = Person::create();
+        person->setValueForProperty(QStringLiteral("Not read yet"), kABFirstNameProperty);
+        book->addRecord(person);
+        ASSERT_TRUE(book->save());
+        saved = person->uniqueId();
+        book->close();
+    }
+    ASSERT_TRUE(kDamages[0].apply(databasePath(), m_target));
+    ASSERT_EQ(abtool({QStringLiteral("rebuild")}).exitCode, 0);
+    auto book = openBook();
+    ASSERT_FALSE(book->isReadOnly());
+    EXPECT_EQ(book->identity().id, identity);
+    const std::optional<JournalEntry> named = book->recordsSavedSince(position);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->inserted, QStringList{saved});
 }
 
 // Another program that holds the damaged book open reads the rebuilt one and saves into it.

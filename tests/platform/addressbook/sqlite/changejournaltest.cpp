@@ -186,48 +186,81 @@ TEST_F(ChangeJournalTest, Restore_OfAFileThatIsNoArchiveChangesNothing)
     EXPECT_TRUE(openBook(300)->personForUniqueId(ann->uniqueId()));
 }
 
-TEST_F(ChangeJournalTest, WholeBookChangedSince_TellsARestoreAfterThePositionOnly)
+// A book keeps its identity through its saves and a reopening; a restore of a backup makes
+// another book from the restore on, whoever reads it; a copy of the file elsewhere is another
+// book too, which its first save there keeps, and which it stays when moved back over the book's
+// file.
+TEST_F(ChangeJournalTest, Identity_KeptByTheBookNewForARestoreAndForAFileFromElsewhere)
 {
-    const PersonPtr ann = addPerson(*main, QStringLiteral("Ann"));
-    main->save();
+    const BookIdentity made = main->identity();
+    ASSERT_TRUE(made.isKnown());
+    EXPECT_EQ(made.origin, BookIdentity::Origin::Made);
+    EXPECT_EQ(made.since, 0);
+    addPerson(*main, QStringLiteral("Ann"));
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(agent->identity().id, made.id) << "whoever asks";
+    EXPECT_EQ(openBook(300)->identity().id, made.id);
+
     const QString archive = m_dir.filePath(QStringLiteral("backup.abbu"));
     ASSERT_TRUE(main->exportArchive(archive));
-    ASSERT_TRUE(waitFor([&] { return agent->personForUniqueId(ann->uniqueId()) != nullptr; }));
-    const qint64 beforeRestore = agent->lastReadChange();
-    EXPECT_FALSE(agent->wholeBookChangedSince(beforeRestore));
-
-    const PersonPtr bob = addPerson(*main, QStringLiteral("Bob"));
-    main->save();
-    ASSERT_TRUE(waitFor([&] { return agent->personForUniqueId(bob->uniqueId()) != nullptr; }));
-    EXPECT_GT(agent->lastReadChange(), beforeRestore);
-    EXPECT_FALSE(agent->wholeBookChangedSince(beforeRestore)) << "an ordinary save";
-
+    addPerson(*main, QStringLiteral("Bob"));
+    ASSERT_TRUE(main->save());
     ASSERT_TRUE(main->restoreArchive(archive));
-    ASSERT_TRUE(waitFor([&] { return !agent->personForUniqueId(bob->uniqueId()); }));
-    EXPECT_TRUE(agent->wholeBookChangedSince(beforeRestore));
-    EXPECT_TRUE(main->wholeBookChangedSince(beforeRestore)) << "whoever asks";
-    EXPECT_FALSE(agent->wholeBookChangedSince(agent->lastReadChange())) << "the restore was read";
-    EXPECT_TRUE(agent->wholeBookChangedSince(agent->lastReadChange() + 1))
-        << "a position the journal never reached belongs to another book";
+    const BookIdentity restored = agent->identity();
+    EXPECT_NE(restored.id, made.id);
+    EXPECT_EQ(restored.origin, BookIdentity::Origin::Restored);
+    EXPECT_EQ(restored.since, main->lastJournalledChange()) << "the restore's own entry";
+
+    main.reset();
+    agent.reset();
+    const QString elsewhere = m_dir.filePath(QStringLiteral("Elsewhere.sqlite"));
+    ASSERT_TRUE(QFile::copy(databasePath(), elsewhere));
+    auto copy = std::make_unique<AddressBook>(elsewhere, 400, QStringLiteral("Tolvane"));
+    ASSERT_TRUE(copy->isOpen());
+    const BookIdentity found = copy->identity();
+    EXPECT_NE(found.id, restored.id);
+    EXPECT_EQ(found.origin, BookIdentity::Origin::Elsewhere);
+    EXPECT_EQ(found.since, copy->lastJournalledChange());
+    addPerson(*copy, QStringLiteral("Carl"));
+    ASSERT_TRUE(copy->save());
+    EXPECT_EQ(copy->identity().id, found.id) << "its first save keeps what was read";
+    EXPECT_EQ(copy->identity().since, found.since);
+    copy.reset();
+    EXPECT_EQ(AddressBook(elsewhere, 500).identity().id, found.id);
+
+    ASSERT_TRUE(QFile::remove(databasePath()));
+    ASSERT_TRUE(QFile::rename(elsewhere, databasePath()));
+    const BookIdentity back = openBook(600)->identity();
+    EXPECT_NE(back.id, restored.id);
+    EXPECT_EQ(back.id, found.id);
+    EXPECT_EQ(back.origin, BookIdentity::Origin::Elsewhere);
 }
 
-TEST_F(ChangeJournalTest, WholeBookChangedSince_CountsEntriesTrimmedAfterThePosition)
+// A save made a week ago, one made with the clock twenty days behind, and one made now: the journal
+// names all three, whenever it is read.
+TEST_F(ChangeJournalTest, ASaveWithTheClockBehind_LeavesNoHole)
 {
+    const qint64 position = agent->lastReadChange();
     const PersonPtr ann = addPerson(*main, QStringLiteral("Ann"));
-    main->save();
-    ASSERT_TRUE(waitFor([&] { return agent->personForUniqueId(ann->uniqueId()) != nullptr; }));
-    const qint64 afterAnn = agent->lastReadChange();
-    const PersonPtr bob = addPerson(*main, QStringLiteral("Bob"));
-    main->save();
-    ASSERT_TRUE(waitFor([&] { return agent->personForUniqueId(bob->uniqueId()) != nullptr; }));
-    const qint64 afterBob = agent->lastReadChange();
-
-    // A week later a save trims both entries: what followed Ann's is gone unread.
+    ASSERT_TRUE(main->save());
     ASSERT_TRUE(ageJournal(databasePath(), 8));
-    addPerson(*main, QStringLiteral("Carl"));
-    main->save();
-    EXPECT_TRUE(agent->wholeBookChangedSince(afterAnn));
-    EXPECT_FALSE(agent->wholeBookChangedSince(afterBob));
+    const PersonPtr bob = addPerson(*main, QStringLiteral("Bob"));
+    ASSERT_TRUE(main->save());
+    // As a save of a clock set back writes its entry.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(databasePath()).constData(), &db), SQLITE_OK);
+    const QByteArray behind = "UPDATE changelog SET time = time - " +
+                              QByteArray::number(20 * 86400000LL) +
+                              " WHERE seq = " + QByteArray::number(main->lastJournalledChange());
+    EXPECT_EQ(sqlite3_exec(db, behind.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const PersonPtr carl = addPerson(*main, QStringLiteral("Carl"));
+    ASSERT_TRUE(main->save());
+    ASSERT_TRUE(waitFor([&] { return agent->lastReadChange() == main->lastJournalledChange(); }));
+
+    const std::optional<JournalEntry> saved = agent->recordsSavedSince(position);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->inserted, (QStringList{ann->uniqueId(), bob->uniqueId(), carl->uniqueId()}));
 }
 
 // What the agent reads at its login: every record saved since the position its pushed work stood
@@ -269,15 +302,25 @@ TEST_F(ChangeJournalTest, RecordsSavedSince_NamesEverySaveUpToWhatTheBookReadOrN
     ASSERT_TRUE(waitFor([&] { return agent->lastReadChange() == main->lastReadChange(); }));
     EXPECT_FALSE(agent->recordsSavedSince(pushedThrough)) << "a restore replaced the whole book";
     const qint64 afterRestore = agent->lastReadChange();
-    addPerson(*main, QStringLiteral("Eve"));
+    const PersonPtr eve = addPerson(*main, QStringLiteral("Eve"));
     ASSERT_TRUE(main->save());
     ASSERT_TRUE(waitFor([&] { return agent->lastReadChange() == main->lastReadChange(); }));
-    ASSERT_TRUE(agent->recordsSavedSince(afterRestore));
+    const std::optional<JournalEntry> sinceRestore = agent->recordsSavedSince(afterRestore);
+    ASSERT_TRUE(sinceRestore);
+    EXPECT_EQ(sinceRestore->inserted, QStringList{eve->uniqueId()});
 
-    // A week later a save trims every entry: what followed the position is gone unread.
+    // A week later every entry is still there: only a reader that passed them lets them go.
     ASSERT_TRUE(ageJournal(databasePath(), 8));
-    addPerson(*main, QStringLiteral("Fay"));
+    const PersonPtr fay = addPerson(*main, QStringLiteral("Fay"));
     ASSERT_TRUE(main->save());
     ASSERT_TRUE(waitFor([&] { return agent->lastReadChange() == main->lastReadChange(); }));
-    EXPECT_FALSE(agent->recordsSavedSince(afterRestore));
+    const std::optional<JournalEntry> aWeekLater = agent->recordsSavedSince(afterRestore);
+    ASSERT_TRUE(aWeekLater);
+    EXPECT_EQ(aWeekLater->inserted, (QStringList{eve->uniqueId(), fay->uniqueId()}));
+    const qint64 afterEve = main->lastReadChange() - 1;
+    ASSERT_TRUE(agent->setJournalReader(QStringLiteral("Agent Tolvane"), afterEve + 1));
+    EXPECT_FALSE(agent->recordsSavedSince(afterRestore)) << "passed by the reader";
+    const std::optional<JournalEntry> afterReader = agent->recordsSavedSince(afterEve);
+    ASSERT_TRUE(afterReader);
+    EXPECT_EQ(afterReader->inserted, QStringList{fay->uniqueId()});
 }
