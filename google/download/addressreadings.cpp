@@ -99,7 +99,16 @@ void appendItem(QString &text, QStringView item)
 
 QString keptText(const std::vector<std::pair<GDataPostalAddress, QVariantMap>> &taken)
 {
+    // Room for the items and the length before each, so that the text grows once.
+    constexpr qsizetype kItemRoom = 8;
+    qsizetype room = 0;
+    for (const auto &[google, reading] : taken) {
+        room += 4 * kItemRoom;
+        for (auto part = reading.cbegin(); part != reading.cend(); ++part)
+            room += 2 * kItemRoom + part.key().size() + part.value().toString().size();
+    }
     QString text;
+    text.reserve(room);
     for (const auto &[google, reading] : taken) {
         appendItem(text, Digest(google).hex());
         appendItem(text, QString::number(reading.size()));
