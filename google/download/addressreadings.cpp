@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 
 namespace addressreadings {
@@ -88,37 +89,51 @@ QString documentDigestOf(const GDataPostalAddress &address)
         QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toBase64());
 }
 
-void appendItem(QString &text, QStringView item)
+// Writes the kept text into room made once: a download writes it for every person.
+class KeptText
 {
-    char digits[24];
-    const char *end = std::to_chars(std::begin(digits), std::end(digits), item.size()).ptr;
-    text.append(QLatin1StringView(digits, end - digits));
-    text.append(kItemMark);
-    text.append(item);
-}
-
-QString keptText(const std::vector<std::pair<GDataPostalAddress, QVariantMap>> &taken)
-{
-    // Room for the items and the length before each, so that the text grows once.
-    constexpr qsizetype kItemRoom = 8;
-    qsizetype room = 0;
-    for (const auto &[google, reading] : taken) {
-        room += 4 * kItemRoom;
-        for (auto part = reading.cbegin(); part != reading.cend(); ++part)
-            room += 2 * kItemRoom + part.key().size() + part.value().toString().size();
-    }
-    QString text;
-    text.reserve(room);
-    for (const auto &[google, reading] : taken) {
-        appendItem(text, Digest(google).hex());
-        appendItem(text, QString::number(reading.size()));
-        for (auto part = reading.cbegin(); part != reading.cend(); ++part) {
-            appendItem(text, part.key());
-            appendItem(text, part.value().toString());
+public:
+    explicit KeptText(const std::vector<std::pair<GDataPostalAddress, QVariantMap>> &taken)
+    {
+        qsizetype room = 0;
+        for (const auto &[google, reading] : taken) {
+            room += 2 * kLengthRoom + kDigestRoom + kLengthRoom;
+            for (auto part = reading.cbegin(); part != reading.cend(); ++part)
+                room += 2 * kLengthRoom + part.key().size() + part.value().toString().size();
         }
+        m_text.resize(room);
+        m_at = m_text.data();
+        for (const auto &[google, reading] : taken) {
+            item(Digest(google).hex());
+            item(QString::number(reading.size()));
+            for (auto part = reading.cbegin(); part != reading.cend(); ++part) {
+                item(part.key());
+                item(part.value().toString());
+            }
+        }
+        m_text.truncate(m_at - m_text.data());
     }
-    return text;
-}
+    QString text() const { return m_text; }
+
+private:
+    // The most an item's length with the mark after it takes, and a count; a digest's hex.
+    static constexpr qsizetype kLengthRoom = 20;
+    static constexpr qsizetype kDigestRoom = 16;
+
+    void item(QStringView item)
+    {
+        char digits[kLengthRoom];
+        const char *end = std::to_chars(digits, digits + kLengthRoom, item.size()).ptr;
+        for (const char *digit = digits; digit != end; ++digit)
+            *m_at++ = QLatin1Char(*digit);
+        *m_at++ = kItemMark;
+        std::copy(item.begin(), item.end(), m_at);
+        m_at += item.size();
+    }
+
+    QString m_text;
+    QChar *m_at = nullptr;
+};
 
 // The items of the kept text in turn; once one is not of the form, none is given.
 class Items
@@ -210,7 +225,7 @@ void keep(const PersonPtr &person,
     if (book->typeOfProperty(RecordClass::Person, property) == PropertyType::Error)
         book->addPropertiesAndTypes(RecordClass::Person, {{property, PropertyType::String}});
     AddressBookTool::setLinkProperty(*person, property,
-                                     taken.empty() ? QString() : keptText(taken));
+                                     taken.empty() ? QString() : KeptText(taken).text());
 }
 
 std::optional<QVariantMap> Readings::of(const GDataPostalAddress &google) const
