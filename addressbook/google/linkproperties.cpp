@@ -6,6 +6,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
+#include "platform/defaults/preferencereadscope.h"
 #include "platform/defaults/userdefaults.h"
 
 namespace AddressBookTool {
@@ -95,30 +96,48 @@ bool addLinkProperties(const SchemaTexts &texts, const LinkPropertyNames &names)
     return true;
 }
 
+// A transfer names the link properties of each of its records: read once while a scope of
+// preference reads lasts.
+const LinkPropertyNames &contactNames()
+{
+    return keptWhileScopesAnswer([] {
+        return LinkPropertyNames{preference(abkeys::googleContactIDPropertyName),
+                                 preference(abkeys::googleContactVersionPropertyName),
+                                 preference(abkeys::googleContactAsOfDatePropertyName),
+                                 preference(abkeys::googleContactDataMaskPropertyName)};
+    });
+}
+
+const LinkPropertyNames &groupNames()
+{
+    return keptWhileScopesAnswer([] {
+        return LinkPropertyNames{preference(abkeys::googleGroupIDPropertyName),
+                                 preference(abkeys::googleGroupVersionPropertyName),
+                                 preference(abkeys::googleGroupAsOfDatePropertyName),
+                                 preference(abkeys::googleGroupDataMaskPropertyName)};
+    });
+}
+
 } // namespace
 
 QString contactIDPropertyName()
 {
-    return preference(abkeys::googleContactIDPropertyName);
+    return contactNames().identifier;
 }
 
 QString groupIDPropertyName()
 {
-    return preference(abkeys::googleGroupIDPropertyName);
+    return groupNames().identifier;
 }
 
 LinkPropertyNames contactLinkPropertyNames()
 {
-    return {contactIDPropertyName(), preference(abkeys::googleContactVersionPropertyName),
-            preference(abkeys::googleContactAsOfDatePropertyName),
-            preference(abkeys::googleContactDataMaskPropertyName)};
+    return contactNames();
 }
 
 LinkPropertyNames groupLinkPropertyNames()
 {
-    return {groupIDPropertyName(), preference(abkeys::googleGroupVersionPropertyName),
-            preference(abkeys::googleGroupAsOfDatePropertyName),
-            preference(abkeys::googleGroupDataMaskPropertyName)};
+    return groupNames();
 }
 
 void setLinkProperty(Record &record, const QString &property, const QString &value)

@@ -8,7 +8,7 @@
 // The four custom string properties that tie a person or group to its Google entry: the entry's
 // identifier, its version (its update time at Google), the time of the transfer that last brought
 // both into step, and the data mask of that transfer. Their names are preference values, looked
-// up at every use, so both programs agree on them.
+// up at every use (once while a PreferenceReadScope lasts), so both programs agree on them.
 namespace AddressBookTool {
 
 struct LinkPropertyNames

@@ -7,10 +7,10 @@
 #include "platform/addressbook/recordclass.h"
 #include "platform/gdata/entries/gdatacontactelements.h"
 
-#include <QHash>
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,16 +20,30 @@ namespace addressreadings {
 // properties; "" where the link names are not set.
 QString propertyName();
 
-// A digest of Google's address as the download took it: its text and its parts, byte for byte.
-QString digestOf(const GDataPostalAddress &address);
-
 // Keeps, for each of Google's addresses, the address the download wrote of it, in the person's
 // link property (nothing where the link names are not set). A link write: the person's
 // modification date stays.
 void keep(const PersonPtr &person,
           const std::vector<std::pair<GDataPostalAddress, QVariantMap>> &taken);
 
-// The readings kept for the person, by digest; none for a person no download wrote since.
-QHash<QString, QVariantMap> readingsOf(const PersonPtr &person);
+// The readings kept for one person.
+class Readings
+{
+public:
+    // The address the download wrote of that Google address, text and parts as the download
+    // took them; none when none was kept for it (Google changed it since, or no download kept
+    // one).
+    std::optional<QVariantMap> of(const GDataPostalAddress &google) const;
+
+private:
+    friend Readings readingsOf(const PersonPtr &person);
+
+    // By the digest of Google's address, in the form of the version that kept them.
+    std::vector<std::pair<QString, QVariantMap>> m_readings;
+    bool m_keptAsDocument = false;
+};
+
+// None for a person no download wrote since, or whose kept text is not readable.
+Readings readingsOf(const PersonPtr &person);
 
 } // namespace addressreadings

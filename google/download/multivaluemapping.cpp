@@ -7,13 +7,12 @@
 #include "google/browser/browserdictionary.h"
 #include "google/download/addressreadings.h"
 #include "google/download/countryaddressreading.h"
-#include "google/download/downloadkeys.h"
+#include "google/download/downloadoptions.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/localizedpropertyorlabel.h"
 #include "platform/addressbook/person.h"
 #include "platform/addressbook/properties/multivalue.h"
-#include "platform/defaults/userdefaults.h"
 #include "platform/gdata/gdataconstants.h"
 
 #include <optional>
@@ -267,8 +266,7 @@ void googlizeIMsFor(const PersonPtr &person, const GDataEntryContact &contact)
     }
     if (contact.IMAddresses().empty())
         return;
-    const QString label =
-        imLabel(UserDefaults::standard().integerForKey(googlekeys::abUpdateIMUseHome));
+    const QString label = imLabel(DownloadOptions::current().imUseHome);
     for (const GDataIM &im : contact.IMAddresses()) {
         if (const QString *property = servicePropertyFor(im.protocol)) {
             addHandle(person, *property, im, label);
@@ -290,13 +288,13 @@ const QString &abIMPropertyOf(const GDataIM &im)
 QString abIMLabelOf(const GDataIM &im)
 {
     if (servicePropertyFor(im.protocol))
-        return imLabel(UserDefaults::standard().integerForKey(googlekeys::abUpdateIMUseHome));
+        return imLabel(DownloadOptions::current().imUseHome);
     return serviceName(im.protocol);
 }
 
 void googlizeMembershipsFor(const PersonPtr &person, const GDataEntryContact &contact)
 {
-    if (UserDefaults::standard().boolForKey(googlekeys::abUpdateRemoveABGroups)) {
+    if (DownloadOptions::current().removeGroups) {
         const QList<GroupPtr> groups = person->parentGroups();
         for (qsizetype index = groups.size() - 1; index >= 0; --index) {
             if (!AddressBookTool::isSmartGroup(groups[index]->uniqueId()))

@@ -1,22 +1,19 @@
 #include "google/download/personwriting.h"
 
-#include "addressbook/addressbookkeys.h"
 #include "addressbook/google/linkproperties.h"
 #include "foundation/log.h"
 #include "foundation/text/textdate.h"
 #include "foundation/text/zeltorstring.h"
-#include "google/download/downloadkeys.h"
+#include "google/download/downloadoptions.h"
 #include "google/download/downloadstamp.h"
 #include "google/download/multivaluemapping.h"
 #include "google/engine/googlecontacttool.h"
-#include "google/engine/googlekeys.h"
 #include "google/entries/contactaccessors.h"
 #include "google/entries/lineends.h"
 #include "google/entries/noteurls.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/person.h"
 #include "platform/defaults/preferencereadscope.h"
-#include "platform/defaults/userdefaults.h"
 
 #include <QHash>
 #include <QStringList>
@@ -38,43 +35,6 @@ const QChar kQuote = QLatin1Char('"');
 constexpr double kSameTransferSeconds = 100.0;
 
 using Elements = QHash<QString, QString>;
-
-struct Options
-{
-    bool name = false;
-    bool company = false;
-    bool notes = false;
-    bool appendNotes = false;
-    bool tagCreated = false;
-    QString tag;
-    bool createDate = false;
-    bool jobTitle = false;
-    bool email = false;
-    bool phone = false;
-    bool im = false;
-    bool postal = false;
-    bool memberships = false;
-};
-
-Options readOptions()
-{
-    UserDefaults &defaults = UserDefaults::standard();
-    Options options;
-    options.name = defaults.boolForKey(googlekeys::abUpdateName);
-    options.company = defaults.boolForKey(googlekeys::abUpdateCompany);
-    options.notes = defaults.boolForKey(googlekeys::abUpdateNotes);
-    options.appendNotes = defaults.boolForKey(googlekeys::abUpdateAppendNotes);
-    options.tagCreated = defaults.boolForKey(googlekeys::abDoTagCreatedRecords);
-    options.tag = defaults.stringForKey(googlekeys::abTagForCreatedRecords);
-    options.createDate = defaults.boolForKey(abkeys::abUpdateIncludeCreateDate);
-    options.jobTitle = defaults.boolForKey(googlekeys::abUpdateTitle);
-    options.email = defaults.boolForKey(googlekeys::abUpdateEmail);
-    options.phone = defaults.boolForKey(googlekeys::abUpdatePhone);
-    options.im = defaults.boolForKey(googlekeys::abUpdateIM);
-    options.postal = defaults.boolForKey(googlekeys::abUpdatePostal);
-    options.memberships = defaults.boolForKey(googlekeys::abUpdateMemberships);
-    return options;
-}
 
 QString text(const QVariant &value)
 {
@@ -106,7 +66,7 @@ std::optional<GDataOrganization> organizationOf(const GDataEntryContact &contact
 // a readable as-of time proves nothing. The stamp only speaks for the record the upload read: a
 // person of another book (or a new one) whose date text happens to be the same second is not it.
 bool alreadyMatches(const PersonPtr &person, const GDataEntryContact &contact,
-                    const std::optional<Elements> &elements)
+                    const std::optional<Elements> &elements, const DownloadOptions &options)
 {
     if (!elements || elements->value(QStringLiteral("aID")) != person->uniqueId())
         return false;
@@ -117,8 +77,7 @@ bool alreadyMatches(const PersonPtr &person, const GDataEntryContact &contact,
     const QDateTime stamp = modified.isValid()
                                 ? modified.toDateTime()
                                 : person->valueForProperty(kABCreationDateProperty).toDateTime();
-    const QString dataMaskName = UserDefaults::standard().stringForKey(googlekeys::googleDataMask);
-    if (elements->value(dataMaskName) != textdate::format(stamp))
+    if (elements->value(options.dataMaskName) != textdate::format(stamp))
         return false;
     const QDateTime asOf = textdate::parse(elements->value(QStringLiteral("asOf")));
     if (!asOf.isValid() || !contact.updatedDate().isValid())
@@ -194,7 +153,8 @@ void splitTitle(const PersonPtr &person, const QString &title)
 
 void writeNames(const PersonPtr &person, const QString &title,
                 const std::optional<GDataOrganization> &organization,
-                const std::optional<Elements> &elements, bool nameHints, const Options &options)
+                const std::optional<Elements> &elements, bool nameHints,
+                const DownloadOptions &options)
 {
     if (nameHints) {
         if (options.name)
@@ -212,7 +172,7 @@ void writeNames(const PersonPtr &person, const QString &title,
 }
 
 void writeCompanyAndNames(const PersonPtr &person, const GDataEntryContact &contact,
-                          const std::optional<Elements> &elements, const Options &options)
+                          const std::optional<Elements> &elements, const DownloadOptions &options)
 {
     const QString title = contact.title().value_or(QString());
     const std::optional<GDataOrganization> organization = organizationOf(contact);
@@ -261,7 +221,7 @@ QString withoutCreatedLine(const QString &note)
 }
 
 void writeNote(const PersonPtr &person, const QString &noteText, const QString &account,
-               const Options &options, const QDateTime &now)
+               const DownloadOptions &options, const QDateTime &now)
 {
     QString result;
     QString oldNote = text(person->valueForProperty(kABNoteProperty));
@@ -289,7 +249,7 @@ void writeNote(const PersonPtr &person, const QString &noteText, const QString &
 }
 
 void writeMultiValues(const PersonPtr &person, const GDataEntryContact &contact,
-                      const Options &options)
+                      const DownloadOptions &options)
 {
     if (options.email)
         googlizeEmailsFor(person, contact);
@@ -309,9 +269,9 @@ bool writeContactIntoPerson(const PersonPtr &person, const GDataEntryContact &co
                             const QString &account, const QDateTime &now)
 {
     const std::optional<Elements> elements = tolvaneExtendedPropertyXMLValuesDictionary(contact);
-    if (alreadyMatches(person, contact, elements))
+    const DownloadOptions &options = DownloadOptions::current();
+    if (alreadyMatches(person, contact, elements, options))
         return false;
-    const Options options = readOptions();
     writeCompanyAndNames(person, contact, elements, options);
     QString noteText = contact.content().value_or(QString());
     if (!noteText.isEmpty())
@@ -334,8 +294,7 @@ void GoogleContactTool::makePerson(const PersonPtr &person, const GDataEntryCont
     const PreferenceReadScope samePreferences;
     if (!tolvane::writeContactIntoPerson(person, contact, user()))
         return;
-    if (!UserDefaults::standard().boolForKey(googlekeys::abUpdatePicture) ||
-        !tolvane::tolvaneHasImage(contact))
+    if (!DownloadOptions::current().picture || !tolvane::tolvaneHasImage(contact))
         return;
     const std::optional<GDataLink> link = contact.photoLink();
     if (!link || link->href.isEmpty()) {

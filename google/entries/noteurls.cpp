@@ -57,6 +57,9 @@ bool holdsValue(const MultiValue &values, const QString &url)
 
 QString googlizeURLsFor(const PersonPtr &person, const QString &note)
 {
+    // A download writes every contact's note through here, and few notes hold a web address.
+    if (!note.contains(QStringLiteral("::")))
+        return note;
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     const QStringList lines = note.split(lineEnd);
     QStringList kept;

@@ -7,14 +7,12 @@
 #include "foundation/log.h"
 #include "foundation/text/textdate.h"
 #include "google/download/personlinks.h"
-#include "google/engine/googlekeys.h"
 #include "google/entries/extendedproperty.h"
 #include "google/entries/lineends.h"
-#include "google/upload/googleelementkeys.h"
+#include "google/upload/uploadoptions.h"
 #include "google/upload/workorganization.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/person.h"
-#include "platform/defaults/userdefaults.h"
 
 #include <optional>
 
@@ -51,7 +49,7 @@ struct Facts
 
 Facts factsFor(const PersonPtr &person, const QDateTime &now)
 {
-    UserDefaults &defaults = UserDefaults::standard();
+    const UploadOptions &options = UploadOptions::current();
     Facts facts;
     facts.organization = person->valueForProperty(kABOrganizationProperty).toString();
     facts.job = person->valueForProperty(kABJobTitleProperty).toString();
@@ -61,15 +59,15 @@ Facts factsFor(const PersonPtr &person, const QDateTime &now)
         if (!facts.note->isEmpty() && !facts.note->endsWith(kReturn))
             facts.note->append(kReturn);
     }
-    if (defaults.boolForKey(googlekeys::gmUpdateIncludeCreateDate))
+    if (options.createDate)
         facts.createdText = kCreatedFormat.arg(textdate::format(now));
     facts.companyTitle = AddressBookTool::googleTitleForPerson(person, true);
     facts.personalTitle = AddressBookTool::googleTitleForPerson(person, false);
     facts.isCompany = AddressBookTool::personIsCompany(person);
-    facts.jobCarried = defaults.boolForKey(googlekeys::gmUpdateTitle) && !facts.job.isEmpty();
-    facts.companyCarried = defaults.boolForKey(googlekeys::gmUpdateCompany);
-    facts.notesCarried = defaults.boolForKey(googlekeys::gmUpdateNotes);
-    if (defaults.boolForKey(googlekeys::gmUpdateIncludeURLsInNotes))
+    facts.jobCarried = options.jobTitle && !facts.job.isEmpty();
+    facts.companyCarried = options.company;
+    facts.notesCarried = options.notes;
+    if (options.urlsInNotes)
         facts.urlList = AddressBookTool::urlListForPerson(person);
     return facts;
 }
@@ -118,11 +116,10 @@ std::optional<QString> marker(Source source, const QString &sourceAccount)
     if (source == Source::VCard) {
         return sourceAccount.isEmpty() ? kDroppedSource : kTransferSourceFormat.arg(sourceAccount);
     }
-    UserDefaults &defaults = UserDefaults::standard();
-    const QString tag = defaults.stringForKey(googlekeys::gmTagForCreatedRecords);
-    if (tag.isEmpty() || !defaults.boolForKey(googlekeys::gmDoTagCreatedRecords))
+    const UploadOptions &options = UploadOptions::current();
+    if (options.tag.isEmpty() || !options.tagCreated)
         return std::nullopt;
-    return tag;
+    return options.tag;
 }
 
 QString urlText(const Facts &facts, Source source)

@@ -1,28 +1,27 @@
 #include "google/upload/contactfields.h"
 
-#include "google/engine/googlekeys.h"
 #include "google/lookups/grouplookups.h"
 #include "google/upload/membershipmapping.h"
-#include "platform/defaults/userdefaults.h"
+#include "google/upload/uploadoptions.h"
 
 namespace contactfields {
 namespace {
 
-const QString &optionFor(Field field)
+bool isCarried(Field field, const UploadOptions &options)
 {
     switch (field) {
     case Field::Emails:
-        return googlekeys::gmUpdateEmail;
+        return options.emails;
     case Field::IMs:
-        return googlekeys::gmUpdateIM;
+        return options.ims;
     case Field::Postals:
-        return googlekeys::gmUpdatePostal;
+        return options.postals;
     case Field::Phones:
-        return googlekeys::gmUpdatePhone;
+        return options.phones;
     case Field::Memberships:
         break;
     }
-    return googlekeys::gmUpdateMemberships;
+    return options.memberships;
 }
 
 void mapField(Field field, GDataEntryContact &contact, const PersonPtr &person,
@@ -57,9 +56,9 @@ void mapField(Field field, GDataEntryContact &contact, const PersonPtr &person,
 void mapFieldsByOptions(GDataEntryContact &contact, const PersonPtr &person,
                         const ContactBuildingContext &context, std::initializer_list<Field> order)
 {
-    UserDefaults &defaults = UserDefaults::standard();
+    const UploadOptions &options = UploadOptions::current();
     for (const Field field : order) {
-        if (defaults.boolForKey(optionFor(field)))
+        if (isCarried(field, options))
             mapField(field, contact, person, context);
     }
 }

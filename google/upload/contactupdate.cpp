@@ -3,14 +3,12 @@
 #include "addressbook/fields/persontitle.h"
 #include "addressbook/fields/personurls.h"
 #include "addressbook/records/recordlookup.h"
-#include "google/engine/googlekeys.h"
 #include "google/entries/extendedproperty.h"
 #include "google/entries/lineends.h"
-#include "google/upload/googleelementkeys.h"
+#include "google/upload/uploadoptions.h"
 #include "google/upload/workorganization.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/person.h"
-#include "platform/defaults/userdefaults.h"
 #include "platform/gdata/gdataconstants.h"
 
 #include <optional>
@@ -22,34 +20,6 @@ namespace {
 using contactfields::Field;
 
 const QString kReturn = QStringLiteral("\r");
-
-struct Options
-{
-    bool name = false;
-    bool company = false;
-    bool notes = false;
-    bool appendNotes = false;
-    bool jobTitle = false;
-    bool urlsInNotes = false;
-    QString tag;
-};
-
-Options readOptions()
-{
-    UserDefaults &defaults = UserDefaults::standard();
-    Options options;
-    options.name = defaults.boolForKey(googlekeys::gmUpdateName);
-    options.company = defaults.boolForKey(googlekeys::gmUpdateCompany);
-    options.notes = defaults.boolForKey(googlekeys::gmUpdateNotes);
-    options.appendNotes = defaults.boolForKey(googlekeys::gmUpdateAppendNotes);
-    options.jobTitle = defaults.boolForKey(googlekeys::gmUpdateTitle);
-    options.urlsInNotes = defaults.boolForKey(googlekeys::gmUpdateIncludeURLsInNotes);
-    // The tag marks what the program made, and only when the person asked for it: a contact the
-    // person made themselves would have its note changed the first time a change of theirs went up.
-    if (defaults.boolForKey(googlekeys::gmDoTagCreatedRecords))
-        options.tag = defaults.stringForKey(googlekeys::gmTagForCreatedRecords);
-    return options;
-}
 
 struct OrganizationFacts
 {
@@ -146,7 +116,7 @@ void updatePersonOrganizations(GDataEntryContact &contact, const OrganizationFac
 }
 
 void updateTitleAndOrganizations(GDataEntryContact &contact, const PersonPtr &person,
-                                 const Options &options)
+                                 const UploadOptions &options)
 {
     OrganizationFacts facts;
     facts.organization = person->valueForProperty(kABOrganizationProperty).toString();
@@ -166,7 +136,7 @@ void updateTitleAndOrganizations(GDataEntryContact &contact, const PersonPtr &pe
         updatePersonOrganizations(contact, facts);
 }
 
-QString noteText(const PersonPtr &person, const Options &options)
+QString noteText(const PersonPtr &person, const UploadOptions &options)
 {
     const QString note = person->valueForProperty(kABNoteProperty).toString();
     if (!options.urlsInNotes)
@@ -177,9 +147,11 @@ QString noteText(const PersonPtr &person, const Options &options)
 
 // The tag is added where the texts that the new note is made of lack it. Without carried notes
 // the new note is Google's own text, so that is the text to look at whatever the append option.
-QString tagText(const QString &note, const QString &existing, const Options &options)
+QString tagText(const QString &note, const QString &existing, const UploadOptions &options)
 {
-    if (options.tag.isEmpty())
+    // The tag marks what the program made, and only when the person asked for it: a contact the
+    // person made themselves would have its note changed the first time a change of theirs went up.
+    if (!options.tagCreated || options.tag.isEmpty())
         return QString();
     QStringList looked;
     if (options.notes) {
@@ -199,7 +171,7 @@ QString tagText(const QString &note, const QString &existing, const Options &opt
 }
 
 QString newContent(const QString &note, const QString &existing, const QString &tag,
-                   const Options &options)
+                   const UploadOptions &options)
 {
     if (!options.notes)
         return existing + tag;
@@ -214,7 +186,8 @@ QString newContent(const QString &note, const QString &existing, const QString &
     return existing + kReturn + note + tag;
 }
 
-void updateContent(GDataEntryContact &contact, const PersonPtr &person, const Options &options)
+void updateContent(GDataEntryContact &contact, const PersonPtr &person,
+                   const UploadOptions &options)
 {
     const QString note = noteText(person, options);
     const QString existing = contact.content().value_or(QString());
@@ -229,7 +202,7 @@ GDataEntryContact &updateGoogleContactUsingABPerson(GDataEntryContact &contact,
                                                     const ContactBuildingContext &context,
                                                     const QDateTime &now)
 {
-    const Options options = readOptions();
+    const UploadOptions &options = UploadOptions::current();
     updateTitleAndOrganizations(contact, person, options);
     updateContent(contact, person, options);
     extendedproperty::abExtendedPropertiesFor(contact, person, now);

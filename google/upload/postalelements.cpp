@@ -1,7 +1,6 @@
 #include "google/upload/postalelements.h"
 
 #include "foundation/text/zeltorstring.h"
-#include "google/download/addressreadings.h"
 #include "google/download/multivaluemapping.h"
 #include "google/entries/addresstextedit.h"
 #include "google/upload/elementmapping.h"
@@ -216,7 +215,7 @@ Counterparts counterparts(const std::vector<BookPostal> &book, const std::vector
 
 std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
                                             const std::vector<GDataPostalAddress> &current,
-                                            const QHash<QString, QVariantMap> &readings)
+                                            const addressreadings::Readings &readings)
 {
     std::vector<BookPostal> book;
     for (int index = 0; index < addresses.count(); ++index) {
@@ -227,10 +226,9 @@ std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
     }
     std::vector<ReadPostal> read;
     for (const GDataPostalAddress &google : current) {
-        const auto kept = readings.constFind(addressreadings::digestOf(google));
-        const bool wasKept = kept != readings.constEnd();
-        read.push_back({&google, cleanedAddress(wasKept ? *kept : tolvane::abAddressOf(google)),
-                        wasKept, tolvane::abAddressLabelOf(google)});
+        const std::optional<QVariantMap> kept = readings.of(google);
+        read.push_back({&google, cleanedAddress(kept ? *kept : tolvane::abAddressOf(google)),
+                        kept.has_value(), tolvane::abAddressLabelOf(google)});
     }
     const Counterparts found = counterparts(book, read);
     const elementmapping::PrimaryChoice primary(

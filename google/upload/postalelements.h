@@ -1,11 +1,8 @@
 #pragma once
 
+#include "google/download/addressreadings.h"
 #include "platform/addressbook/properties/multivalue.h"
 #include "platform/gdata/entries/gdatacontactelements.h"
-
-#include <QHash>
-#include <QString>
-#include <QVariantMap>
 
 #include <vector>
 
@@ -21,10 +18,10 @@ namespace postalelements {
 
 // The elements of the addresses in their order, an address whose text would have at most three
 // characters left out; current is what the contact holds now (nothing for a new contact), and
-// readings what the download kept of Google's addresses (addressreadings), by digest.
+// readings what the download kept of Google's addresses.
 std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
                                             const std::vector<GDataPostalAddress> &current,
-                                            const QHash<QString, QVariantMap> &readings = {});
+                                            const addressreadings::Readings &readings = {});
 // Google's addresses of a rel the book has no label for: a download never writes them into the
 // book, so an update keeps them as they are.
 std::vector<GDataPostalAddress> unshownElements(const std::vector<GDataPostalAddress> &current);

@@ -35,6 +35,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
+#include "platform/defaults/preferencereadscope.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/scripting/quitsignals.h"
 #include "platform/ui/prompter.h"
@@ -664,6 +665,8 @@ void DataMoverWindowController::updateContactSheetDidEnd(int returnCode)
         return group ? membersOf(*m_tool, group->identifier()) : QList<GDataEntryContactPtr>();
     };
 
+    // Each contact written reads the same options and link names: once for the whole download.
+    const PreferenceReadScope samePreferences;
     switch (key) {
     case Key::ABGroupMemberDownload: {
         const GroupPtr group = AddressBookTool::groupByName(name);

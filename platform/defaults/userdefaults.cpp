@@ -42,13 +42,32 @@ struct ScopedReads
     int scopes = 0;
     QHash<const UserDefaults *, QHash<QString, QVariant>> answers;
     quint64 writes = 0;
+    // Moves whenever answers given before may no longer hold.
+    quint64 generation = 0;
 };
 thread_local ScopedReads *t_scopedReads = nullptr;
 
 void forgetScopedReads(const UserDefaults *defaults)
 {
-    if (t_scopedReads)
+    if (t_scopedReads) {
         t_scopedReads->answers.remove(defaults);
+        ++t_scopedReads->generation;
+    }
+}
+
+// The reads of the scopes open on this thread, their answers dropped when this process has
+// written since they were taken; null while no scope is open.
+ScopedReads *openScopedReads()
+{
+    ScopedReads *reads = t_scopedReads;
+    if (!reads || reads->scopes == 0)
+        return nullptr;
+    if (reads->writes != PreferenceFile::localWrites()) {
+        reads->answers.clear();
+        reads->writes = PreferenceFile::localWrites();
+        ++reads->generation;
+    }
+    return reads;
 }
 
 std::mutex s_failureMutex;
@@ -230,11 +249,7 @@ void UserDefaults::forgetRegistrationAndSuites()
 QVariant UserDefaults::objectForKey(const QString &key)
 {
     QHash<QString, QVariant> *answers = nullptr;
-    if (ScopedReads *reads = t_scopedReads; reads && reads->scopes > 0) {
-        if (reads->writes != PreferenceFile::localWrites()) {
-            reads->answers.clear();
-            reads->writes = PreferenceFile::localWrites();
-        }
+    if (ScopedReads *reads = openScopedReads()) {
         answers = &reads->answers[this];
         const auto found = answers->constFind(key);
         if (found != answers->cend())
@@ -259,13 +274,20 @@ PreferenceReadScope::PreferenceReadScope()
 {
     if (!t_scopedReads)
         t_scopedReads = new ScopedReads;
-    ++t_scopedReads->scopes;
+    if (t_scopedReads->scopes++ == 0)
+        ++t_scopedReads->generation;
 }
 
 PreferenceReadScope::~PreferenceReadScope()
 {
     if (--t_scopedReads->scopes == 0)
         t_scopedReads->answers.clear();
+}
+
+quint64 PreferenceReadScope::answersGeneration()
+{
+    const ScopedReads *reads = openScopedReads();
+    return reads ? reads->generation : 0;
 }
 
 std::optional<UserDefaults::DictionaryStamp> UserDefaults::dictionaryStamp()

@@ -211,6 +211,36 @@ TEST(UserDefaults, ReadScope_AnswersAgainUntilItEndsButSeesEveryWriteOfThisProce
     reader.removeObjectForKey("gmRecurseGroups");
 }
 
+// What is worked out from the preferences once for a whole pass is as fresh as a read would be at
+// each point: outside a scope every time, inside one after each write of this process.
+TEST(UserDefaults, KeptWhileScopesAnswer_IsWhatAReadWouldGiveAtEachPoint)
+{
+    UserDefaults reader(kMain);
+    const auto name = [&reader] {
+        return keptWhileScopesAnswer([&reader] { return reader.stringForKey("gsUserName"); });
+    };
+    reader.setString("before", "gsUserName");
+    EXPECT_EQ(name(), "before");
+    writeInAnotherProcess("outside a pass", "gsUserName");
+    EXPECT_EQ(name(), "outside a pass");
+    {
+        const PreferenceReadScope pass;
+        EXPECT_EQ(name(), "outside a pass");
+        writeInAnotherProcess("by the agent", "gsUserName");
+        EXPECT_EQ(name(), "outside a pass");
+        reader.setString("by this process", "gsUserName");
+        EXPECT_EQ(name(), "by this process");
+        writeInAnotherProcess("by the agent again", "gsUserName");
+        reader.registerDefaults({{"gmRecurseGroups", 1}});
+        EXPECT_EQ(name(), "by the agent again");
+    }
+    {
+        writeInAnotherProcess("between passes", "gsUserName");
+        const PreferenceReadScope next;
+        EXPECT_EQ(name(), "between passes");
+    }
+}
+
 // An export asks for the dictionary once per card: each change since the last call, of this
 // process, of another or of the domains searched, is in the next one.
 TEST(UserDefaults, DictionaryRepresentation_AskedAgain_HasEveryChangeSinceTheLastCall)
