@@ -46,6 +46,9 @@ POST_OFFICE_FACTS = {
     # Five-digit postcodes since 1 August 2015; the six-digit codes of before stay readable, as
     # address books still hold them.
     "KR": {"source": "Korea Post, postcode reform of 2015", "zip": r"\d{5}|\d{3}-\d{3}"},
+    # The five-digit national postcode since 1 January 2018; the six-digit codes of before stay
+    # readable.
+    "VN": {"source": "Vietnam Post, national postcode of 2018", "zip": r"\d{5}|\d{6}"},
     # The provinces (il), by plate number, that "POSTCODE District/PROVINCE" names.
     "TR": {
         "source": "PTT, addressing rules",

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -241,6 +242,23 @@ std::optional<std::pair<QString, QString>> placeAndStreet(const CountryFormat &c
     return std::pair{text.left(state->second + end), rest.mid(end).trimmed()};
 }
 
+// "10400", "100-0001": a postcode as a number is written, three digits or more and a hyphen
+// between two runs of them at most.
+bool isNumber(QStringView word)
+{
+    qsizetype digits = 0;
+    qsizetype hyphens = 0;
+    for (const QChar c : word) {
+        if (c.isDigit())
+            ++digits;
+        else if (c == u'-' && digits > 0 && hyphens == 0)
+            ++hyphens;
+        else
+            return false;
+    }
+    return digits >= 3 && !word.endsWith(u'-') && word.size() <= 10;
+}
+
 struct Postcode
 {
     qsizetype segment = -1;
@@ -281,8 +299,16 @@ struct Reading
 };
 
 // What a reading is wanted for: the parts it reads whatever they are, or those of a text that
-// fits the layout alone, so that a reading that cannot fit is given up as soon as that shows.
-enum class Wanted { AnyReading, FittingOnly };
+// fits the layout alone, so that a reading that cannot fit is given up as soon as that shows
+// (the home country's, or another's); or the parts of a text that names its country, whose
+// layout then tells where the town stands without a postcode.
+enum class Wanted { AnyReading, FittingOnly, HomeFittingOnly, CountryNamed };
+
+// Whether the country's addresses name a state: its layout writes one.
+bool namesState(const CountryFormat &country)
+{
+    return std::strstr(country.fmt, "%S") != nullptr;
+}
 
 // One reading of the segments in one layout: the lines above the street's read from the top,
 // those below it from the bottom, anchored at the postcode wherever it stands.
@@ -290,13 +316,20 @@ class LayoutReading
 {
 public:
     LayoutReading(const Segments &segments, const CountryFormat &country,
-                  const QList<LayoutLine> &lines, Wanted wanted)
+                  const QList<LayoutLine> &lines, Wanted wanted, bool writtenLayout = true)
         : m_segments(segments)
         , m_country(country)
         , m_lines(lines)
         , m_bottom(segments.size() - 1)
         , m_oneLine(segments.size() > 1 && segments[1].afterComma)
-        , m_fittingOnly(wanted == Wanted::FittingOnly)
+        , m_fittingOnly(wanted == Wanted::FittingOnly || wanted == Wanted::HomeFittingOnly)
+        , m_countryNamed(wanted == Wanted::CountryNamed)
+        // The country named, or the home country where no other's postcode fits the text or
+        // where it has no pattern of its own; in the layout the text is written in, as only
+        // there does the postcode's place tell a number from a house number ("세종대로 209").
+        , m_numberAsPostcode(writtenLayout &&
+                             (wanted == Wanted::AnyReading || wanted == Wanted::CountryNamed ||
+                              (wanted == Wanted::HomeFittingOnly && !*country.zip)))
     {}
 
     Reading read()
@@ -318,6 +351,7 @@ public:
             return m_reading;
         if (street < m_lines.size())
             readAfterStreet(m_lines[street]);
+        takeRegionBelow();
         // "Jakarta 10310": beside the code where the layout writes the state, a name that is no
         // state the country knows, with no town read elsewhere, is the town.
         AddressParts &parts = m_reading.parts;
@@ -326,11 +360,14 @@ public:
             std::any_of(m_lines.cbegin(), m_lines.cend(),
                         [](const LayoutLine &line) { return line.has(Field::City); }))
             std::swap(parts.city, parts.state);
-        // Without the postcode its country writes, only a state the country knows tells where
-        // the town stands, or a town of no digit beside a street that holds its number ("12
-        // Harbour Road\nLindhaven"); else every line stays in the street ("Rose Cottage\nThe
-        // Green\nLittle Snoring").
-        if (*m_country.zip && !zip && !m_reading.stateKnown && !townBesideNumberedStreet()) {
+        // Without the postcode its country writes, a text that names its country has its lines
+        // where the country's layout places them ("Cheapside Road\nBridgetown\nBarbados"); one
+        // that does not is in the home country's layout only where a state the country knows
+        // tells where the town stands, or a town of no digit beside a street that holds its
+        // number ("12 Harbour Road\nLindhaven"); else every line stays in the street ("Rose
+        // Cottage\nThe Green\nLittle Snoring").
+        if (*m_country.zip && !zip && !m_countryNamed && !m_reading.stateKnown &&
+            !townBesideNumberedStreet()) {
             m_reading.parts = AddressParts{};
             m_top = 0;
             m_bottom = m_segments.size() - 1;
@@ -377,11 +414,65 @@ private:
 
     std::optional<Postcode> findPostcode(qsizetype streetLine)
     {
-        if (!*m_country.zip)
-            return std::nullopt;
         qsizetype zipLine = 0;
         while (zipLine < m_lines.size() && !m_lines[zipLine].has(Field::Zip))
             ++zipLine;
+        std::optional<Postcode> found;
+        if (*m_country.zip)
+            found = postcodeOfPattern(zipLine, streetLine);
+        if (!found && m_numberAsPostcode && zipLine < m_lines.size())
+            found = numberWherePostcodeStands(zipLine, streetLine);
+        return found;
+    }
+
+    // "Havana, 10400", "11114 Khartoum": where the country's pattern finds no postcode (it has
+    // none, or an older one than its post office's), a number standing where its layout writes
+    // the postcode is the postcode: the last line's first word where the postcode starts its line,
+    // its last where the postcode ends it (the first line's where the postcode stands above the
+    // street). A postcode the layout writes on a line of its own stands alone, or with the town
+    // where the town's line is next to it; a line is kept for the street.
+    std::optional<Postcode> numberWherePostcodeStands(qsizetype zipLine, qsizetype streetLine) const
+    {
+        const qsizetype count = m_segments.size();
+        if (count < 2)
+            return std::nullopt;
+        const bool aboveStreet = zipLine < streetLine;
+        const qsizetype index = aboveStreet ? 0 : count - 1;
+        const QString &text = m_segments[index].text;
+        const LayoutLine &line = m_lines[zipLine];
+        if (line.fields.size() == 1 && !townLineNext(zipLine, aboveStreet ? 1 : -1))
+            return isNumber(text) ? std::optional<Postcode>(Postcode{index, 0, text.size()})
+                                  : std::nullopt;
+        const qsizetype at = line.fields.indexOf(Field::Zip);
+        if (at == 0) {
+            const qsizetype end = text.indexOf(u' ');
+            const qsizetype length = end < 0 ? text.size() : end;
+            if (isNumber(QStringView(text).first(length)))
+                return Postcode{index, 0, length};
+        }
+        if (at == line.fields.size() - 1) {
+            const qsizetype start = text.lastIndexOf(u' ') + 1;
+            if (isNumber(QStringView(text).sliced(start)))
+                return Postcode{index, start, text.size() - start};
+        }
+        return std::nullopt;
+    }
+
+    // Whether the layout's next line that holds a part, going by step, holds the town or the
+    // state.
+    bool townLineNext(qsizetype lineIndex, qsizetype step) const
+    {
+        for (qsizetype i = lineIndex + step; i >= 0 && i < m_lines.size(); i += step) {
+            if (!m_lines[i].fields.isEmpty())
+                return m_lines[i].has(Field::City) || m_lines[i].has(Field::State);
+        }
+        return false;
+    }
+
+    // The last postcode of the country's pattern in the segments below the street, or the first
+    // above it.
+    std::optional<Postcode> postcodeOfPattern(qsizetype zipLine, qsizetype streetLine)
+    {
         if (zipLine < m_lines.size())
             partFixedWord(m_lines[zipLine]);
         const qsizetype count = m_segments.size();
@@ -504,6 +595,25 @@ private:
         const QString &text = m_segments[at].text;
         return townLineBeside(lineIndex, step) && !isState(m_country, text) && !holdsDigit(text) &&
                (!nextLeft || holdsDigit(m_segments[next].text));
+    }
+
+    // "Cali 760001\nValle del Cauca": a line of no number alone below the town and its
+    // postcode, where the layout has no place for it, is the region of a country whose addresses
+    // name one.
+    void takeRegionBelow()
+    {
+        if (m_lineBelow.isEmpty() || m_reading.parts.city.isEmpty() ||
+            !m_reading.parts.state.isEmpty() || holdsDigit(m_lineBelow) || !namesState(m_country))
+            return;
+        m_extras.removeOne(m_lineBelow);
+        setField(Field::State, m_lineBelow);
+        m_reading.linesLeftBelow = false;
+    }
+
+    bool placeAlone() const
+    {
+        return m_countryNamed && m_top == m_bottom && m_segments.size() == 1 &&
+               !holdsDigit(m_segments[m_top].text);
     }
 
     bool townBesideNumberedStreet() const
@@ -713,14 +823,20 @@ private:
                 m_extras.prepend(m_segments[i].text);
                 m_reading.linesLeftBelow = true;
             }
+            // Where the town stands with the postcode, one line below them may be the region.
+            if (m_bottom == zip->segment + 1 && m_segments[zip->segment].text.size() > zip->length)
+                m_lineBelow = m_segments[m_bottom].text;
             m_bottom = zip->segment - 1;
             m_zipRead = true;
             readPostcodeLine(lineIndex, *zip, true);
             return;
         }
         const Fields named = namedFields(line.fields);
-        // Keep a line for the street, and the postcode's line for its own.
-        const qsizetype lowest = zip && !m_zipRead ? zip->segment + 1 : m_top + 1;
+        // Keep a line for the street, and the postcode's line for its own; but a text of one
+        // line of no number above the country it names is a place ("Berlin\nGermany").
+        const qsizetype lowest = zip && !m_zipRead ? zip->segment + 1
+                                 : placeAlone()    ? m_top
+                                                   : m_top + 1;
         if (named.isEmpty() || m_bottom < lowest)
             return;
         const QString &text = m_segments[m_bottom].text;
@@ -795,9 +911,12 @@ private:
     qsizetype m_bottom;
     bool m_oneLine; // the parts of a one-line text between commas
     bool m_fittingOnly;
+    bool m_countryNamed;
+    bool m_numberAsPostcode;
     bool m_zipRead = false;
     bool m_stateBesideCode = false; // the state read from the postcode's line
     QStringList m_extras;
+    QString m_lineBelow; // the one line below the postcode's the layout has no place for
     Reading m_reading;
 };
 
@@ -829,7 +948,7 @@ Reading readInCountry(const Segments &segments, const CountryFormat &country, bo
     };
     auto weight = weigh(reading);
     for (qsizetype i = 1; i < layouts.size() && !settled(reading); ++i) {
-        Reading inOther = LayoutReading(segments, country, *layouts[i], wanted).read();
+        Reading inOther = LayoutReading(segments, country, *layouts[i], wanted, false).read();
         if (const auto otherWeight = weigh(inOther); otherWeight > weight) {
             reading = inOther;
             weight = otherWeight;
@@ -860,10 +979,11 @@ bool isCountryLine(const Segments &segments, const QString &code)
            readInCountry(above, countryFormat(code), isLatin(above), Wanted::FittingOnly).fits();
 }
 
-auto scoreOf(const Reading &reading, bool isHome, qsizetype rank)
+// How well a reading fits, the home country's winning where the rest is equal. Readings of two
+// countries other than home that weigh the same tell no country between them.
+auto scoreOf(const Reading &reading, bool isHome)
 {
-    return std::make_tuple(reading.fits(), reading.stateKnown, reading.parts.zip.size(), isHome,
-                           -rank);
+    return std::make_tuple(reading.fits(), reading.stateKnown, reading.parts.zip.size(), isHome);
 }
 
 // Whether the home country's reading is plainly right: a state the country knows, or a town of
@@ -876,7 +996,10 @@ bool isPlain(const Reading &reading)
 }
 
 // The home country's reading (homeReading) where the text fits it plainly, else the reading of
-// the country whose postcode and states the text holds best. Reading an address in a layout
+// the country whose postcode and states the text holds best; where several countries' layouts
+// fit it as well and the text names none, the reading of the likeliest with no country, as
+// the text does not tell which it is ("75001 Paris": Germany's, France's, Italy's layout).
+// Reading an address in a layout
 // costs far more than finding its postcode, so a country is read only where its reading could
 // beat the best so far: a reading fits only where it finds the country's postcode, and knows a
 // state only where the text names one. Latin tells whether every segment is in Latin script.
@@ -888,7 +1011,9 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     Reading best = homeReading;
     if (isPlain(best))
         return best;
-    auto bestScore = scoreOf(best, true, 0);
+    auto bestScore = scoreOf(best, true);
+    qsizetype bestRank = -1;
+    bool tied = false;
     qsizetype size = 0;
     for (const Segment &segment : segments)
         size += segment.text.size() + 1;
@@ -906,11 +1031,14 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     postcodes.forEachCandidate(home, [&](const PostcodeCandidate &candidate) {
         if (script != Ideographic::None && ideographicOf(*candidate.country) != script)
             return true;
-        const auto bound = [&](qsizetype zipLength, bool stateKnown) {
-            return std::make_tuple(true, stateKnown, zipLength, false, -candidate.rank);
+        // A country that can at best tie, where a tie is found already and a likelier country
+        // gives the parts, changes nothing.
+        const auto beaten = [&](qsizetype zipLength, bool stateKnown) {
+            const auto bound = std::make_tuple(true, stateKnown, zipLength, false);
+            return bound < bestScore || (bound == bestScore && tied && candidate.rank > bestRank);
         };
-        // The candidates come best bound first: none after this one can win either.
-        if (bound(candidate.zipLength, true) < bestScore)
+        // The candidates come best bound first: none after this one can win or tie either.
+        if (beaten(candidate.zipLength, true))
             return false;
         // Weighing a country's states costs less than searching the text for its postcode: a
         // country that could win only by naming a state is weighed first.
@@ -919,24 +1047,34 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
                 states.emplace(text);
             return states->holds(*candidate.country);
         };
-        if (bound(candidate.zipLength, false) < bestScore && !namesAState())
+        if (beaten(candidate.zipLength, false) && !namesAState())
             return true;
         const qsizetype zipLength = postcodes.of(*candidate.country);
-        if (zipLength == 0 || bound(zipLength, true) < bestScore)
+        if (zipLength == 0 || beaten(zipLength, true))
             return true;
-        if (bound(zipLength, false) < bestScore && !namesAState())
+        if (beaten(zipLength, false) && !namesAState())
             return true;
         const Reading reading =
             readInCountry(segments, *candidate.country, latin, Wanted::FittingOnly);
-        const auto score = scoreOf(reading, false, candidate.rank);
-        if (reading.fits() && score > bestScore) {
+        if (!reading.fits())
+            return true;
+        // Of two that weigh the same, the parts of the likelier are kept.
+        const auto score = scoreOf(reading, false);
+        if (score < bestScore)
+            return true;
+        tied = score == bestScore;
+        if (!tied || candidate.rank < bestRank) {
             best = reading;
             bestScore = score;
+            bestRank = candidate.rank;
         }
         return true;
     });
-    if (best.fits())
+    if (best.fits()) {
+        if (tied)
+            best.parts.countryCode.clear();
         return best;
+    }
     // Without a home country no layout tells the town from a street line ("9 Dock Rd\nOslo").
     if (!isCountryCode(defaultCode)) {
         Reading unplaced;
@@ -1002,7 +1140,7 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         const CountryFormat &home = countryFormat(defaultCode);
         const Reading best =
             readWithoutCountry(segments, latin, defaultCode,
-                               readInCountry(segments, home, latin, Wanted::FittingOnly));
+                               readInCountry(segments, home, latin, Wanted::HomeFittingOnly));
         return (best.fits() ? best : readInCountry(segments, home, latin)).parts;
     }
     AddressParts parts;
@@ -1014,7 +1152,8 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         if (!reading.fits()) {
             const Reading other =
                 *named.zip ? readWithoutCountry(segments, latin, code, reading) : Reading();
-            reading = other.fits() ? other : readInCountry(segments, named, latin);
+            reading =
+                other.fits() ? other : readInCountry(segments, named, latin, Wanted::CountryNamed);
         }
         parts = reading.parts;
     }

@@ -514,3 +514,97 @@ TEST_F(PostalAddressTest, WithoutAHomeCountryPreferenceTheLocalesCountryIsHome)
 }
 
 } // namespace
+
+namespace {
+
+// A text that names no country is in the home country where it fits the home's layout, in the
+// one country whose postcode or states it holds, and in none where several countries' layouts
+// fit it alike: "75001 Paris" is written so in France, Germany and Italy (La Poste, Deutsche
+// Post and Poste Italiane all write the postcode before the town), "Berlin 10115" fits every
+// layout that writes the town before five digits, and neither is Germany's written so.
+TEST_F(PostalAddressTest, ATextNamingNoCountryIsInNoCountryItsLayoutDoesNotTell)
+{
+    const struct
+    {
+        const char *text;
+        const char *home;
+        const char *city;
+        const char *zip;
+        const char *code;
+    } cases[] = {
+        {"75001 Paris", "us", "Paris", "75001", ""},
+        {"12 rue de Rivoli\n75001 Paris", "gb", "Paris", "75001", ""},
+        {"Unter den Linden 77\n10117 Berlin", "us", "Berlin", "10117", ""},
+        {"Berlin 10115", "de", "Berlin", "10115", ""},
+        {"Unter den Linden 77\n10117 Berlin", "de", "Berlin", "10117", "de"},
+        {"10 Downing Street\nLondon\nSW1A 2AA", "us", "London", "SW1A 2AA", "gb"},
+        {"10 Downing Street\nLondon\nSW1A 2AA", "de", "London", "SW1A 2AA", "gb"},
+        {"1 Main St\nSpringfield, IL 62704", "de", "Springfield", "62704", "us"},
+        {"1 Main St\nSpringfield, IL 62704", "gb", "Springfield", "62704", "us"},
+        {"24 Sussex Dr\nOttawa ON  K1M 1M4", "gb", "Ottawa", "K1M 1M4", "ca"},
+    };
+    for (const auto &c : cases) {
+        const postal::AddressParts read =
+            postal::readAddress(QString::fromUtf8(c.text), QString::fromLatin1(c.home));
+        EXPECT_EQ(read.city, QString::fromUtf8(c.city)) << c.text << " at home in " << c.home;
+        EXPECT_EQ(read.zip, QString::fromUtf8(c.zip)) << c.text << " at home in " << c.home;
+        EXPECT_EQ(read.country, QString()) << c.text << " at home in " << c.home;
+        EXPECT_EQ(read.countryCode, QString::fromLatin1(c.code))
+            << c.text << " at home in " << c.home;
+    }
+}
+
+// A text that names its country is in that country's layout, a postcode or not: its lines are
+// where the layout writes them, and a place written alone is the town, or the state where the
+// country has one of that name. A line below the town and its postcode that the layout has no
+// place for is the region of a country whose addresses name one.
+TEST_F(PostalAddressTest, ANamedCountrysLayoutPlacesItsLinesWithoutAPostcode)
+{
+    const struct
+    {
+        const char *text;
+        postal::AddressParts parts;
+    } cases[] = {
+        {"General Post Office\nCheapside Road\nBridgetown\nBarbados",
+         {"General Post Office\nCheapside Road", "Bridgetown", {}, {}, "Barbados", "bb"}},
+        {"Hotel de Ville\nRue El Adala\nMarrakesh\nMorocco",
+         {"Hotel de Ville\nRue El Adala", "Marrakesh", {}, {}, "Morocco", "ma"}},
+        {"Berlin\nGermany", {{}, "Berlin", {}, {}, "Germany", "de"}},
+        {"London, Ontario\nCanada", {{}, "London", "Ontario", {}, "Canada", "ca"}},
+        {"Palo Alto, California\nUnited States of America",
+         {{}, "Palo Alto", "California", {}, "United States of America", "us"}},
+        {"Calle 10 # 5-20\nCali 760001\nValle del Cauca\nColombia",
+         {"Calle 10 # 5-20", "Cali", "Valle del Cauca", "760001", "Colombia", "co"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(postal::readAddress(QString::fromUtf8(c.text), QStringLiteral("us")), c.parts)
+            << c.text;
+}
+
+// Where a country's table row has no postcode pattern its post office writes one all the same
+// (Cuba, Sudan, Trinidad and Tobago), and where its pattern is older than what people write
+// (Google's metadata gives "1001" among Estonia's examples, though its pattern asks five
+// digits), a number standing where the layout writes the postcode is the postcode; a number
+// beside the street's name is the house's.
+TEST_F(PostalAddressTest, ANumberWhereTheLayoutWritesThePostcodeIsThePostcode)
+{
+    const struct
+    {
+        const char *text;
+        postal::AddressParts parts;
+    } cases[] = {
+        {"Calle 19\nHavana, 10400\nCuba", {"Calle 19", "Havana", {}, "10400", "Cuba", "cu"}},
+        {"Al Imam Al Mahdi Road\n11114 Khartoum\nSudan",
+         {"Al Imam Al Mahdi Road", "Khartoum", {}, "11114", "Sudan", "sd"}},
+        {"23 O'Connor Street\nPort of Spain, 190130\nTrinidad and Tobago",
+         {"23 O'Connor Street", "Port of Spain", {}, "190130", "Trinidad and Tobago", "tt"}},
+        {"Narva mnt 5\n1001 Tallinn\nEstonia",
+         {"Narva mnt 5", "Tallinn", {}, "1001", "Estonia", "ee"}},
+        {"Calle 19 No. 104\nHavana\nCuba", {"Calle 19 No. 104", "Havana", {}, {}, "Cuba", "cu"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(postal::readAddress(QString::fromUtf8(c.text), QStringLiteral("us")), c.parts)
+            << c.text;
+}
+
+} // namespace
