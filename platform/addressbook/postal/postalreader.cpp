@@ -148,10 +148,18 @@ std::optional<std::pair<QString, QString>> bracketedAtEnd(const QString &text)
     return std::pair{text.left(end), inside.toString()};
 }
 
-// A state's short form in capitals ("IL", "NSW", "RM").
-bool isStateCode(const QString &text)
+// A state's short form in capitals ("IL", "NSW", "RM"), or one of the country's typed in small
+// letters ("il", "vic").
+bool isStateCode(const CountryFormat &country, const QString &text)
 {
-    return text.size() <= 3 && text == text.toUpper();
+    if (text.size() > 3)
+        return false;
+    if (text == text.toUpper())
+        return true;
+    const QStringList &keys = subdivisionsOf(country).keys;
+    return std::any_of(keys.cbegin(), keys.cend(), [&text](const QString &key) {
+        return key.compare(text, Qt::CaseInsensitive) == 0;
+    });
 }
 
 // Where a state's name starts at the end of the text (atEnd), or ends at its start; the longest
@@ -337,7 +345,9 @@ public:
         qsizetype street = 0;
         while (street < m_lines.size() && !m_lines[street].has(Field::Street))
             ++street;
-        const std::optional<Postcode> zip = findPostcode(street);
+        std::optional<Postcode> zip = findPostcode(street);
+        if (zip)
+            zip = withStreetParted(*zip, street);
         m_reading.zipFound = zip.has_value();
         m_reading.placed = !*m_country.zip;
         // A reading fits only where it finds the postcode, and places what stands beside it.
@@ -423,6 +433,24 @@ private:
         if (!found && m_numberAsPostcode && zipLine < m_lines.size())
             found = numberWherePostcodeStands(zipLine, streetLine);
         return found;
+    }
+
+    // "heidestraße 19 51147 köln": a text of one line, without commas, holds the street before the
+    // postcode where the layout writes the postcode first on the line below the street's, and the
+    // street holds its house number.
+    Postcode withStreetParted(Postcode zip, qsizetype streetLine)
+    {
+        if (m_segments.size() != 1 || zip.start == 0 || streetLine + 1 >= m_lines.size())
+            return zip;
+        const LayoutLine &below = m_lines[streetLine + 1];
+        const QString text = m_segments[0].text;
+        const QString street = text.left(zip.start).trimmed();
+        if (below.fields.value(0) != Field::Zip || !below.texts.value(0).trimmed().isEmpty() ||
+            !holdsDigit(street))
+            return zip;
+        m_segments = {{street}, {text.mid(zip.start)}};
+        m_bottom = 1;
+        return Postcode{1, 0, zip.length};
     }
 
     // "Havana, 10400", "11114 Khartoum": where the country's pattern finds no postcode (it has
@@ -526,8 +554,10 @@ private:
     }
 
     // A text holding the city and the state: split at a state the country knows, else at a
-    // comma, else it is the city.
-    void assign(const QString &text, const Fields &fields)
+    // comma, else it is the city. A state's name alone is the town ("28013 Madrid"), unless the
+    // town stands on a line of its own above (townAbove: "chicago, il 60606", "Toronto\nOntario
+    // M5H 2N2").
+    void assign(const QString &text, const Fields &fields, bool townAbove = false)
     {
         const Fields named = namedFields(fields);
         if (named.size() == 1) {
@@ -541,7 +571,7 @@ private:
         const bool cityFirst = named[0] == Field::City;
         // "IL 62704" holds a state; "28013 Madrid" a city named as its province.
         if (isState(m_country, text)) {
-            const bool town = !isStateCode(text);
+            const bool town = !townAbove && !isStateCode(m_country, text);
             if (town && m_reading.parts.city.isEmpty())
                 m_reading.stateAsTown = true;
             setField(town ? Field::City : Field::State, text);
@@ -807,10 +837,15 @@ private:
             return;
         m_stateBesideCode = (!after.isEmpty() && afterFields == Fields{Field::State}) ||
                             (!before.isEmpty() && beforeFields == Fields{Field::State});
+        // Where the layout writes the state right beside the postcode, a town may stand above.
+        const auto stateBeside = [&](qsizetype at) {
+            return fromBottom && m_bottom > m_top && at >= 0 && at < line.fields.size() &&
+                   line.fields[at] == Field::State;
+        };
         if (!after.isEmpty())
-            assign(after, afterFields);
+            assign(after, afterFields, stateBeside(index + 1));
         if (!before.isEmpty())
-            assign(before, beforeFields);
+            assign(before, beforeFields, stateBeside(index - 1));
         takeAbove(fields.first(size_t(index)));
     }
 
