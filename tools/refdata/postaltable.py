@@ -295,7 +295,7 @@ def layout_of_template(template):
     return "%n".join(layout)
 
 
-def with_post_office_practice(code, entry, opencage, rest):
+def with_post_office_practice(code, entry, google, opencage, rest):
     """The entry with its post office's separators, postcode and states, the names it writes,
     and the orders of the other sources that differ from the metadata's layouts, which people
     write and the reader reads. Answers the sources of the layout and of each order."""
@@ -317,25 +317,31 @@ def with_post_office_practice(code, entry, opencage, rest):
             sources.append("separators: " + source)
     layouts = dict(POST_OFFICE_LAYOUTS.get(code, {}))
     post_office = layouts.pop("source", "")
-    orders = []  # the layouts read beside those written, each with its source
+    # The layouts read beside those written, each with its source and whether it is read even
+    # where it writes its parts in the order of one read already: Google's wherever another is
+    # written, as Google writes the addresses it keeps so ("SINGAPORE %Z", no town).
+    orders = []
     for field, fmt in layouts.items():
         placed = [part for part in ("%C", "%S") if part in fmt and part not in entry[field]]
         if placed:
-            orders.append((GOOGLE, entry[field]))
             entry[field] = fmt
             sources[0] = "layout: " + post_office + " (the metadata's has no place for " + \
                 " and ".join(PART_NAMES[part] for part in placed) + ")"
         else:
-            orders.append((post_office, fmt))
-    orders.append((OPENCAGE, layout_of_template(opencage)))
+            orders.append((post_office, fmt, False))
+    for field in ("fmt", "lfmt"):
+        if google[field] and order_of(google[field]) != order_of(entry[field]):
+            orders.append((GOOGLE, google[field], True))
+    orders.append((OPENCAGE, layout_of_template(opencage), False))
     known = [reading_order(entry["fmt"], rest)]
     if entry["lfmt"]:
         known.append(reading_order(entry["lfmt"], rest))
     older = []
-    for source, fmt in orders:
+    for source, fmt, always in orders:
         order = reading_order(fmt, rest)
         # A template of no street (a place's name alone) is no order an address is written in.
-        if not fmt or "%A" not in fmt or any(same_order(order, other) for other in known):
+        if not fmt or "%A" not in fmt or order in known or \
+                (not always and any(same_order(order, other) for other in known)):
             continue
         known.append(order)
         older.append(fmt)
@@ -358,12 +364,13 @@ def main(source_path, opencage_path, out_path):
         code = country["id"].rpartition("/")[2]
         country.setdefault("key", code)
         entry = {field: country.get(field, "") for field in FIELDS}
+        google = {field: entry[field] for field in ("fmt", "lfmt")}
         for field, value in SUPPLEMENTS.get(code, {}).items():
             entry[field] = value
         for field, suffix in SUPPLEMENT_SUFFIX.get(code, {}).items():
             entry[field] = "(?:" + entry[field] + ")" + suffix
         template = default if code == "ZZ" else templates.get(code, default)
-        source = with_post_office_practice(code, entry, template, rest)
+        source = with_post_office_practice(code, entry, google, template, rest)
         entry["zip"] = required_postcode(code, entry["zip"])
         rows.append("    // " + code + ": " + source)
         rows.append("    {" + ", ".join(c_string(entry[field]) for field in COLUMNS) + "},")
