@@ -250,6 +250,71 @@ std::optional<std::pair<QString, QString>> placeAndStreet(const CountryFormat &c
     return std::pair{text.left(state->second + end), rest.mid(end).trimmed()};
 }
 
+// "Unter den Linden 77", "12 MG Road": a house number and a street's name in Latin letters,
+// which no state's line holds.
+bool isNumberedStreet(const QString &text)
+{
+    bool number = false;
+    bool name = false;
+    for (const QStringView word : QStringView(text).tokenize(u' ', Qt::SkipEmptyParts)) {
+        if (holdsDigit(word))
+            number = true;
+        else if (word.size() > 1 && std::all_of(word.cbegin(), word.cend(),
+                                                [](QChar c) { return c.isLetter() || c == u'.'; }))
+            name = true;
+    }
+    return number && name && isLatinText(text);
+}
+
+// Whether the word is one to three digits.
+bool isUnitNumber(QStringView word)
+{
+    return !word.isEmpty() && word.size() <= 3 &&
+           std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// Ghana's digital address: the region's two letters, the district's number and the place's
+// ("GA-107-2193").
+bool isDigitalAddress(QStringView word)
+{
+    const QList<QStringView> parts = word.split(u'-');
+    return parts.size() == 3 && parts[0].size() == 2 && parts[0][0].isLetter() &&
+           parts[0][1].isLetter() && !parts[1].isEmpty() && parts[1].size() <= 4 &&
+           parts[2].size() == 4 &&
+           std::all_of(parts[1].cbegin(), parts[1].cend(), [](QChar c) { return c.isDigit(); }) &&
+           std::all_of(parts[2].cbegin(), parts[2].cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// A line of the street that holds no place's name: a national digital address ("GA-107-2193")
+// or a neighbourhood unit ("RT 005/RW 003", "RT.05", the rukun tetangga and rukun warga of an
+// Indonesian address).
+bool isStreetCode(const QString &text)
+{
+    if (!holdsDigit(text))
+        return false;
+    QVarLengthArray<QStringView, 8> words;
+    for (const QStringView word : QStringView(text).tokenize(u' ', Qt::SkipEmptyParts)) {
+        for (const QStringView part : word.tokenize(u'/', Qt::SkipEmptyParts))
+            words.append(part);
+    }
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QStringView word = words[i];
+        if (isDigitalAddress(word))
+            return true;
+        if (word.size() < 2 || word[0].toUpper() != u'R' ||
+            (word[1].toUpper() != u'T' && word[1].toUpper() != u'W'))
+            continue;
+        QStringView number = word.sliced(2);
+        if (number.startsWith(u'.'))
+            number = number.sliced(1);
+        if (number.isEmpty() && i + 1 < words.size())
+            number = words[i + 1];
+        if (isUnitNumber(number))
+            return true;
+    }
+    return false;
+}
+
 // "10400", "100-0001": a postcode as a number is written, three digits or more and a hyphen
 // between two runs of them at most.
 bool isNumber(QStringView word)
@@ -362,6 +427,16 @@ public:
         if (street < m_lines.size())
             readAfterStreet(m_lines[street]);
         takeRegionBelow();
+        // "12 Le Loi\nPhuong Ben Nghe\nQuan 1\nHo Chi Minh City 70000": in a layout of no
+        // sub-locality, a state's name read as the town, with no state read and two lines left
+        // below the street's, may be the state of an order that writes sub-district, district
+        // and province in three parts.
+        if (m_reading.parts.state.isEmpty() && !m_reading.parts.city.isEmpty() &&
+            m_bottom - m_top + 1 + m_extras.size() >= 3 &&
+            std::none_of(m_lines.cbegin(), m_lines.cend(),
+                         [](const LayoutLine &line) { return line.has(Field::Locality); }) &&
+            isState(m_country, m_reading.parts.city))
+            m_reading.stateAsTown = true;
         // "Jakarta 10310": beside the code where the layout writes the state, a name that is no
         // state the country knows, with no town read elsewhere, is the town.
         AddressParts &parts = m_reading.parts;
@@ -872,7 +947,7 @@ private:
         const qsizetype lowest = zip && !m_zipRead ? zip->segment + 1
                                  : placeAlone()    ? m_top
                                                    : m_top + 1;
-        if (named.isEmpty() || m_bottom < lowest)
+        if (named.isEmpty() || m_bottom < lowest || isStreetCode(m_segments[m_bottom].text))
             return;
         const QString &text = m_segments[m_bottom].text;
         // "1-1 Chiyoda, Chiyoda-ku, Tokyo 100-0001": on one line the comma of the layout's
@@ -892,7 +967,7 @@ private:
                 return;
             if (isTownRather(lineIndex, -1, m_bottom, m_bottom - 1, m_bottom - 1 >= lowest))
                 return;
-            if (isState(m_country, text) || (zip && !m_zipRead)) {
+            if (isState(m_country, text) || (zip && !m_zipRead && !isNumberedStreet(text))) {
                 setField(Field::State, text);
                 --m_bottom;
             }
@@ -931,10 +1006,12 @@ private:
                 ++m_bottom;
             }
         }
-        if (named.isEmpty() || m_top >= m_bottom || allFilled(named))
+        if (named.isEmpty() || m_top >= m_bottom || allFilled(named) ||
+            isStreetCode(m_segments[m_top].text))
             return;
         if (named == Fields{Field::State} &&
-            isTownRather(lineIndex, 1, m_top, m_top + 1, m_top + 1 < m_bottom))
+            (isNumberedStreet(m_segments[m_top].text) ||
+             isTownRather(lineIndex, 1, m_top, m_top + 1, m_top + 1 < m_bottom)))
             return;
         assign(withoutLocality(line, m_segments[m_top++].text), named);
     }

@@ -54,6 +54,11 @@ const char *const kUnplacedInTownsPlace =
     "a line of no part the book keeps (\"Região Geográfica Intermediária de Picos - PI\") stands "
     "where the layout writes the town, and is read as the town";
 
+const char *const kNeighbourhoodUnitAsTown =
+    "the town component is a neighbourhood unit (\"RW 05\", a rukun warga): a line of one is a "
+    "street line of an Indonesian address, so the town written on its own line reads back in "
+    "the street";
+
 // Cases whose text is not read into the parts it shows, by OpenCage's description, and why.
 const QHash<QString, const char *> kUnreadCases = {
     {QStringLiteral("ad|Building in Andorra la Vella, 42.50830,1.53014"), kTownAndState},
@@ -97,6 +102,7 @@ const QHash<QString, const char *> kUnwrittenCases = {
     {QStringLiteral("cu|address in Havana / no city, 23.13895,-82.36652"), kTownAsState},
     {QStringLiteral("fm|library in Kolonia, 6.95813,158.20911"), kPlaceNamedLikeAPart},
     {QStringLiteral("gb|village in Cambridgeshire, 52.281523,-0.115179"), kStreetKept},
+    {QStringLiteral("id|bar in Jakarta"), kNeighbourhoodUnitAsTown},
     {QStringLiteral("in|Indian postcode"), kOrderOfNoLayout},
     {QStringLiteral("nl|Address in Willemstad, Curaçao 12.11148,-68.94561"), kOwnCountry},
     {QStringLiteral("nl|Parliament in Oranjestad, Aruba, 12.51781,-70.03646"), kOwnCountry},

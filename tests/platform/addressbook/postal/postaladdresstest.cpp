@@ -608,3 +608,39 @@ TEST_F(PostalAddressTest, ANumberWhereTheLayoutWritesThePostcodeIsThePostcode)
 }
 
 } // namespace
+
+namespace {
+
+// A street line is never a place: a house number and a street's name written below the town
+// (La Poste's "12 rue de Rivoli", Correos' "Calle Mayor 1"), a neighbourhood unit (Pos
+// Indonesia's RT and RW after the street), a national digital address (Ghana's). Where a
+// country writes sub-district, district and province, the three land in three parts: the
+// sub-district (Vietnam's phường, Thailand's tambon) as the street's last line, the district
+// (quận, amphoe) as the town, the province (or city of province rank) as the state.
+TEST_F(PostalAddressTest, AStreetLineIsNoPlaceAndThreePlaceLinesLandInThreeParts)
+{
+    const struct
+    {
+        const char *text;
+        postal::AddressParts parts;
+    } cases[] = {
+        {"Hotel Lux\n75001 Paris\n12 rue de Rivoli\nFrance",
+         {"Hotel Lux\n12 rue de Rivoli", "Paris", {}, "75001", "France", "fr"}},
+        {"Jane's Bakery\n28013 Madrid\nCalle Mayor 1\nSpain",
+         {"Jane's Bakery\nCalle Mayor 1", "Madrid", {}, "28013", "Spain", "es"}},
+        {"Jl. Merdeka No. 10\nRT 005/RW 003\nJakarta Pusat 10110\nIndonesia",
+         {"Jl. Merdeka No. 10\nRT 005/RW 003", "Jakarta Pusat", {}, "10110", "Indonesia", "id"}},
+        {"12 Ring Road\nGA-107-2193\nGhana",
+         {"12 Ring Road\nGA-107-2193", {}, {}, {}, "Ghana", "gh"}},
+        {"12 Le Loi\nPhuong Ben Nghe\nQuan 1\nHo Chi Minh City 70000\nVietnam",
+         {"12 Le Loi\nPhuong Ben Nghe", "Quan 1", "Ho Chi Minh City", "70000", "Vietnam", "vn"}},
+        {"99 Moo 1 Phahonyothin Rd\nKhlong Nueng\nKhlong Luang\nPathum Thani 12120\nThailand",
+         {"99 Moo 1 Phahonyothin Rd\nKhlong Nueng", "Khlong Luang", "Pathum Thani", "12120",
+          "Thailand", "th"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(postal::readAddress(QString::fromUtf8(c.text), QStringLiteral("us")), c.parts)
+            << c.text;
+}
+
+} // namespace
