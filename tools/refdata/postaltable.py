@@ -127,9 +127,15 @@ STATES_ADDED = {"MX": [("CDMX", "Ciudad de México")]}
 
 # The names each post office writes its country by, and the UPU's, where neither the metadata
 # nor the Unicode locale data spell them: Korea Post ("Rep. of KOREA", "REPUBLIC OF KOREA"), the
-# UPU ("Korea (Rep.)", "Hong Kong, China"), ISO 3166 ("Korea, Republic of"), China Post
-# ("P.R. China"), Česká pošta ("Česká republika"), Emirates Post ("UAE"), SAPO ("Republic of
-# South Africa"), Singapore Post ("Republic of Singapore").
+# UPU ("Korea (Rep.)", "Hong Kong, China", "Palestine"), ISO 3166 ("Korea, Republic of",
+# "Bahamas (the)" and "Gambia (the)" with the article their names are written with, "Côte
+# d'Ivoire" with the apostrophe of ASCII, "Sao Tome and Principe", "Saint Vincent and the
+# Grenadines", "Syrian Arab Republic", "Micronesia (Federated States of)", "the former Yugoslav
+# Republic of Macedonia" as it was named until 2019), China Post ("P.R. China"), Česká pošta
+# ("Česká republika"), Emirates Post ("UAE"), SAPO ("Republic of South Africa"), Singapore Post
+# ("Republic of Singapore"); the countries' official names in their own languages (Syria's,
+# Lebanon's and Oman's in Arabic, the Russian Federation's in Russian, Palestine's, the French
+# Southern and Antarctic Lands' in French); the English name Timor-Leste had before 2002.
 POST_OFFICE_NAMES = {
     "KR": ["Republic of Korea", "Rep. of Korea", "Korea, Republic of", "Korea (Rep.)", "Korea"],
     "CN": ["People's Republic of China", "P.R. China", "PR China"],
@@ -139,6 +145,20 @@ POST_OFFICE_NAMES = {
     "AE": ["UAE"],
     "ZA": ["Republic of South Africa", "RSA"],
     "SG": ["Republic of Singapore"],
+    "BS": ["The Bahamas", "Commonwealth of The Bahamas"],
+    "GM": ["The Gambia", "Republic of The Gambia"],
+    "CI": ["Côte d'Ivoire", "Cote d'Ivoire"],
+    "ST": ["São Tomé and Príncipe", "Sao Tome and Principe"],
+    "VC": ["Saint Vincent and the Grenadines"],
+    "SY": ["Syrian Arab Republic", "الجمهورية العربية السورية"],
+    "LB": ["Lebanese Republic", "الجمهورية اللبنانية"],
+    "OM": ["Sultanate of Oman", "سلطنة عمان"],
+    "RU": ["Российская Федерация"],
+    "PS": ["Palestine", "State of Palestine", "فلسطين"],
+    "FM": ["Federated States of Micronesia", "Micronesia (Federated States of)"],
+    "MK": ["The former Yugoslav Republic of Macedonia", "F.Y.R.O.M.", "FYROM"],
+    "TF": ["Terres australes et antarctiques françaises"],
+    "TL": ["East Timor"],
 }
 
 

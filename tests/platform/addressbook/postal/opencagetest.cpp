@@ -100,7 +100,7 @@ const QHash<QString, const char *> kUnwrittenCases = {
     {QStringLiteral("br|village"), kUnplacedInTownsPlace},
     {QStringLiteral("cn|None"), kOrderOfNoLayout},
     {QStringLiteral("cu|address in Havana / no city, 23.13895,-82.36652"), kTownAsState},
-    {QStringLiteral("fm|library in Kolonia, 6.95813,158.20911"), kPlaceNamedLikeAPart},
+
     {QStringLiteral("gb|village in Cambridgeshire, 52.281523,-0.115179"), kStreetKept},
     {QStringLiteral("id|bar in Jakarta"), kNeighbourhoodUnitAsTown},
     {QStringLiteral("in|Indian postcode"), kOrderOfNoLayout},

@@ -455,11 +455,27 @@ TEST_F(PostalAddressTest, CountryNamesInEveryFormPeopleWriteGiveTheirCode)
         const char *name;
         const char *code;
     } cases[] = {
-        {"Germany", "de"},   {"deutschland", "de"},    {"USA", "us"},
-        {"U.S.A.", "us"},    {"U.K.", "gb"},           {"The Netherlands", "nl"},
-        {"Nederland", "nl"}, {"UNITED KINGDOM", "gb"}, {"日本", "jp"},
-        {"Éire", "ie"},      {"Atlantis", ""},         {"", ""},
+        {"Germany", "de"},
+        {"deutschland", "de"},
+        {"USA", "us"},
+        {"U.S.A.", "us"},
+        {"U.K.", "gb"},
+        {"The Netherlands", "nl"},
+        {"Nederland", "nl"},
+        {"UNITED KINGDOM", "gb"},
+        {"日本", "jp"},
+        {"Éire", "ie"},
+        {"Atlantis", ""},
+        {"", ""},
         {"   ", ""},
+        // The names post offices, the UPU and ISO 3166 write beside the locale data's.
+        {"The Bahamas", "bs"},
+        {"Côte d'Ivoire", "ci"},
+        {"São Tomé and Príncipe", "st"},
+        {"Palestine", "ps"},
+        {"Российская Федерация", "ru"},
+        {"الجمهورية العربية السورية", "sy"},
+        {"F.Y.R.O.M.", "mk"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(postal::countryCodeForName(QString::fromUtf8(c.name)), QString::fromUtf8(c.code))
