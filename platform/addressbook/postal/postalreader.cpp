@@ -1070,9 +1070,9 @@ Reading readInCountry(const Segments &segments, const CountryFormat &country, bo
     return reading;
 }
 
-// Whether a last line that could name a country is rather the state of the address above it:
-// "CA" below "Toronto ON M5V 3L9" is Canada, below "Los Angeles" California.
-bool isCountryLine(const Segments &segments, const QString &code)
+// Whether a country's name or code is also a state's of a country whose states share them
+// ("CA", "Puerto Rico", "Georgia").
+bool isAlsoAState(const QString &text)
 {
     static const std::array<const CountryFormat *, std::size(kStateCountries)> stateCountries = [] {
         std::array<const CountryFormat *, std::size(kStateCountries)> made{};
@@ -1080,11 +1080,15 @@ bool isCountryLine(const Segments &segments, const QString &code)
             made[i] = &countryFormat(QString::fromLatin1(kStateCountries[i]));
         return made;
     }();
-    const QString &last = segments.last().text;
-    const bool isStateToo =
-        std::any_of(stateCountries.cbegin(), stateCountries.cend(),
-                    [&last](const CountryFormat *country) { return isState(*country, last); });
-    if (!isStateToo)
+    return std::any_of(stateCountries.cbegin(), stateCountries.cend(),
+                       [&text](const CountryFormat *country) { return isState(*country, text); });
+}
+
+// Whether a last line that could name a country is rather the state of the address above it:
+// "CA" below "Toronto ON M5V 3L9" is Canada, below "Los Angeles" California.
+bool isCountryLine(const Segments &segments, const QString &code)
+{
+    if (!isAlsoAState(segments.last().text))
         return true;
     const Segments above = segments.mid(0, segments.size() - 1);
     return !above.isEmpty() &&
@@ -1196,6 +1200,20 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     return homeReading;
 }
 
+// The line's part before its last comma and the country named after it ("Mayotte, France");
+// only a country's name, never a code of two letters that may be a state ("Dover, DE").
+std::optional<std::pair<QString, QString>> countryAfterComma(const QString &line)
+{
+    const qsizetype comma = line.lastIndexOf(u',');
+    if (comma <= 0)
+        return std::nullopt;
+    const QString before = line.left(comma).trimmed();
+    const QString after = line.mid(comma + 1).trimmed();
+    if (before.isEmpty() || countryCodeForName(after).isEmpty() || isAlsoAState(after))
+        return std::nullopt;
+    return std::pair{before, after};
+}
+
 // The line without the country named after its postcode, and that country; up to three words
 // of a name ("75001 Paris France", "10115 DE", "2000 New South Wales Australia").
 std::optional<std::pair<QString, QString>> countryAfterPostcode(const QString &line)
@@ -1233,13 +1251,26 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         return {};
     QString country;
     QString code = countryCodeForNameOrCode(segments.last().text);
-    if (!code.isEmpty() && (segments.size() == 1 || isCountryLine(segments, code)))
+    QString territory;
+    if (!code.isEmpty() && (segments.size() == 1 || isCountryLine(segments, code))) {
         country = segments.takeLast().text;
-    else if (const auto named = countryAfterPostcode(segments.last().text)) {
+    } else if (const auto named = countryAfterPostcode(segments.last().text)) {
         // "10115 Germany": the country written after the postcode on its line.
         segments.last().text = named->first;
         country = named->second;
         code = countryCodeForNameOrCode(country);
+    } else if (const auto named = countryAfterComma(segments.last().text)) {
+        // "75001 Paris, France"; "Mayotte, France", "Åland, Finland": a territory written before
+        // the country it belongs to is the address's state, in the territory's own layout.
+        country = named->second;
+        code = countryCodeForName(named->first);
+        if (code.isEmpty()) {
+            segments.last().text = named->first;
+            code = countryCodeForName(country);
+        } else {
+            territory = named->first;
+            segments.removeLast();
+        }
     }
     const bool latin = isLatin(segments);
     // A reading that fits is the same whether or not a reading is given up as soon as it cannot
@@ -1268,6 +1299,12 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
                 other.fits() ? other : readInCountry(segments, named, latin, Wanted::CountryNamed);
         }
         parts = reading.parts;
+    }
+    if (!territory.isEmpty()) {
+        if (parts.state.isEmpty())
+            parts.state = territory;
+        else
+            parts.street += (parts.street.isEmpty() ? QString() : QStringLiteral("\n")) + territory;
     }
     parts.country = country;
     parts.countryCode = code;

@@ -268,9 +268,14 @@ TEST_F(PostalAddressTest, ALastLineIsACountryOnlyWhereItIsNoStateOfTheAddressAbo
         {"Unter den Linden 77\n10117 Berlin\nDE", "us", "", "DE"},
         {"Damrak 1\n1012 LG Amsterdam\nNL", "ca", "", "NL"},
         {"1 Main St\nSpringfield, IL 62704\nUS", "de", "IL", "US"},
-        // A country written after the postcode on its line.
+        // A country written after the postcode on its line, or after a comma; a territory
+        // written before the country it belongs to is the address's state.
         {"4 Kirchstrasse\n10115 Germany", "us", "", "Germany"},
         {"1 Macquarie St\nSydney NSW 2000 Australia", "de", "NSW", "Australia"},
+        {"12 rue de Rivoli\n75001 Paris, France", "us", "", "France"},
+        {"Rue Houmadi Bacar\n97600 Mamoudzou\nMayotte, France", "us", "Mayotte", "France"},
+        {"Nygatan 1\n22101 Mariehamn\nÅland, Finland", "us", "Åland", "Finland"},
+        {"12 Harbour Road\nLindhaven, Puerto Rico", "us", "Puerto Rico", ""},
     };
     for (const auto &c : cases) {
         const postal::AddressParts read =
