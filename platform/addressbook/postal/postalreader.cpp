@@ -285,12 +285,14 @@ bool isDigitalAddress(QStringView word)
            std::all_of(parts[2].cbegin(), parts[2].cend(), [](QChar c) { return c.isDigit(); });
 }
 
-// A line of the street that holds no place's name: a national digital address ("GA-107-2193")
-// or a neighbourhood unit ("RT 005/RW 003", "RT.05", the rukun tetangga and rukun warga of an
-// Indonesian address).
-bool isStreetCode(const QString &text)
+// A line of the street that holds no place's name: Ghana's national digital address
+// ("GA-107-2193") or an Indonesian neighbourhood unit ("RT 005/RW 003", "RT.05": the rukun
+// tetangga and rukun warga).
+bool isStreetCode(const CountryFormat &country, const QString &text)
 {
-    if (!holdsDigit(text))
+    static const CountryFormat *const ghana = &countryFormat(QStringLiteral("GH"));
+    static const CountryFormat *const indonesia = &countryFormat(QStringLiteral("ID"));
+    if ((&country != ghana && &country != indonesia) || !holdsDigit(text))
         return false;
     QVarLengthArray<QStringView, 8> words;
     for (const QStringView word : QStringView(text).tokenize(u' ', Qt::SkipEmptyParts)) {
@@ -299,8 +301,11 @@ bool isStreetCode(const QString &text)
     }
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QStringView word = words[i];
-        if (isDigitalAddress(word))
-            return true;
+        if (&country == ghana) {
+            if (isDigitalAddress(word))
+                return true;
+            continue;
+        }
         if (word.size() < 2 || word[0].toUpper() != u'R' ||
             (word[1].toUpper() != u'T' && word[1].toUpper() != u'W'))
             continue;
@@ -518,7 +523,7 @@ private:
         if (m_segments.size() != 1 || zip.start == 0 || streetLine + 1 >= m_lines.size())
             return zip;
         const LayoutLine &below = m_lines[streetLine + 1];
-        const QString text = m_segments[0].text;
+        const QString text = m_segments.at(0).text;
         const QString street = text.left(zip.start).trimmed();
         if (below.fields.value(0) != Field::Zip || !below.texts.value(0).trimmed().isEmpty() ||
             !holdsDigit(street))
@@ -697,9 +702,9 @@ private:
     bool isTownRather(qsizetype lineIndex, qsizetype step, qsizetype at, qsizetype next,
                       bool nextLeft) const
     {
-        const QString &text = m_segments[at].text;
+        const QString &text = m_segments.at(at).text;
         return townLineBeside(lineIndex, step) && !isState(m_country, text) && !holdsDigit(text) &&
-               (!nextLeft || holdsDigit(m_segments[next].text));
+               (!nextLeft || holdsDigit(m_segments.at(next).text));
     }
 
     // "Cali 760001\nValle del Cauca": a line of no number alone below the town and its
@@ -718,7 +723,7 @@ private:
     bool placeAlone() const
     {
         return m_countryNamed && m_top == m_bottom && m_segments.size() == 1 &&
-               !holdsDigit(m_segments[m_top].text);
+               !holdsDigit(m_segments.at(m_top).text);
     }
 
     bool townBesideNumberedStreet() const
@@ -727,7 +732,7 @@ private:
         if (parts.city.isEmpty() || !parts.state.isEmpty() || holdsDigit(parts.city))
             return false;
         for (qsizetype i = m_top; i <= m_bottom; ++i) {
-            if (holdsDigit(m_segments[i].text))
+            if (holdsDigit(m_segments.at(i).text))
                 return true;
         }
         return std::any_of(m_extras.cbegin(), m_extras.cend(),
@@ -792,7 +797,7 @@ private:
                 part = text.mid(comma + 1).trimmed();
                 text = text.left(comma).trimmed();
             } else if (m_oneLine && m_bottom > m_top) {
-                part = m_segments[m_bottom--].text;
+                part = m_segments.at(m_bottom--).text;
             } else {
                 return;
             }
@@ -816,17 +821,17 @@ private:
         }
         const auto available = [this] {
             return m_bottom > m_top ||
-                   (m_bottom == m_top && !m_segments[m_top].text.front().isDigit());
+                   (m_bottom == m_top && !m_segments.at(m_top).text.front().isDigit());
         };
         if (wanted.isEmpty() || !available())
             return;
-        const QString text = m_segments[m_bottom].text;
+        const QString text = m_segments.at(m_bottom).text;
         if (isState(m_country, text) && wanted.contains(Field::State) &&
-            !m_segments[m_bottom].town) {
+            !m_segments.at(m_bottom).town) {
             setField(Field::State, text);
             --m_bottom;
             if (wanted.contains(Field::City) && available())
-                setField(Field::City, m_segments[m_bottom--].text);
+                setField(Field::City, m_segments.at(m_bottom--).text);
             return;
         }
         if (!wanted.contains(Field::City))
@@ -853,7 +858,7 @@ private:
     void readPostcodeLine(qsizetype lineIndex, const Postcode &zip, bool fromBottom)
     {
         const LayoutLine &line = m_lines[lineIndex];
-        const QString &text = m_segments[zip.segment].text;
+        const QString &text = m_segments.at(zip.segment).text;
         const qsizetype index = line.fields.indexOf(Field::Zip);
         QString before = text.left(zip.start).trimmed();
         const QString fixed = line.texts[index].trimmed();
@@ -930,12 +935,13 @@ private:
         if (line.has(Field::Zip) && zip) {
             // Lines written below the postcode's that the layout has no place for stay.
             for (qsizetype i = m_bottom; i > zip->segment; --i) {
-                m_extras.prepend(m_segments[i].text);
+                m_extras.prepend(m_segments.at(i).text);
                 m_reading.linesLeftBelow = true;
             }
             // Where the town stands with the postcode, one line below them may be the region.
-            if (m_bottom == zip->segment + 1 && m_segments[zip->segment].text.size() > zip->length)
-                m_lineBelow = m_segments[m_bottom].text;
+            if (m_bottom == zip->segment + 1 &&
+                m_segments.at(zip->segment).text.size() > zip->length)
+                m_lineBelow = m_segments.at(m_bottom).text;
             m_bottom = zip->segment - 1;
             m_zipRead = true;
             readPostcodeLine(lineIndex, *zip, true);
@@ -947,9 +953,9 @@ private:
         const qsizetype lowest = zip && !m_zipRead ? zip->segment + 1
                                  : placeAlone()    ? m_top
                                                    : m_top + 1;
-        if (named.isEmpty() || m_bottom < lowest || isStreetCode(m_segments[m_bottom].text))
+        if (named.isEmpty() || m_bottom < lowest)
             return;
-        const QString &text = m_segments[m_bottom].text;
+        const QString &text = m_segments.at(m_bottom).text;
         // "1-1 Chiyoda, Chiyoda-ku, Tokyo 100-0001": on one line the comma of the layout's
         // "town, state" parts them, so the state stands alone and the town is the part above.
         if (m_oneLine && named.size() > 1 && named.last() == Field::State && m_bottom > lowest &&
@@ -963,18 +969,19 @@ private:
             // Below the postcode the state has its own place ("Mumbai 400020\nMaharashtra");
             // above it, a line is a county only where the country has one of that name, and
             // a town written with its code is the town's.
-            if (m_segments[m_bottom].town && cityAbove(lineIndex))
+            if (m_segments.at(m_bottom).town && cityAbove(lineIndex))
                 return;
             if (isTownRather(lineIndex, -1, m_bottom, m_bottom - 1, m_bottom - 1 >= lowest))
                 return;
-            if (isState(m_country, text) || (zip && !m_zipRead && !isNumberedStreet(text))) {
+            if (isState(m_country, text) ||
+                (zip && !m_zipRead && !isNumberedStreet(text) && !isStreetCode(m_country, text))) {
                 setField(Field::State, text);
                 --m_bottom;
             }
             return;
         }
-        // A line whose parts are read already is the street's.
-        if (allFilled(named))
+        // A line whose parts are read already, or that holds no place, is the street's.
+        if (allFilled(named) || isStreetCode(m_country, text))
             return;
         assign(withoutLocality(line, text), named);
         --m_bottom;
@@ -987,7 +994,7 @@ private:
         const LayoutLine &line = m_lines[lineIndex];
         if (line.has(Field::Zip) && zip) {
             for (qsizetype i = m_top; i < zip->segment; ++i)
-                m_extras.append(m_segments[i].text);
+                m_extras.append(m_segments.at(i).text);
             m_top = zip->segment + 1;
             m_zipRead = true;
             readPostcodeLine(lineIndex, *zip, false);
@@ -1000,20 +1007,20 @@ private:
         // "〒100-8994\n東京都中央区八重洲1-5-3": the place and the street written together on the
         // last line.
         if (!named.isEmpty() && m_top == m_bottom) {
-            if (const auto split = placeAndStreet(m_country, m_segments[m_top].text)) {
+            if (const auto split = placeAndStreet(m_country, m_segments.at(m_top).text)) {
                 m_segments[m_top].text = split->second;
                 m_segments.insert(m_top, {split->first});
                 ++m_bottom;
             }
         }
         if (named.isEmpty() || m_top >= m_bottom || allFilled(named) ||
-            isStreetCode(m_segments[m_top].text))
+            isStreetCode(m_country, m_segments.at(m_top).text))
             return;
         if (named == Fields{Field::State} &&
-            (isNumberedStreet(m_segments[m_top].text) ||
+            (isNumberedStreet(m_segments.at(m_top).text) ||
              isTownRather(lineIndex, 1, m_top, m_top + 1, m_top + 1 < m_bottom)))
             return;
-        assign(withoutLocality(line, m_segments[m_top++].text), named);
+        assign(withoutLocality(line, m_segments.at(m_top++).text), named);
     }
 
     Segments m_segments;
@@ -1128,7 +1135,7 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     if (isPlain(best))
         return best;
     auto bestScore = scoreOf(best, true);
-    qsizetype bestRank = -1;
+    qsizetype bestRank = -1; // the home country's
     bool tied = false;
     qsizetype size = 0;
     for (const Segment &segment : segments)
@@ -1144,16 +1151,17 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     // A text of ideographs or Hangul is written in the layout of a country that writes them:
     // "세종대로 209" holds no postcode of a country of three-digit codes.
     const Ideographic script = ideographicOf(text);
+    const auto inScript = [script](const PostcodeCandidate &candidate) {
+        return script == Ideographic::None || ideographicOf(*candidate.country) == script;
+    };
     postcodes.forEachCandidate(home, [&](const PostcodeCandidate &candidate) {
-        if (script != Ideographic::None && ideographicOf(*candidate.country) != script)
+        if (!inScript(candidate))
             return true;
-        // A country that can at best tie, where a tie is found already and a likelier country
-        // gives the parts, changes nothing.
         const auto beaten = [&](qsizetype zipLength, bool stateKnown) {
             const auto bound = std::make_tuple(true, stateKnown, zipLength, false);
-            return bound < bestScore || (bound == bestScore && tied && candidate.rank > bestRank);
+            return bound < bestScore || (bound == bestScore && candidate.rank > bestRank);
         };
-        // The candidates come best bound first: none after this one can win or tie either.
+        // The candidates come best bound first: none after this one can win either.
         if (beaten(candidate.zipLength, true))
             return false;
         // Weighing a country's states costs less than searching the text for its postcode: a
@@ -1172,20 +1180,34 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
             return true;
         const Reading reading =
             readInCountry(segments, *candidate.country, latin, Wanted::FittingOnly);
-        if (!reading.fits())
+        const auto score = scoreOf(reading, false);
+        if (!reading.fits() || score < bestScore)
             return true;
         // Of two that weigh the same, the parts of the likelier are kept.
-        const auto score = scoreOf(reading, false);
-        if (score < bestScore)
-            return true;
-        tied = score == bestScore;
-        if (!tied || candidate.rank < bestRank) {
+        tied = score == bestScore && !reading.stateKnown;
+        if (score > bestScore || candidate.rank < bestRank) {
             best = reading;
             bestScore = score;
             bestRank = candidate.rank;
         }
         return true;
     });
+    // Where no likelier country weighs the same, a less likely one may: read only where the text
+    // names no state that tells the country, and the postcode found is as long.
+    const qsizetype zipLength = best.parts.zip.size();
+    if (best.fits() && !tied && bestRank >= 0 && !best.stateKnown) {
+        postcodes.forEachCandidate(home, [&](const PostcodeCandidate &candidate) {
+            if (candidate.zipLength < zipLength)
+                return false;
+            if (candidate.rank == bestRank || !inScript(candidate) ||
+                postcodes.of(*candidate.country) != zipLength)
+                return true;
+            const Reading reading =
+                readInCountry(segments, *candidate.country, latin, Wanted::FittingOnly);
+            tied = reading.fits() && scoreOf(reading, false) == bestScore;
+            return !tied;
+        });
+    }
     if (best.fits()) {
         if (tied)
             best.parts.countryCode.clear();
@@ -1207,11 +1229,16 @@ std::optional<std::pair<QString, QString>> countryAfterComma(const QString &line
     const qsizetype comma = line.lastIndexOf(u',');
     if (comma <= 0)
         return std::nullopt;
-    const QString before = line.left(comma).trimmed();
-    const QString after = line.mid(comma + 1).trimmed();
-    if (before.isEmpty() || countryCodeForName(after).isEmpty() || isAlsoAState(after))
+    // Most last lines with a comma end in a postcode ("Springfield, IL 62704"): no name has a
+    // digit.
+    const QStringView after = QStringView(line).sliced(comma + 1).trimmed();
+    if (after.isEmpty() || holdsDigit(after))
         return std::nullopt;
-    return std::pair{before, after};
+    const QString before = line.left(comma).trimmed();
+    const QString name = after.toString();
+    if (before.isEmpty() || countryCodeForName(name).isEmpty() || isAlsoAState(name))
+        return std::nullopt;
+    return std::pair{before, name};
 }
 
 // The line without the country named after its postcode, and that country; up to three words
