@@ -1222,6 +1222,41 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     return homeReading;
 }
 
+// Whether the country writes its addresses big to small in the script's layout: its postcode or
+// its state above the street.
+bool writesBigToSmall(const CountryFormat &country, bool latin)
+{
+    for (const LayoutLine &line : countryLayout(country, latin)) {
+        if (line.has(Field::Street))
+            return false;
+        if (line.has(Field::Zip) || line.has(Field::State))
+            return true;
+    }
+    return false;
+}
+
+// The first line's postcode, where it has one, and the country it names, where the country
+// writes its addresses big to small in one of its scripts and names itself first ("Belarus",
+// "200120 China"); never where the text has one line only.
+std::optional<std::pair<QString, QString>> countryFirst(const Segments &segments)
+{
+    if (segments.size() < 2)
+        return std::nullopt;
+    const QString &line = segments.first().text;
+    std::pair<QString, QString> named{QString(), line};
+    if (holdsDigit(line)) {
+        const qsizetype space = line.indexOf(u' ');
+        if (space <= 0 || !isNumber(QStringView(line).first(space)))
+            return std::nullopt;
+        named = {line.left(space), line.mid(space + 1)};
+    }
+    const QString code = countryCodeForName(named.second);
+    if (code.isEmpty() || (!writesBigToSmall(countryFormat(code), false) &&
+                           !writesBigToSmall(countryFormat(code), true)))
+        return std::nullopt;
+    return named;
+}
+
 // The line's part before its last comma and the country named after it ("Mayotte, France");
 // only a country's name, never a code of two letters that may be a state ("Dover, DE").
 std::optional<std::pair<QString, QString>> countryAfterComma(const QString &line)
@@ -1286,6 +1321,14 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         segments.last().text = named->first;
         country = named->second;
         code = countryCodeForNameOrCode(country);
+    } else if (const auto first = countryFirst(segments)) {
+        // "Belarus\n220030 Minsk\nулица Ленина, 20": big to small, the country first.
+        country = first->second;
+        code = countryCodeForName(country);
+        if (first->first.isEmpty())
+            segments.removeFirst();
+        else
+            segments.first().text = first->first;
     } else if (const auto named = countryAfterComma(segments.last().text)) {
         // "75001 Paris, France"; "Mayotte, France", "Åland, Finland": a territory written before
         // the country it belongs to is the address's state, in the territory's own layout.

@@ -276,6 +276,11 @@ TEST_F(PostalAddressTest, ALastLineIsACountryOnlyWhereItIsNoStateOfTheAddressAbo
         {"Rue Houmadi Bacar\n97600 Mamoudzou\nMayotte, France", "us", "Mayotte", "France"},
         {"Nygatan 1\n22101 Mariehamn\nÅland, Finland", "us", "Åland", "Finland"},
         {"12 Harbour Road\nLindhaven, Puerto Rico", "us", "Puerto Rico", ""},
+        // Big to small, a country may be named first (Belpochta writes the region, postcode and
+        // town above the street); a name on the first line of an address written small to big
+        // is the addressee's.
+        {"Belarus\n220030 Minsk\nулица Ленина, 20", "us", "", "Belarus"},
+        {"Jordan\n12 Main St\nSpringfield, IL 62704", "us", "IL", ""},
     };
     for (const auto &c : cases) {
         const postal::AddressParts read =
