@@ -1077,29 +1077,43 @@ Reading readInCountry(const Segments &segments, const CountryFormat &country, bo
     return reading;
 }
 
-// Whether a country's name or code is also a state's of a country whose states share them
-// ("CA", "Puerto Rico", "Georgia").
+// The countries whose states share countries' names and codes ("CA", "Puerto Rico", "Georgia").
+const std::array<const CountryFormat *, std::size(kStateCountries)> &stateCountries()
+{
+    static const std::array<const CountryFormat *, std::size(kStateCountries)> made = [] {
+        std::array<const CountryFormat *, std::size(kStateCountries)> formats{};
+        for (size_t i = 0; i < formats.size(); ++i)
+            formats[i] = &countryFormat(QString::fromLatin1(kStateCountries[i]));
+        return formats;
+    }();
+    return made;
+}
+
+// Whether a country's name or code is also a state's of a country whose states share them.
 bool isAlsoAState(const QString &text)
 {
-    static const std::array<const CountryFormat *, std::size(kStateCountries)> stateCountries = [] {
-        std::array<const CountryFormat *, std::size(kStateCountries)> made{};
-        for (size_t i = 0; i < made.size(); ++i)
-            made[i] = &countryFormat(QString::fromLatin1(kStateCountries[i]));
-        return made;
-    }();
-    return std::any_of(stateCountries.cbegin(), stateCountries.cend(),
+    return std::any_of(stateCountries().cbegin(), stateCountries().cend(),
                        [&text](const CountryFormat *country) { return isState(*country, text); });
 }
 
 // Whether a last line that could name a country is rather the state of the address above it:
-// "CA" below "Toronto ON M5V 3L9" is Canada, below "Los Angeles" California.
+// "CA" below "Toronto ON M5V 3L9" is Canada, below "Los Angeles" California; below "Majuro, MH
+// 96060", which names its state already, "Marshall Islands" is the country.
 bool isCountryLine(const Segments &segments, const QString &code)
 {
     if (!isAlsoAState(segments.last().text))
         return true;
     const Segments above = segments.mid(0, segments.size() - 1);
-    return !above.isEmpty() &&
-           readInCountry(above, countryFormat(code), isLatin(above), Wanted::FittingOnly).fits();
+    if (above.isEmpty())
+        return false;
+    const bool latin = isLatin(above);
+    if (readInCountry(above, countryFormat(code), latin, Wanted::FittingOnly).fits())
+        return true;
+    return std::any_of(
+        stateCountries().cbegin(), stateCountries().cend(), [&](const CountryFormat *country) {
+            const Reading reading = readInCountry(above, *country, latin, Wanted::FittingOnly);
+            return reading.fits() && reading.stateKnown;
+        });
 }
 
 // How well a reading fits, the home country's winning where the rest is equal. Readings of two

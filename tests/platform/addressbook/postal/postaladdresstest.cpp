@@ -268,6 +268,9 @@ TEST_F(PostalAddressTest, ALastLineIsACountryOnlyWhereItIsNoStateOfTheAddressAbo
         {"Unter den Linden 77\n10117 Berlin\nDE", "us", "", "DE"},
         {"Damrak 1\n1012 LG Amsterdam\nNL", "ca", "", "NL"},
         {"1 Main St\nSpringfield, IL 62704\nUS", "de", "IL", "US"},
+        // Below a line that names its state, a second state's name is the country (OpenCage's
+        // text, its ZIP none of the Marshall Islands').
+        {"Lagoon Road\nMajuro, MH 96060\nMarshall Islands", "us", "MH", "Marshall Islands"},
         // A country written after the postcode on its line, or after a comma; a territory
         // written before the country it belongs to is the address's state.
         {"4 Kirchstrasse\n10115 Germany", "us", "", "Germany"},
