@@ -1057,10 +1057,13 @@ Reading readInCountry(const Segments &segments, const CountryFormat &country, bo
     Reading reading = LayoutReading(segments, country, *layouts.front(), wanted).read();
     // A reading that fits is the one, unless it leaves lines below the postcode unread or reads
     // a state the country knows as the town ("6300 Bohol" where the layout writes the town
-    // there): another of the country's orders may place them.
+    // there): another of the country's orders may place them. Without a postcode, the order that
+    // finds a town is the better ("Boulevard de Marseille\nTreichville", where the layout
+    // writes the town beside the street).
     const auto weigh = [](const Reading &each) {
-        return std::make_tuple(
-            each.fits(), each.fits() && !each.linesLeftBelow && !each.stateAsTown, each.stateKnown);
+        return std::make_tuple(each.fits(),
+                               each.fits() && !each.linesLeftBelow && !each.stateAsTown,
+                               each.stateKnown, !each.parts.city.isEmpty());
     };
     const auto settled = [&weigh](const Reading &each) {
         return std::get<1>(weigh(each));

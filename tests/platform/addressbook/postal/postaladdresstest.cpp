@@ -585,7 +585,8 @@ TEST_F(PostalAddressTest, ATextNamingNoCountryIsInNoCountryItsLayoutDoesNotTell)
 
 // A text that names its country is in that country's layout, a postcode or not: its lines are
 // where the layout writes them, and a place written alone is the town, or the state where the
-// country has one of that name. A line below the town and its postcode that the layout has no
+// country has one of that name, on a line of its own even where the layout writes it beside the
+// street. A line below the town and its postcode that the layout has no
 // place for is the region of a country whose addresses name one.
 TEST_F(PostalAddressTest, ANamedCountrysLayoutPlacesItsLinesWithoutAPostcode)
 {
@@ -604,6 +605,9 @@ TEST_F(PostalAddressTest, ANamedCountrysLayoutPlacesItsLinesWithoutAPostcode)
          {{}, "Palo Alto", "California", {}, "United States of America", "us"}},
         {"Calle 10 # 5-20\nCali 760001\nValle del Cauca\nColombia",
          {"Calle 10 # 5-20", "Cali", "Valle del Cauca", "760001", "Colombia", "co"}},
+        // The layout writes the town beside the street; written below it, it is the town still.
+        {"La Poste\nBoulevard de Marseille\nTreichville\nCôte d'Ivoire",
+         {"La Poste\nBoulevard de Marseille", "Treichville", {}, {}, "Côte d'Ivoire", "ci"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(postal::readAddress(QString::fromUtf8(c.text), QStringLiteral("us")), c.parts)
