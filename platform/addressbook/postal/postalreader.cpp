@@ -983,7 +983,11 @@ private:
         // A line whose parts are read already, or that holds no place, is the street's.
         if (allFilled(named) || isStreetCode(m_country, text))
             return;
-        assign(withoutLocality(line, text), named);
+        // "1 Main St\nSacramento\nCalifornia": a state's name alone below a place's line that
+        // leaves a line for the street is the state, and the place the town.
+        const bool townAbove =
+            m_bottom - 1 > m_top && !isNumberedStreet(m_segments.at(m_bottom - 1).text);
+        assign(withoutLocality(line, text), named, townAbove);
         --m_bottom;
         // "Dover\nDE": a line that held the state alone leaves the town to the line above.
         takeAbove(named);

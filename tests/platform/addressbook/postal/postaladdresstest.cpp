@@ -264,6 +264,9 @@ TEST_F(PostalAddressTest, ALastLineIsACountryOnlyWhereItIsNoStateOfTheAddressAbo
         {"1 Main St\nLos Angeles\nCA", "us", "CA", ""},
         {"PO Box 1\nAdelaide\nSA", "au", "SA", ""},
         {"1 Water St\nSt. John's\nNL", "ca", "NL", ""},
+        // A state written in full on its own line below the town, as a phone's user types it.
+        {"1 Main St\nAtlanta\nGeorgia", "us", "Georgia", ""},
+        {"1 Main St\nSacramento\nCalifornia", "us", "California", ""},
         {"200 Bay St\nToronto ON M5V 3L9\nCA", "us", "ON", "CA"},
         {"Unter den Linden 77\n10117 Berlin\nDE", "us", "", "DE"},
         {"Damrak 1\n1012 LG Amsterdam\nNL", "ca", "", "NL"},
