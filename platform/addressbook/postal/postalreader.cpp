@@ -985,8 +985,9 @@ private:
             return;
         // "1 Main St\nSacramento\nCalifornia": a state's name alone below a place's line that
         // leaves a line for the street is the state, and the place the town.
-        const bool townAbove =
-            m_bottom - 1 > m_top && !isNumberedStreet(m_segments.at(m_bottom - 1).text);
+        const bool townAbove = named.size() > 1 && m_bottom - 1 > m_top &&
+                               isState(m_country, text) &&
+                               !isNumberedStreet(m_segments.at(m_bottom - 1).text);
         assign(withoutLocality(line, text), named, townAbove);
         --m_bottom;
         // "Dover\nDE": a line that held the state alone leaves the town to the line above.
