@@ -1085,22 +1085,17 @@ Reading readInCountry(const Segments &segments, const CountryFormat &country, bo
     return reading;
 }
 
-// The countries whose states share countries' names and codes ("CA", "Puerto Rico", "Georgia").
-const std::array<const CountryFormat *, std::size(kStateCountries)> &stateCountries()
-{
-    static const std::array<const CountryFormat *, std::size(kStateCountries)> made = [] {
-        std::array<const CountryFormat *, std::size(kStateCountries)> formats{};
-        for (size_t i = 0; i < formats.size(); ++i)
-            formats[i] = &countryFormat(QString::fromLatin1(kStateCountries[i]));
-        return formats;
-    }();
-    return made;
-}
-
-// Whether a country's name or code is also a state's of a country whose states share them.
+// Whether a country's name or code is also a state's of a country whose states share them
+// ("CA", "Puerto Rico", "Georgia").
 bool isAlsoAState(const QString &text)
 {
-    return std::any_of(stateCountries().cbegin(), stateCountries().cend(),
+    static const std::array<const CountryFormat *, std::size(kStateCountries)> stateCountries = [] {
+        std::array<const CountryFormat *, std::size(kStateCountries)> made{};
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = &countryFormat(QString::fromLatin1(kStateCountries[i]));
+        return made;
+    }();
+    return std::any_of(stateCountries.cbegin(), stateCountries.cend(),
                        [&text](const CountryFormat *country) { return isState(*country, text); });
 }
 
@@ -1118,8 +1113,10 @@ bool isCountryLine(const Segments &segments, const QString &code)
     if (readInCountry(above, countryFormat(code), latin, Wanted::FittingOnly).fits())
         return true;
     return std::any_of(
-        stateCountries().cbegin(), stateCountries().cend(), [&](const CountryFormat *country) {
-            const Reading reading = readInCountry(above, *country, latin, Wanted::FittingOnly);
+        std::cbegin(kStateCountries), std::cend(kStateCountries), [&](const char *stateCountry) {
+            const Reading reading =
+                readInCountry(above, countryFormat(QString::fromLatin1(stateCountry)), latin,
+                              Wanted::FittingOnly);
             return reading.fits() && reading.stateKnown;
         });
 }
