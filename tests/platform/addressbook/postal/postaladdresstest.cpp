@@ -589,8 +589,8 @@ TEST_F(PostalAddressTest, ATextNamingNoCountryIsInNoCountryItsLayoutDoesNotTell)
 // A text that names its country is in that country's layout, a postcode or not: its lines are
 // where the layout writes them, and a place written alone is the town, or the state where the
 // country has one of that name, on a line of its own even where the layout writes it beside the
-// street. A line below the town and its postcode that the layout has no
-// place for is the region of a country whose addresses name one.
+// street. A line below the town and its postcode that the layout has no place for is the region
+// of a country whose addresses name one.
 TEST_F(PostalAddressTest, ANamedCountrysLayoutPlacesItsLinesWithoutAPostcode)
 {
     const struct
