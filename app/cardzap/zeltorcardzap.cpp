@@ -117,12 +117,15 @@ AddressLines addressLinesOf(const QStringList &lines)
 }
 
 // The country of a pasted address: as the text names it, else the country whose layout it was
-// read in, which is the home country wherever the address fits it.
+// read in, which is the home country wherever the address fits it; none where the text fits
+// several countries' layouts alike ("75001 Paris" under an American home).
 QString countryOf(const postal::AddressParts &parts, const QString &home)
 {
     if (!parts.country.isEmpty())
         return parts.country;
-    if (parts.countryCode.isEmpty() || parts.countryCode == home)
+    if (parts.countryCode.isEmpty())
+        return QString();
+    if (parts.countryCode == home)
         return VozuVeva::defaultCountry();
     const QString name = zeltor::countryNameForCode(parts.countryCode);
     return name.isEmpty() ? VozuVeva::defaultCountry() : name;

@@ -28,4 +28,13 @@ inline constexpr PastedAddressBlock kPastedAddressBlocks[] = {
      "ON", "M5H 2N2", "Canada"},
     {"JP", "Taro Yamada\n1-1 Chiyoda\nChiyoda-ku, Tokyo\n100-0001\nJapan", "1-1 Chiyoda", "",
      "Chiyoda-ku", "Tokyo", "100-0001", "Japan"},
+    // As typed into a phone (tests/support/phonetypedaddresses.h).
+    {"US", "Kim Lee\n233 s wacker dr, chicago, il 60606, u.s.", "233 s wacker dr", "", "chicago",
+     "il", "60606", "u.s."},
+    {"DE", "Max Weber\nheidestraße 19, 51147 köln, deutschland", "heidestraße 19", "", "köln", "",
+     "51147", "deutschland"},
+    {"GB", "Ann Cole\nflat 3\n12 high street\nlondon\nn1 9gu\ngb", "flat 3", "12 high street",
+     "london", "", "n1 9gu", "gb"},
+    {"AU", "Sam Hill\n1 macquarie st\nsydney new south wales 2000\naustralia", "1 macquarie st", "",
+     "sydney", "new south wales", "2000", "australia"},
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/phonetypedaddresses.h"
 #include "tests/support/postaladdresscases.h"
 #include "tests/support/worldaddresscases.h"
 
@@ -7,9 +8,9 @@
 #include <vector>
 
 // Every table of postal addresses, for the tests that run over all of them: as people write
-// their addresses, and as their post offices do.
-inline constexpr std::span<const PostalAddressCase> kPostalAddressTables[] = {kPostalAddressCases,
-                                                                              kWorldAddressCases};
+// their addresses, as their post offices do, and as people type them into a phone.
+inline constexpr std::span<const PostalAddressCase> kPostalAddressTables[] = {
+    kPostalAddressCases, kWorldAddressCases, kPhoneTypedAddressCases};
 
 // Every case of every table, in order.
 inline std::vector<const PostalAddressCase *> allPostalAddressCases()

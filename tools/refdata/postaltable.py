@@ -46,6 +46,9 @@ POST_OFFICE_FACTS = {
     # Five-digit postcodes since 1 August 2015; the six-digit codes of before stay readable, as
     # address books still hold them.
     "KR": {"source": "Korea Post, postcode reform of 2015", "zip": r"\d{5}|\d{3}-\d{3}"},
+    # The five-digit national postcode since 1 January 2018; the six-digit codes of before stay
+    # readable.
+    "VN": {"source": "Vietnam Post, national postcode of 2018", "zip": r"\d{5}|\d{6}"},
     # The provinces (il), by plate number, that "POSTCODE District/PROVINCE" names.
     "TR": {
         "source": "PTT, addressing rules",
@@ -124,9 +127,15 @@ STATES_ADDED = {"MX": [("CDMX", "Ciudad de México")]}
 
 # The names each post office writes its country by, and the UPU's, where neither the metadata
 # nor the Unicode locale data spell them: Korea Post ("Rep. of KOREA", "REPUBLIC OF KOREA"), the
-# UPU ("Korea (Rep.)", "Hong Kong, China"), ISO 3166 ("Korea, Republic of"), China Post
-# ("P.R. China"), Česká pošta ("Česká republika"), Emirates Post ("UAE"), SAPO ("Republic of
-# South Africa"), Singapore Post ("Republic of Singapore").
+# UPU ("Korea (Rep.)", "Hong Kong, China", "Palestine"), ISO 3166 ("Korea, Republic of",
+# "Bahamas (the)" and "Gambia (the)" with the article their names are written with, "Côte
+# d'Ivoire" with the apostrophe of ASCII, "Sao Tome and Principe", "Saint Vincent and the
+# Grenadines", "Syrian Arab Republic", "Micronesia (Federated States of)", "the former Yugoslav
+# Republic of Macedonia" as it was named until 2019), China Post ("P.R. China"), Česká pošta
+# ("Česká republika"), Emirates Post ("UAE"), SAPO ("Republic of South Africa"), Singapore Post
+# ("Republic of Singapore"); the countries' official names in their own languages (Syria's,
+# Lebanon's and Oman's in Arabic, the Russian Federation's in Russian, Palestine's, the French
+# Southern and Antarctic Lands' in French); the English name Timor-Leste had before 2002.
 POST_OFFICE_NAMES = {
     "KR": ["Republic of Korea", "Rep. of Korea", "Korea, Republic of", "Korea (Rep.)", "Korea"],
     "CN": ["People's Republic of China", "P.R. China", "PR China"],
@@ -136,6 +145,20 @@ POST_OFFICE_NAMES = {
     "AE": ["UAE"],
     "ZA": ["Republic of South Africa", "RSA"],
     "SG": ["Republic of Singapore"],
+    "BS": ["The Bahamas", "Commonwealth of The Bahamas"],
+    "GM": ["The Gambia", "Republic of The Gambia"],
+    "CI": ["Côte d'Ivoire", "Cote d'Ivoire"],
+    "ST": ["São Tomé and Príncipe", "Sao Tome and Principe"],
+    "VC": ["Saint Vincent and the Grenadines"],
+    "SY": ["Syrian Arab Republic", "الجمهورية العربية السورية"],
+    "LB": ["Lebanese Republic", "الجمهورية اللبنانية"],
+    "OM": ["Sultanate of Oman", "سلطنة عمان"],
+    "RU": ["Российская Федерация"],
+    "PS": ["Palestine", "State of Palestine", "فلسطين"],
+    "FM": ["Federated States of Micronesia", "Micronesia (Federated States of)"],
+    "MK": ["The former Yugoslav Republic of Macedonia", "F.Y.R.O.M.", "FYROM"],
+    "TF": ["Terres australes et antarctiques françaises"],
+    "TL": ["East Timor"],
 }
 
 
@@ -292,7 +315,7 @@ def layout_of_template(template):
     return "%n".join(layout)
 
 
-def with_post_office_practice(code, entry, opencage, rest):
+def with_post_office_practice(code, entry, google, opencage, rest):
     """The entry with its post office's separators, postcode and states, the names it writes,
     and the orders of the other sources that differ from the metadata's layouts, which people
     write and the reader reads. Answers the sources of the layout and of each order."""
@@ -314,25 +337,31 @@ def with_post_office_practice(code, entry, opencage, rest):
             sources.append("separators: " + source)
     layouts = dict(POST_OFFICE_LAYOUTS.get(code, {}))
     post_office = layouts.pop("source", "")
-    orders = []  # the layouts read beside those written, each with its source
+    # The layouts read beside those written, each with its source and whether it is read even
+    # where it writes its parts in the order of one read already: Google's wherever another is
+    # written, as Google writes the addresses it keeps so ("SINGAPORE %Z", no town).
+    orders = []
     for field, fmt in layouts.items():
         placed = [part for part in ("%C", "%S") if part in fmt and part not in entry[field]]
         if placed:
-            orders.append((GOOGLE, entry[field]))
             entry[field] = fmt
             sources[0] = "layout: " + post_office + " (the metadata's has no place for " + \
                 " and ".join(PART_NAMES[part] for part in placed) + ")"
         else:
-            orders.append((post_office, fmt))
-    orders.append((OPENCAGE, layout_of_template(opencage)))
+            orders.append((post_office, fmt, False))
+    for field in ("fmt", "lfmt"):
+        if google[field] and order_of(google[field]) != order_of(entry[field]):
+            orders.append((GOOGLE, google[field], True))
+    orders.append((OPENCAGE, layout_of_template(opencage), False))
     known = [reading_order(entry["fmt"], rest)]
     if entry["lfmt"]:
         known.append(reading_order(entry["lfmt"], rest))
     older = []
-    for source, fmt in orders:
+    for source, fmt, always in orders:
         order = reading_order(fmt, rest)
         # A template of no street (a place's name alone) is no order an address is written in.
-        if not fmt or "%A" not in fmt or any(same_order(order, other) for other in known):
+        if not fmt or "%A" not in fmt or order in known or \
+                (not always and any(same_order(order, other) for other in known)):
             continue
         known.append(order)
         older.append(fmt)
@@ -355,12 +384,13 @@ def main(source_path, opencage_path, out_path):
         code = country["id"].rpartition("/")[2]
         country.setdefault("key", code)
         entry = {field: country.get(field, "") for field in FIELDS}
+        google = {field: entry[field] for field in ("fmt", "lfmt")}
         for field, value in SUPPLEMENTS.get(code, {}).items():
             entry[field] = value
         for field, suffix in SUPPLEMENT_SUFFIX.get(code, {}).items():
             entry[field] = "(?:" + entry[field] + ")" + suffix
         template = default if code == "ZZ" else templates.get(code, default)
-        source = with_post_office_practice(code, entry, template, rest)
+        source = with_post_office_practice(code, entry, google, template, rest)
         entry["zip"] = required_postcode(code, entry["zip"])
         rows.append("    // " + code + ": " + source)
         rows.append("    {" + ", ".join(c_string(entry[field]) for field in COLUMNS) + "},")

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -147,10 +148,18 @@ std::optional<std::pair<QString, QString>> bracketedAtEnd(const QString &text)
     return std::pair{text.left(end), inside.toString()};
 }
 
-// A state's short form in capitals ("IL", "NSW", "RM").
-bool isStateCode(const QString &text)
+// A state's short form in capitals ("IL", "NSW", "RM"), or one of the country's typed in small
+// letters ("il", "vic").
+bool isStateCode(const CountryFormat &country, const QString &text)
 {
-    return text.size() <= 3 && text == text.toUpper();
+    if (text.size() > 3)
+        return false;
+    if (text == text.toUpper())
+        return true;
+    const QStringList &keys = subdivisionsOf(country).keys;
+    return std::any_of(keys.cbegin(), keys.cend(), [&text](const QString &key) {
+        return key.compare(text, Qt::CaseInsensitive) == 0;
+    });
 }
 
 // Where a state's name starts at the end of the text (atEnd), or ends at its start; the longest
@@ -241,6 +250,93 @@ std::optional<std::pair<QString, QString>> placeAndStreet(const CountryFormat &c
     return std::pair{text.left(state->second + end), rest.mid(end).trimmed()};
 }
 
+// "Unter den Linden 77", "12 MG Road": a house number and a street's name in Latin letters,
+// which no state's line holds.
+bool isNumberedStreet(const QString &text)
+{
+    bool number = false;
+    bool name = false;
+    for (const QStringView word : QStringView(text).tokenize(u' ', Qt::SkipEmptyParts)) {
+        if (holdsDigit(word))
+            number = true;
+        else if (word.size() > 1 && std::all_of(word.cbegin(), word.cend(),
+                                                [](QChar c) { return c.isLetter() || c == u'.'; }))
+            name = true;
+    }
+    return number && name && isLatinText(text);
+}
+
+// Whether the word is one to three digits.
+bool isUnitNumber(QStringView word)
+{
+    return !word.isEmpty() && word.size() <= 3 &&
+           std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// Ghana's digital address: the region's two letters, the district's number and the place's
+// ("GA-107-2193").
+bool isDigitalAddress(QStringView word)
+{
+    const QList<QStringView> parts = word.split(u'-');
+    return parts.size() == 3 && parts[0].size() == 2 && parts[0][0].isLetter() &&
+           parts[0][1].isLetter() && !parts[1].isEmpty() && parts[1].size() <= 4 &&
+           parts[2].size() == 4 &&
+           std::all_of(parts[1].cbegin(), parts[1].cend(), [](QChar c) { return c.isDigit(); }) &&
+           std::all_of(parts[2].cbegin(), parts[2].cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// A line of the street that holds no place's name: Ghana's national digital address
+// ("GA-107-2193") or an Indonesian neighbourhood unit ("RT 005/RW 003", "RT.05": the rukun
+// tetangga and rukun warga).
+bool isStreetCode(const CountryFormat &country, const QString &text)
+{
+    static const CountryFormat *const ghana = &countryFormat(QStringLiteral("GH"));
+    static const CountryFormat *const indonesia = &countryFormat(QStringLiteral("ID"));
+    if ((&country != ghana && &country != indonesia) || !holdsDigit(text))
+        return false;
+    QVarLengthArray<QStringView, 8> words;
+    for (const QStringView word : QStringView(text).tokenize(u' ', Qt::SkipEmptyParts)) {
+        for (const QStringView part : word.tokenize(u'/', Qt::SkipEmptyParts))
+            words.append(part);
+    }
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QStringView word = words[i];
+        if (&country == ghana) {
+            if (isDigitalAddress(word))
+                return true;
+            continue;
+        }
+        if (word.size() < 2 || word[0].toUpper() != u'R' ||
+            (word[1].toUpper() != u'T' && word[1].toUpper() != u'W'))
+            continue;
+        QStringView number = word.sliced(2);
+        if (number.startsWith(u'.'))
+            number = number.sliced(1);
+        if (number.isEmpty() && i + 1 < words.size())
+            number = words[i + 1];
+        if (isUnitNumber(number))
+            return true;
+    }
+    return false;
+}
+
+// "10400", "100-0001": a postcode as a number is written, three digits or more and a hyphen
+// between two runs of them at most.
+bool isNumber(QStringView word)
+{
+    qsizetype digits = 0;
+    qsizetype hyphens = 0;
+    for (const QChar c : word) {
+        if (c.isDigit())
+            ++digits;
+        else if (c == u'-' && digits > 0 && hyphens == 0)
+            ++hyphens;
+        else
+            return false;
+    }
+    return digits >= 3 && !word.endsWith(u'-') && word.size() <= 10;
+}
+
 struct Postcode
 {
     qsizetype segment = -1;
@@ -281,8 +377,16 @@ struct Reading
 };
 
 // What a reading is wanted for: the parts it reads whatever they are, or those of a text that
-// fits the layout alone, so that a reading that cannot fit is given up as soon as that shows.
-enum class Wanted { AnyReading, FittingOnly };
+// fits the layout alone, so that a reading that cannot fit is given up as soon as that shows
+// (the home country's, or another's); or the parts of a text that names its country, whose
+// layout then tells where the town stands without a postcode.
+enum class Wanted { AnyReading, FittingOnly, HomeFittingOnly, CountryNamed };
+
+// Whether the country's addresses name a state: its layout writes one.
+bool namesState(const CountryFormat &country)
+{
+    return std::strstr(country.fmt, "%S") != nullptr;
+}
 
 // One reading of the segments in one layout: the lines above the street's read from the top,
 // those below it from the bottom, anchored at the postcode wherever it stands.
@@ -290,13 +394,20 @@ class LayoutReading
 {
 public:
     LayoutReading(const Segments &segments, const CountryFormat &country,
-                  const QList<LayoutLine> &lines, Wanted wanted)
+                  const QList<LayoutLine> &lines, Wanted wanted, bool writtenLayout = true)
         : m_segments(segments)
         , m_country(country)
         , m_lines(lines)
         , m_bottom(segments.size() - 1)
         , m_oneLine(segments.size() > 1 && segments[1].afterComma)
-        , m_fittingOnly(wanted == Wanted::FittingOnly)
+        , m_fittingOnly(wanted == Wanted::FittingOnly || wanted == Wanted::HomeFittingOnly)
+        , m_countryNamed(wanted == Wanted::CountryNamed)
+        // The country named, or the home country where no other's postcode fits the text or
+        // where it has no pattern of its own; in the layout the text is written in, as only
+        // there does the postcode's place tell a number from a house number ("세종대로 209").
+        , m_numberAsPostcode(writtenLayout &&
+                             (wanted == Wanted::AnyReading || wanted == Wanted::CountryNamed ||
+                              (wanted == Wanted::HomeFittingOnly && !*country.zip)))
     {}
 
     Reading read()
@@ -304,7 +415,9 @@ public:
         qsizetype street = 0;
         while (street < m_lines.size() && !m_lines[street].has(Field::Street))
             ++street;
-        const std::optional<Postcode> zip = findPostcode(street);
+        std::optional<Postcode> zip = findPostcode(street);
+        if (zip)
+            zip = withStreetParted(*zip, street);
         m_reading.zipFound = zip.has_value();
         m_reading.placed = !*m_country.zip;
         // A reading fits only where it finds the postcode, and places what stands beside it.
@@ -318,6 +431,17 @@ public:
             return m_reading;
         if (street < m_lines.size())
             readAfterStreet(m_lines[street]);
+        takeRegionBelow();
+        // "12 Le Loi\nPhuong Ben Nghe\nQuan 1\nHo Chi Minh City 70000": in a layout of no
+        // sub-locality, a state's name read as the town, with no state read and two lines left
+        // below the street's, may be the state of an order that writes sub-district, district
+        // and province in three parts.
+        if (m_reading.parts.state.isEmpty() && !m_reading.parts.city.isEmpty() &&
+            m_bottom - m_top + 1 + m_extras.size() >= 3 &&
+            std::none_of(m_lines.cbegin(), m_lines.cend(),
+                         [](const LayoutLine &line) { return line.has(Field::Locality); }) &&
+            isState(m_country, m_reading.parts.city))
+            m_reading.stateAsTown = true;
         // "Jakarta 10310": beside the code where the layout writes the state, a name that is no
         // state the country knows, with no town read elsewhere, is the town.
         AddressParts &parts = m_reading.parts;
@@ -326,11 +450,14 @@ public:
             std::any_of(m_lines.cbegin(), m_lines.cend(),
                         [](const LayoutLine &line) { return line.has(Field::City); }))
             std::swap(parts.city, parts.state);
-        // Without the postcode its country writes, only a state the country knows tells where
-        // the town stands, or a town of no digit beside a street that holds its number ("12
-        // Harbour Road\nLindhaven"); else every line stays in the street ("Rose Cottage\nThe
-        // Green\nLittle Snoring").
-        if (*m_country.zip && !zip && !m_reading.stateKnown && !townBesideNumberedStreet()) {
+        // Without the postcode its country writes, a text that names its country has its lines
+        // where the country's layout places them ("Cheapside Road\nBridgetown\nBarbados"); one
+        // that does not is in the home country's layout only where a state the country knows
+        // tells where the town stands, or a town of no digit beside a street that holds its
+        // number ("12 Harbour Road\nLindhaven"); else every line stays in the street ("Rose
+        // Cottage\nThe Green\nLittle Snoring").
+        if (*m_country.zip && !zip && !m_countryNamed && !m_reading.stateKnown &&
+            !townBesideNumberedStreet()) {
             m_reading.parts = AddressParts{};
             m_top = 0;
             m_bottom = m_segments.size() - 1;
@@ -377,11 +504,83 @@ private:
 
     std::optional<Postcode> findPostcode(qsizetype streetLine)
     {
-        if (!*m_country.zip)
-            return std::nullopt;
         qsizetype zipLine = 0;
         while (zipLine < m_lines.size() && !m_lines[zipLine].has(Field::Zip))
             ++zipLine;
+        std::optional<Postcode> found;
+        if (*m_country.zip)
+            found = postcodeOfPattern(zipLine, streetLine);
+        if (!found && m_numberAsPostcode && zipLine < m_lines.size())
+            found = numberWherePostcodeStands(zipLine, streetLine);
+        return found;
+    }
+
+    // "heidestraße 19 51147 köln": a text of one line, without commas, holds the street before the
+    // postcode where the layout writes the postcode first on the line below the street's, and the
+    // street holds its house number.
+    Postcode withStreetParted(Postcode zip, qsizetype streetLine)
+    {
+        if (m_segments.size() != 1 || zip.start == 0 || streetLine + 1 >= m_lines.size())
+            return zip;
+        const LayoutLine &below = m_lines[streetLine + 1];
+        const QString text = m_segments.at(0).text;
+        const QString street = text.left(zip.start).trimmed();
+        if (below.fields.value(0) != Field::Zip || !below.texts.value(0).trimmed().isEmpty() ||
+            !holdsDigit(street))
+            return zip;
+        m_segments = {{street}, {text.mid(zip.start)}};
+        m_bottom = 1;
+        return Postcode{1, 0, zip.length};
+    }
+
+    // "Havana, 10400", "11114 Khartoum": where the country's pattern finds no postcode (it has
+    // none, or an older one than its post office's), a number standing where its layout writes
+    // the postcode is the postcode: the last line's first word where the postcode starts its line,
+    // its last where the postcode ends it (the first line's where the postcode stands above the
+    // street). A postcode the layout writes on a line of its own stands alone, or with the town
+    // where the town's line is next to it; a line is kept for the street.
+    std::optional<Postcode> numberWherePostcodeStands(qsizetype zipLine, qsizetype streetLine) const
+    {
+        const qsizetype count = m_segments.size();
+        if (count < 2)
+            return std::nullopt;
+        const bool aboveStreet = zipLine < streetLine;
+        const qsizetype index = aboveStreet ? 0 : count - 1;
+        const QString &text = m_segments[index].text;
+        const LayoutLine &line = m_lines[zipLine];
+        if (line.fields.size() == 1 && !townLineNext(zipLine, aboveStreet ? 1 : -1))
+            return isNumber(text) ? std::optional<Postcode>(Postcode{index, 0, text.size()})
+                                  : std::nullopt;
+        const qsizetype at = line.fields.indexOf(Field::Zip);
+        if (at == 0) {
+            const qsizetype end = text.indexOf(u' ');
+            const qsizetype length = end < 0 ? text.size() : end;
+            if (isNumber(QStringView(text).first(length)))
+                return Postcode{index, 0, length};
+        }
+        if (at == line.fields.size() - 1) {
+            const qsizetype start = text.lastIndexOf(u' ') + 1;
+            if (isNumber(QStringView(text).sliced(start)))
+                return Postcode{index, start, text.size() - start};
+        }
+        return std::nullopt;
+    }
+
+    // Whether the layout's next line that holds a part, going by step, holds the town or the
+    // state.
+    bool townLineNext(qsizetype lineIndex, qsizetype step) const
+    {
+        for (qsizetype i = lineIndex + step; i >= 0 && i < m_lines.size(); i += step) {
+            if (!m_lines[i].fields.isEmpty())
+                return m_lines[i].has(Field::City) || m_lines[i].has(Field::State);
+        }
+        return false;
+    }
+
+    // The last postcode of the country's pattern in the segments below the street, or the first
+    // above it.
+    std::optional<Postcode> postcodeOfPattern(qsizetype zipLine, qsizetype streetLine)
+    {
         if (zipLine < m_lines.size())
             partFixedWord(m_lines[zipLine]);
         const qsizetype count = m_segments.size();
@@ -435,8 +634,10 @@ private:
     }
 
     // A text holding the city and the state: split at a state the country knows, else at a
-    // comma, else it is the city.
-    void assign(const QString &text, const Fields &fields)
+    // comma, else it is the city. A state's name alone is the town ("28013 Madrid"), unless the
+    // town stands on a line of its own above (townAbove: "chicago, il 60606", "Toronto\nOntario
+    // M5H 2N2").
+    void assign(const QString &text, const Fields &fields, bool townAbove = false)
     {
         const Fields named = namedFields(fields);
         if (named.size() == 1) {
@@ -450,7 +651,7 @@ private:
         const bool cityFirst = named[0] == Field::City;
         // "IL 62704" holds a state; "28013 Madrid" a city named as its province.
         if (isState(m_country, text)) {
-            const bool town = !isStateCode(text);
+            const bool town = !townAbove && !isStateCode(m_country, text);
             if (town && m_reading.parts.city.isEmpty())
                 m_reading.stateAsTown = true;
             setField(town ? Field::City : Field::State, text);
@@ -501,9 +702,28 @@ private:
     bool isTownRather(qsizetype lineIndex, qsizetype step, qsizetype at, qsizetype next,
                       bool nextLeft) const
     {
-        const QString &text = m_segments[at].text;
+        const QString &text = m_segments.at(at).text;
         return townLineBeside(lineIndex, step) && !isState(m_country, text) && !holdsDigit(text) &&
-               (!nextLeft || holdsDigit(m_segments[next].text));
+               (!nextLeft || holdsDigit(m_segments.at(next).text));
+    }
+
+    // "Cali 760001\nValle del Cauca": a line of no number alone below the town and its
+    // postcode, where the layout has no place for it, is the region of a country whose addresses
+    // name one.
+    void takeRegionBelow()
+    {
+        if (m_lineBelow.isEmpty() || m_reading.parts.city.isEmpty() ||
+            !m_reading.parts.state.isEmpty() || holdsDigit(m_lineBelow) || !namesState(m_country))
+            return;
+        m_extras.removeOne(m_lineBelow);
+        setField(Field::State, m_lineBelow);
+        m_reading.linesLeftBelow = false;
+    }
+
+    bool placeAlone() const
+    {
+        return m_countryNamed && m_top == m_bottom && m_segments.size() == 1 &&
+               !holdsDigit(m_segments.at(m_top).text);
     }
 
     bool townBesideNumberedStreet() const
@@ -512,7 +732,7 @@ private:
         if (parts.city.isEmpty() || !parts.state.isEmpty() || holdsDigit(parts.city))
             return false;
         for (qsizetype i = m_top; i <= m_bottom; ++i) {
-            if (holdsDigit(m_segments[i].text))
+            if (holdsDigit(m_segments.at(i).text))
                 return true;
         }
         return std::any_of(m_extras.cbegin(), m_extras.cend(),
@@ -577,7 +797,7 @@ private:
                 part = text.mid(comma + 1).trimmed();
                 text = text.left(comma).trimmed();
             } else if (m_oneLine && m_bottom > m_top) {
-                part = m_segments[m_bottom--].text;
+                part = m_segments.at(m_bottom--).text;
             } else {
                 return;
             }
@@ -601,17 +821,17 @@ private:
         }
         const auto available = [this] {
             return m_bottom > m_top ||
-                   (m_bottom == m_top && !m_segments[m_top].text.front().isDigit());
+                   (m_bottom == m_top && !m_segments.at(m_top).text.front().isDigit());
         };
         if (wanted.isEmpty() || !available())
             return;
-        const QString text = m_segments[m_bottom].text;
+        const QString text = m_segments.at(m_bottom).text;
         if (isState(m_country, text) && wanted.contains(Field::State) &&
-            !m_segments[m_bottom].town) {
+            !m_segments.at(m_bottom).town) {
             setField(Field::State, text);
             --m_bottom;
             if (wanted.contains(Field::City) && available())
-                setField(Field::City, m_segments[m_bottom--].text);
+                setField(Field::City, m_segments.at(m_bottom--).text);
             return;
         }
         if (!wanted.contains(Field::City))
@@ -638,7 +858,7 @@ private:
     void readPostcodeLine(qsizetype lineIndex, const Postcode &zip, bool fromBottom)
     {
         const LayoutLine &line = m_lines[lineIndex];
-        const QString &text = m_segments[zip.segment].text;
+        const QString &text = m_segments.at(zip.segment).text;
         const qsizetype index = line.fields.indexOf(Field::Zip);
         QString before = text.left(zip.start).trimmed();
         const QString fixed = line.texts[index].trimmed();
@@ -697,10 +917,15 @@ private:
             return;
         m_stateBesideCode = (!after.isEmpty() && afterFields == Fields{Field::State}) ||
                             (!before.isEmpty() && beforeFields == Fields{Field::State});
+        // Where the layout writes the state right beside the postcode, a town may stand above.
+        const auto stateBeside = [&](qsizetype at) {
+            return fromBottom && m_bottom > m_top && at >= 0 && at < line.fields.size() &&
+                   line.fields[at] == Field::State;
+        };
         if (!after.isEmpty())
-            assign(after, afterFields);
+            assign(after, afterFields, stateBeside(index + 1));
         if (!before.isEmpty())
-            assign(before, beforeFields);
+            assign(before, beforeFields, stateBeside(index - 1));
         takeAbove(fields.first(size_t(index)));
     }
 
@@ -710,20 +935,27 @@ private:
         if (line.has(Field::Zip) && zip) {
             // Lines written below the postcode's that the layout has no place for stay.
             for (qsizetype i = m_bottom; i > zip->segment; --i) {
-                m_extras.prepend(m_segments[i].text);
+                m_extras.prepend(m_segments.at(i).text);
                 m_reading.linesLeftBelow = true;
             }
+            // Where the town stands with the postcode, one line below them may be the region.
+            if (m_bottom == zip->segment + 1 &&
+                m_segments.at(zip->segment).text.size() > zip->length)
+                m_lineBelow = m_segments.at(m_bottom).text;
             m_bottom = zip->segment - 1;
             m_zipRead = true;
             readPostcodeLine(lineIndex, *zip, true);
             return;
         }
         const Fields named = namedFields(line.fields);
-        // Keep a line for the street, and the postcode's line for its own.
-        const qsizetype lowest = zip && !m_zipRead ? zip->segment + 1 : m_top + 1;
+        // Keep a line for the street, and the postcode's line for its own; but a text of one
+        // line of no number above the country it names is a place ("Berlin\nGermany").
+        const qsizetype lowest = zip && !m_zipRead ? zip->segment + 1
+                                 : placeAlone()    ? m_top
+                                                   : m_top + 1;
         if (named.isEmpty() || m_bottom < lowest)
             return;
-        const QString &text = m_segments[m_bottom].text;
+        const QString &text = m_segments.at(m_bottom).text;
         // "1-1 Chiyoda, Chiyoda-ku, Tokyo 100-0001": on one line the comma of the layout's
         // "town, state" parts them, so the state stands alone and the town is the part above.
         if (m_oneLine && named.size() > 1 && named.last() == Field::State && m_bottom > lowest &&
@@ -737,20 +969,26 @@ private:
             // Below the postcode the state has its own place ("Mumbai 400020\nMaharashtra");
             // above it, a line is a county only where the country has one of that name, and
             // a town written with its code is the town's.
-            if (m_segments[m_bottom].town && cityAbove(lineIndex))
+            if (m_segments.at(m_bottom).town && cityAbove(lineIndex))
                 return;
             if (isTownRather(lineIndex, -1, m_bottom, m_bottom - 1, m_bottom - 1 >= lowest))
                 return;
-            if (isState(m_country, text) || (zip && !m_zipRead)) {
+            if (isState(m_country, text) ||
+                (zip && !m_zipRead && !isNumberedStreet(text) && !isStreetCode(m_country, text))) {
                 setField(Field::State, text);
                 --m_bottom;
             }
             return;
         }
-        // A line whose parts are read already is the street's.
-        if (allFilled(named))
+        // A line whose parts are read already, or that holds no place, is the street's.
+        if (allFilled(named) || isStreetCode(m_country, text))
             return;
-        assign(withoutLocality(line, text), named);
+        // "1 Main St\nSacramento\nCalifornia": a state's name alone below a place's line that
+        // leaves a line for the street is the state, and the place the town.
+        const bool townAbove = named.size() > 1 && m_bottom - 1 > m_top &&
+                               isState(m_country, text) &&
+                               !isNumberedStreet(m_segments.at(m_bottom - 1).text);
+        assign(withoutLocality(line, text), named, townAbove);
         --m_bottom;
         // "Dover\nDE": a line that held the state alone leaves the town to the line above.
         takeAbove(named);
@@ -761,7 +999,7 @@ private:
         const LayoutLine &line = m_lines[lineIndex];
         if (line.has(Field::Zip) && zip) {
             for (qsizetype i = m_top; i < zip->segment; ++i)
-                m_extras.append(m_segments[i].text);
+                m_extras.append(m_segments.at(i).text);
             m_top = zip->segment + 1;
             m_zipRead = true;
             readPostcodeLine(lineIndex, *zip, false);
@@ -774,18 +1012,20 @@ private:
         // "〒100-8994\n東京都中央区八重洲1-5-3": the place and the street written together on the
         // last line.
         if (!named.isEmpty() && m_top == m_bottom) {
-            if (const auto split = placeAndStreet(m_country, m_segments[m_top].text)) {
+            if (const auto split = placeAndStreet(m_country, m_segments.at(m_top).text)) {
                 m_segments[m_top].text = split->second;
                 m_segments.insert(m_top, {split->first});
                 ++m_bottom;
             }
         }
-        if (named.isEmpty() || m_top >= m_bottom || allFilled(named))
+        if (named.isEmpty() || m_top >= m_bottom || allFilled(named) ||
+            isStreetCode(m_country, m_segments.at(m_top).text))
             return;
         if (named == Fields{Field::State} &&
-            isTownRather(lineIndex, 1, m_top, m_top + 1, m_top + 1 < m_bottom))
+            (isNumberedStreet(m_segments.at(m_top).text) ||
+             isTownRather(lineIndex, 1, m_top, m_top + 1, m_top + 1 < m_bottom)))
             return;
-        assign(withoutLocality(line, m_segments[m_top++].text), named);
+        assign(withoutLocality(line, m_segments.at(m_top++).text), named);
     }
 
     Segments m_segments;
@@ -795,9 +1035,12 @@ private:
     qsizetype m_bottom;
     bool m_oneLine; // the parts of a one-line text between commas
     bool m_fittingOnly;
+    bool m_countryNamed;
+    bool m_numberAsPostcode;
     bool m_zipRead = false;
     bool m_stateBesideCode = false; // the state read from the postcode's line
     QStringList m_extras;
+    QString m_lineBelow; // the one line below the postcode's the layout has no place for
     Reading m_reading;
 };
 
@@ -819,17 +1062,20 @@ Reading readInCountry(const Segments &segments, const CountryFormat &country, bo
     Reading reading = LayoutReading(segments, country, *layouts.front(), wanted).read();
     // A reading that fits is the one, unless it leaves lines below the postcode unread or reads
     // a state the country knows as the town ("6300 Bohol" where the layout writes the town
-    // there): another of the country's orders may place them.
+    // there): another of the country's orders may place them. Without a postcode, the order that
+    // finds a town is the better ("Boulevard de Marseille\nTreichville", where the layout
+    // writes the town beside the street).
     const auto weigh = [](const Reading &each) {
-        return std::make_tuple(
-            each.fits(), each.fits() && !each.linesLeftBelow && !each.stateAsTown, each.stateKnown);
+        return std::make_tuple(each.fits(),
+                               each.fits() && !each.linesLeftBelow && !each.stateAsTown,
+                               each.stateKnown, !each.parts.city.isEmpty());
     };
     const auto settled = [&weigh](const Reading &each) {
         return std::get<1>(weigh(each));
     };
     auto weight = weigh(reading);
     for (qsizetype i = 1; i < layouts.size() && !settled(reading); ++i) {
-        Reading inOther = LayoutReading(segments, country, *layouts[i], wanted).read();
+        Reading inOther = LayoutReading(segments, country, *layouts[i], wanted, false).read();
         if (const auto otherWeight = weigh(inOther); otherWeight > weight) {
             reading = inOther;
             weight = otherWeight;
@@ -839,9 +1085,9 @@ Reading readInCountry(const Segments &segments, const CountryFormat &country, bo
     return reading;
 }
 
-// Whether a last line that could name a country is rather the state of the address above it:
-// "CA" below "Toronto ON M5V 3L9" is Canada, below "Los Angeles" California.
-bool isCountryLine(const Segments &segments, const QString &code)
+// Whether a country's name or code is also a state's of a country whose states share them
+// ("CA", "Puerto Rico", "Georgia").
+bool isAlsoAState(const QString &text)
 {
     static const std::array<const CountryFormat *, std::size(kStateCountries)> stateCountries = [] {
         std::array<const CountryFormat *, std::size(kStateCountries)> made{};
@@ -849,21 +1095,37 @@ bool isCountryLine(const Segments &segments, const QString &code)
             made[i] = &countryFormat(QString::fromLatin1(kStateCountries[i]));
         return made;
     }();
-    const QString &last = segments.last().text;
-    const bool isStateToo =
-        std::any_of(stateCountries.cbegin(), stateCountries.cend(),
-                    [&last](const CountryFormat *country) { return isState(*country, last); });
-    if (!isStateToo)
-        return true;
-    const Segments above = segments.mid(0, segments.size() - 1);
-    return !above.isEmpty() &&
-           readInCountry(above, countryFormat(code), isLatin(above), Wanted::FittingOnly).fits();
+    return std::any_of(stateCountries.cbegin(), stateCountries.cend(),
+                       [&text](const CountryFormat *country) { return isState(*country, text); });
 }
 
-auto scoreOf(const Reading &reading, bool isHome, qsizetype rank)
+// Whether a last line that could name a country is rather the state of the address above it:
+// "CA" below "Toronto ON M5V 3L9" is Canada, below "Los Angeles" California; below "Majuro, MH
+// 96060", which names its state already, "Marshall Islands" is the country.
+bool isCountryLine(const Segments &segments, const QString &code)
 {
-    return std::make_tuple(reading.fits(), reading.stateKnown, reading.parts.zip.size(), isHome,
-                           -rank);
+    if (!isAlsoAState(segments.last().text))
+        return true;
+    const Segments above = segments.mid(0, segments.size() - 1);
+    if (above.isEmpty())
+        return false;
+    const bool latin = isLatin(above);
+    if (readInCountry(above, countryFormat(code), latin, Wanted::FittingOnly).fits())
+        return true;
+    return std::any_of(
+        std::cbegin(kStateCountries), std::cend(kStateCountries), [&](const char *stateCountry) {
+            const Reading reading =
+                readInCountry(above, countryFormat(QString::fromLatin1(stateCountry)), latin,
+                              Wanted::FittingOnly);
+            return reading.fits() && reading.stateKnown;
+        });
+}
+
+// How well a reading fits, the home country's winning where the rest is equal. Readings of two
+// countries other than home that weigh the same tell no country between them.
+auto scoreOf(const Reading &reading, bool isHome)
+{
+    return std::make_tuple(reading.fits(), reading.stateKnown, reading.parts.zip.size(), isHome);
 }
 
 // Whether the home country's reading is plainly right: a state the country knows, or a town of
@@ -876,7 +1138,10 @@ bool isPlain(const Reading &reading)
 }
 
 // The home country's reading (homeReading) where the text fits it plainly, else the reading of
-// the country whose postcode and states the text holds best. Reading an address in a layout
+// the country whose postcode and states the text holds best; where several countries' layouts
+// fit it as well and the text names none, the reading of the likeliest with no country, as
+// the text does not tell which it is ("75001 Paris": Germany's, France's, Italy's layout).
+// Reading an address in a layout
 // costs far more than finding its postcode, so a country is read only where its reading could
 // beat the best so far: a reading fits only where it finds the country's postcode, and knows a
 // state only where the text names one. Latin tells whether every segment is in Latin script.
@@ -888,7 +1153,9 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     Reading best = homeReading;
     if (isPlain(best))
         return best;
-    auto bestScore = scoreOf(best, true, 0);
+    auto bestScore = scoreOf(best, true);
+    qsizetype bestRank = -1; // the home country's
+    bool tied = false;
     qsizetype size = 0;
     for (const Segment &segment : segments)
         size += segment.text.size() + 1;
@@ -903,14 +1170,18 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     // A text of ideographs or Hangul is written in the layout of a country that writes them:
     // "세종대로 209" holds no postcode of a country of three-digit codes.
     const Ideographic script = ideographicOf(text);
+    const auto inScript = [script](const PostcodeCandidate &candidate) {
+        return script == Ideographic::None || ideographicOf(*candidate.country) == script;
+    };
     postcodes.forEachCandidate(home, [&](const PostcodeCandidate &candidate) {
-        if (script != Ideographic::None && ideographicOf(*candidate.country) != script)
+        if (!inScript(candidate))
             return true;
-        const auto bound = [&](qsizetype zipLength, bool stateKnown) {
-            return std::make_tuple(true, stateKnown, zipLength, false, -candidate.rank);
+        const auto beaten = [&](qsizetype zipLength, bool stateKnown) {
+            const auto bound = std::make_tuple(true, stateKnown, zipLength, false);
+            return bound < bestScore || (bound == bestScore && candidate.rank > bestRank);
         };
         // The candidates come best bound first: none after this one can win either.
-        if (bound(candidate.zipLength, true) < bestScore)
+        if (beaten(candidate.zipLength, true))
             return false;
         // Weighing a country's states costs less than searching the text for its postcode: a
         // country that could win only by naming a state is weighed first.
@@ -919,24 +1190,48 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
                 states.emplace(text);
             return states->holds(*candidate.country);
         };
-        if (bound(candidate.zipLength, false) < bestScore && !namesAState())
+        if (beaten(candidate.zipLength, false) && !namesAState())
             return true;
         const qsizetype zipLength = postcodes.of(*candidate.country);
-        if (zipLength == 0 || bound(zipLength, true) < bestScore)
+        if (zipLength == 0 || beaten(zipLength, true))
             return true;
-        if (bound(zipLength, false) < bestScore && !namesAState())
+        if (beaten(zipLength, false) && !namesAState())
             return true;
         const Reading reading =
             readInCountry(segments, *candidate.country, latin, Wanted::FittingOnly);
-        const auto score = scoreOf(reading, false, candidate.rank);
-        if (reading.fits() && score > bestScore) {
+        const auto score = scoreOf(reading, false);
+        if (!reading.fits() || score < bestScore)
+            return true;
+        // Of two that weigh the same, the parts of the likelier are kept.
+        tied = score == bestScore && !reading.stateKnown;
+        if (score > bestScore || candidate.rank < bestRank) {
             best = reading;
             bestScore = score;
+            bestRank = candidate.rank;
         }
         return true;
     });
-    if (best.fits())
+    // Where no likelier country weighs the same, a less likely one may: read only where the text
+    // names no state that tells the country, and the postcode found is as long.
+    const qsizetype zipLength = best.parts.zip.size();
+    if (best.fits() && !tied && bestRank >= 0 && !best.stateKnown) {
+        postcodes.forEachCandidate(home, [&](const PostcodeCandidate &candidate) {
+            if (candidate.zipLength < zipLength)
+                return false;
+            if (candidate.rank == bestRank || !inScript(candidate) ||
+                postcodes.of(*candidate.country) != zipLength)
+                return true;
+            const Reading reading =
+                readInCountry(segments, *candidate.country, latin, Wanted::FittingOnly);
+            tied = reading.fits() && scoreOf(reading, false) == bestScore;
+            return !tied;
+        });
+    }
+    if (best.fits()) {
+        if (tied)
+            best.parts.countryCode.clear();
         return best;
+    }
     // Without a home country no layout tells the town from a street line ("9 Dock Rd\nOslo").
     if (!isCountryCode(defaultCode)) {
         Reading unplaced;
@@ -944,6 +1239,60 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
         return unplaced;
     }
     return homeReading;
+}
+
+// Whether the country writes its addresses big to small in the script's layout: its postcode or
+// its state above the street.
+bool writesBigToSmall(const CountryFormat &country, bool latin)
+{
+    for (const LayoutLine &line : countryLayout(country, latin)) {
+        if (line.has(Field::Street))
+            return false;
+        if (line.has(Field::Zip) || line.has(Field::State))
+            return true;
+    }
+    return false;
+}
+
+// The first line's postcode, where it has one, and the country it names, where the country
+// writes its addresses big to small in one of its scripts and names itself first ("Belarus",
+// "200120 China"); never where the text has one line only.
+std::optional<std::pair<QString, QString>> countryFirst(const Segments &segments)
+{
+    if (segments.size() < 2)
+        return std::nullopt;
+    const QString &line = segments.first().text;
+    std::pair<QString, QString> named{QString(), line};
+    if (holdsDigit(line)) {
+        const qsizetype space = line.indexOf(u' ');
+        if (space <= 0 || !isNumber(QStringView(line).first(space)))
+            return std::nullopt;
+        named = {line.left(space), line.mid(space + 1)};
+    }
+    const QString code = countryCodeForName(named.second);
+    if (code.isEmpty() || (!writesBigToSmall(countryFormat(code), false) &&
+                           !writesBigToSmall(countryFormat(code), true)))
+        return std::nullopt;
+    return named;
+}
+
+// The line's part before its last comma and the country named after it ("Mayotte, France");
+// only a country's name, never a code of two letters that may be a state ("Dover, DE").
+std::optional<std::pair<QString, QString>> countryAfterComma(const QString &line)
+{
+    const qsizetype comma = line.lastIndexOf(u',');
+    if (comma <= 0)
+        return std::nullopt;
+    // Most last lines with a comma end in a postcode ("Springfield, IL 62704"): no name has a
+    // digit.
+    const QStringView after = QStringView(line).sliced(comma + 1).trimmed();
+    if (after.isEmpty() || holdsDigit(after))
+        return std::nullopt;
+    const QString before = line.left(comma).trimmed();
+    const QString name = after.toString();
+    if (before.isEmpty() || countryCodeForName(name).isEmpty() || isAlsoAState(name))
+        return std::nullopt;
+    return std::pair{before, name};
 }
 
 // The line without the country named after its postcode, and that country; up to three words
@@ -983,13 +1332,34 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         return {};
     QString country;
     QString code = countryCodeForNameOrCode(segments.last().text);
-    if (!code.isEmpty() && (segments.size() == 1 || isCountryLine(segments, code)))
+    QString territory;
+    if (!code.isEmpty() && (segments.size() == 1 || isCountryLine(segments, code))) {
         country = segments.takeLast().text;
-    else if (const auto named = countryAfterPostcode(segments.last().text)) {
+    } else if (const auto named = countryAfterPostcode(segments.last().text)) {
         // "10115 Germany": the country written after the postcode on its line.
         segments.last().text = named->first;
         country = named->second;
         code = countryCodeForNameOrCode(country);
+    } else if (const auto first = countryFirst(segments)) {
+        // "Belarus\n220030 Minsk\nулица Ленина, 20": big to small, the country first.
+        country = first->second;
+        code = countryCodeForName(country);
+        if (first->first.isEmpty())
+            segments.removeFirst();
+        else
+            segments.first().text = first->first;
+    } else if (const auto named = countryAfterComma(segments.last().text)) {
+        // "75001 Paris, France"; "Mayotte, France", "Åland, Finland": a territory written before
+        // the country it belongs to is the address's state, in the territory's own layout.
+        country = named->second;
+        code = countryCodeForName(named->first);
+        if (code.isEmpty()) {
+            segments.last().text = named->first;
+            code = countryCodeForName(country);
+        } else {
+            territory = named->first;
+            segments.removeLast();
+        }
     }
     const bool latin = isLatin(segments);
     // A reading that fits is the same whether or not a reading is given up as soon as it cannot
@@ -1002,7 +1372,7 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         const CountryFormat &home = countryFormat(defaultCode);
         const Reading best =
             readWithoutCountry(segments, latin, defaultCode,
-                               readInCountry(segments, home, latin, Wanted::FittingOnly));
+                               readInCountry(segments, home, latin, Wanted::HomeFittingOnly));
         return (best.fits() ? best : readInCountry(segments, home, latin)).parts;
     }
     AddressParts parts;
@@ -1014,9 +1384,16 @@ AddressParts readAddress(const QString &text, const QString &defaultCode)
         if (!reading.fits()) {
             const Reading other =
                 *named.zip ? readWithoutCountry(segments, latin, code, reading) : Reading();
-            reading = other.fits() ? other : readInCountry(segments, named, latin);
+            reading =
+                other.fits() ? other : readInCountry(segments, named, latin, Wanted::CountryNamed);
         }
         parts = reading.parts;
+    }
+    if (!territory.isEmpty()) {
+        if (parts.state.isEmpty())
+            parts.state = territory;
+        else
+            parts.street += (parts.street.isEmpty() ? QString() : QStringLiteral("\n")) + territory;
     }
     parts.country = country;
     parts.countryCode = code;

@@ -7,6 +7,7 @@
 
 #include "tests/support/google/abpersontestbook.h"
 #include "tests/support/homecountry.h"
+#include "tests/support/phonetypedaddresses.h"
 #include "tests/support/postaladdresscases.h"
 #include "tests/support/worldaddresscases.h"
 
@@ -59,7 +60,8 @@ struct AddressTable
 };
 
 const AddressTable kTables[] = {{"PeopleWrite", kPostalAddressCases},
-                                {"PostOfficesWrite", kWorldAddressCases}};
+                                {"PostOfficesWrite", kWorldAddressCases},
+                                {"PeopleTypeOnAPhone", kPhoneTypedAddressCases}};
 
 void PrintTo(const AddressTable &table, std::ostream *out)
 {
@@ -135,7 +137,7 @@ QString downloadedCountry(const PostalAddressCase &c, const HomeCountry &home)
 QString shownCountry(const PostalAddressCase &c)
 {
     for (const auto &[code, name] : kCodeNames) {
-        if (qstrcmp(c.country, code) == 0)
+        if (qstricmp(c.country, code) == 0)
             return text(name);
     }
     return text(c.country);

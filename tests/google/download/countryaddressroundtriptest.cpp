@@ -177,15 +177,22 @@ TEST_F(CountryAddressReadingTest, OtherLayoutThanTheCountrys_StillSplit)
     EXPECT_EQ(address.value(kABAddressZIPKey).toString(), QStringLiteral("5003"));
 }
 
-// Lines the reader cannot place all stay in the street; none is lost.
+// Lines the reader cannot place all stay in the street; none is lost. A text that names its
+// country has the town where the country's layout writes it, a postcode or not.
 TEST_F(CountryAddressReadingTest, TextThatFitsNoLayout_KeepsEveryLineInTheStreet)
 {
-    const QVariantMap address =
-        downloaded(QStringLiteral("Rose Cottage\nThe Green\nLittle Snoring\nUnited Kingdom"));
-    EXPECT_EQ(address.value(kABAddressStreetKey).toString(),
+    const QVariantMap unplaced =
+        downloaded(QStringLiteral("Rose Cottage\nThe Green\nLittle Snoring"));
+    EXPECT_EQ(unplaced.value(kABAddressStreetKey).toString(),
               QStringLiteral("Rose Cottage\rThe Green\nLittle Snoring"));
-    EXPECT_EQ(address.value(kABAddressCountryKey).toString(), QStringLiteral("United Kingdom"));
-    EXPECT_FALSE(address.contains(kABAddressCityKey));
+    EXPECT_FALSE(unplaced.contains(kABAddressCityKey));
+
+    const QVariantMap named =
+        downloaded(QStringLiteral("Rose Cottage\nThe Green\nLittle Snoring\nUnited Kingdom"));
+    EXPECT_EQ(named.value(kABAddressStreetKey).toString(),
+              QStringLiteral("Rose Cottage\rThe Green"));
+    EXPECT_EQ(named.value(kABAddressCityKey).toString(), QStringLiteral("Little Snoring"));
+    EXPECT_EQ(named.value(kABAddressCountryKey).toString(), QStringLiteral("United Kingdom"));
 }
 
 } // namespace

@@ -62,6 +62,18 @@ const QHash<QString, QStringList> &postcodeExamples()
     return examples;
 }
 
+// Postcodes as post offices write them where Google's metadata has no pattern for them (Wake
+// Island's ZIP Code among the United States' outlying islands; the codes Cuba's, Sudan's and
+// Trinidad and Tobago's post offices give, as OpenCage's addresses there write them) or an older
+// one (Viet Nam's five-digit national postcode of 2018, Hà Nội's).
+const QHash<QString, QString> kPracticePostcodes = {
+    {QStringLiteral("UM"), QStringLiteral("96898")},
+    {QStringLiteral("CU"), QStringLiteral("10400")},
+    {QStringLiteral("SD"), QStringLiteral("11114")},
+    {QStringLiteral("TT"), QStringLiteral("190130")},
+    {QStringLiteral("VN"), QStringLiteral("10000")},
+};
+
 // Parts written in one script: a street, its second line, a sub-locality and a town that are no
 // state's name and hold no postcode.
 struct ScriptWords
@@ -184,9 +196,10 @@ TEST_F(EveryCountryTest, WhatTheWriterWritesTheReaderReadsBackIntoTheSameParts)
                     continue;
             }
             const QString state = stateOf(country, inLatin);
-            // The first example that is a postcode of the country's pattern ("20050" is none of
+            // The post office's postcode where its practice and the pattern differ, else the
+            // first example that is a postcode of the country's pattern ("20050" is none of
             // Belarus's six digits).
-            QString zip;
+            QString zip = kPracticePostcodes.value(key);
             for (const QString &example : postcodeExamples().value(key)) {
                 if (zip.isEmpty() && postal::isPostcode(country, example))
                     zip = example;

@@ -54,12 +54,16 @@ const char *const kUnplacedInTownsPlace =
     "a line of no part the book keeps (\"Região Geográfica Intermediária de Picos - PI\") stands "
     "where the layout writes the town, and is read as the town";
 
+const char *const kNeighbourhoodUnitAsTown =
+    "the town component is a neighbourhood unit (\"RW 05\", a rukun warga): a line of one is a "
+    "street line of an Indonesian address, so the town written on its own line reads back in "
+    "the street";
+
 // Cases whose text is not read into the parts it shows, by OpenCage's description, and why.
 const QHash<QString, const char *> kUnreadCases = {
     {QStringLiteral("ad|Building in Andorra la Vella, 42.50830,1.53014"), kTownAndState},
     {QStringLiteral("af|Government building in Kandahar, 31.6110,65.6963"), kNoTownToTell},
     {QStringLiteral("am|Building in Yerevan, 40.18045,44.51534"), kTownAndState},
-    {QStringLiteral("ax|Post office in Mariehamn"), kRegionAndCountry},
     {QStringLiteral("br|village"), kUnplacedInTownsPlace},
     {QStringLiteral("cn|None"), kOrderOfNoLayout},
     {QStringLiteral("cu|address in Havana / no city, 23.13895,-82.36652"), kTownAsState},
@@ -67,15 +71,11 @@ const QHash<QString, const char *> kUnreadCases = {
     {QStringLiteral("de|Alt-berlin"), kTownAsState},
     {QStringLiteral("de|housenumber not house_number"), kTownAsState},
     {QStringLiteral("fm|library in Kolonia, 6.95813,158.20911"), kPlaceNamedLikeAPart},
-    {QStringLiteral("fr|Government building in Mamoudzou, -12.77958,45.23145"), kRegionAndCountry},
     {QStringLiteral("fr|Building in Le Port, -20.93750,55.29020"), kRegionAndCountry},
     {QStringLiteral("gb|village in Cambridgeshire, 52.281523,-0.115179"), kStreetKept},
     {QStringLiteral("gi|Museum in Gibraltar, 36.13887,-5.35441"), kPlaceNamedLikeAPart},
     {QStringLiteral("hu|just postcode"), kStreetKept},
     {QStringLiteral("in|Indian postcode"), kOrderOfNoLayout},
-    {QStringLiteral("je|Building in Saing Helier, 49.18619,-2.10716"), kRegionAndCountry},
-    {QStringLiteral("mq|Administrative building in Fort-au-France, 14.60443,-61.07770"),
-     kRegionAndCountry},
     {QStringLiteral("nl|Address in Willemstad, Curaçao 12.11148,-68.94561"), kOwnCountry},
     {QStringLiteral("nl|Parliament in Oranjestad, Aruba, 12.51781,-70.03646"), kOwnCountry},
     {QStringLiteral("pw|Courthouse in Koror, 7.34122,134.47003"), kPlaceNamedLikeAPart},
@@ -84,7 +84,6 @@ const QHash<QString, const char *> kUnreadCases = {
     {QStringLiteral("tz|Ruvuma Regional Hospital -10.68053,35.65144"), kPlaceNamedLikeAPart},
     {QStringLiteral("us|house number in New York, no city"), kTownAsState},
     {QStringLiteral("us|village"), kOrderOfNoLayout},
-    {QStringLiteral("yt|Government building in Mamoudzou, -12.77958,45.23145"), kRegionAndCountry},
 };
 
 // Cases whose parts, written and read back, do not come back the same, and why.
@@ -95,8 +94,9 @@ const QHash<QString, const char *> kUnwrittenCases = {
     {QStringLiteral("br|village"), kUnplacedInTownsPlace},
     {QStringLiteral("cn|None"), kOrderOfNoLayout},
     {QStringLiteral("cu|address in Havana / no city, 23.13895,-82.36652"), kTownAsState},
-    {QStringLiteral("fm|library in Kolonia, 6.95813,158.20911"), kPlaceNamedLikeAPart},
+
     {QStringLiteral("gb|village in Cambridgeshire, 52.281523,-0.115179"), kStreetKept},
+    {QStringLiteral("id|bar in Jakarta"), kNeighbourhoodUnitAsTown},
     {QStringLiteral("in|Indian postcode"), kOrderOfNoLayout},
     {QStringLiteral("nl|Address in Willemstad, Curaçao 12.11148,-68.94561"), kOwnCountry},
     {QStringLiteral("nl|Parliament in Oranjestad, Aruba, 12.51781,-70.03646"), kOwnCountry},

@@ -264,13 +264,29 @@ TEST_F(PostalAddressTest, ALastLineIsACountryOnlyWhereItIsNoStateOfTheAddressAbo
         {"1 Main St\nLos Angeles\nCA", "us", "CA", ""},
         {"PO Box 1\nAdelaide\nSA", "au", "SA", ""},
         {"1 Water St\nSt. John's\nNL", "ca", "NL", ""},
+        // A state written in full on its own line below the town, as a phone's user types it.
+        {"1 Main St\nAtlanta\nGeorgia", "us", "Georgia", ""},
+        {"1 Main St\nSacramento\nCalifornia", "us", "California", ""},
         {"200 Bay St\nToronto ON M5V 3L9\nCA", "us", "ON", "CA"},
         {"Unter den Linden 77\n10117 Berlin\nDE", "us", "", "DE"},
         {"Damrak 1\n1012 LG Amsterdam\nNL", "ca", "", "NL"},
         {"1 Main St\nSpringfield, IL 62704\nUS", "de", "IL", "US"},
-        // A country written after the postcode on its line.
+        // Below a line that names its state, a second state's name is the country (OpenCage's
+        // text, its ZIP none of the Marshall Islands').
+        {"Lagoon Road\nMajuro, MH 96060\nMarshall Islands", "us", "MH", "Marshall Islands"},
+        // A country written after the postcode on its line, or after a comma; a territory
+        // written before the country it belongs to is the address's state.
         {"4 Kirchstrasse\n10115 Germany", "us", "", "Germany"},
         {"1 Macquarie St\nSydney NSW 2000 Australia", "de", "NSW", "Australia"},
+        {"12 rue de Rivoli\n75001 Paris, France", "us", "", "France"},
+        {"Rue Houmadi Bacar\n97600 Mamoudzou\nMayotte, France", "us", "Mayotte", "France"},
+        {"Nygatan 1\n22101 Mariehamn\nÅland, Finland", "us", "Åland", "Finland"},
+        {"12 Harbour Road\nLindhaven, Puerto Rico", "us", "Puerto Rico", ""},
+        // Big to small, a country may be named first (Belpochta writes the region, postcode and
+        // town above the street); a name on the first line of an address written small to big
+        // is the addressee's.
+        {"Belarus\n220030 Minsk\nулица Ленина, 20", "us", "", "Belarus"},
+        {"Jordan\n12 Main St\nSpringfield, IL 62704", "us", "IL", ""},
     };
     for (const auto &c : cases) {
         const postal::AddressParts read =
@@ -455,11 +471,27 @@ TEST_F(PostalAddressTest, CountryNamesInEveryFormPeopleWriteGiveTheirCode)
         const char *name;
         const char *code;
     } cases[] = {
-        {"Germany", "de"},   {"deutschland", "de"},    {"USA", "us"},
-        {"U.S.A.", "us"},    {"U.K.", "gb"},           {"The Netherlands", "nl"},
-        {"Nederland", "nl"}, {"UNITED KINGDOM", "gb"}, {"日本", "jp"},
-        {"Éire", "ie"},      {"Atlantis", ""},         {"", ""},
+        {"Germany", "de"},
+        {"deutschland", "de"},
+        {"USA", "us"},
+        {"U.S.A.", "us"},
+        {"U.K.", "gb"},
+        {"The Netherlands", "nl"},
+        {"Nederland", "nl"},
+        {"UNITED KINGDOM", "gb"},
+        {"日本", "jp"},
+        {"Éire", "ie"},
+        {"Atlantis", ""},
+        {"", ""},
         {"   ", ""},
+        // The names post offices, the UPU and ISO 3166 write beside the locale data's.
+        {"The Bahamas", "bs"},
+        {"Côte d'Ivoire", "ci"},
+        {"São Tomé and Príncipe", "st"},
+        {"Palestine", "ps"},
+        {"Российская Федерация", "ru"},
+        {"الجمهورية العربية السورية", "sy"},
+        {"F.Y.R.O.M.", "mk"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(postal::countryCodeForName(QString::fromUtf8(c.name)), QString::fromUtf8(c.code))
@@ -511,6 +543,140 @@ TEST_F(PostalAddressTest, WithoutAHomeCountryPreferenceTheLocalesCountryIsHome)
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(postal::defaultCountryCode(), QString());
     QLocale::setDefault(QLocale::system());
+}
+
+} // namespace
+
+namespace {
+
+// A text that names no country is in the home country where it fits the home's layout, in the
+// one country whose postcode or states it holds, and in none where several countries' layouts
+// fit it alike: "75001 Paris" is written so in France, Germany and Italy (La Poste, Deutsche
+// Post and Poste Italiane all write the postcode before the town), "Berlin 10115" fits every
+// layout that writes the town before five digits, and neither is Germany's written so.
+TEST_F(PostalAddressTest, ATextNamingNoCountryIsInNoCountryItsLayoutDoesNotTell)
+{
+    const struct
+    {
+        const char *text;
+        const char *home;
+        const char *city;
+        const char *zip;
+        const char *code;
+    } cases[] = {
+        {"75001 Paris", "us", "Paris", "75001", ""},
+        {"12 rue de Rivoli\n75001 Paris", "gb", "Paris", "75001", ""},
+        {"Unter den Linden 77\n10117 Berlin", "us", "Berlin", "10117", ""},
+        {"Berlin 10115", "de", "Berlin", "10115", ""},
+        {"Unter den Linden 77\n10117 Berlin", "de", "Berlin", "10117", "de"},
+        {"10 Downing Street\nLondon\nSW1A 2AA", "us", "London", "SW1A 2AA", "gb"},
+        {"10 Downing Street\nLondon\nSW1A 2AA", "de", "London", "SW1A 2AA", "gb"},
+        {"1 Main St\nSpringfield, IL 62704", "de", "Springfield", "62704", "us"},
+        {"1 Main St\nSpringfield, IL 62704", "gb", "Springfield", "62704", "us"},
+        {"24 Sussex Dr\nOttawa ON  K1M 1M4", "gb", "Ottawa", "K1M 1M4", "ca"},
+    };
+    for (const auto &c : cases) {
+        const postal::AddressParts read =
+            postal::readAddress(QString::fromUtf8(c.text), QString::fromLatin1(c.home));
+        EXPECT_EQ(read.city, QString::fromUtf8(c.city)) << c.text << " at home in " << c.home;
+        EXPECT_EQ(read.zip, QString::fromUtf8(c.zip)) << c.text << " at home in " << c.home;
+        EXPECT_EQ(read.country, QString()) << c.text << " at home in " << c.home;
+        EXPECT_EQ(read.countryCode, QString::fromLatin1(c.code))
+            << c.text << " at home in " << c.home;
+    }
+}
+
+// A text that names its country is in that country's layout, a postcode or not: its lines are
+// where the layout writes them, and a place written alone is the town, or the state where the
+// country has one of that name, on a line of its own even where the layout writes it beside the
+// street. A line below the town and its postcode that the layout has no place for is the region
+// of a country whose addresses name one.
+TEST_F(PostalAddressTest, ANamedCountrysLayoutPlacesItsLinesWithoutAPostcode)
+{
+    const struct
+    {
+        const char *text;
+        postal::AddressParts parts;
+    } cases[] = {
+        {"General Post Office\nCheapside Road\nBridgetown\nBarbados",
+         {"General Post Office\nCheapside Road", "Bridgetown", {}, {}, "Barbados", "bb"}},
+        {"Hotel de Ville\nRue El Adala\nMarrakesh\nMorocco",
+         {"Hotel de Ville\nRue El Adala", "Marrakesh", {}, {}, "Morocco", "ma"}},
+        {"Berlin\nGermany", {{}, "Berlin", {}, {}, "Germany", "de"}},
+        {"London, Ontario\nCanada", {{}, "London", "Ontario", {}, "Canada", "ca"}},
+        {"Palo Alto, California\nUnited States of America",
+         {{}, "Palo Alto", "California", {}, "United States of America", "us"}},
+        {"Calle 10 # 5-20\nCali 760001\nValle del Cauca\nColombia",
+         {"Calle 10 # 5-20", "Cali", "Valle del Cauca", "760001", "Colombia", "co"}},
+        // The layout writes the town beside the street; written below it, it is the town still.
+        {"La Poste\nBoulevard de Marseille\nTreichville\nCôte d'Ivoire",
+         {"La Poste\nBoulevard de Marseille", "Treichville", {}, {}, "Côte d'Ivoire", "ci"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(postal::readAddress(QString::fromUtf8(c.text), QStringLiteral("us")), c.parts)
+            << c.text;
+}
+
+// Where a country's table row has no postcode pattern its post office writes one all the same
+// (Cuba, Sudan, Trinidad and Tobago), and where its pattern is older than what people write
+// (Google's metadata gives "1001" among Estonia's examples, though its pattern asks five
+// digits), a number standing where the layout writes the postcode is the postcode; a number
+// beside the street's name is the house's.
+TEST_F(PostalAddressTest, ANumberWhereTheLayoutWritesThePostcodeIsThePostcode)
+{
+    const struct
+    {
+        const char *text;
+        postal::AddressParts parts;
+    } cases[] = {
+        {"Calle 19\nHavana, 10400\nCuba", {"Calle 19", "Havana", {}, "10400", "Cuba", "cu"}},
+        {"Al Imam Al Mahdi Road\n11114 Khartoum\nSudan",
+         {"Al Imam Al Mahdi Road", "Khartoum", {}, "11114", "Sudan", "sd"}},
+        {"23 O'Connor Street\nPort of Spain, 190130\nTrinidad and Tobago",
+         {"23 O'Connor Street", "Port of Spain", {}, "190130", "Trinidad and Tobago", "tt"}},
+        {"Narva mnt 5\n1001 Tallinn\nEstonia",
+         {"Narva mnt 5", "Tallinn", {}, "1001", "Estonia", "ee"}},
+        {"Calle 19 No. 104\nHavana\nCuba", {"Calle 19 No. 104", "Havana", {}, {}, "Cuba", "cu"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(postal::readAddress(QString::fromUtf8(c.text), QStringLiteral("us")), c.parts)
+            << c.text;
+}
+
+} // namespace
+
+namespace {
+
+// A street line is never a place: a house number and a street's name written below the town
+// (La Poste's "12 rue de Rivoli", Correos' "Calle Mayor 1"), a neighbourhood unit (Pos
+// Indonesia's RT and RW after the street), a national digital address (Ghana's). Where a
+// country writes sub-district, district and province, the three land in three parts: the
+// sub-district (Vietnam's phường, Thailand's tambon) as the street's last line, the district
+// (quận, amphoe) as the town, the province (or city of province rank) as the state.
+TEST_F(PostalAddressTest, AStreetLineIsNoPlaceAndThreePlaceLinesLandInThreeParts)
+{
+    const struct
+    {
+        const char *text;
+        postal::AddressParts parts;
+    } cases[] = {
+        {"Hotel Lux\n75001 Paris\n12 rue de Rivoli\nFrance",
+         {"Hotel Lux\n12 rue de Rivoli", "Paris", {}, "75001", "France", "fr"}},
+        {"Jane's Bakery\n28013 Madrid\nCalle Mayor 1\nSpain",
+         {"Jane's Bakery\nCalle Mayor 1", "Madrid", {}, "28013", "Spain", "es"}},
+        {"Jl. Merdeka No. 10\nRT 005/RW 003\nJakarta Pusat 10110\nIndonesia",
+         {"Jl. Merdeka No. 10\nRT 005/RW 003", "Jakarta Pusat", {}, "10110", "Indonesia", "id"}},
+        {"12 Ring Road\nGA-107-2193\nGhana",
+         {"12 Ring Road\nGA-107-2193", {}, {}, {}, "Ghana", "gh"}},
+        {"12 Le Loi\nPhuong Ben Nghe\nQuan 1\nHo Chi Minh City 70000\nVietnam",
+         {"12 Le Loi\nPhuong Ben Nghe", "Quan 1", "Ho Chi Minh City", "70000", "Vietnam", "vn"}},
+        {"99 Moo 1 Phahonyothin Rd\nKhlong Nueng\nKhlong Luang\nPathum Thani 12120\nThailand",
+         {"99 Moo 1 Phahonyothin Rd\nKhlong Nueng", "Khlong Luang", "Pathum Thani", "12120",
+          "Thailand", "th"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(postal::readAddress(QString::fromUtf8(c.text), QStringLiteral("us")), c.parts)
+            << c.text;
 }
 
 } // namespace
