@@ -201,8 +201,12 @@ bool GoogleContactTool::processContactBatchArray(const BatchActionQueue &actions
             answers->builtPrints.insert(person->uniqueId(), fieldprints::ofPerson(person));
         }
         if (action.action == batchactions::add && person) {
-            cutter.add(withOperation(
-                contactconstruction::newGoogleContactUsingABPerson(person, context, now), kInsert));
+            const auto built =
+                contactconstruction::newGoogleContactUsingABPerson(person, context, now);
+            answers->builtLists.insert(
+                person->uniqueId(),
+                fieldprints::bookListsAsWritten(person, *built, context.formatAsPhoneNumber));
+            cutter.add(withOperation(built, kInsert));
             setProgressMessage(
                 QStringLiteral("Creating Google Contact: %1 %2")
                     .arg(text(person, kABFirstNameProperty), text(person, kABLastNameProperty)));
@@ -211,9 +215,12 @@ bool GoogleContactTool::processContactBatchArray(const BatchActionQueue &actions
             // refused as stale rather than overwritten.
             if (action.parts)
                 contactupdate::updatePartsUsingABPerson(*contact, person, context, *action.parts,
-                                                        now);
+                                                        now, action.merges);
             else
                 contactupdate::updateGoogleContactUsingABPerson(*contact, person, context, now);
+            answers->builtLists.insert(
+                person->uniqueId(),
+                fieldprints::bookListsAsWritten(person, *contact, context.formatAsPhoneNumber));
             const auto sent = std::static_pointer_cast<GDataEntryContact>(
                 withOperation(contact, kUpdate)->copy());
             sent->setUpdatedParts(

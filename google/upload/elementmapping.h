@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 // The multi-valued fields of an address book person as the elements of its Google contact:
 // labels mapped to relation values, the primary value marked, empty values dropped. A value the
@@ -19,6 +21,20 @@ namespace elementmapping {
 // Formats a phone number as the user's formats write it (the store delegate's operation). An
 // empty function leaves numbers as the address book holds them.
 using PhoneFormatter = std::function<QString(const QString &)>;
+
+// The element a write of the person makes of each value of a field, against the contact's current
+// elements, in the order of the values; none for a value it leaves out. The fields below are
+// written from these.
+std::vector<std::optional<GDataEmail>> emailOfEachValue(const GDataEntryContact &contact,
+                                                        const PersonPtr &person);
+std::vector<std::optional<GDataPhoneNumber>>
+phoneOfEachValue(const GDataEntryContact &contact, const PersonPtr &person,
+                 const PhoneFormatter &formatAsPhoneNumber = {});
+std::vector<std::optional<GDataPostalAddress>> postalOfEachValue(const GDataEntryContact &contact,
+                                                                 const PersonPtr &person);
+// The handles of the five services in their order, then those of other services.
+std::vector<std::optional<GDataIM>> imOfEachValue(const GDataEntryContact &contact,
+                                                  const PersonPtr &person);
 
 void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person);
 void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,

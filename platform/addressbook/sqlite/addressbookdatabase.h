@@ -3,6 +3,7 @@
 #include "platform/addressbook/properties/propertytype.h"
 #include "platform/addressbook/recordclass.h"
 #include "platform/addressbook/sqlite/changejournal.h"
+#include "platform/addressbook/sqlite/edittimes.h"
 #include "platform/addressbook/sqlite/sqlitestatementcache.h"
 
 #include <QByteArray>
@@ -64,6 +65,9 @@ struct StoredChanges
     // Deletions that cleared a damaged record (AddressBook::removeDamagedRecord), kept on record
     // for good (see AddressBookDatabase::wasClearedAsDamaged).
     QStringList clearedDamaged;
+    // By record, the properties its edits changed (link writes aside), timed by the journal
+    // entry (see EditTimes).
+    QHash<QString, QSet<QString>> edited;
     JournalEntry journalEntry;
     // The journal position up to which the writer has read in every other program's saves; its
     // own saves are told apart by the entry's sender token.
@@ -148,6 +152,9 @@ public:
     std::optional<WrittenChanges> write(const StoredChanges &changes);
 
     const ChangeJournal &journal() const { return m_journal; }
+    // When an edit last changed each property of the record (see EditTimes); empty for a book
+    // that has not kept them yet.
+    QHash<QString, QDateTime> editTimes(const QString &uniqueId) const;
 
     bool exportArchive(const QString &archivePath);
     // Replaces every record, picture and the Me record with the archive's, keeps the custom
@@ -221,6 +228,8 @@ private:
     // fresh: the tables of a new file, with its schema version.
     bool createTables(bool fresh);
     bool writeRecords(const StoredChanges &changes, bool othersSaved, QStringList &vanished);
+    // The edit times of the save's records, those deleted forgotten.
+    bool writeEditTimes(const StoredChanges &changes, const QStringList &vanished);
     // The attached archive as a whole: intact, an address book of our schema or an older one,
     // some record readable and every picture a record's. *readable: its records that can be read,
     // by identifier with their class; the others are named in the log.
@@ -239,6 +248,7 @@ private:
     sqlite3 *m_db = nullptr;
     std::unique_ptr<SqliteStatementCache> m_statements;
     ChangeJournal m_journal{nullptr};
+    EditTimes m_editTimes{nullptr};
     bool m_isNew = false;
     QString m_damage;
     // Tables the open could not make; made at the first save.
