@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -168,6 +169,34 @@ QString AgentTest::abtool(const QStringList &arguments)
         process.exitCode() != 0)
         return QString();
     // Empty output is still a success: never a null text.
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    return output.isNull() ? QStringLiteral("") : output;
+}
+
+QString AgentTest::abtoolWithClockSetBack(const QString &offset, const QStringList &arguments)
+{
+    QString faketime;
+    for (const QString &path : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs)) {
+        const QString library = QStringLiteral("/usr/lib/%1/faketime/libfaketime.so.1").arg(path);
+        if (QFileInfo::exists(library))
+            faketime = library;
+    }
+    if (faketime.isEmpty())
+        return QString();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), faketime);
+    environment.insert(QStringLiteral("FAKETIME"), offset);
+    environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    // The sanitizers' runtime is loaded after the preloaded library.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":verify_asan_link_order=0"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ABTOOL_PATH), arguments);
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return QString();
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     return output.isNull() ? QStringLiteral("") : output;
 }

@@ -41,6 +41,9 @@ protected:
     int batchOperations(const QString &type);
     // abtool's standard output, or a null text when it failed.
     static QString abtool(const QStringList &arguments);
+    // The same with the wall clock set back (libfaketime's offset, "-10m"); a null text when it
+    // failed or libfaketime is not installed.
+    static QString abtoolWithClockSetBack(const QString &offset, const QStringList &arguments);
     // Adds a person, with the picture when one is given, through abtool and answers its
     // identifier.
     QString addPersonElsewhere(const QString &first, const QString &last,
