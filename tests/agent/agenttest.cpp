@@ -173,26 +173,35 @@ QString AgentTest::abtool(const QStringList &arguments)
     return output.isNull() ? QStringLiteral("") : output;
 }
 
-QString AgentTest::abtoolWithClockSetBack(const QString &offset, const QStringList &arguments)
+std::optional<QProcessEnvironment> AgentTest::fakeClock(const QString &faketime, bool wallClockOnly)
 {
-    QString faketime;
+    QString library;
     for (const QString &path : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs)) {
-        const QString library = QStringLiteral("/usr/lib/%1/faketime/libfaketime.so.1").arg(path);
-        if (QFileInfo::exists(library))
-            faketime = library;
+        const QString candidate = QStringLiteral("/usr/lib/%1/faketime/libfaketime.so.1").arg(path);
+        if (QFileInfo::exists(candidate))
+            library = candidate;
     }
-    if (faketime.isEmpty())
-        return QString();
+    if (library.isEmpty())
+        return std::nullopt;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), faketime);
-    environment.insert(QStringLiteral("FAKETIME"), offset);
-    environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), library);
+    environment.insert(QStringLiteral("FAKETIME"), faketime);
+    if (wallClockOnly)
+        environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     // The sanitizers' runtime is loaded after the preloaded library.
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS")) +
                            QStringLiteral(":verify_asan_link_order=0"));
+    return environment;
+}
+
+QString AgentTest::abtoolWithClockSetBack(const QString &offset, const QStringList &arguments)
+{
+    const std::optional<QProcessEnvironment> environment = fakeClock(offset, true);
+    if (!environment)
+        return QString();
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(*environment);
     process.start(QStringLiteral(ABTOOL_PATH), arguments);
     if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)

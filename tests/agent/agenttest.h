@@ -6,11 +6,13 @@
 #include "tests/support/logcapture.h"
 #include "tests/support/scriptedprompter.h"
 
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The agent's delegate started in process as its entry starts it, against the loopback server:
 // the main program's preferences as it writes them (server, account, store and folders, push
@@ -44,6 +46,11 @@ protected:
     // The same with the wall clock set back (libfaketime's offset, "-10m"); a null text when it
     // failed or libfaketime is not installed.
     static QString abtoolWithClockSetBack(const QString &offset, const QStringList &arguments);
+    // The environment of a program whose clocks libfaketime sets as the text asks ("-10m" sets
+    // the wall clock back; "+0 x40" runs every clock and wait forty times as fast unless
+    // wallClockOnly); none when libfaketime is not installed.
+    static std::optional<QProcessEnvironment> fakeClock(const QString &faketime,
+                                                        bool wallClockOnly);
     // Adds a person, with the picture when one is given, through abtool and answers its
     // identifier.
     QString addPersonElsewhere(const QString &first, const QString &last,
