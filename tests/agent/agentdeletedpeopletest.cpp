@@ -129,10 +129,8 @@ TEST_P(AgentDeletedContactTest, AnEditWithTheClockSetBackAfterTheDeletionWasSeen
     agent.start(QStringLiteral(AGENT_PATH), {});
     ASSERT_TRUE(agent.waitForStarted(10000));
     ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
-    const QStringList people = importPeople(QStringLiteral("Gone"), 1);
+    const QStringList people = importPushed(QStringLiteral("Gone"), 1);
     ASSERT_EQ(people.size(), 1);
-    ASSERT_TRUE(runUntil([this] { return serverContactTitles().size() == 1; }, 60000));
-    ASSERT_TRUE(runUntilServerQuiet(90000));
 
     const std::vector<GDataEntryContactPtr> contacts = serverContacts();
     ASSERT_EQ(contacts.size(), 1u);

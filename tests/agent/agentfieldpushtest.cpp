@@ -315,10 +315,8 @@ TEST_P(AgentFieldPushTest, TheBooksEarlierJobTitle_DoesNotReplaceThePhonesLaterO
     setMainPreference(QStringLiteral("gmUpdateNotes"), true);
     ASSERT_TRUE(startAgent());
     ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
-    const QStringList people = importPeople(QStringLiteral("Later"), 1);
+    const QStringList people = importPushed(QStringLiteral("Later"), 1);
     ASSERT_EQ(people.size(), 1);
-    ASSERT_TRUE(runUntil([this] { return serverContactTitles().size() == 1; }, 60000));
-    ASSERT_TRUE(runUntilServerQuiet(90000));
     ASSERT_TRUE(quitAgent());
 
     ASSERT_FALSE(

@@ -10,8 +10,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -77,15 +75,7 @@ TEST_F(AgentSilenceTest, ASilenceEndsTenMinutesAfterItWasLastAsked_TheDataLoader
 
     // The data loader's silence outlasts the bound while the loader runs, and ends with it. It
     // silences only an installed agent.
-    const QString applications =
-        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
-    ASSERT_TRUE(QDir().mkpath(applications));
-    QFile entry(QDir(applications).filePath(agentcommands::kBundleIdentifier + ".desktop"));
-    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Agent Tolvane\nExec=%1\n")
-                    .arg(QStringLiteral(AGENT_PATH))
-                    .toUtf8());
-    entry.close();
+    ASSERT_TRUE(installAgentEntry());
     ASSERT_TRUE(startFast(renewer, QStringLiteral(SILENCE_RENEWER_PATH)));
     ASSERT_TRUE(renewer.waitForReadyRead(10000));
     ASSERT_EQ(renewer.readAllStandardOutput(), "held\n");

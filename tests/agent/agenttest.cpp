@@ -10,6 +10,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/keychain/keychain.h"
+#include "platform/scripting/agentcommands.h"
 #include "platform/store/managedobjectcontext.h"
 #include "platform/store/persistentstore.h"
 #include "platform/ui/statusitem.h"
@@ -161,9 +162,12 @@ int AgentTest::batchOperations(const QString &type)
     return count;
 }
 
-QString AgentTest::abtool(const QStringList &arguments)
+namespace {
+
+QString abtoolIn(const QProcessEnvironment &environment, const QStringList &arguments)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ABTOOL_PATH), arguments);
     if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
@@ -171,6 +175,13 @@ QString AgentTest::abtool(const QStringList &arguments)
     // Empty output is still a success: never a null text.
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     return output.isNull() ? QStringLiteral("") : output;
+}
+
+} // namespace
+
+QString AgentTest::abtool(const QStringList &arguments)
+{
+    return abtoolIn(QProcessEnvironment::systemEnvironment(), arguments);
 }
 
 std::optional<QProcessEnvironment> AgentTest::fakeClock(const QString &faketime, bool wallClockOnly)
@@ -198,16 +209,31 @@ std::optional<QProcessEnvironment> AgentTest::fakeClock(const QString &faketime,
 QString AgentTest::abtoolWithClockSetBack(const QString &offset, const QStringList &arguments)
 {
     const std::optional<QProcessEnvironment> environment = fakeClock(offset, true);
-    if (!environment)
-        return QString();
-    QProcess process;
-    process.setProcessEnvironment(*environment);
-    process.start(QStringLiteral(ABTOOL_PATH), arguments);
-    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return QString();
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    return output.isNull() ? QStringLiteral("") : output;
+    return environment ? abtoolIn(*environment, arguments) : QString();
+}
+
+bool AgentTest::installAgentEntry()
+{
+    const QString applications =
+        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    QFile entry(QDir(applications).filePath(agentcommands::kBundleIdentifier + ".desktop"));
+    if (!QDir().mkpath(applications) || !entry.open(QIODevice::WriteOnly))
+        return false;
+    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Agent Tolvane\nExec=%1\n")
+                    .arg(QStringLiteral(AGENT_PATH))
+                    .toUtf8());
+    return entry.flush();
+}
+
+QStringList AgentTest::importPushed(const QString &last, int count)
+{
+    const qsizetype before = serverContactTitles().size();
+    const QStringList people = importPeople(last, count);
+    if (people.size() != count ||
+        !runUntil([&] { return serverContactTitles().size() == before + count; }, 60000) ||
+        !runUntilServerQuiet(90000))
+        return {};
+    return people;
 }
 
 QString AgentTest::addPersonElsewhere(const QString &first, const QString &last,

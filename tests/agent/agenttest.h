@@ -58,6 +58,12 @@ protected:
     // abtool imports people of that last name (first names P0000, P0001, ...) in one save; their
     // identifiers.
     QStringList importPeople(const QString &last, int count);
+    // The same, and the running agent pushes them: their identifiers once Google holds them and
+    // the push is over; none when it did not.
+    QStringList importPushed(const QString &last, int count);
+    // The agent's desktop entry in the test's home, as the main program installs it: programs
+    // silence, start and ask only an installed agent. False when it could not be written.
+    static bool installAgentEntry();
     // Whether the store holds a snapshot with counts: the agent's login fetch has ended.
     bool storeHoldsSnapshot();
     // The contacts the server holds (no tombstones), and their titles.
