@@ -283,26 +283,54 @@ std::vector<std::optional<quint32>> printsOf(const std::vector<std::optional<Ele
     return prints;
 }
 
-// Each book value as the element of Google's it was read from, where the book holds it as a
-// download writes it.
-template <typename Element, typename ReadBack>
-std::vector<std::optional<quint32>>
-readFrom(const ListPrints &values, const std::vector<Element> &elements, ReadBack readBack)
+// A download writes each element of a list into the book in Google's order, one value each (a
+// handle among those of its service): the value at the element's place that holds the element's
+// text was read from it.
+template <typename Element>
+void readInOrder(const MultiValue &values, const std::vector<const Element *> &elements,
+                 std::optional<quint32> *prints)
 {
-    std::vector<ElementPrint> read;
-    read.reserve(elements.size());
+    const std::size_t count = std::min(elements.size(), std::size_t(values.count()));
+    for (std::size_t index = 0; index < count; ++index) {
+        if (values.valueAt(int(index)).toString() == valueOf(*elements[index]))
+            prints[index] = elementPrint(*elements[index]);
+    }
+}
+
+template <typename Element>
+std::vector<std::optional<quint32>> readInOrder(const MultiValue &values,
+                                                const std::vector<Element> &elements)
+{
+    std::vector<const Element *> all;
+    all.reserve(elements.size());
     for (const Element &element : elements)
-        read.push_back(readBack(element));
-    std::vector<bool> taken(elements.size(), false);
-    std::vector<std::optional<quint32>> prints(values.elements.size());
-    for (std::size_t value = 0; value < values.elements.size(); ++value) {
-        for (std::size_t index = 0; index < elements.size(); ++index) {
-            if (!taken[index] && read[index] == values.elements[value]) {
-                taken[index] = true;
-                prints[value] = elementPrint(elements[index]);
-                break;
-            }
+        all.push_back(&element);
+    std::vector<std::optional<quint32>> prints(std::size_t(values.count()));
+    readInOrder(values, all, prints.data());
+    return prints;
+}
+
+// The handles of each service in the order of their properties.
+std::vector<std::optional<quint32>> handlesReadFrom(const PersonPtr &person,
+                                                    const GDataEntryContact &contact)
+{
+    std::vector<MultiValue> values;
+    std::size_t count = 0;
+    for (const QString &property : listProperties(GDataContactPart::IMs)) {
+        values.push_back(person->multiValueForProperty(property));
+        count += std::size_t(values.back().count());
+    }
+    std::vector<std::optional<quint32>> prints(count);
+    std::size_t offset = 0;
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        const QString &property = listProperties(GDataContactPart::IMs)[index];
+        std::vector<const GDataIM *> ofService;
+        for (const GDataIM &im : contact.IMAddresses()) {
+            if (tolvane::abIMPropertyOf(im) == property)
+                ofService.push_back(&im);
         }
+        readInOrder(values[index], ofService, prints.data() + offset);
+        offset += std::size_t(values[index].count());
     }
     return prints;
 }
@@ -325,24 +353,26 @@ std::vector<std::optional<quint32>> addressesReadFrom(const ListPrints &values,
     return prints;
 }
 
-void appendIndex(QByteArray &bytes, int index)
+char indexByte(int index)
 {
-    bytes += char(index < 0 ? kNone : quint8(index));
+    return char(index < 0 ? kNone : quint8(index));
 }
 
 void appendList(QByteArray &bytes, const ListPrints &list, const std::vector<int> *googleOf)
 {
+    char entry[7];
     bytes += char(quint8(list.elements.size()));
     for (std::size_t index = 0; index < list.elements.size(); ++index) {
         const ElementPrint &element = list.elements[index];
-        for (int byte = 3; byte >= 0; --byte)
-            bytes += char((element.print >> (8 * byte)) & 0xFF);
-        bytes += char(element.kind >> 8);
-        bytes += char(element.kind & 0xFF);
+        for (int byte = 0; byte < 4; ++byte)
+            entry[byte] = char((element.print >> (8 * (3 - byte))) & 0xFF);
+        entry[4] = char(element.kind >> 8);
+        entry[5] = char(element.kind & 0xFF);
         if (googleOf)
-            appendIndex(bytes, (*googleOf)[index]);
+            entry[6] = indexByte((*googleOf)[index]);
+        bytes.append(entry, googleOf ? 7 : 6);
     }
-    appendIndex(bytes, list.primary);
+    bytes += indexByte(list.primary);
 }
 
 // The lists of both sides as they stand in step: each book value stands for the first element of
@@ -350,6 +380,7 @@ void appendList(QByteArray &bytes, const ListPrints &list, const std::vector<int
 QByteArray storedLists(const BookLists &book, const GDataEntryContact &contact)
 {
     QByteArray bytes;
+    bytes.reserve(64);
     for (std::size_t part = 0; part < std::size(kListParts); ++part) {
         const ListPrints google = googleElements(contact, kListParts[part]);
         const ListPrints &values = book.values[part];
@@ -624,18 +655,11 @@ void writeDownloaded(const PersonPtr &person, const GDataEntryContact &contact,
     for (std::size_t part = 0; part < std::size(kListParts); ++part)
         lists.values[part] = bookValues(person, kListParts[part]);
     lists.writtenAs[0] =
-        readFrom(lists.values[0], contact.emailAddresses(), [](const GDataEmail &email) {
-            return bookValuePrint(kABEmailProperty, tolvane::abEmailLabelOf(email), email.address);
-        });
+        readInOrder(person->multiValueForProperty(kABEmailProperty), contact.emailAddresses());
     lists.writtenAs[1] =
-        readFrom(lists.values[1], contact.phoneNumbers(), [](const GDataPhoneNumber &phone) {
-            return bookValuePrint(kABPhoneProperty, tolvane::abPhoneLabelOf(phone),
-                                  phone.stringValue);
-        });
+        readInOrder(person->multiValueForProperty(kABPhoneProperty), contact.phoneNumbers());
     lists.writtenAs[2] = addressesReadFrom(lists.values[2], contact);
-    lists.writtenAs[3] = readFrom(lists.values[3], contact.IMAddresses(), [](const GDataIM &im) {
-        return bookValuePrint(tolvane::abIMPropertyOf(im), tolvane::abIMLabelOf(im), im.address);
-    });
+    lists.writtenAs[3] = handlesReadFrom(person, contact);
     store(person, ofPerson(person), lists, contact, property);
 }
 
