@@ -3,6 +3,7 @@
 #include "foundation/text/zeltorstring.h"
 #include "google/download/addressreadings.h"
 #include "google/download/multivaluemapping.h"
+#include "google/upload/fieldprints.h"
 #include "google/upload/labelmapping.h"
 #include "google/upload/postalelements.h"
 #include "platform/addressbook/abconstants.h"
@@ -119,6 +120,18 @@ std::vector<Element> usable(const std::vector<std::optional<Element>> &each)
     return elements;
 }
 
+template <typename Element>
+void note(const std::vector<std::optional<Element>> &each, WrittenPrints *written)
+{
+    if (!written)
+        return;
+    written->clear();
+    written->reserve(each.size());
+    for (const std::optional<Element> &element : each)
+        written->push_back(element ? std::optional(fieldprints::elementPrint(*element))
+                                   : std::nullopt);
+}
+
 // What replaces the contact's field: nothing when the person has no value at all; none (the field
 // stays) when no value is usable.
 template <typename Element>
@@ -168,9 +181,11 @@ std::vector<std::optional<GDataEmail>> emailOfEachValue(const GDataEntryContact 
         });
 }
 
-void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person)
+void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person, WrittenPrints *written)
 {
-    if (auto emails = replacement(emailOfEachValue(contact, person)))
+    const auto each = emailOfEachValue(contact, person);
+    note(each, written);
+    if (auto emails = replacement(each))
         contact.setEmailAddresses(std::move(*emails));
 }
 
@@ -198,9 +213,11 @@ phoneOfEachValue(const GDataEntryContact &contact, const PersonPtr &person,
 }
 
 void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
-                 const PhoneFormatter &formatAsPhoneNumber)
+                 const PhoneFormatter &formatAsPhoneNumber, WrittenPrints *written)
 {
-    if (auto phones = replacement(phoneOfEachValue(contact, person, formatAsPhoneNumber)))
+    const auto each = phoneOfEachValue(contact, person, formatAsPhoneNumber);
+    note(each, written);
+    if (auto phones = replacement(each))
         contact.setPhoneNumbers(std::move(*phones));
 }
 
@@ -212,10 +229,11 @@ std::vector<std::optional<GDataPostalAddress>> postalOfEachValue(const GDataEntr
                                                 addressreadings::readingsOf(person));
 }
 
-void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person)
+void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person, WrittenPrints *written)
 {
-    std::optional<std::vector<GDataPostalAddress>> postals =
-        replacement(postalOfEachValue(contact, person));
+    const auto each = postalOfEachValue(contact, person);
+    note(each, written);
+    std::optional<std::vector<GDataPostalAddress>> postals = replacement(each);
     if (!postals)
         return;
     for (GDataPostalAddress &unshown : postalelements::unshownElements(contact.postalAddresses()))
@@ -298,9 +316,11 @@ std::vector<std::optional<GDataIM>> imOfEachValue(const GDataEntryContact &conta
     return ims;
 }
 
-void abIMsFor(GDataEntryContact &contact, const PersonPtr &person)
+void abIMsFor(GDataEntryContact &contact, const PersonPtr &person, WrittenPrints *written)
 {
-    const std::vector<GDataIM> ims = usable(imOfEachValue(contact, person));
+    const auto each = imOfEachValue(contact, person);
+    note(each, written);
+    const std::vector<GDataIM> ims = usable(each);
     if (!ims.empty())
         contact.setIMAddresses(ims);
 }

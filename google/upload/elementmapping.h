@@ -5,6 +5,7 @@
 #include "platform/gdata/entries/gdataentrycontact.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <optional>
@@ -36,16 +37,22 @@ std::vector<std::optional<GDataPostalAddress>> postalOfEachValue(const GDataEntr
 std::vector<std::optional<GDataIM>> imOfEachValue(const GDataEntryContact &contact,
                                                   const PersonPtr &person);
 
-void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person);
+// Each notes, where written is given, the print of the element each value became (none for a
+// value left out), in the order above.
+using WrittenPrints = std::vector<std::optional<quint32>>;
+void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person,
+                 WrittenPrints *written = nullptr);
 void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
-                 const PhoneFormatter &formatAsPhoneNumber = {});
+                 const PhoneFormatter &formatAsPhoneNumber = {}, WrittenPrints *written = nullptr);
 // An address the contact holds already and the person did not change stays as Google has it;
 // a changed one is written into Google's text (postalelements); an address of a rel the book has
 // no label for stays.
-void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person);
+void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person,
+                  WrittenPrints *written = nullptr);
 // AIM, Jabber, MSN, ICQ and Yahoo handles, in that order, then the handles of other services the
 // contact holds and the book still holds; a lone new handle is primary.
-void abIMsFor(GDataEntryContact &contact, const PersonPtr &person);
+void abIMsFor(GDataEntryContact &contact, const PersonPtr &person,
+              WrittenPrints *written = nullptr);
 
 // The index of the multi-value's primary entry; 0 when it has no primary or the primary is not
 // found.

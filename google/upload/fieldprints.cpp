@@ -5,7 +5,6 @@
 #include "google/download/downloadkeys.h"
 #include "google/download/multivaluemapping.h"
 #include "google/entries/lineends.h"
-#include "google/upload/elementmapping.h"
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/addressbook.h"
 #include "platform/addressbook/person.h"
@@ -271,16 +270,6 @@ template <typename Element> ListPrints listOfElements(const std::vector<Element>
         list.elements.push_back(googleElementPrint(element));
     }
     return list;
-}
-
-template <typename Element>
-std::vector<std::optional<quint32>> printsOf(const std::vector<std::optional<Element>> &elements)
-{
-    std::vector<std::optional<quint32>> prints;
-    prints.reserve(elements.size());
-    for (const std::optional<Element> &element : elements)
-        prints.push_back(element ? std::optional(elementPrint(*element)) : std::nullopt);
-    return prints;
 }
 
 // A download writes each element of a list into the book in Google's order, one value each (a
@@ -600,18 +589,10 @@ quint32 elementPrint(const GDataIM &im)
     return googleElementPrint(im).print;
 }
 
-BookLists bookListsAsWritten(const PersonPtr &person, const GDataEntryContact &written,
-                             const std::function<QString(const QString &)> &formatAsPhoneNumber)
+void noteBookValues(BookLists &lists, const PersonPtr &person)
 {
-    BookLists lists;
     for (std::size_t part = 0; part < std::size(kListParts); ++part)
         lists.values[part] = bookValues(person, kListParts[part]);
-    lists.writtenAs[0] = printsOf(elementmapping::emailOfEachValue(written, person));
-    lists.writtenAs[1] =
-        printsOf(elementmapping::phoneOfEachValue(written, person, formatAsPhoneNumber));
-    lists.writtenAs[2] = printsOf(elementmapping::postalOfEachValue(written, person));
-    lists.writtenAs[3] = printsOf(elementmapping::imOfEachValue(written, person));
-    return lists;
 }
 
 Prints ofPerson(const PersonPtr &person)
@@ -652,8 +633,7 @@ void writeDownloaded(const PersonPtr &person, const GDataEntryContact &contact,
     if (!person || property.isEmpty())
         return;
     BookLists lists;
-    for (std::size_t part = 0; part < std::size(kListParts); ++part)
-        lists.values[part] = bookValues(person, kListParts[part]);
+    noteBookValues(lists, person);
     lists.writtenAs[0] =
         readInOrder(person->multiValueForProperty(kABEmailProperty), contact.emailAddresses());
     lists.writtenAs[1] =

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <bit>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -95,17 +94,17 @@ quint32 elementPrint(const GDataPostalAddress &address);
 quint32 elementPrint(const GDataIM &im);
 
 // The book's values of each list part, and for each value the print of the element a write built
-// from the person makes of it (none for a value it leaves out).
+// from the person makes of it (none for a value it leaves out, and for every value of a part the
+// write did not build).
 struct BookLists
 {
     std::array<ListPrints, std::size(kListParts)> values;
     std::array<std::vector<std::optional<quint32>>, std::size(kListParts)> writtenAs;
 };
 
-// The book's lists as a write built from the person sends them onto the contact written (the
-// write's own phone formats).
-BookLists bookListsAsWritten(const PersonPtr &person, const GDataEntryContact &written,
-                             const std::function<QString(const QString &)> &formatAsPhoneNumber);
+// The book's values of each list part (the writes a build makes of them it notes itself:
+// ContactBuildingContext::written).
+void noteBookValues(BookLists &lists, const PersonPtr &person);
 
 // A list both sides held in step: Google's elements, the book's values, and for each book value
 // the index of Google's element it stands for (-1: none, a value Google does not hold).
