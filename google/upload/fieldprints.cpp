@@ -32,9 +32,10 @@ constexpr quint8 kNone = 0xFF;
 constexpr std::size_t kLongestList = 0xFE;
 
 // The values fed to a print, each closed by a mark no value holds, so that no two different lists
-// of values give the same stream. The hash (FNV-1a, 64 bits, over UTF-16 code units) is fixed:
-// prints stored by one run are compared by the next.
-class Feed
+// of values give the same stream. The hash (FNV-1a, 64 bits) is fixed: prints stored by one run
+// are compared by the next. A part's print takes each UTF-16 code unit byte by byte; an element's,
+// which a download takes of every value, takes each unit whole.
+template <bool ByUnit> class Feed
 {
 public:
     void text(QStringView text)
@@ -74,8 +75,9 @@ public:
         add(kEndOfList);
     }
     quint64 print() const { return m_hash & kPrintMask; }
-    quint32 elementPrint() const { return quint32(m_hash); }
-    quint16 kind() const { return quint16(m_hash); }
+    // The high bits: FNV's low bits hear only the low bits of what was fed.
+    quint32 elementPrint() const { return quint32(m_hash >> 32); }
+    quint16 kind() const { return quint16(m_hash >> 48); }
 
 private:
     // Noncharacters, which no text of a contact holds: they close values, maps and lists.
@@ -90,14 +92,21 @@ private:
 
     void add(char16_t unit)
     {
-        m_hash = (m_hash ^ (unit & 0xFFu)) * kPrime;
-        m_hash = (m_hash ^ (unit >> 8)) * kPrime;
+        if constexpr (ByUnit) {
+            m_hash = (m_hash ^ unit) * kPrime;
+        } else {
+            m_hash = (m_hash ^ (unit & 0xFFu)) * kPrime;
+            m_hash = (m_hash ^ (unit >> 8)) * kPrime;
+        }
     }
 
     quint64 m_hash = 0xcbf29ce484222325ULL;
 };
 
-void nameParts(Feed &feed, const PersonPtr &person)
+using PartFeed = Feed<false>;
+using ElementFeed = Feed<true>;
+
+void nameParts(PartFeed &feed, const PersonPtr &person)
 {
     for (const QString &property :
          {kABFirstNameProperty, kABLastNameProperty, kABMiddleNameProperty, kABTitleProperty,
@@ -108,7 +117,7 @@ void nameParts(Feed &feed, const PersonPtr &person)
 
 quint64 personPrint(GDataContactPart part, const PersonPtr &person)
 {
-    Feed feed;
+    PartFeed feed;
     const auto multi = [&](const QString &property) {
         feed.multiValue(person->multiValueForProperty(property));
     };
@@ -152,7 +161,7 @@ quint64 personPrint(GDataContactPart part, const PersonPtr &person)
     return feed.print();
 }
 
-template <typename Element> void relAndLabel(Feed &feed, const Element &element)
+template <typename Element> void relAndLabel(PartFeed &feed, const Element &element)
 {
     feed.text(element.rel);
     feed.text(element.label);
@@ -161,7 +170,7 @@ template <typename Element> void relAndLabel(Feed &feed, const Element &element)
 
 quint64 contactPrint(GDataContactPart part, const GDataEntryContact &contact)
 {
-    Feed feed;
+    PartFeed feed;
     switch (part) {
     case GDataContactPart::Title:
         feed.text(contact.title());
@@ -213,21 +222,21 @@ quint64 contactPrint(GDataContactPart part, const GDataEntryContact &contact)
 
 ElementPrint bookValuePrint(const QString &property, const QString &label, const QVariant &value)
 {
-    Feed kind;
+    ElementFeed kind;
     kind.text(property);
     kind.text(label);
-    Feed print = kind;
+    ElementFeed print = kind;
     print.value(value);
     return {print.elementPrint(), kind.kind()};
 }
 
-template <typename Element> void kindOf(Feed &feed, const Element &element)
+template <typename Element> void kindOf(ElementFeed &feed, const Element &element)
 {
     feed.text(element.rel);
     feed.text(element.label);
 }
 
-void kindOf(Feed &feed, const GDataIM &im)
+void kindOf(ElementFeed &feed, const GDataIM &im)
 {
     feed.text(im.protocol);
     feed.text(im.rel);
@@ -253,9 +262,9 @@ QStringView valueOf(const GDataIM &im)
 
 template <typename Element> ElementPrint googleElementPrint(const Element &element)
 {
-    Feed kind;
+    ElementFeed kind;
     kindOf(kind, element);
-    Feed print = kind;
+    ElementFeed print = kind;
     print.text(valueOf(element));
     return {print.elementPrint(), kind.kind()};
 }
