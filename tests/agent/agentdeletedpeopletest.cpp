@@ -85,32 +85,9 @@ TEST_F(AgentDeletedPeopleTest, PeopleDeletedWhileTheAgentPushesThemStayDeleted)
 // the agent sees the deletion, which makes nothing again, and once after it with the clock set
 // ten minutes back, which is still an edit made after the deletion was seen: the contact is made
 // again, with that edit.
-class AgentDeletedContactTest : public AgentPeopleTest, public ::testing::WithParamInterface<bool>
+class AgentDeletedContactTest : public AgentOnEitherProtocolTest
 {
 protected:
-    void SetUp() override
-    {
-        if (GetParam()) {
-            AgentPeopleTest::SetUp();
-            storeSignedInCredential();
-        } else {
-            AgentTest::SetUp();
-            storePassword();
-        }
-    }
-
-    void TearDown() override
-    {
-        if (agent.state() != QProcess::NotRunning) {
-            agent.kill();
-            agent.waitForFinished(5000);
-        }
-        if (GetParam())
-            AgentPeopleTest::TearDown();
-        else
-            AgentTest::TearDown();
-    }
-
     // The job titles of the server's contacts.
     QStringList jobTitles()
     {
@@ -120,8 +97,6 @@ protected:
                 titles << organization.orgTitle.value_or(QString());
         return titles;
     }
-
-    QProcess agent;
 };
 
 TEST_P(AgentDeletedContactTest, AnEditWithTheClockSetBackAfterTheDeletionWasSeen_MakesItAgain)

@@ -29,31 +29,13 @@ namespace {
 
 const QString kPhoneTitle = QStringLiteral("Renamed ByPhone");
 
-class AgentFieldPushTest : public AgentPeopleTest, public ::testing::WithParamInterface<bool>
+class AgentFieldPushTest : public AgentOnEitherProtocolTest
 {
 protected:
     void SetUp() override
     {
-        if (GetParam()) {
-            AgentPeopleTest::SetUp();
-            storeSignedInCredential();
-        } else {
-            AgentTest::SetUp();
-            storePassword();
-        }
+        AgentOnEitherProtocolTest::SetUp();
         setMainPreference(pushkeys::autoABStrict, false);
-    }
-
-    void TearDown() override
-    {
-        if (agent.state() != QProcess::NotRunning) {
-            agent.kill();
-            agent.waitForFinished(5000);
-        }
-        if (GetParam())
-            AgentPeopleTest::TearDown();
-        else
-            AgentTest::TearDown();
     }
 
     GDataEntryContactPtr contactTitled(const QString &title)
@@ -95,8 +77,6 @@ protected:
         file.close();
         return abtool({QStringLiteral("import"), path}).split(u'\n', Qt::SkipEmptyParts);
     }
-
-    QProcess agent;
 };
 
 // A phone number as its digits: the agent writes numbers in the user's format.

@@ -67,10 +67,7 @@ TEST_P(DownloadedListsPushTest, TheBookRemovesWhatItRead_TheOtherClientsAddition
     ASSERT_FALSE(resourceName.isEmpty());
     refetch();
     ASSERT_TRUE(downloadroad::downloadIntoAddressBook(*engine));
-    PersonPtr ann;
-    for (const PersonPtr &person : AddressBook::shared()->people())
-        if (person->valueForProperty(kABLastNameProperty).toString() == QLatin1String("Lee"))
-            ann = person;
+    const PersonPtr ann = downloadroad::personWithLastName(QStringLiteral("Lee"));
     ASSERT_TRUE(ann);
 
     // The other client reads the contact as it reads it, and writes it back with its additions.

@@ -54,10 +54,7 @@ TEST_P(UntouchedAddressPushTest, AnAddressAnOlderReaderRead_GoesBackAsGoogleHasI
     ASSERT_FALSE(resourceName.isEmpty());
     refetch();
     ASSERT_TRUE(downloadroad::downloadIntoAddressBook(*engine));
-    PersonPtr ann;
-    for (const PersonPtr &person : AddressBook::shared()->people())
-        if (person->valueForProperty(kABLastNameProperty).toString() == QLatin1String("Lee"))
-            ann = person;
+    const PersonPtr ann = downloadroad::personWithLastName(QStringLiteral("Lee"));
     ASSERT_TRUE(ann);
     const GDataEntryContactPtr contact = contactlookups::contactForID(
         engine->lists(),
