@@ -1,5 +1,6 @@
 #pragma once
 
+#include "google/upload/listmerge.h"
 #include "platform/addressbook/recordclass.h"
 #include "platform/gdata/entries/gdataentrybase.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
@@ -18,6 +19,8 @@ struct BatchAction
     QString action;
     // The parts of the contact a person's update writes onto Google's copy; none: all of them.
     std::optional<GDataContactParts> parts = std::nullopt;
+    // Of the parts, the lists merged with Google's element by element.
+    std::vector<listmerge::PartMerge> merges = {};
 };
 
 using BatchActionQueue = std::vector<BatchAction>;

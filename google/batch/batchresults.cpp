@@ -209,9 +209,11 @@ void GoogleContactTool::judgeContactAnswers(ContactAnswers &answers, const Ticke
             // Both sides as they now stand in step: the person as the write was built from it,
             // the contact as Google answered with it.
             const auto contact = std::dynamic_pointer_cast<GDataEntryContact>(entry);
-            if (const auto prints = answers.builtPrints.constFind(person->uniqueId());
-                contact && prints != answers.builtPrints.cend())
-                fieldprints::writeConfirmed(person, *prints, *contact);
+            const auto prints = answers.builtPrints.constFind(person->uniqueId());
+            const auto lists = answers.builtLists.constFind(person->uniqueId());
+            if (contact && prints != answers.builtPrints.cend() &&
+                lists != answers.builtLists.cend())
+                fieldprints::writeConfirmed(person, *prints, *lists, *contact);
         }
         if (success && entry->batchStatus()->code == kCreated)
             batchwriteback::writeContactLinks(person, *entry, !generic, now);

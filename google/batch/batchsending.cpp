@@ -200,9 +200,17 @@ bool GoogleContactTool::processContactBatchArray(const BatchActionQueue &actions
                                           batchwriteback::recordVersion(person));
             answers->builtPrints.insert(person->uniqueId(), fieldprints::ofPerson(person));
         }
+        // The lists of the person as this write sends them.
+        fieldprints::BookLists written;
+        ContactBuildingContext personContext = context;
+        personContext.written = &written;
+        if (person)
+            fieldprints::noteBookValues(written, person);
         if (action.action == batchactions::add && person) {
             cutter.add(withOperation(
-                contactconstruction::newGoogleContactUsingABPerson(person, context, now), kInsert));
+                contactconstruction::newGoogleContactUsingABPerson(person, personContext, now),
+                kInsert));
+            answers->builtLists.insert(person->uniqueId(), std::move(written));
             setProgressMessage(
                 QStringLiteral("Creating Google Contact: %1 %2")
                     .arg(text(person, kABFirstNameProperty), text(person, kABLastNameProperty)));
@@ -210,10 +218,12 @@ bool GoogleContactTool::processContactBatchArray(const BatchActionQueue &actions
             // Google's copy as the push read it, etag included: a contact changed since is
             // refused as stale rather than overwritten.
             if (action.parts)
-                contactupdate::updatePartsUsingABPerson(*contact, person, context, *action.parts,
-                                                        now);
+                contactupdate::updatePartsUsingABPerson(*contact, person, personContext,
+                                                        *action.parts, now, action.merges);
             else
-                contactupdate::updateGoogleContactUsingABPerson(*contact, person, context, now);
+                contactupdate::updateGoogleContactUsingABPerson(*contact, person, personContext,
+                                                                now);
+            answers->builtLists.insert(person->uniqueId(), std::move(written));
             const auto sent = std::static_pointer_cast<GDataEntryContact>(
                 withOperation(contact, kUpdate)->copy());
             sent->setUpdatedParts(

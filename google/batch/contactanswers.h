@@ -28,4 +28,6 @@ struct ContactAnswers
     QHash<QString, QDateTime> builtVersions;
     // The prints of the same persons' parts, taken as the writes were built.
     QHash<QString, fieldprints::Prints> builtPrints;
+    // Their lists, each value with the element the write made of it.
+    QHash<QString, fieldprints::BookLists> builtLists;
 };

@@ -36,8 +36,7 @@ void writeStamp(const PersonPtr &person, const GDataEntryContact &contact, const
     // every person it writes.
     const AddressBookTool::LinkPropertyNames names = AddressBookTool::contactLinkPropertyNames();
     AddressBookTool::writeTransferStamp(person, names, contact.updatedDate(), asOf);
-    fieldprints::writeConfirmed(person, fieldprints::ofPerson(person), contact,
-                                fieldprints::propertyName(names.asOfDate));
+    fieldprints::writeDownloaded(person, contact, fieldprints::propertyName(names.asOfDate));
     // Written from a contact Google holds, the person is tied to it again.
     deletionseen::forget(*person);
     const QString property = ownWritePropertyName(names);

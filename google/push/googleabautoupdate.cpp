@@ -318,12 +318,15 @@ void GoogleABAutoUpdate::queueGroup(const RecordPtr &record, const GDataEntryPtr
 void GoogleABAutoUpdate::queueContact(const RecordPtr &record, const GDataEntryPtr &entry,
                                       const QString &action, const QString &batchID,
                                       const QString &uid, const QString &kind,
-                                      const std::optional<GDataContactParts> &parts)
+                                      const std::optional<changedparts::Update> &update)
 {
     if (m_queuedContacts.contains(uid))
         return;
     m_queuedContacts.insert(uid);
-    m_contactQueue.push_back({record, entry, action, parts});
+    if (update)
+        m_contactQueue.push_back({record, entry, action, update->parts, update->merges});
+    else
+        m_contactQueue.push_back({record, entry, action});
     m_flight.byBatchID.insert(batchID, {uid, kind});
 }
 

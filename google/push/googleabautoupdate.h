@@ -5,6 +5,7 @@
 #include "google/lookups/identifierindex.h"
 #include "google/push/picturefingerprints.h"
 #include "google/push/pushindexes.h"
+#include "google/upload/changedparts.h"
 #include "google/upload/uploaddecisions.h"
 #include "platform/gdata/gdataerror.h"
 
@@ -210,10 +211,10 @@ private:
     void enforceStrictMemberships();
     void queueGroup(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,
                     const QString &uid, const QString &kind);
-    // parts: those a person's update writes (BatchAction::parts).
+    // update: the parts a person's update writes (BatchAction::parts and merges); none: all.
     void queueContact(const RecordPtr &record, const GDataEntryPtr &entry, const QString &action,
                       const QString &batchID, const QString &uid, const QString &kind,
-                      const std::optional<GDataContactParts> &parts = std::nullopt);
+                      const std::optional<changedparts::Update> &update = std::nullopt);
     void abChangeManager();
     // The engine's photo step for the pictures that go alone, once nothing else of the push is
     // left to send.

@@ -2,8 +2,9 @@
 
 #include "addressbook/fields/personnames.h"
 #include "foundation/log.h"
-#include "google/batch/batchwriteback.h"
+#include "foundation/text/textdate.h"
 #include "google/upload/fieldprints.h"
+#include "google/upload/parttimes.h"
 #include "platform/addressbook/person.h"
 
 namespace changedparts {
@@ -35,34 +36,28 @@ QString describe(GDataContactPart part)
     return QStringLiteral("program data");
 }
 
-// Whether the book's side of a part both sides changed is the one kept: the later change where
-// both times are known, else the book's. The book's time is the person's last modification, the
-// Google side's the contact's update time.
-bool bookWins(const PersonPtr &person, const GDataEntryContact &contact, GDataContactPart part)
+QString timeText(const QDateTime &time)
 {
-    const QDateTime bookTime = batchwriteback::recordVersion(person);
-    const QDateTime googleTime = contact.updatedDate();
-    const bool googleLater = bookTime.isValid() && googleTime.isValid() && googleTime > bookTime;
-    tlog::write(QStringLiteral("[GoogleABAutoUpdate changedParts] - %1 (%2): the %3 changed in"
-                               " the book and on Google since they were last in step; %4 kept")
-                    .arg(AddressBookTool::firstLastNameForPerson(person), person->uniqueId(),
-                         describe(part),
-                         googleLater ? QStringLiteral("Google's later change is")
-                                     : QStringLiteral("the book's change is")));
-    return !googleLater;
+    return time.isValid() ? textdate::format(time) : QStringLiteral("unknown");
+}
+
+// The later of the two changes of a part: the book's where either time is unknown.
+bool bookLater(const QDateTime &bookTime, const QDateTime &googleTime)
+{
+    return !bookTime.isValid() || !googleTime.isValid() || bookTime >= googleTime;
 }
 
 } // namespace
 
-std::optional<GDataContactParts> toUpdate(const PersonPtr &person, const GDataEntryContact &contact,
-                                          bool membershipsDiffer)
+std::optional<Update> toUpdate(const PersonPtr &person, const GDataEntryContact &contact,
+                               bool membershipsDiffer)
 {
     const std::optional<fieldprints::Confirmed> confirmed = fieldprints::readConfirmed(person);
     if (!confirmed)
         return std::nullopt;
-    GDataContactParts parts = GDataContactPart::ExtendedProperties;
+    Update update{GDataContactPart::ExtendedProperties, {}};
     if (membershipsDiffer)
-        parts |= GDataContactPart::GroupMemberships;
+        update.parts |= GDataContactPart::GroupMemberships;
     const fieldprints::Prints book = fieldprints::ofPerson(person);
     // Google's prints are only taken when the contact moved on since.
     const bool googleMoved =
@@ -72,11 +67,35 @@ std::optional<GDataContactParts> toUpdate(const PersonPtr &person, const GDataEn
     for (const GDataContactPart part : fieldprints::kPrintedParts) {
         if (book.at(part) == confirmed->book.at(part))
             continue;
-        const bool googleChanged = googleMoved && google.at(part) != confirmed->google.at(part);
-        if (!googleChanged || bookWins(person, contact, part))
-            parts |= part;
+        if (!googleMoved || google.at(part) == confirmed->google.at(part)) {
+            update.parts |= part;
+            continue;
+        }
+        const QDateTime bookTime = parttimes::bookTime(person, part);
+        const QDateTime googleTime = contact.updatedDate();
+        const bool bookKept = bookLater(bookTime, googleTime);
+        const bool listKnown = fieldprints::listIndexOf(part) >= 0 && confirmed->list(part);
+        QString outcome;
+        if (listKnown) {
+            update.parts |= part;
+            update.merges.push_back({part, *confirmed->list(part), bookKept});
+            outcome = bookKept ? QStringLiteral("merged element by element, an element both"
+                                                " changed going to the book's later change")
+                               : QStringLiteral("merged element by element, an element both"
+                                                " changed going to Google's later change");
+        } else {
+            if (bookKept)
+                update.parts |= part;
+            outcome = bookKept ? QStringLiteral("the book's change is kept")
+                               : QStringLiteral("Google's later change is kept");
+        }
+        tlog::write(QStringLiteral("[GoogleABAutoUpdate changedParts] - %1 (%2): the %3 changed in"
+                                   " the book (%4) and on Google (%5) since they were last in"
+                                   " step; %6")
+                        .arg(AddressBookTool::firstLastNameForPerson(person), person->uniqueId(),
+                             describe(part), timeText(bookTime), timeText(googleTime), outcome));
     }
-    return parts;
+    return update;
 }
 
 } // namespace changedparts

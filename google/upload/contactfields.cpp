@@ -24,21 +24,30 @@ bool isCarried(Field field, const UploadOptions &options)
     return options.memberships;
 }
 
+elementmapping::WrittenPrints *written(const ContactBuildingContext &context, GDataContactPart part)
+{
+    return context.written
+               ? &context.written->writtenAs[std::size_t(fieldprints::listIndexOf(part))]
+               : nullptr;
+}
+
 void mapField(Field field, GDataEntryContact &contact, const PersonPtr &person,
               const ContactBuildingContext &context)
 {
     switch (field) {
     case Field::Emails:
-        elementmapping::abEmailsFor(contact, person);
+        elementmapping::abEmailsFor(contact, person, written(context, GDataContactPart::Emails));
         return;
     case Field::IMs:
-        elementmapping::abIMsFor(contact, person);
+        elementmapping::abIMsFor(contact, person, written(context, GDataContactPart::IMs));
         return;
     case Field::Postals:
-        elementmapping::abPostalsFor(contact, person);
+        elementmapping::abPostalsFor(contact, person,
+                                     written(context, GDataContactPart::PostalAddresses));
         return;
     case Field::Phones:
-        elementmapping::abPhonesFor(contact, person, context.formatAsPhoneNumber);
+        elementmapping::abPhonesFor(contact, person, context.formatAsPhoneNumber,
+                                    written(context, GDataContactPart::Phones));
         return;
     case Field::Memberships:
         if (context.memberships)

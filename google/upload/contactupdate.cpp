@@ -5,6 +5,9 @@
 #include "addressbook/records/recordlookup.h"
 #include "google/entries/extendedproperty.h"
 #include "google/entries/lineends.h"
+#include "google/upload/elementmapping.h"
+#include "google/upload/fieldprints.h"
+#include "google/upload/googleelementkeys.h"
 #include "google/upload/uploadoptions.h"
 #include "google/upload/workorganization.h"
 #include "platform/addressbook/abconstants.h"
@@ -213,13 +216,74 @@ GDataEntryContact &updateGoogleContactUsingABPerson(GDataEntryContact &contact,
     return contact;
 }
 
+namespace {
+
+// The merged list of Google's elements now and the elements the book's values make of each.
+template <typename Element>
+std::vector<Element> mergedList(const listmerge::PartMerge &merge, const PersonPtr &person,
+                                const std::vector<Element> &google,
+                                const std::vector<std::optional<Element>> &ofEachValue)
+{
+    const fieldprints::ListPrints googlePrints = fieldprints::listOf(google);
+    std::vector<std::optional<quint32>> written;
+    written.reserve(ofEachValue.size());
+    for (const std::optional<Element> &element : ofEachValue)
+        written.push_back(element ? std::optional(fieldprints::elementPrint(*element))
+                                  : std::nullopt);
+    std::vector<Element> elements;
+    for (const listmerge::Entry &entry : listmerge::merged(
+             merge, fieldprints::bookValues(person, merge.part), written, googlePrints)) {
+        Element element = entry.fromBook ? *ofEachValue[entry.index] : google[entry.index];
+        element.primary = entry.primary;
+        elements.push_back(std::move(element));
+    }
+    return elements;
+}
+
+// Writes the merged list of the part into the contact, which holds Google's list now.
+void writeMerged(GDataEntryContact &contact, const PersonPtr &person,
+                 const ContactBuildingContext &context, const listmerge::PartMerge &merge)
+{
+    switch (merge.part) {
+    case GDataContactPart::Emails:
+        contact.setEmailAddresses(mergedList(merge, person, contact.emailAddresses(),
+                                             elementmapping::emailOfEachValue(contact, person)));
+        break;
+    case GDataContactPart::Phones:
+        contact.setPhoneNumbers(mergedList(
+            merge, person, contact.phoneNumbers(),
+            elementmapping::phoneOfEachValue(contact, person, context.formatAsPhoneNumber)));
+        break;
+    case GDataContactPart::PostalAddresses:
+        contact.setPostalAddresses(mergedList(merge, person, contact.postalAddresses(),
+                                              elementmapping::postalOfEachValue(contact, person)));
+        break;
+    case GDataContactPart::IMs:
+        contact.setIMAddresses(mergedList(merge, person, contact.IMAddresses(),
+                                          elementmapping::imOfEachValue(contact, person)));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 GDataEntryContact &updatePartsUsingABPerson(GDataEntryContact &contact, const PersonPtr &person,
                                             const ContactBuildingContext &context,
-                                            GDataContactParts parts, const QDateTime &now)
+                                            GDataContactParts parts, const QDateTime &now,
+                                            const std::vector<listmerge::PartMerge> &merges)
 {
     // Built whole on a copy, as the whole update would write it, and only the parts taken from it.
     GDataEntryContact built = contact;
     updateGoogleContactUsingABPerson(built, person, context, now);
+    // The lists both sides changed are merged onto Google's first, while the contact holds them.
+    for (const listmerge::PartMerge &merge : merges) {
+        if (parts.testFlag(merge.part)) {
+            writeMerged(contact, person, context, merge);
+            parts &= ~GDataContactParts(merge.part);
+        }
+    }
     if (parts.testFlag(GDataContactPart::Title))
         contact.setTitle(built.title());
     if (parts.testFlag(GDataContactPart::Organizations))

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "google/upload/contactfields.h"
+#include "google/upload/listmerge.h"
 #include "platform/addressbook/recordclass.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 
 #include <QDateTime>
+
+#include <vector>
 
 // The rewrite of a linked Google contact from its changed address book person, before the contact
 // is sent as an update. Unlike a new contact it works on what the contact holds: organisations
@@ -21,10 +24,13 @@ updateGoogleContactUsingABPerson(GDataEntryContact &contact, const PersonPtr &pe
                                  const QDateTime &now = QDateTime::currentDateTime());
 
 // The same update written only into the parts given (the program's extended property always),
-// the rest of the contact left as it is: the update of those parts onto Google's latest copy.
+// the rest of the contact left as it is: the update of those parts onto Google's latest copy. A
+// list part of merges is merged with Google's element by element (listmerge) instead of
+// replacing it.
 GDataEntryContact &updatePartsUsingABPerson(GDataEntryContact &contact, const PersonPtr &person,
                                             const ContactBuildingContext &context,
                                             GDataContactParts parts,
-                                            const QDateTime &now = QDateTime::currentDateTime());
+                                            const QDateTime &now = QDateTime::currentDateTime(),
+                                            const std::vector<listmerge::PartMerge> &merges = {});
 
 } // namespace contactupdate

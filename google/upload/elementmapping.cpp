@@ -3,6 +3,7 @@
 #include "foundation/text/zeltorstring.h"
 #include "google/download/addressreadings.h"
 #include "google/download/multivaluemapping.h"
+#include "google/upload/fieldprints.h"
 #include "google/upload/labelmapping.h"
 #include "google/upload/postalelements.h"
 #include "platform/addressbook/abconstants.h"
@@ -87,28 +88,57 @@ private:
     std::vector<bool> m_taken;
 };
 
-// Every element of one field, made from the values that are usable (a value nobody changed is
-// Google's own element); the contact's field is replaced only when there is at least one, and
-// cleared when the person has no value at all.
+// The element of each value of one field (a value nobody changed is Google's own element), none
+// for a value that is not usable.
 template <typename Element, typename MakeElement>
-std::optional<std::vector<Element>>
-mappedValues(const MultiValue &values, UnchangedElements<Element> &unchanged, MakeElement make)
+std::vector<std::optional<Element>>
+ofEachValue(const MultiValue &values, UnchangedElements<Element> &unchanged, MakeElement make)
 {
-    if (values.isEmpty())
-        return std::vector<Element>();
     const PrimaryChoice primary(values, !unchanged.empty(), unchanged.holdsPrimary());
-    std::vector<Element> elements;
+    std::vector<std::optional<Element>> elements;
+    elements.reserve(std::size_t(values.count()));
     for (int index = 0; index < values.count(); ++index) {
         std::optional<Element> element =
             unchanged.take(values.valueAt(index).toString(), values.labelAt(index));
         if (!element)
             element = make(values.valueAt(index), values.labelAt(index));
-        if (!element)
-            continue;
-        element->primary = primary.isPrimary(index);
-        elements.push_back(*element);
+        if (element)
+            element->primary = primary.isPrimary(index);
+        elements.push_back(std::move(element));
     }
-    if (elements.empty())
+    return elements;
+}
+
+template <typename Element>
+std::vector<Element> usable(const std::vector<std::optional<Element>> &each)
+{
+    std::vector<Element> elements;
+    for (const std::optional<Element> &element : each) {
+        if (element)
+            elements.push_back(*element);
+    }
+    return elements;
+}
+
+template <typename Element>
+void note(const std::vector<std::optional<Element>> &each, WrittenPrints *written)
+{
+    if (!written)
+        return;
+    written->clear();
+    written->reserve(each.size());
+    for (const std::optional<Element> &element : each)
+        written->push_back(element ? std::optional(fieldprints::elementPrint(*element))
+                                   : std::nullopt);
+}
+
+// What replaces the contact's field: nothing when the person has no value at all; none (the field
+// stays) when no value is usable.
+template <typename Element>
+std::optional<std::vector<Element>> replacement(const std::vector<std::optional<Element>> &each)
+{
+    std::vector<Element> elements = usable(each);
+    if (elements.empty() && !each.empty())
         return std::nullopt;
     return elements;
 }
@@ -133,12 +163,13 @@ bool PrimaryChoice::isPrimary(int index) const
     return !m_noneMarked && index == 0;
 }
 
-void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person)
+std::vector<std::optional<GDataEmail>> emailOfEachValue(const GDataEntryContact &contact,
+                                                        const PersonPtr &person)
 {
     UnchangedElements<GDataEmail> unchanged(contact.emailAddresses(), [](const GDataEmail &email) {
         return UnchangedElements<GDataEmail>::Read{email.address, tolvane::abEmailLabelOf(email)};
     });
-    const auto emails = mappedValues<GDataEmail>(
+    return ofEachValue<GDataEmail>(
         person->multiValueForProperty(kABEmailProperty), unchanged,
         [](const QVariant &value, const QString &label) -> std::optional<GDataEmail> {
             const QString address = zeltor::clean(value.toString());
@@ -148,11 +179,18 @@ void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person)
             applyRelOrLabel(email, labelmapping::googleRelForLabel(label));
             return email;
         });
-    if (emails)
-        contact.setEmailAddresses(*emails);
 }
 
-void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
+void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person, WrittenPrints *written)
+{
+    const auto each = emailOfEachValue(contact, person);
+    note(each, written);
+    if (auto emails = replacement(each))
+        contact.setEmailAddresses(std::move(*emails));
+}
+
+std::vector<std::optional<GDataPhoneNumber>>
+phoneOfEachValue(const GDataEntryContact &contact, const PersonPtr &person,
                  const PhoneFormatter &formatAsPhoneNumber)
 {
     UnchangedElements<GDataPhoneNumber> unchanged(
@@ -160,7 +198,7 @@ void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
             return UnchangedElements<GDataPhoneNumber>::Read{phone.stringValue,
                                                              tolvane::abPhoneLabelOf(phone)};
         });
-    const auto phones = mappedValues<GDataPhoneNumber>(
+    return ofEachValue<GDataPhoneNumber>(
         person->multiValueForProperty(kABPhoneProperty), unchanged,
         [&](const QVariant &value, const QString &label) -> std::optional<GDataPhoneNumber> {
             QString number = value.toString();
@@ -172,23 +210,35 @@ void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
             applyRelOrLabel(phone, labelmapping::googlePhoneRelForLabel(label));
             return phone;
         });
-    if (phones)
-        contact.setPhoneNumbers(*phones);
 }
 
-void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person)
+void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
+                 const PhoneFormatter &formatAsPhoneNumber, WrittenPrints *written)
 {
-    const MultiValue addresses = person->multiValueForProperty(kABAddressProperty);
-    std::vector<GDataPostalAddress> postals;
-    if (!addresses.isEmpty()) {
-        postals = postalelements::elementsFor(addresses, contact.postalAddresses(),
-                                              addressreadings::readingsOf(person));
-        if (postals.empty())
-            return;
-    }
+    const auto each = phoneOfEachValue(contact, person, formatAsPhoneNumber);
+    note(each, written);
+    if (auto phones = replacement(each))
+        contact.setPhoneNumbers(std::move(*phones));
+}
+
+std::vector<std::optional<GDataPostalAddress>> postalOfEachValue(const GDataEntryContact &contact,
+                                                                 const PersonPtr &person)
+{
+    return postalelements::elementOfEachAddress(person->multiValueForProperty(kABAddressProperty),
+                                                contact.postalAddresses(),
+                                                addressreadings::readingsOf(person));
+}
+
+void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person, WrittenPrints *written)
+{
+    const auto each = postalOfEachValue(contact, person);
+    note(each, written);
+    std::optional<std::vector<GDataPostalAddress>> postals = replacement(each);
+    if (!postals)
+        return;
     for (GDataPostalAddress &unshown : postalelements::unshownElements(contact.postalAddresses()))
-        postals.push_back(std::move(unshown));
-    contact.setPostalAddresses(std::move(postals));
+        postals->push_back(std::move(unshown));
+    contact.setPostalAddresses(std::move(*postals));
 }
 
 namespace {
@@ -208,19 +258,21 @@ UnchangedElements<GDataIM> handlesIn(const GDataEntryContact &contact, const QSt
 
 } // namespace
 
-void abIMsFor(GDataEntryContact &contact, const PersonPtr &person)
+std::vector<std::optional<GDataIM>> imOfEachValue(const GDataEntryContact &contact,
+                                                  const PersonPtr &person)
 {
-    std::vector<GDataIM> ims;
-    bool keptAny = false;
+    std::vector<std::optional<GDataIM>> ims;
+    // Whether the element of each value is Google's own.
+    std::vector<bool> kept;
     const auto keepUnchanged = [&](UnchangedElements<GDataIM> &unchanged, const MultiValue &handles,
                                    int index) {
-        std::optional<GDataIM> kept =
+        std::optional<GDataIM> google =
             unchanged.take(handles.valueAt(index).toString(), handles.labelAt(index));
-        if (kept) {
-            ims.push_back(std::move(*kept));
-            keptAny = true;
-        }
-        return kept.has_value();
+        if (!google)
+            return false;
+        ims.push_back(std::move(google));
+        kept.push_back(true);
+        return true;
     };
     for (const IMService &service : kIMServices) {
         UnchangedElements<GDataIM> unchanged = handlesIn(contact, service.property);
@@ -228,9 +280,12 @@ void abIMsFor(GDataEntryContact &contact, const PersonPtr &person)
         for (int index = 0; index < handles.count(); ++index) {
             if (keepUnchanged(unchanged, handles, index))
                 continue;
+            kept.push_back(false);
             const QString handle = zeltor::clean(handles.valueAt(index).toString());
-            if (handle.isEmpty())
+            if (handle.isEmpty()) {
+                ims.emplace_back();
                 continue;
+            }
             const labelmapping::RelOrLabel mapped = labelmapping::googleIMRelForLabel(
                 handles.labelAt(index), service.workLabel, service.homeLabel);
             ims.push_back(GDataIM::IMWithProtocol(QString::fromLatin1(service.protocol), mapped.rel,
@@ -241,13 +296,33 @@ void abIMsFor(GDataEntryContact &contact, const PersonPtr &person)
     // still holds as Google has it can go back.
     UnchangedElements<GDataIM> others = handlesIn(contact, kABOtherInstantProperty);
     const MultiValue otherHandles = person->multiValueForProperty(kABOtherInstantProperty);
-    for (int index = 0; index < otherHandles.count(); ++index)
-        keepUnchanged(others, otherHandles, index);
-    if (ims.empty())
-        return;
-    if (ims.size() == 1 && !keptAny)
-        ims.front().primary = true;
-    contact.setIMAddresses(ims);
+    for (int index = 0; index < otherHandles.count(); ++index) {
+        if (!keepUnchanged(others, otherHandles, index)) {
+            ims.emplace_back();
+            kept.push_back(false);
+        }
+    }
+    // A lone new handle is the primary one.
+    std::size_t made = 0;
+    std::optional<GDataIM> *lone = nullptr;
+    for (std::size_t index = 0; index < ims.size(); ++index) {
+        if (ims[index]) {
+            ++made;
+            lone = kept[index] ? nullptr : &ims[index];
+        }
+    }
+    if (made == 1 && lone)
+        (*lone)->primary = true;
+    return ims;
+}
+
+void abIMsFor(GDataEntryContact &contact, const PersonPtr &person, WrittenPrints *written)
+{
+    const auto each = imOfEachValue(contact, person);
+    note(each, written);
+    const std::vector<GDataIM> ims = usable(each);
+    if (!ims.empty())
+        contact.setIMAddresses(ims);
 }
 
 } // namespace elementmapping

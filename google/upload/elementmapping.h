@@ -5,8 +5,11 @@
 #include "platform/gdata/entries/gdataentrycontact.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 // The multi-valued fields of an address book person as the elements of its Google contact:
 // labels mapped to relation values, the primary value marked, empty values dropped. A value the
@@ -20,16 +23,36 @@ namespace elementmapping {
 // empty function leaves numbers as the address book holds them.
 using PhoneFormatter = std::function<QString(const QString &)>;
 
-void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person);
-void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
+// The element a write of the person makes of each value of a field, against the contact's current
+// elements, in the order of the values; none for a value it leaves out. The fields below are
+// written from these.
+std::vector<std::optional<GDataEmail>> emailOfEachValue(const GDataEntryContact &contact,
+                                                        const PersonPtr &person);
+std::vector<std::optional<GDataPhoneNumber>>
+phoneOfEachValue(const GDataEntryContact &contact, const PersonPtr &person,
                  const PhoneFormatter &formatAsPhoneNumber = {});
+std::vector<std::optional<GDataPostalAddress>> postalOfEachValue(const GDataEntryContact &contact,
+                                                                 const PersonPtr &person);
+// The handles of the five services in their order, then those of other services.
+std::vector<std::optional<GDataIM>> imOfEachValue(const GDataEntryContact &contact,
+                                                  const PersonPtr &person);
+
+// Each notes, where written is given, the print of the element each value became (none for a
+// value left out), in the order above.
+using WrittenPrints = std::vector<std::optional<quint32>>;
+void abEmailsFor(GDataEntryContact &contact, const PersonPtr &person,
+                 WrittenPrints *written = nullptr);
+void abPhonesFor(GDataEntryContact &contact, const PersonPtr &person,
+                 const PhoneFormatter &formatAsPhoneNumber = {}, WrittenPrints *written = nullptr);
 // An address the contact holds already and the person did not change stays as Google has it;
 // a changed one is written into Google's text (postalelements); an address of a rel the book has
 // no label for stays.
-void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person);
+void abPostalsFor(GDataEntryContact &contact, const PersonPtr &person,
+                  WrittenPrints *written = nullptr);
 // AIM, Jabber, MSN, ICQ and Yahoo handles, in that order, then the handles of other services the
 // contact holds and the book still holds; a lone new handle is primary.
-void abIMsFor(GDataEntryContact &contact, const PersonPtr &person);
+void abIMsFor(GDataEntryContact &contact, const PersonPtr &person,
+              WrittenPrints *written = nullptr);
 
 // The index of the multi-value's primary entry; 0 when it has no primary or the primary is not
 // found.

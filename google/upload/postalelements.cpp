@@ -213,9 +213,9 @@ Counterparts counterparts(const std::vector<BookPostal> &book, const std::vector
 
 } // namespace
 
-std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
-                                            const std::vector<GDataPostalAddress> &current,
-                                            const addressreadings::Readings &readings)
+std::vector<std::optional<GDataPostalAddress>>
+elementOfEachAddress(const MultiValue &addresses, const std::vector<GDataPostalAddress> &current,
+                     const addressreadings::Readings &readings)
 {
     std::vector<BookPostal> book;
     for (int index = 0; index < addresses.count(); ++index) {
@@ -235,7 +235,7 @@ std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
         addresses, !current.empty(),
         std::any_of(current.begin(), current.end(),
                     [](const GDataPostalAddress &google) { return google.primary; }));
-    std::vector<GDataPostalAddress> elements;
+    std::vector<std::optional<GDataPostalAddress>> elements(std::size_t(addresses.count()));
     for (size_t b = 0; b < book.size(); ++b) {
         GDataPostalAddress element;
         if (const std::optional<size_t> r = found.index[b]) {
@@ -249,7 +249,20 @@ std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
             element = newElement(book[b]);
         }
         element.primary = primary.isPrimary(book[b].index);
-        elements.push_back(std::move(element));
+        elements[std::size_t(book[b].index)] = std::move(element);
+    }
+    return elements;
+}
+
+std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
+                                            const std::vector<GDataPostalAddress> &current,
+                                            const addressreadings::Readings &readings)
+{
+    std::vector<GDataPostalAddress> elements;
+    for (std::optional<GDataPostalAddress> &element :
+         elementOfEachAddress(addresses, current, readings)) {
+        if (element)
+            elements.push_back(std::move(*element));
     }
     return elements;
 }

@@ -4,6 +4,7 @@
 #include "platform/addressbook/properties/multivalue.h"
 #include "platform/gdata/entries/gdatacontactelements.h"
 
+#include <optional>
 #include <vector>
 
 // The postal elements of a contact for the addresses of its person. Google's text of an address
@@ -22,6 +23,10 @@ namespace postalelements {
 std::vector<GDataPostalAddress> elementsFor(const MultiValue &addresses,
                                             const std::vector<GDataPostalAddress> &current,
                                             const addressreadings::Readings &readings = {});
+// The same by address of the multi-value: none for one left out.
+std::vector<std::optional<GDataPostalAddress>>
+elementOfEachAddress(const MultiValue &addresses, const std::vector<GDataPostalAddress> &current,
+                     const addressreadings::Readings &readings = {});
 // Google's addresses of a rel the book has no label for: a download never writes them into the
 // book, so an update keeps them as they are.
 std::vector<GDataPostalAddress> unshownElements(const std::vector<GDataPostalAddress> &current);

@@ -359,6 +359,11 @@ bool AddressBook::wasClearedAsDamaged(const QString &uniqueId) const
     return m_db && m_db->wasClearedAsDamaged(uniqueId);
 }
 
+QHash<QString, QDateTime> AddressBook::editTimes(const QString &uniqueId) const
+{
+    return m_db ? m_db->editTimes(uniqueId) : QHash<QString, QDateTime>();
+}
+
 void AddressBook::createMeRecord()
 {
     const PersonPtr me = Person::create();
@@ -583,6 +588,8 @@ void AddressBook::recordChanged(const Record &record, const QString &property, b
     PendingEdits &edits = m_edits[record.uniqueId()];
     if (!property.isEmpty())
         edits.properties.insert(property);
+    if (touch && !property.isEmpty())
+        edits.edited.insert(property);
     if (touch)
         edits.properties.insert(kABModificationDateProperty);
 }
@@ -678,6 +685,8 @@ bool AddressBook::save()
         RecordUpsert upsert{storedKind(*record), record, {}};
         const auto edits = m_edits.constFind(uniqueId);
         if (edits != m_edits.cend()) {
+            if (!edits->edited.isEmpty())
+                changes.edited.insert(uniqueId, edits->edited);
             upsert.onTopOfStored = [this, record, &edits = *edits,
                                     &merged](const StoredRecord &stored) {
                 return onTopOfStored(record, edits, stored, merged);

@@ -10,6 +10,7 @@
 #include "platform/addressbook/sqlite/bookidentity.h"
 #include "platform/addressbook/sqlite/changejournal.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -93,6 +94,10 @@ public:
     // Clearing a record nobody could read is no deletion of the person's contact: whatever holds
     // a copy of it (a Google contact) keeps it, and may be the one copy left that can be read.
     bool wasClearedAsDamaged(const QString &uniqueId) const;
+    // When a saved edit last changed each property of the record, by any program: the time of
+    // the save. A property missing was not edited since its record was added, or since the book
+    // began to keep the times.
+    QHash<QString, QDateTime> editTimes(const QString &uniqueId) const;
     // What every book calls with the damaged records it knows: at open, and whenever reading in
     // the saves of other programs changes them.
     static void setDamagedRecordsHandler(std::function<void(const AddressBook &book)> handler);
@@ -193,6 +198,8 @@ private:
     struct PendingEdits
     {
         QSet<QString> properties;
+        // Those of them an edit changed, not a link write.
+        QSet<QString> edited;
         QList<MembershipEdit> memberships;
     };
 

@@ -1,7 +1,10 @@
 // The real agent pushes a thousand new people on the People protocol while another program deletes
 // some of them: the people deleted stay deleted, whatever the agent writes back to its records.
+// A contact another client deleted is made again for an edit the book made after the agent saw
+// the deletion, whatever the clock said then.
 
 #include "tests/agent/agentpeopletest.h"
+#include "tests/support/google/anotherclient.h"
 
 #include "platform/addressbook/addressbook.h"
 #include "platform/scripting/agentcommands.h"
@@ -77,5 +80,59 @@ TEST_F(AgentDeletedPeopleTest, PeopleDeletedWhileTheAgentPushesThemStayDeleted)
         kept += !gone.contains(uniqueId) && book.personForUniqueId(uniqueId) ? 1 : 0;
     EXPECT_EQ(kept, kPeople - kDeleted);
 }
+
+// Another client deletes a person's contact; the book then edits the person twice: once before
+// the agent sees the deletion, which makes nothing again, and once after it with the clock set
+// ten minutes back, which is still an edit made after the deletion was seen: the contact is made
+// again, with that edit.
+class AgentDeletedContactTest : public AgentOnEitherProtocolTest
+{
+protected:
+    // The job titles of the server's contacts.
+    QStringList jobTitles()
+    {
+        QStringList titles;
+        for (const GDataEntryContactPtr &contact : serverContacts())
+            for (const GDataOrganization &organization : contact->organizations())
+                titles << organization.orgTitle.value_or(QString());
+        return titles;
+    }
+};
+
+TEST_P(AgentDeletedContactTest, AnEditWithTheClockSetBackAfterTheDeletionWasSeen_MakesItAgain)
+{
+    agent.start(QStringLiteral(AGENT_PATH), {});
+    ASSERT_TRUE(agent.waitForStarted(10000));
+    ASSERT_TRUE(runUntil([this] { return storeHoldsSnapshot(); }, 30000));
+    const QStringList people = importPushed(QStringLiteral("Gone"), 1);
+    ASSERT_EQ(people.size(), 1);
+
+    const std::vector<GDataEntryContactPtr> contacts = serverContacts();
+    ASSERT_EQ(contacts.size(), 1u);
+    ASSERT_EQ(anotherclient::deleteContact(server.baseUrl(), kAccount, kPassword, *contacts[0]),
+              QString());
+    server.clearRequestLog();
+    ASSERT_FALSE(
+        abtool({QStringLiteral("set"), people[0], QStringLiteral("JobTitle"), "Pilot"}).isNull());
+    ASSERT_TRUE(runUntil([this] { return !server.requestLog().isEmpty(); }, 30000));
+    ASSERT_TRUE(runUntilServerQuiet(90000));
+    ASSERT_TRUE(serverContactTitles().isEmpty()) << serverContactTitles().join(u',').toStdString();
+
+    ASSERT_FALSE(abtoolWithClockSetBack(QStringLiteral("-10m"),
+                                        {QStringLiteral("set"), people[0],
+                                         QStringLiteral("JobTitle"), QStringLiteral("Captain")})
+                     .isNull())
+        << "abtool failed, or libfaketime is not installed (scripts/setup installs it)";
+    EXPECT_TRUE(
+        runUntil([this] { return jobTitles() == QStringList{QStringLiteral("Captain")}; }, 60000))
+        << jobTitles().join(u',').toStdString();
+    ASSERT_TRUE(runUntilServerQuiet(90000));
+    EXPECT_EQ(serverContactTitles(), QStringList{QStringLiteral("P0000 Gone")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, AgentDeletedContactTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "People" : "Atom");
+                         });
 
 } // namespace

@@ -38,3 +38,26 @@ void AgentPeopleTest::storeSignedInCredential()
     ASSERT_TRUE(EMKeychainProxy::sharedProxy().addGenericKeychainItemForService(
         keychainService, kAccount, credential));
 }
+
+void AgentOnEitherProtocolTest::SetUp()
+{
+    if (GetParam()) {
+        AgentPeopleTest::SetUp();
+        storeSignedInCredential();
+    } else {
+        AgentTest::SetUp();
+        storePassword();
+    }
+}
+
+void AgentOnEitherProtocolTest::TearDown()
+{
+    if (agent.state() != QProcess::NotRunning) {
+        agent.kill();
+        agent.waitForFinished(5000);
+    }
+    if (GetParam())
+        AgentPeopleTest::TearDown();
+    else
+        AgentTest::TearDown();
+}

@@ -2,6 +2,10 @@
 
 #include "tests/agent/agenttest.h"
 
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
 // The agent on the People protocol as the main program leaves it set: the protocol and the OAuth
 // client in the main program's preferences, the client's secret in the keychain.
 class AgentPeopleTest : public AgentTest
@@ -18,4 +22,15 @@ protected:
 
     static inline const QString kClientId = QStringLiteral("tolvane-agent.apps.loopback");
     static inline const QString kClientSecret = QStringLiteral("agent-client-secret");
+};
+
+// The agent on the protocol the parameter names (true: People, false: Atom with the account's
+// password), and an agent program the test starts, killed at the end if it still runs.
+class AgentOnEitherProtocolTest : public AgentPeopleTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QProcess agent;
 };

@@ -207,15 +207,7 @@ TEST_F(AgentProcessTest, CommandsOnTheBusSecondAgentQuitAndTermination)
     const QString tmp = library + QStringLiteral("/tmp");
     ASSERT_TRUE(QDir().mkpath(tmp));
     setMainPreference(QStringLiteral("tmpFolderPath"), tmp);
-    const QString applications =
-        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
-    ASSERT_TRUE(QDir().mkpath(applications));
-    QFile entry(QDir(applications).filePath(agentcommands::kBundleIdentifier + ".desktop"));
-    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Agent Tolvane\nExec=%1\n")
-                    .arg(QStringLiteral(AGENT_PATH))
-                    .toUtf8());
-    entry.close();
+    ASSERT_TRUE(installAgentEntry());
     QProcess service;
     service.start(QStringLiteral(TOLVANE_SERVICE_PATH), {});
     service.write("Ada Lovelace\nada@engines.example\n");

@@ -10,6 +10,7 @@
 #include "platform/addressbook/addressbook.h"
 #include "platform/defaults/userdefaults.h"
 #include "platform/keychain/keychain.h"
+#include "platform/scripting/agentcommands.h"
 #include "platform/store/managedobjectcontext.h"
 #include "platform/store/persistentstore.h"
 #include "platform/ui/statusitem.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -160,9 +162,12 @@ int AgentTest::batchOperations(const QString &type)
     return count;
 }
 
-QString AgentTest::abtool(const QStringList &arguments)
+namespace {
+
+QString abtoolIn(const QProcessEnvironment &environment, const QStringList &arguments)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ABTOOL_PATH), arguments);
     if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
@@ -170,6 +175,65 @@ QString AgentTest::abtool(const QStringList &arguments)
     // Empty output is still a success: never a null text.
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     return output.isNull() ? QStringLiteral("") : output;
+}
+
+} // namespace
+
+QString AgentTest::abtool(const QStringList &arguments)
+{
+    return abtoolIn(QProcessEnvironment::systemEnvironment(), arguments);
+}
+
+std::optional<QProcessEnvironment> AgentTest::fakeClock(const QString &faketime, bool wallClockOnly)
+{
+    QString library;
+    for (const QString &path : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs)) {
+        const QString candidate = QStringLiteral("/usr/lib/%1/faketime/libfaketime.so.1").arg(path);
+        if (QFileInfo::exists(candidate))
+            library = candidate;
+    }
+    if (library.isEmpty())
+        return std::nullopt;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), library);
+    environment.insert(QStringLiteral("FAKETIME"), faketime);
+    if (wallClockOnly)
+        environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    // The sanitizers' runtime is loaded after the preloaded library.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":verify_asan_link_order=0"));
+    return environment;
+}
+
+QString AgentTest::abtoolWithClockSetBack(const QString &offset, const QStringList &arguments)
+{
+    const std::optional<QProcessEnvironment> environment = fakeClock(offset, true);
+    return environment ? abtoolIn(*environment, arguments) : QString();
+}
+
+bool AgentTest::installAgentEntry()
+{
+    const QString applications =
+        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    QFile entry(QDir(applications).filePath(agentcommands::kBundleIdentifier + ".desktop"));
+    if (!QDir().mkpath(applications) || !entry.open(QIODevice::WriteOnly))
+        return false;
+    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Agent Tolvane\nExec=%1\n")
+                    .arg(QStringLiteral(AGENT_PATH))
+                    .toUtf8());
+    return entry.flush();
+}
+
+QStringList AgentTest::importPushed(const QString &last, int count)
+{
+    const qsizetype before = serverContactTitles().size();
+    const QStringList people = importPeople(last, count);
+    if (people.size() != count ||
+        !runUntil([&] { return serverContactTitles().size() == before + count; }, 60000) ||
+        !runUntilServerQuiet(90000))
+        return {};
+    return people;
 }
 
 QString AgentTest::addPersonElsewhere(const QString &first, const QString &last,

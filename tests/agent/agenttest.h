@@ -6,11 +6,13 @@
 #include "tests/support/logcapture.h"
 #include "tests/support/scriptedprompter.h"
 
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The agent's delegate started in process as its entry starts it, against the loopback server:
 // the main program's preferences as it writes them (server, account, store and folders, push
@@ -41,6 +43,14 @@ protected:
     int batchOperations(const QString &type);
     // abtool's standard output, or a null text when it failed.
     static QString abtool(const QStringList &arguments);
+    // The same with the wall clock set back (libfaketime's offset, "-10m"); a null text when it
+    // failed or libfaketime is not installed.
+    static QString abtoolWithClockSetBack(const QString &offset, const QStringList &arguments);
+    // The environment of a program whose clocks libfaketime sets as the text asks ("-10m" sets
+    // the wall clock back; "+0 x40" runs every clock and wait forty times as fast unless
+    // wallClockOnly); none when libfaketime is not installed.
+    static std::optional<QProcessEnvironment> fakeClock(const QString &faketime,
+                                                        bool wallClockOnly);
     // Adds a person, with the picture when one is given, through abtool and answers its
     // identifier.
     QString addPersonElsewhere(const QString &first, const QString &last,
@@ -50,6 +60,12 @@ protected:
     QStringList importPeople(const QString &last, int count);
     // The vCard file of those people, for abtool to import; its path, or an empty text.
     QString cardsOf(const QString &last, int count);
+    // The same, and the running agent pushes them: their identifiers once Google holds them and
+    // the push is over; none when it did not.
+    QStringList importPushed(const QString &last, int count);
+    // The agent's desktop entry in the test's home, as the main program installs it: programs
+    // silence, start and ask only an installed agent. False when it could not be written.
+    static bool installAgentEntry();
     // Whether the store holds a snapshot with counts: the agent's login fetch has ended.
     bool storeHoldsSnapshot();
     // The contacts the server holds (no tombstones), and their titles.

@@ -225,12 +225,13 @@ void GDataTestServer::injectRetryAfter(const QString &pathContains, int status,
 }
 
 void GDataTestServer::injectApplyThenDrop(const QString &pathContains, int count,
-                                          const QByteArray &method)
+                                          const QByteArray &method, int delayMs)
 {
     admin("POST", QStringLiteral("faults"),
           jsonText({{"path", pathContains},
                     {"count", count},
                     {"applyThenDrop", true},
+                    {"delayMs", delayMs},
                     {"method", QString::fromLatin1(method)}}));
 }
 

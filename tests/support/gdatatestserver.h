@@ -53,10 +53,10 @@ public:
     void injectRetryAfter(const QString &pathContains, int status, const QString &retryAfter,
                           int count = 1, const QByteArray &method = {});
     // The next `count` requests whose path holds pathContains (and of that method, unless empty)
-    // are applied as usual, then their connection is closed without an answer: the server holds
-    // the change, the client never hears of it.
+    // are applied as usual, then their connection is closed without an answer (after delayMs):
+    // the server holds the change, the client never hears of it.
     void injectApplyThenDrop(const QString &pathContains, int count = 1,
-                             const QByteArray &method = {});
+                             const QByteArray &method = {}, int delayMs = 0);
     // The next `count` answers to requests whose path holds pathContains (and of that method,
     // unless empty) announce their whole length but stop half-way, and the connection closes.
     void injectCutBody(const QString &pathContains, int count = 1, const QByteArray &method = {});

@@ -119,11 +119,12 @@ StoredRecord tooLargeRow(const SqliteStatement &row)
 // The tables above and the journal's: a book that holds them all needs nothing written at open.
 constexpr const char *kTableNames[] = {
     "schema_version", "records",         "images",        "properties",      "meta",
-    "changelog",      "cleared_damaged", "book_identity", "journal_readers", "journal_state"};
+    "changelog",      "cleared_damaged", "book_identity", "journal_readers", "journal_state",
+    "edit_times"};
 // Tables a later version added, which a book of an earlier one lacks and reads take for empty:
 // a book that cannot take them at open (a full disk) is read all the same.
 constexpr const char *kLaterTableNames[] = {"cleared_damaged", "book_identity", "journal_readers",
-                                            "journal_state"};
+                                            "journal_state", "edit_times"};
 // The first findings of SQLite's check are enough to tell the person what is damaged.
 const char kIntegrityCheck[] = "PRAGMA integrity_check(5)";
 
@@ -188,6 +189,7 @@ void AddressBookDatabase::close()
     // A connection with statements left open does not close.
     m_statements.reset();
     m_journal = ChangeJournal(nullptr);
+    m_editTimes = EditTimes(nullptr);
     sqlite3_close(m_db);
     m_db = nullptr;
     // After SQLite's own checkpoint and the log's removal by the last connection to close.
@@ -473,6 +475,7 @@ bool AddressBookDatabase::openConnection(const QString &path, bool readOnly)
     }
     m_statements = std::make_unique<SqliteStatementCache>(m_db);
     m_journal = ChangeJournal(m_statements.get());
+    m_editTimes = EditTimes(m_statements.get());
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     return true;
 }
@@ -586,8 +589,8 @@ bool AddressBookDatabase::createMissingTables()
         if (!exec(sql))
             return false;
     }
-    return exec(ChangeJournal::createTableSql()) && exec(bookidentity::createTableSql()) &&
-           bookidentity::give(*m_statements, m_path);
+    return exec(ChangeJournal::createTableSql()) && exec(EditTimes::createTableSql()) &&
+           exec(bookidentity::createTableSql()) && bookidentity::give(*m_statements, m_path);
 }
 
 bool AddressBookDatabase::createTables(bool fresh)
@@ -783,6 +786,8 @@ std::optional<WrittenChanges> AddressBookDatabase::write(const StoredChanges &ch
             return std::nullopt;
         return failed();
     }
+    if (!writeEditTimes(changes, written.vanished))
+        return failed();
     JournalEntry entry = changes.journalEntry;
     for (const QString &uniqueId : std::as_const(written.vanished))
         entry.updated.removeAll(uniqueId);
@@ -879,6 +884,28 @@ bool AddressBookDatabase::writeRecords(const StoredChanges &changes, bool others
             return false;
     }
     return true;
+}
+
+bool AddressBookDatabase::writeEditTimes(const StoredChanges &changes, const QStringList &vanished)
+{
+    for (auto it = changes.edited.cbegin(); it != changes.edited.cend(); ++it) {
+        if (!vanished.contains(it.key()) &&
+            !m_editTimes.write(it.key(), it.value(), changes.journalEntry.time))
+            return false;
+    }
+    for (const QString &uniqueId : changes.deletions) {
+        if (!m_editTimes.forget(uniqueId))
+            return false;
+    }
+    return true;
+}
+
+QHash<QString, QDateTime> AddressBookDatabase::editTimes(const QString &uniqueId) const
+{
+    // A book that has never held the table has kept no times.
+    if (m_tablesMissing && !holdsTable("edit_times"))
+        return {};
+    return m_editTimes.timesOf(uniqueId);
 }
 
 bool AddressBookDatabase::exportArchive(const QString &archivePath)

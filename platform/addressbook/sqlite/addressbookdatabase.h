@@ -5,6 +5,7 @@
 #include "platform/addressbook/sqlite/bookfilestate.h"
 #include "platform/addressbook/sqlite/bookidentity.h"
 #include "platform/addressbook/sqlite/changejournal.h"
+#include "platform/addressbook/sqlite/edittimes.h"
 #include "platform/addressbook/sqlite/sqlitestatementcache.h"
 
 #include <QByteArray>
@@ -66,6 +67,9 @@ struct StoredChanges
     // Deletions that cleared a damaged record (AddressBook::removeDamagedRecord), kept on record
     // for good (see AddressBookDatabase::wasClearedAsDamaged).
     QStringList clearedDamaged;
+    // By record, the properties its edits changed (link writes aside), timed by the journal
+    // entry (see EditTimes).
+    QHash<QString, QSet<QString>> edited;
     JournalEntry journalEntry;
     // The journal position up to which the writer has read in every other program's saves; its
     // own saves are told apart by the entry's sender token.
@@ -165,6 +169,9 @@ public:
     // The reader has passed that journal position: the entries below every reader's position go
     // (ChangeJournal::setReaderPosition). A transaction of its own; false when it failed.
     bool setJournalReader(const QString &reader, qint64 sequence);
+    // When an edit last changed each property of the record (see EditTimes); empty for a book
+    // that has not kept them yet.
+    QHash<QString, QDateTime> editTimes(const QString &uniqueId) const;
 
     bool exportArchive(const QString &archivePath);
     // Replaces every record, picture and the Me record with the archive's, keeps the custom
@@ -258,6 +265,8 @@ private:
     // Journals a save inside its transaction: a book found elsewhere takes its identity here
     // first, then the entry is appended and the journal kept to about one entry per record.
     std::optional<qint64> journalSave(const JournalEntry &entry);
+    // The edit times of the save's records, those deleted forgotten.
+    bool writeEditTimes(const StoredChanges &changes, const QStringList &vanished);
     // The attached archive as a whole: intact, an address book of our schema or an older one,
     // some record readable and every picture a record's. *readable: its records that can be read,
     // by identifier with their class; the others are named in the log.
@@ -276,6 +285,7 @@ private:
     sqlite3 *m_db = nullptr;
     std::unique_ptr<SqliteStatementCache> m_statements;
     ChangeJournal m_journal{nullptr};
+    EditTimes m_editTimes{nullptr};
     bool m_isNew = false;
     QString m_damage;
     // The state of the book's files this connection last knew sound: as SQLite's check found

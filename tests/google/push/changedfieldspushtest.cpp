@@ -264,6 +264,59 @@ TEST_P(ChangedFieldsPushTest, AStaleCopy_IsReadAgain_AndTheRetryKeepsTheOtherCli
     EXPECT_EQ(pushing->failures.size(), 1) << pushing->failures.join(u'\n').toStdString();
 }
 
+// The People face reads a contact back when the answer to its update was lost.
+class PeopleReadBackTest : public ChangedFieldsPushTest
+{
+protected:
+    void SetUp() override
+    {
+        ChangedFieldsPushTest::SetUp();
+        // The data mask the data loader writes: the program's property then holds nothing the
+        // other client's rewrite of the contact would drop.
+        UserDefaults::standard().setString(QStringLiteral("dm1111111111_1_2_3"),
+                                           googlekeys::googleDataMask);
+    }
+
+    void TearDown() override
+    {
+        // The other client wrote while the push's update was held: two writes of the account at
+        // once, one of them not the engine's.
+        server.clearRequestLog();
+        ChangedFieldsPushTest::TearDown();
+    }
+};
+
+// The answer to an update of the job title alone is lost, and the phone changes the note before the
+// push reads the contact back: the job title reads as it was sent, so the update was taken, once,
+// and the phone's note stays.
+TEST_P(PeopleReadBackTest, ALostAnswerToAnUpdateOfSomeFields_IsJudgedByThoseFieldsAlone)
+{
+    ASSERT_TRUE(pushPerson(QStringLiteral("Ann"), QStringLiteral("Lee")));
+    edit([](const PersonPtr &p) {
+        p->setValueForProperty(QStringLiteral("Manager"), kABJobTitleProperty);
+    });
+    server.clearRequestLog();
+    server.injectApplyThenDrop(QStringLiteral("people:batchUpdateContacts"), 1, "POST", 1500);
+    pushing->push.autoABUpdateNew({}, {person->uniqueId()}, {});
+    ASSERT_TRUE(
+        runUntil([&] { return !requestsTo(QStringLiteral("batchUpdateContacts")).isEmpty(); }));
+    ASSERT_EQ(otherClientChanges(newNoteOnPhone), QString());
+    ASSERT_TRUE(runUntil([&] { return pushing->ended == 2; }));
+
+    EXPECT_TRUE(pushing->failures.isEmpty()) << pushing->failures.join(u'\n').toStdString();
+    EXPECT_TRUE(pushing->pending(pushkeys::kChangeFile).isEmpty());
+    EXPECT_EQ(requestsTo(QStringLiteral("batchUpdateContacts")).size(), 1);
+    const GDataEntryContactPtr contact = onGoogle();
+    ASSERT_TRUE(contact);
+    EXPECT_EQ(jobOf(*contact), QStringLiteral("Manager"));
+    EXPECT_EQ(contact->content().value_or(QString()), QStringLiteral("From the phone"));
+}
+
+INSTANTIATE_TEST_SUITE_P(People, PeopleReadBackTest, ::testing::Values(ServiceProtocol::People),
+                         [](const ::testing::TestParamInfo<ServiceProtocol> &info) {
+                             return protocolName(info.param);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Protocols, ChangedFieldsPushTest, ::testing::ValuesIn(kServiceProtocols),
                          [](const ::testing::TestParamInfo<ServiceProtocol> &info) {
                              return protocolName(info.param);

@@ -5,6 +5,7 @@
 
 #include "addressbook/addressbookkeys.h"
 #include "addressbook/google/linkproperties.h"
+#include "foundation/text/textdate.h"
 #include "google/download/downloadstamp.h"
 #include "google/upload/changedparts.h"
 #include "google/upload/fieldprints.h"
@@ -39,7 +40,8 @@ protected:
 
     std::optional<GDataContactParts> parts(bool membershipsDiffer = false) const
     {
-        return changedparts::toUpdate(ann, contact, membershipsDiffer);
+        const auto update = changedparts::toUpdate(ann, contact, membershipsDiffer);
+        return update ? std::optional(update->parts) : std::nullopt;
     }
 
     LogCapture log;
@@ -101,9 +103,12 @@ TEST_F(ChangedPartsTest, AFieldBothSidesChanged_GoesToTheLaterChange)
                                       : GDataContactParts(Part::ExtendedProperties));
         const QStringList written = log.lines().mid(before);
         ASSERT_EQ(written.size(), 1);
-        EXPECT_TRUE(written[0].contains(QStringLiteral("Anna Lee (%1): the name changed in the book"
-                                                       " and on Google")
-                                            .arg(ann->uniqueId())))
+        EXPECT_TRUE(written[0].contains(
+            QStringLiteral("Anna Lee (%1): the name changed in the book (%2) and on Google (%3)")
+                .arg(ann->uniqueId(), textdate::format(edited),
+                     c.googleAfterBookSeconds
+                         ? textdate::format(edited.addSecs(c.googleAfterBookSeconds))
+                         : QStringLiteral("unknown"))))
             << written[0].toStdString();
         EXPECT_TRUE(written[0].contains(c.bookKept
                                             ? QStringLiteral("the book's change is kept")

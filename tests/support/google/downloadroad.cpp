@@ -70,4 +70,13 @@ void useDownloadOptions()
         defaults.setBool(true, key);
 }
 
+PersonPtr personWithLastName(const QString &lastName)
+{
+    for (const PersonPtr &person : AddressBook::shared()->people()) {
+        if (person->valueForProperty(kABLastNameProperty).toString() == lastName)
+            return person;
+    }
+    return nullptr;
+}
+
 } // namespace downloadroad

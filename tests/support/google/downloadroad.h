@@ -2,6 +2,8 @@
 // and the set-up the download tests and the download benchmark share.
 #pragma once
 
+#include "platform/addressbook/recordclass.h"
+
 #include <QString>
 
 class GoogleContactTool;
@@ -24,5 +26,8 @@ inline const QString kEveryFieldDataMask = QStringLiteral("1111111111-1-1-1");
 // That data mask, every field a download writes switched on, and the
 // city line read as city, state and ZIP, as the application shell registers it.
 void useDownloadOptions();
+
+// The book's person of that last name; none when the book has no such person.
+PersonPtr personWithLastName(const QString &lastName);
 
 } // namespace downloadroad

@@ -1,0 +1,88 @@
+// When an edit last changed each property of a record: the time of the save that wrote it, seen by
+// every program, untouched by link writes, and kept after the change journal dropped the save.
+#include "tests/platform/addressbook/addressbookfixture.h"
+
+#include "platform/addressbook/abconstants.h"
+#include "platform/addressbook/person.h"
+
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Moves every journal entry written so far a week and a day into the past, so that the next
+// save drops them.
+bool ageJournal(const QString &databasePath)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray path = databasePath.toUtf8();
+    const bool done = sqlite3_open(path.constData(), &db) == SQLITE_OK &&
+                      sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+                      sqlite3_exec(db, "UPDATE changelog SET time = time - 8 * 86400000", nullptr,
+                                   nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+class EditTimesTest : public AddressBookFixture
+{
+protected:
+    void SetUp() override
+    {
+        main = openBook(100, QStringLiteral("Tolvane"));
+        agent = openBook(200, QStringLiteral("Agent Tolvane"));
+        ann = Person::create();
+        ann->setValueForProperty(QStringLiteral("Ann"), kABFirstNameProperty);
+        main->addRecord(ann);
+        ASSERT_TRUE(main->save());
+    }
+
+    // Saves the main program's changes; the time span the save was written in.
+    std::pair<QDateTime, QDateTime> saveTimed()
+    {
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        EXPECT_TRUE(main->save());
+        return {before, QDateTime::currentDateTimeUtc()};
+    }
+
+    std::unique_ptr<AddressBook> main;
+    std::unique_ptr<AddressBook> agent;
+    PersonPtr ann;
+};
+
+TEST_F(EditTimesTest, EachPropertyKeepsTheTimeOfTheLastSaveThatEditedIt)
+{
+    EXPECT_TRUE(agent->editTimes(ann->uniqueId()).isEmpty());
+
+    ann->setValueForProperty(QStringLiteral("Clerk"), kABJobTitleProperty);
+    const auto [jobFrom, jobTo] = saveTimed();
+    const qint64 afterJob = main->lastReadChange();
+    QThread::msleep(20);
+    ann->setValueForProperty(QStringLiteral("Met at the fair"), kABNoteProperty);
+    // A link write is no edit: its property gets no time, and the job title keeps its own.
+    ann->setLinkValueForProperty(QStringLiteral("Manager"), kABJobTitleProperty);
+    const auto [noteFrom, noteTo] = saveTimed();
+
+    const QHash<QString, QDateTime> times = agent->editTimes(ann->uniqueId());
+    EXPECT_EQ(times.keys().size(), 2) << times.keys().join(u',').toStdString();
+    EXPECT_GE(times.value(kABJobTitleProperty), jobFrom);
+    EXPECT_LE(times.value(kABJobTitleProperty), jobTo);
+    EXPECT_GE(times.value(kABNoteProperty), noteFrom);
+    EXPECT_LE(times.value(kABNoteProperty), noteTo);
+
+    // Kept after the journal dropped the saves that wrote them.
+    ASSERT_TRUE(ageJournal(databasePath()));
+    ann->setValueForProperty(QStringLiteral("Lee"), kABLastNameProperty);
+    ASSERT_TRUE(main->save());
+    ASSERT_TRUE(main->wholeBookChangedSince(afterJob));
+    EXPECT_EQ(agent->editTimes(ann->uniqueId()).value(kABNoteProperty),
+              times.value(kABNoteProperty));
+
+    // Gone with the record.
+    main->removeRecord(ann);
+    ASSERT_TRUE(main->save());
+    EXPECT_TRUE(agent->editTimes(ann->uniqueId()).isEmpty());
+}
+
+} // namespace
