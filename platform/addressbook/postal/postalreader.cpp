@@ -3,6 +3,7 @@
 #include "platform/addressbook/postal/addresslayout.h"
 #include "platform/addressbook/postal/countryfacts.h"
 #include "platform/addressbook/postal/countrynaming.h"
+#include "platform/addressbook/postal/countryscripts.h"
 #include "platform/addressbook/postal/countrytable.h"
 #include "platform/addressbook/postal/postcodeexpression.h"
 
@@ -862,8 +863,8 @@ bool isCountryLine(const Segments &segments, const QString &code)
 
 auto scoreOf(const Reading &reading, bool isHome, qsizetype rank)
 {
-    return std::make_tuple(reading.fits(), reading.stateKnown, reading.parts.zip.size(), isHome,
-                           -rank);
+    return std::make_tuple(reading.fits(), reading.stateKnown, reading.parts.zip.size(),
+                           !reading.parts.city.isEmpty(), isHome, -rank);
 }
 
 // Whether the home country's reading is plainly right: a state the country knows, or a town of
@@ -885,7 +886,11 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
                            const Reading &homeReading)
 {
     const CountryFormat &home = countryFormat(defaultCode);
-    Reading best = homeReading;
+    // A text in a script of its own ("ул. Тверская") is of a country that writes it.
+    OwnScripts scripts;
+    for (qsizetype i = 0; !latin && i < segments.size(); ++i)
+        scripts.add(segments[i].text);
+    Reading best = scripts.writtenBy(home) ? homeReading : Reading();
     if (isPlain(best))
         return best;
     auto bestScore = scoreOf(best, true, 0);
@@ -904,10 +909,11 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     // "세종대로 209" holds no postcode of a country of three-digit codes.
     const Ideographic script = ideographicOf(text);
     postcodes.forEachCandidate(home, [&](const PostcodeCandidate &candidate) {
-        if (script != Ideographic::None && ideographicOf(*candidate.country) != script)
+        if ((script != Ideographic::None && ideographicOf(*candidate.country) != script) ||
+            (scripts.any() && !scripts.writtenBy(*candidate.country)))
             return true;
         const auto bound = [&](qsizetype zipLength, bool stateKnown) {
-            return std::make_tuple(true, stateKnown, zipLength, false, -candidate.rank);
+            return std::make_tuple(true, stateKnown, zipLength, true, false, -candidate.rank);
         };
         // The candidates come best bound first: none after this one can win either.
         if (bound(candidate.zipLength, true) < bestScore)

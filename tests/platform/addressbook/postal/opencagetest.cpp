@@ -95,7 +95,6 @@ const QHash<QString, const char *> kUnwrittenCases = {
     {QStringLiteral("br|village"), kUnplacedInTownsPlace},
     {QStringLiteral("cn|None"), kOrderOfNoLayout},
     {QStringLiteral("cu|address in Havana / no city, 23.13895,-82.36652"), kTownAsState},
-    {QStringLiteral("fm|library in Kolonia, 6.95813,158.20911"), kPlaceNamedLikeAPart},
     {QStringLiteral("gb|village in Cambridgeshire, 52.281523,-0.115179"), kStreetKept},
     {QStringLiteral("in|Indian postcode"), kOrderOfNoLayout},
     {QStringLiteral("nl|Address in Willemstad, Curaçao 12.11148,-68.94561"), kOwnCountry},
