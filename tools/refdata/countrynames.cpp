@@ -18,6 +18,8 @@
 // is written in where the locale does not name one ("ru_KZ" Cyrillic), Latin left out: a text in
 // a script of its own is read in the layouts of the countries that write it.
 
+#include "textfiles.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -173,17 +175,6 @@ QMap<QString, QSet<QString>> scriptsOf(const QList<icu::Locale> &locales)
             scripts[QString::fromLatin1(locale.getCountry())].insert(script);
     }
     return scripts;
-}
-
-bool writeLines(const QString &path, const QStringList &lines)
-{
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    out.write((lines.join(u'\n') + u'\n').toUtf8());
-    return true;
 }
 
 QString cString(const QString &text)

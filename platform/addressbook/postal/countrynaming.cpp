@@ -77,6 +77,12 @@ void addNamesIn(const QString &locale, QHash<QString, QString> &codes)
     }
 }
 
+// A name's first and last characters and its length, as one key.
+quint64 endsOf(QChar first, QChar last, qsizetype length)
+{
+    return (quint64(first.unicode()) << 48) | (quint64(last.unicode()) << 32) | quint64(length);
+}
+
 // The names made while the program runs: the table's, and every country's in each language the
 // user runs the program in (its first and its others, LANGUAGE's list), each made once.
 struct RunTimeNames
@@ -85,9 +91,9 @@ struct RunTimeNames
     // Most texts asked for are lines that hold a postcode: where no name holds a digit, such a
     // line is answered without being looked up.
     bool digits = false;
-    // The names' first characters and lengths: a line of ASCII that matches none is no name,
-    // found without folding it.
-    QSet<quint64> firstsAndLengths;
+    // The names' first and last characters and lengths: a line of ASCII that matches none is no
+    // name, found without folding it.
+    QSet<quint64> ends;
 };
 
 RunTimeNames namesForLanguages(const QStringList &languages)
@@ -98,7 +104,7 @@ RunTimeNames namesForLanguages(const QStringList &languages)
         addNamesIn(language, names.codes);
     for (auto name = names.codes.keyBegin(); name != names.codes.keyEnd(); ++name) {
         names.digits = names.digits || holdsDigit(*name);
-        names.firstsAndLengths.insert(firstAndLength(name->front(), name->size()));
+        names.ends.insert(endsOf(name->front(), name->back(), name->size()));
     }
     return names;
 }
@@ -131,8 +137,8 @@ QString countryCodeForName(const QString &name)
     // keeps digits. A line of ASCII without dots is its folding in small letters, and is no name
     // where no name starts and ends as it does.
     const auto startsNoName = [&names](QStringView text) {
-        return !names.firstsAndLengths.contains(
-            firstAndLength(text.front().toLower(), text.size()));
+        return !names.ends.contains(
+            endsOf(text.front().toLower(), text.back().toLower(), text.size()));
     };
     if (!names.digits && holdsDigit(name))
         return QString();

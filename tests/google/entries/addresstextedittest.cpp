@@ -21,6 +21,7 @@
 #include "platform/addressbook/properties/multivalue.h"
 #include "platform/gdata/entries/gdataentrycontact.h"
 #include "platform/gdata/gdataconstants.h"
+#include "tests/support/englishcountryname.h"
 #include "tests/support/google/abpersontestbook.h"
 #include "tests/support/google/downloadroad.h"
 #include "tests/support/homecountry.h"
@@ -60,12 +61,6 @@ std::pair<QByteArray, QByteArray> abroadOf(const QByteArray &code)
 {
     return code == "us" ? std::pair{QByteArray("de"), QByteArray("Germany")}
                         : std::pair{QByteArray("us"), QByteArray("United States")};
-}
-
-QString englishNameOf(const QString &code)
-{
-    const QLocale::Territory territory = QLocale::codeToTerritory(code);
-    return territory == QLocale::AnyTerritory ? QString() : QLocale::territoryToString(territory);
 }
 
 Table ownTables()
@@ -133,7 +128,7 @@ Table everyCountryTable()
     Table table{"every country as the writer writes it", {}};
     for (const postal::CountryFormat &country : postal::countryFormats()) {
         const QString key = QString::fromLatin1(country.key);
-        const QString name = englishNameOf(key);
+        const QString name = englishCountryName(key);
         if (key == u"ZZ" || name.isEmpty())
             continue;
         QString zip;
@@ -234,14 +229,15 @@ bool onlyThePartReplaced(const QString &before, const QString &after, const QStr
 // before, each where the two differ between their lines alike at the start and at the end.
 std::pair<QStringList, QStringList> differingLines(const QStringList &was, const QStringList &now)
 {
-    qsizetype head = 0;
-    while (head < was.size() && head < now.size() && was[head] == now[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < was.size() - head && tail < now.size() - head &&
-           was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
-        ++tail;
-    return {was.mid(head, was.size() - head - tail), now.mid(head, now.size() - head - tail)};
+    const qsizetype alikeFirst =
+        std::mismatch(was.cbegin(), was.cend(), now.cbegin(), now.cend()).first - was.cbegin();
+    const qsizetype alikeLast =
+        std::mismatch(was.crbegin(), was.crend() - alikeFirst, now.crbegin(),
+                      now.crend() - std::min(alikeFirst, now.size()))
+            .first -
+        was.crbegin();
+    return {was.mid(alikeFirst, was.size() - alikeFirst - alikeLast),
+            now.mid(alikeFirst, now.size() - alikeFirst - alikeLast)};
 }
 
 // Sound where the text after is the text before with one line changed in the part's characters

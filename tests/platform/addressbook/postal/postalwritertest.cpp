@@ -7,6 +7,7 @@
 #include "platform/addressbook/postal/addresslayout.h"
 #include "platform/addressbook/postal/countryfacts.h"
 #include "platform/addressbook/postal/countrytable.h"
+#include "tests/support/englishcountryname.h"
 #include "tests/support/homecountry.h"
 #include "tests/support/postcodeexamples.h"
 
@@ -63,12 +64,6 @@ qsizetype timesWritten(const QString &text, const QString &word)
     return times;
 }
 
-QString englishNameOf(const QString &code)
-{
-    const QLocale::Territory territory = QLocale::codeToTerritory(code);
-    return territory == QLocale::AnyTerritory ? QString() : QLocale::territoryToString(territory);
-}
-
 class PostalWriterTest : public ::testing::Test
 {
 protected:
@@ -84,7 +79,7 @@ TEST_F(PostalWriterTest, EveryCountrysFixedWordsStandOnceAndEveryPartIsWrittenOn
     int countries = 0;
     for (const postal::CountryFormat &country : postal::countryFormats()) {
         const QString key = QString::fromLatin1(country.key);
-        const QString name = englishNameOf(key);
+        const QString name = englishCountryName(key);
         if (key == u"ZZ" || name.isEmpty())
             continue;
         ++countries;
