@@ -890,7 +890,8 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     OwnScripts scripts;
     for (qsizetype i = 0; !latin && i < segments.size(); ++i)
         scripts.add(segments[i].text);
-    Reading best = scripts.writtenBy(home) ? homeReading : Reading();
+    const bool ownScript = scripts.any();
+    Reading best = !ownScript || scripts.writtenBy(home) ? homeReading : Reading();
     if (isPlain(best))
         return best;
     auto bestScore = scoreOf(best, true, 0);
@@ -910,7 +911,7 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     const Ideographic script = ideographicOf(text);
     postcodes.forEachCandidate(home, [&](const PostcodeCandidate &candidate) {
         if ((script != Ideographic::None && ideographicOf(*candidate.country) != script) ||
-            (scripts.any() && !scripts.writtenBy(*candidate.country)))
+            (ownScript && !scripts.writtenBy(*candidate.country)))
             return true;
         const auto bound = [&](qsizetype zipLength, bool stateKnown) {
             return std::make_tuple(true, stateKnown, zipLength, true, false, -candidate.rank);
