@@ -7,11 +7,14 @@
 
 namespace tolvane {
 
-// Google's text of an address after an edit in the editor: shown is what the editor showed of
-// it, wanted what it holds now. Only the parts that changed change, each where it stands in the
-// text, so the rest keeps its layout, its spelling and its line ends; a country the text did not
-// name is not added unless the edit changed it. Where a changed part cannot be found in the
-// text, the text is written anew in its own country's layout.
+// Google's text of an address after an edit: shown is what the editor (or the book) showed of
+// it, wanted what it holds now. Only the characters of the parts that changed change, each where
+// it stands in the text, so every other line keeps its place, its spelling and its line end: a
+// part taken away goes with its separator (and its line, where nothing else stands on it); a
+// part the text lacks is written where its country's layout writes it; a line the reading left
+// in the street from elsewhere in the text (a region below the town) stays where it stands
+// unless its own words are edited. A country the text did not name is not added unless the edit
+// changed it.
 QString editedAddressText(const QString &text, const zeltor::GoogleAddress &shown,
                           const zeltor::GoogleAddress &wanted);
 

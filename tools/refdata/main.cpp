@@ -3,6 +3,8 @@
 //   "SupportData", "Regions", "Countries" and one state file per country whose subdivision codes
 //   are all two characters, each a tab-separated ".txt" file, and the Qt resource list of them.
 
+#include "textfiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -84,17 +86,6 @@ QJsonArray readArray(const QString &path, const QString &key)
         return {};
     }
     return QJsonDocument::fromJson(file.readAll()).object().value(key).toArray();
-}
-
-bool writeLines(const QString &path, const QStringList &lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    file.write((lines.join(u'\n') + u'\n').toUtf8());
-    return true;
 }
 
 QString countryLine(const QJsonObject &country, const Placement &placement)

@@ -3,6 +3,7 @@
 #include "platform/addressbook/postal/addresslayout.h"
 #include "platform/addressbook/postal/countryfacts.h"
 #include "platform/addressbook/postal/countrynaming.h"
+#include "platform/addressbook/postal/countryscripts.h"
 #include "platform/addressbook/postal/countrytable.h"
 #include "platform/addressbook/postal/postcodeexpression.h"
 
@@ -1125,7 +1126,8 @@ bool isCountryLine(const Segments &segments, const QString &code)
 // countries other than home that weigh the same tell no country between them.
 auto scoreOf(const Reading &reading, bool isHome)
 {
-    return std::make_tuple(reading.fits(), reading.stateKnown, reading.parts.zip.size(), isHome);
+    return std::make_tuple(reading.fits(), reading.stateKnown, reading.parts.zip.size(),
+                           !reading.parts.city.isEmpty(), isHome);
 }
 
 // Whether the home country's reading is plainly right: a state the country knows, or a town of
@@ -1150,7 +1152,12 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
                            const Reading &homeReading)
 {
     const CountryFormat &home = countryFormat(defaultCode);
-    Reading best = homeReading;
+    // A text in a script of its own ("ул. Тверская") is of a country that writes it.
+    OwnScripts scripts;
+    for (qsizetype i = 0; !latin && i < segments.size(); ++i)
+        scripts.add(segments[i].text);
+    const bool ownScript = scripts.any();
+    Reading best = !ownScript || scripts.writtenBy(home) ? homeReading : Reading();
     if (isPlain(best))
         return best;
     auto bestScore = scoreOf(best, true);
@@ -1170,14 +1177,15 @@ Reading readWithoutCountry(const Segments &segments, bool latin, const QString &
     // A text of ideographs or Hangul is written in the layout of a country that writes them:
     // "세종대로 209" holds no postcode of a country of three-digit codes.
     const Ideographic script = ideographicOf(text);
-    const auto inScript = [script](const PostcodeCandidate &candidate) {
-        return script == Ideographic::None || ideographicOf(*candidate.country) == script;
+    const auto inScript = [script, ownScript, &scripts](const PostcodeCandidate &candidate) {
+        return (script == Ideographic::None || ideographicOf(*candidate.country) == script) &&
+               (!ownScript || scripts.writtenBy(*candidate.country));
     };
     postcodes.forEachCandidate(home, [&](const PostcodeCandidate &candidate) {
         if (!inScript(candidate))
             return true;
         const auto beaten = [&](qsizetype zipLength, bool stateKnown) {
-            const auto bound = std::make_tuple(true, stateKnown, zipLength, false);
+            const auto bound = std::make_tuple(true, stateKnown, zipLength, true, false);
             return bound < bestScore || (bound == bestScore && candidate.rank > bestRank);
         };
         // The candidates come best bound first: none after this one can win either.

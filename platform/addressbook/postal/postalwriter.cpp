@@ -75,19 +75,64 @@ std::pair<QString, QString> separatorAndWords(const QString &text)
     return {text.left(start), text.mid(start)};
 }
 
+// The fixed words without the separators after them: "AZ" of "AZ ", "SI" of "SI- ".
+QString coreOf(const QString &words)
+{
+    qsizetype end = words.size();
+    while (end > 0 && isSeparator(words.at(end - 1)))
+        --end;
+    return words.left(end);
+}
+
+// Whether the value starts with the fixed words' core as a word of its own ("AZ1000", "MD-2004",
+// "SI 1000"; not "Azur").
+bool startsWithCore(const QString &value, const QString &core)
+{
+    return !core.isEmpty() && value.startsWith(core, Qt::CaseInsensitive) &&
+           (value.size() == core.size() || !value.at(core.size()).isLetter());
+}
+
+// The fixed words as they are written before the value: none where the value holds them already,
+// as a postcode the book keeps with its country's prefix does; no blank after a hyphen ("SI- %Z"
+// of the metadata is "SI-1000" on the envelope).
+QString fixedWordsBefore(const QString &words, const QString &value)
+{
+    if (startsWithCore(value, coreOf(words)))
+        return QString();
+    const QString trimmed = words.trimmed();
+    return trimmed.endsWith(u'-') ? trimmed : words;
+}
+
 QString lineText(const LayoutLine &line, const AddressParts &address)
 {
     QString text;
     for (qsizetype i = 0; i < line.fields.size(); ++i) {
         const QString value = valueOf(address, line.fields[i]);
-        if (value.isEmpty())
-            continue;
-        const auto [written, words] = separatorAndWords(line.texts[i]);
-        if (!text.isEmpty())
-            text += separator(written, text, words.isEmpty() ? value : words);
-        text += words + value;
+        if (!value.isEmpty())
+            text += textBeforePart(line, i, text, value) + value;
     }
     return text;
+}
+
+// The cores of the fixed words the lines write ("PR" of "%C PR %Z" where the postcode is written).
+QStringList writtenCores(const QList<LayoutLine> &lines, const AddressParts &address)
+{
+    QStringList cores;
+    for (const LayoutLine &line : lines) {
+        for (qsizetype i = 0; i < line.fields.size(); ++i) {
+            const QString core = coreOf(separatorAndWords(line.texts[i]).second);
+            if (!core.isEmpty() && !valueOf(address, line.fields[i]).isEmpty())
+                cores.append(core);
+        }
+    }
+    return cores;
+}
+
+// Whether the line writes nothing but a part the layout's fixed words write already, as a
+// territory's code on its town line.
+bool writtenAlready(const QString &text, const QStringList &cores)
+{
+    return cores.contains(text.trimmed(), Qt::CaseInsensitive);
 }
 
 // The layout the address is written in: the country's, but where a town named as one of the
@@ -186,6 +231,16 @@ QString likelyCountryCode(const AddressParts &address)
 
 } // namespace
 
+QString textBeforePart(const LayoutLine &line, qsizetype index, const QString &before,
+                       const QString &value)
+{
+    const auto [written, words] = separatorAndWords(line.texts[index]);
+    const QString fixed = fixedWordsBefore(words, value);
+    const QString between =
+        before.isEmpty() ? QString() : separator(written, before, fixed.isEmpty() ? value : fixed);
+    return between + fixed;
+}
+
 QString layoutCodeOf(const AddressParts &address)
 {
     const QString code = address.countryCode.trimmed().toLower();
@@ -203,15 +258,21 @@ QString writeAddress(const AddressParts &address)
     // Latin letters in the layout for them ("Chuo-ku, Tokyo"), small to big where the country's
     // own script goes big to small.
     const bool latin = isLatinText(address.street + address.city + address.state);
+    const QList<LayoutLine> lines = layoutFor(country, latin, address);
+    const QStringList cores = writtenCores(lines, address);
     QStringList written;
-    for (const LayoutLine &line : layoutFor(country, latin, address)) {
+    for (const LayoutLine &line : lines) {
+        const QString text = lineText(line, address);
+        if (line.fields.size() == 1 && line.fields[0] != Field::Street &&
+            writtenAlready(text, cores))
+            continue;
         // A street may hold several lines of its own.
-        for (const QString &text : lineText(line, address).split(u'\n')) {
-            if (!text.trimmed().isEmpty())
-                written.append(text.trimmed());
+        for (const QString &each : text.split(u'\n')) {
+            if (!each.trimmed().isEmpty())
+                written.append(each.trimmed());
         }
     }
-    if (!address.country.trimmed().isEmpty())
+    if (!address.country.trimmed().isEmpty() && !writtenAlready(address.country, cores))
         written.append(address.country.trimmed());
     return written.join(u'\n');
 }

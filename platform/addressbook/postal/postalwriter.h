@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/addressbook/postal/addresslayout.h"
 #include "platform/addressbook/postal/addressparts.h"
 
 #include <QString>
@@ -18,6 +19,12 @@ QString writeAddress(const AddressParts &address);
 // the code of a country other than home, with that country's name on the last line, so that the
 // text still tells its country to whoever reads it under another home, or none.
 QString writeBookAddress(const AddressParts &address);
+
+// What is written before the part at index of a layout line, after the text before it on the
+// line ("" at the line's start): the separator from the part before and the layout's fixed words
+// ("HR-", "〒"), which a value that holds them already ("AZ1000") goes without.
+QString textBeforePart(const LayoutLine &line, qsizetype index, const QString &before,
+                       const QString &value);
 
 // The code of the country whose layout the address is written in.
 QString layoutCodeOf(const AddressParts &address);
