@@ -65,6 +65,19 @@ QString partBreakOf(const QString &text)
     return oneLine && text.contains(u',') ? QStringLiteral(", ") : lineEndOf(text);
 }
 
+// What parts the text at `end` from the next word on its line ("", ", "); none where the line
+// ends there or a word follows at once.
+QString lineGoesOnWith(const QString &text, qsizetype end)
+{
+    qsizetype next = end;
+    while (next < text.size() && !text.at(next).isLetterOrNumber() && text.at(next) != u'\n' &&
+           text.at(next) != u'\r')
+        ++next;
+    if (next >= text.size() || !text.at(next).isLetterOrNumber())
+        return {};
+    return text.mid(end, next - end);
+}
+
 // Ideographic scripts write their parts without a space between them ("東京都千代田区千代田1-1"),
 // so an ideograph ends no word of the part beside it.
 bool isWordCharacter(const QString &text, qsizetype index)
@@ -461,7 +474,11 @@ void streetSplices(const QString &text, const Placed &placed, const zeltor::Goog
     while (below >= 0 && !spans.value(below).found())
         --below;
     if (below >= 0) {
-        splices.append({spans[below].end, 0, newLine + added.join(newLine)});
+        // A street that shares its line with the parts after it ("heidestraße 19 51147 köln")
+        // takes the new lines into that line, parted as the line parts its own.
+        const QString beside = lineGoesOnWith(text, spans[below].end);
+        const QString parting = beside.isEmpty() ? newLine : beside;
+        splices.append({spans[below].end, 0, parting + added.join(parting)});
     } else if (placed.streetBlock > 0) {
         splices.append({placed.streetSpans[0].start, 0, added.join(newLine) + newLine});
     } else {

@@ -333,8 +333,7 @@ bool takenAwayAlone(const QString &before, const QString &after, const QString &
     for (const QString &line : linesOf(before)) {
         if (kept < now.size() && now[kept] == line)
             ++kept;
-        else if (kept < now.size() && !isMadeOf(line, further) &&
-                 isWithout(now[kept], line, further))
+        else if (kept < now.size() && isWithout(now[kept], line, further))
             ++kept;
         else if (!isMadeOf(line, further))
             return false;
