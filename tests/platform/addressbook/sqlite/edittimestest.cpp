@@ -7,23 +7,7 @@
 
 #include <QThread>
 
-#include <sqlite3.h>
-
 namespace {
-
-// Moves every journal entry written so far a week and a day into the past, so that the next
-// save drops them.
-bool ageJournal(const QString &databasePath)
-{
-    sqlite3 *db = nullptr;
-    const QByteArray path = databasePath.toUtf8();
-    const bool done = sqlite3_open(path.constData(), &db) == SQLITE_OK &&
-                      sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
-                      sqlite3_exec(db, "UPDATE changelog SET time = time - 8 * 86400000", nullptr,
-                                   nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return done;
-}
 
 class EditTimesTest : public AddressBookFixture
 {
@@ -72,10 +56,11 @@ TEST_F(EditTimesTest, EachPropertyKeepsTheTimeOfTheLastSaveThatEditedIt)
     EXPECT_LE(times.value(kABNoteProperty), noteTo);
 
     // Kept after the journal dropped the saves that wrote them.
-    ASSERT_TRUE(ageJournal(databasePath()));
     ann->setValueForProperty(QStringLiteral("Lee"), kABLastNameProperty);
     ASSERT_TRUE(main->save());
-    ASSERT_TRUE(main->wholeBookChangedSince(afterJob));
+    ASSERT_TRUE(waitFor([&] { return agent->lastReadChange() == main->lastReadChange(); }));
+    ASSERT_TRUE(agent->setJournalReader(QStringLiteral("Agent Tolvane"), main->lastReadChange()));
+    ASSERT_FALSE(agent->recordsSavedSince(afterJob));
     EXPECT_EQ(agent->editTimes(ann->uniqueId()).value(kABNoteProperty),
               times.value(kABNoteProperty));
 
