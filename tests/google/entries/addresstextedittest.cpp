@@ -324,21 +324,28 @@ bool isWithout(const QString &kept, const QString &line, const QStringList &text
 
 // Sound where the text after is the text before without some of the part's lines (the street's
 // further lines may stand apart from the street, and stay), or without their words on a line they
-// share with another part, and nothing else changed.
+// share with another part, and nothing else changed. A line made only of the part's words is
+// taken for gone, unless that leaves the rest unmatched: then it is the line that stayed
+// without them ("New York, New York" less its town).
 bool takenAwayAlone(const QString &before, const QString &after, const QString &part)
 {
     const QStringList further = linesOf(part);
     const QStringList now = after.isEmpty() ? QStringList() : linesOf(after);
-    qsizetype kept = 0;
-    for (const QString &line : linesOf(before)) {
-        if (kept < now.size() && now[kept] == line)
-            ++kept;
-        else if (kept < now.size() && isWithout(now[kept], line, further))
-            ++kept;
-        else if (!isMadeOf(line, further))
-            return false;
-    }
-    return kept == now.size();
+    const auto matches = [&](bool madeOfMayStay) {
+        qsizetype kept = 0;
+        for (const QString &line : linesOf(before)) {
+            const bool madeOf = isMadeOf(line, further);
+            if (kept < now.size() && now[kept] == line)
+                ++kept;
+            else if (kept < now.size() && (madeOfMayStay || !madeOf) &&
+                     isWithout(now[kept], line, further))
+                ++kept;
+            else if (!madeOf)
+                return false;
+        }
+        return kept == now.size();
+    };
+    return matches(false) || matches(true);
 }
 
 // Whether the line after is the line before with the value written into it, beside the fixed
