@@ -240,6 +240,23 @@ std::vector<Element> mergedList(const listmerge::PartMerge &merge, const PersonP
     return elements;
 }
 
+// Whether the upload options send the list part.
+bool isSent(GDataContactPart part, const UploadOptions &options)
+{
+    switch (part) {
+    case GDataContactPart::Emails:
+        return options.emails;
+    case GDataContactPart::Phones:
+        return options.phones;
+    case GDataContactPart::PostalAddresses:
+        return options.postals;
+    case GDataContactPart::IMs:
+        return options.ims;
+    default:
+        return true;
+    }
+}
+
 // Writes the merged list of the part into the contact, which holds Google's list now.
 void writeMerged(GDataEntryContact &contact, const PersonPtr &person,
                  const ContactBuildingContext &context, const listmerge::PartMerge &merge)
@@ -277,10 +294,12 @@ GDataEntryContact &updatePartsUsingABPerson(GDataEntryContact &contact, const Pe
     // Built whole on a copy, as the whole update would write it, and only the parts taken from it.
     GDataEntryContact built = contact;
     updateGoogleContactUsingABPerson(built, person, context, now);
-    // The lists both sides changed are merged onto Google's first, while the contact holds them.
+    // The lists both sides changed are merged onto Google's first, while the contact holds them;
+    // a list the upload options leave out stays as Google has it, as the whole update leaves it.
     for (const listmerge::PartMerge &merge : merges) {
         if (parts.testFlag(merge.part)) {
-            writeMerged(contact, person, context, merge);
+            if (isSent(merge.part, UploadOptions::current()))
+                writeMerged(contact, person, context, merge);
             parts &= ~GDataContactParts(merge.part);
         }
     }

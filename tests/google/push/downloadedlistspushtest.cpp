@@ -23,6 +23,12 @@
 
 namespace {
 
+struct Downloaded
+{
+    QString resourceName;
+    PersonPtr ann;
+};
+
 class DownloadedListsPushTest : public UploadServerTest,
                                 public ::testing::WithParamInterface<ServiceProtocol>
 {
@@ -42,6 +48,74 @@ protected:
         pushing.emplace(engine.get());
     }
 
+    // Ann Lee with a phone number, an e-mail address and an address, downloaded into the book;
+    // then another client adds one of each to her contact. Empty where a step failed.
+    Downloaded downloadThenLetAnotherClientAdd()
+    {
+        const QString resourceName = server.seedPerson(
+            kUser,
+            {{"names", QJsonArray{QJsonObject{{"givenName", "Ann"}, {"familyName", "Lee"}}}},
+             {"phoneNumbers", QJsonArray{QJsonObject{{"value", "555 0100"}, {"type", "mobile"}}}},
+             {"emailAddresses",
+              QJsonArray{QJsonObject{{"value", "ann@example.com"}, {"type", "home"}}}},
+             {"addresses",
+              QJsonArray{QJsonObject{{"formattedValue", "1 Main St\nSpringfield, IL 62701\nUSA"},
+                                     {"type", "home"}}}}});
+        if (resourceName.isEmpty())
+            return {};
+        refetch();
+        if (!downloadroad::downloadIntoAddressBook(*engine))
+            return {};
+        const PersonPtr ann = downloadroad::personWithLastName(QStringLiteral("Lee"));
+        if (!ann)
+            return {};
+
+        // The other client reads the contact as it reads it, and writes it back with its additions.
+        GDataEntryContactPtr contact;
+        const GDataFeedPtr feed = server.entries(kUser, GDataEntryBase::Kind::Contact);
+        if (!feed)
+            return {};
+        for (const GDataEntryPtr &entry : feed->entries())
+            if (entry->title() == QStringLiteral("Ann Lee"))
+                contact = std::dynamic_pointer_cast<GDataEntryContact>(entry);
+        if (!contact)
+            return {};
+        std::vector<GDataPhoneNumber> phones = contact->phoneNumbers();
+        phones.push_back(GDataPhoneNumber::phoneNumberWithString(QStringLiteral("555 0199")));
+        phones.back().rel = QString::fromLatin1(kGDataPhoneNumberWork);
+        contact->setPhoneNumbers(phones);
+        std::vector<GDataEmail> emails = contact->emailAddresses();
+        emails.push_back(
+            GDataEmail::emailWithLabel(std::nullopt, QStringLiteral("ann@phone.example")));
+        emails.back().rel = QString::fromLatin1(kGDataContactWork);
+        contact->setEmailAddresses(emails);
+        std::vector<GDataPostalAddress> addresses = contact->postalAddresses();
+        addresses.push_back(GDataPostalAddress::postalAddressWithString(
+            QStringLiteral("5 Elm St\nShelbyville, IL 62565\nUSA")));
+        addresses.back().rel = QString::fromLatin1(kGDataContactWork);
+        contact->setPostalAddresses(addresses);
+        if (!anotherclient::updateContact(server.baseUrl(), kUser, kPassword, *contact).isEmpty())
+            return {};
+        return {resourceName, ann};
+    }
+
+    // The book removes each value of those properties it read, and the push runs.
+    void removeAndPush(const PersonPtr &ann, const QStringList &properties)
+    {
+        waitBeforeEditing(ann);
+        for (const QString &property : properties) {
+            MutableMultiValue values = ann->multiValueForProperty(property).mutableCopy();
+            ASSERT_EQ(values.count(), 1) << property.toStdString();
+            values.removeAt(0);
+            ann->setValueForProperty(QVariant::fromValue(MultiValue(values)), property);
+        }
+        ASSERT_TRUE(AddressBook::shared()->save());
+        refetch();
+        pushing->push.autoABUpdateNew({}, {ann->uniqueId()}, {});
+        ASSERT_TRUE(runUntil([&] { return pushing->ended == 1; }));
+        EXPECT_TRUE(pushing->failures.isEmpty()) << pushing->failures.join(u'\n').toStdString();
+    }
+
     std::optional<PushFixture> pushing;
 };
 
@@ -55,57 +129,9 @@ QStringList valuesOf(const QJsonObject &person, const char *field, const char *k
 
 TEST_P(DownloadedListsPushTest, TheBookRemovesWhatItRead_TheOtherClientsAdditionsStay)
 {
-    const QString resourceName = server.seedPerson(
-        kUser,
-        {{"names", QJsonArray{QJsonObject{{"givenName", "Ann"}, {"familyName", "Lee"}}}},
-         {"phoneNumbers", QJsonArray{QJsonObject{{"value", "555 0100"}, {"type", "mobile"}}}},
-         {"emailAddresses",
-          QJsonArray{QJsonObject{{"value", "ann@example.com"}, {"type", "home"}}}},
-         {"addresses",
-          QJsonArray{QJsonObject{{"formattedValue", "1 Main St\nSpringfield, IL 62701\nUSA"},
-                                 {"type", "home"}}}}});
-    ASSERT_FALSE(resourceName.isEmpty());
-    refetch();
-    ASSERT_TRUE(downloadroad::downloadIntoAddressBook(*engine));
-    const PersonPtr ann = downloadroad::personWithLastName(QStringLiteral("Lee"));
+    const auto [resourceName, ann] = downloadThenLetAnotherClientAdd();
     ASSERT_TRUE(ann);
-
-    // The other client reads the contact as it reads it, and writes it back with its additions.
-    GDataEntryContactPtr contact;
-    const GDataFeedPtr feed = server.entries(kUser, GDataEntryBase::Kind::Contact);
-    ASSERT_TRUE(feed);
-    for (const GDataEntryPtr &entry : feed->entries())
-        if (entry->title() == QStringLiteral("Ann Lee"))
-            contact = std::dynamic_pointer_cast<GDataEntryContact>(entry);
-    ASSERT_TRUE(contact);
-    std::vector<GDataPhoneNumber> phones = contact->phoneNumbers();
-    phones.push_back(GDataPhoneNumber::phoneNumberWithString(QStringLiteral("555 0199")));
-    phones.back().rel = QString::fromLatin1(kGDataPhoneNumberWork);
-    contact->setPhoneNumbers(phones);
-    std::vector<GDataEmail> emails = contact->emailAddresses();
-    emails.push_back(GDataEmail::emailWithLabel(std::nullopt, QStringLiteral("ann@phone.example")));
-    emails.back().rel = QString::fromLatin1(kGDataContactWork);
-    contact->setEmailAddresses(emails);
-    std::vector<GDataPostalAddress> addresses = contact->postalAddresses();
-    addresses.push_back(GDataPostalAddress::postalAddressWithString(
-        QStringLiteral("5 Elm St\nShelbyville, IL 62565\nUSA")));
-    addresses.back().rel = QString::fromLatin1(kGDataContactWork);
-    contact->setPostalAddresses(addresses);
-    ASSERT_EQ(anotherclient::updateContact(server.baseUrl(), kUser, kPassword, *contact),
-              QString());
-
-    waitBeforeEditing(ann);
-    for (const QString &property : {kABPhoneProperty, kABEmailProperty, kABAddressProperty}) {
-        MutableMultiValue values = ann->multiValueForProperty(property).mutableCopy();
-        ASSERT_EQ(values.count(), 1) << property.toStdString();
-        values.removeAt(0);
-        ann->setValueForProperty(QVariant::fromValue(MultiValue(values)), property);
-    }
-    ASSERT_TRUE(AddressBook::shared()->save());
-    refetch();
-    pushing->push.autoABUpdateNew({}, {ann->uniqueId()}, {});
-    ASSERT_TRUE(runUntil([&] { return pushing->ended == 1; }));
-    EXPECT_TRUE(pushing->failures.isEmpty()) << pushing->failures.join(u'\n').toStdString();
+    removeAndPush(ann, {kABPhoneProperty, kABEmailProperty, kABAddressProperty});
 
     const QJsonObject onGoogle = server.peopleJson(kUser, resourceName);
     EXPECT_EQ(valuesOf(onGoogle, "phoneNumbers", "value"), QStringList{"555 0199"});
@@ -113,6 +139,18 @@ TEST_P(DownloadedListsPushTest, TheBookRemovesWhatItRead_TheOtherClientsAddition
     EXPECT_EQ(valuesOf(onGoogle, "addresses", "formattedValue"), QStringList{"5 Elm St"});
 }
 
+// A list the upload options leave out is Google's alone, also where both sides changed it.
+TEST_P(DownloadedListsPushTest, AListTheOptionsLeaveOut_StaysAsGoogleHasIt)
+{
+    UserDefaults::standard().setBool(false, googlekeys::gmUpdatePhone);
+    const auto [resourceName, ann] = downloadThenLetAnotherClientAdd();
+    ASSERT_TRUE(ann);
+    removeAndPush(ann, {kABPhoneProperty, kABEmailProperty});
+
+    const QJsonObject onGoogle = server.peopleJson(kUser, resourceName);
+    EXPECT_EQ(valuesOf(onGoogle, "phoneNumbers", "value"), (QStringList{"555 0100", "555 0199"}));
+    EXPECT_EQ(valuesOf(onGoogle, "emailAddresses", "value"), QStringList{"ann@phone.example"});
+}
 INSTANTIATE_TEST_SUITE_P(Protocols, DownloadedListsPushTest, ::testing::ValuesIn(kServiceProtocols),
                          [](const ::testing::TestParamInfo<ServiceProtocol> &info) {
                              return protocolName(info.param);
