@@ -117,10 +117,10 @@ StoredRecord tooLargeRow(const SqliteStatement &row)
 }
 
 // The tables above and the journal's: a book that holds them all needs nothing written at open.
-constexpr const char *kTableNames[] = {
-    "schema_version", "records",         "images",        "properties",      "meta",
-    "changelog",      "cleared_damaged", "book_identity", "journal_readers", "journal_state",
-    "edit_times"};
+constexpr const char *kTableNames[] = {"schema_version",  "records",       "images",
+                                       "properties",      "meta",          "changelog",
+                                       "cleared_damaged", "book_identity", "journal_readers",
+                                       "journal_state",   "edit_times"};
 // Tables a later version added, which a book of an earlier one lacks and reads take for empty:
 // a book that cannot take them at open (a full disk) is read all the same.
 constexpr const char *kLaterTableNames[] = {"cleared_damaged", "book_identity", "journal_readers",
@@ -999,7 +999,25 @@ bool AddressBookDatabase::copyArchiveTables()
            exec(
                "DELETE FROM main.cleared_damaged WHERE uid IN (SELECT uid FROM archive.records)") &&
            exec("INSERT OR IGNORE INTO main.properties (class, name, type)"
-                " SELECT class, name, type FROM archive.properties");
+                " SELECT class, name, type FROM archive.properties") &&
+           copyArchiveEditTimes();
+}
+
+bool AddressBookDatabase::copyArchiveEditTimes()
+{
+    // The times of the edits the restore undid would make its older values beat a later change
+    // on Google: the backup's own times come with it, and a backup that kept none leaves none.
+    const auto holds = [this](const char *schema) {
+        const QByteArray sql = QByteArray("SELECT 1 FROM ") + schema +
+                               ".sqlite_master WHERE type = 'table' AND name = 'edit_times'";
+        SqliteStatement query(m_db, sql.constData());
+        return query.next();
+    };
+    if (!holds("main"))
+        return true;
+    return exec("DELETE FROM main.edit_times") &&
+           (!holds("archive") || exec("INSERT INTO main.edit_times (uid, property, time)"
+                                      " SELECT uid, property, time FROM archive.edit_times"));
 }
 
 bool AddressBookDatabase::archiveIsWhole(const QString &archivePath,

@@ -276,6 +276,7 @@ private:
     bool attachArchive(const QString &archivePath);
     bool readArchiveRecords(const QString &archivePath, QHash<QString, RecordClass> *readable);
     bool copyArchiveTables();
+    bool copyArchiveEditTimes();
     // The restore of a damaged file: the archive goes onto a rebuilt book, the file reopened.
     std::optional<qint64> restoreIntoDamaged(const QString &archivePath, const JournalEntry &entry);
 

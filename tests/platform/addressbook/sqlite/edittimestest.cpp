@@ -70,4 +70,22 @@ TEST_F(EditTimesTest, EachPropertyKeepsTheTimeOfTheLastSaveThatEditedIt)
     EXPECT_TRUE(agent->editTimes(ann->uniqueId()).isEmpty());
 }
 
+// A restore brings back the backup's values and the times they were edited at: the later edit
+// it undid leaves no time behind to beat a change made on Google since.
+TEST_F(EditTimesTest, ARestoreBringsBackTheBackupsTimes)
+{
+    ann->setValueForProperty(QStringLiteral("Clerk"), kABJobTitleProperty);
+    ASSERT_TRUE(main->save());
+    const QHash<QString, QDateTime> backedUp = main->editTimes(ann->uniqueId());
+    const QString archive = m_dir.filePath(QStringLiteral("backup.abbu"));
+    ASSERT_TRUE(main->exportArchive(archive));
+    QThread::msleep(20);
+    ann->setValueForProperty(QStringLiteral("Director"), kABJobTitleProperty);
+    ann->setValueForProperty(QStringLiteral("Met at the fair"), kABNoteProperty);
+    ASSERT_TRUE(main->save());
+
+    ASSERT_TRUE(main->restoreArchive(archive));
+    EXPECT_EQ(main->editTimes(ann->uniqueId()), backedUp);
+}
+
 } // namespace
