@@ -5,6 +5,8 @@
 
 #include "platform/addressbook/sqlite/bookidentity.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
 BookIdentity AddressBookDatabase::identity() const
@@ -16,8 +18,11 @@ BookIdentity AddressBookDatabase::identity() const
 
 bool AddressBookDatabase::setJournalReader(const QString &reader, qint64 sequence)
 {
-    if (!m_db || isReadOnly())
+    if (!m_db || isReadOnly() || !soundBeforeWrite())
         return false;
+    // What it leaves in the files, committed or not, is this program's own: the next save or
+    // open has nothing to check again for it.
+    const auto ownWrite = qScopeGuard([this] { recordOwnWrite(); });
     if (!exec("BEGIN IMMEDIATE"))
         return false;
     if ((!m_tablesMissing || createMissingTables()) &&

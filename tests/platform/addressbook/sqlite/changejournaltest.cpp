@@ -3,6 +3,7 @@
 #include "platform/addressbook/abconstants.h"
 #include "platform/addressbook/group.h"
 #include "platform/addressbook/person.h"
+#include "platform/addressbook/sqlite/bookfilestate.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -323,4 +324,16 @@ TEST_F(ChangeJournalTest, RecordsSavedSince_NamesEverySaveUpToWhatTheBookReadOrN
     const std::optional<JournalEntry> afterReader = agent->recordsSavedSince(afterEve);
     ASSERT_TRUE(afterReader);
     EXPECT_EQ(afterReader->inserted, QStringList{fay->uniqueId()});
+}
+
+// A reader's position is the program's own write: the next open finds the files as recorded
+// and need not read the whole file again.
+TEST_F(ChangeJournalTest, AReadersPosition_IsRecordedAsTheProgramsOwnWrite)
+{
+    addPerson(*main, QStringLiteral("Ann"));
+    ASSERT_TRUE(main->save());
+    ASSERT_TRUE(waitFor([&] { return agent->lastReadChange() == main->lastReadChange(); }));
+    ASSERT_TRUE(agent->setJournalReader(QStringLiteral("Agent Tolvane"), agent->lastReadChange()));
+    const BookFiles files(databasePath());
+    EXPECT_EQ(files.recorded(), files.state());
 }
