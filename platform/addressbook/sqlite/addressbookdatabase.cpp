@@ -299,6 +299,7 @@ bool AddressBookDatabase::open(const QString &path, OpenCheck check)
     m_files.emplace(path);
     // As the files were left, before this connection reads them.
     const std::optional<BookFileState> before = m_files->state();
+    m_opened = before ? before->book : BookFileState::File();
     // The schema is looked at before anything is written, so a file that holds no book is left
     // exactly as it is. Opening a whole book only reads: a write would wait for any save under
     // way, and fail as "database is locked" behind one that takes longer than the busy timeout.
@@ -424,6 +425,11 @@ void AddressBookDatabase::recordOwnWrite()
     if (!m_knownSound)
         return;
     m_knownSound = m_files->state();
+    // A file put in the book's place while it was open holds none of this write, and nobody
+    // checked it: it is not vouched for.
+    if (m_knownSound && (m_knownSound->book.device != m_opened.device ||
+                         m_knownSound->book.inode != m_opened.inode))
+        m_knownSound.reset();
     if (m_knownSound && m_keepsRecord && m_recordEachWrite)
         m_files->record(*m_knownSound);
 }

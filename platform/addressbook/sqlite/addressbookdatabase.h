@@ -292,6 +292,8 @@ private:
     // The state of the book's files this connection last knew sound: as SQLite's check found
     // them, or as the programs' own writes left them since. Nullopt while it knows of none.
     std::optional<BookFileState> m_knownSound;
+    // Which file this connection opened: a file put in its place later is not the one it writes.
+    BookFileState::File m_opened;
     std::optional<BookFiles> m_files;
     // False for OpenCheck::Always: the recorded state is neither trusted nor written.
     bool m_keepsRecord = true;

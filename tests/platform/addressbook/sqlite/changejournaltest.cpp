@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <cstdio>
+
 #include <sqlite3.h>
 
 namespace {
@@ -336,4 +338,21 @@ TEST_F(ChangeJournalTest, AReadersPosition_IsRecordedAsTheProgramsOwnWrite)
     ASSERT_TRUE(agent->setJournalReader(QStringLiteral("Agent Tolvane"), agent->lastReadChange()));
     const BookFiles files(databasePath());
     EXPECT_EQ(files.recorded(), files.state());
+}
+
+// A copy put in the book's place while a program holds the book open is not the file that
+// program writes: its save does not vouch for the copy, which the next open checks.
+TEST_F(ChangeJournalTest, ACopyPutInPlaceWhileOpen_IsNotRecordedAsChecked)
+{
+    addPerson(*main, QStringLiteral("Ann"));
+    ASSERT_TRUE(main->save());
+    const QString copy = databasePath() + QStringLiteral(".copy");
+    ASSERT_TRUE(QFile::copy(databasePath(), copy));
+    ASSERT_EQ(::rename(QFile::encodeName(copy).constData(),
+                       QFile::encodeName(databasePath()).constData()),
+              0);
+    addPerson(*main, QStringLiteral("Bob"));
+    main->save();
+    const BookFiles files(databasePath());
+    EXPECT_NE(files.recorded(), files.state());
 }
