@@ -587,7 +587,6 @@ private:
     int m_regionSelection = -1;
 
     // Preferences.
-    // The toolbar of a browser's window; null for any other window.
     // The sheet on that window; standing alone without one.
     void openPreferencesOn(QWidget *window);
     void selectPane(const QString &identifier);

@@ -94,10 +94,6 @@ QString describe(const QVariantMap &info)
     return parts.join(QStringLiteral("; "));
 }
 
-// The time of the status line as the pattern "EEE, MMM d  h:m:ss" writes it: the short day and
-// month names in English whatever the user's language, two spaces after the day, the hour on a
-// 12-hour clock without a mark, the minutes unpadded. Qt's own patterns have no 12-hour hour
-// without the mark.
 float storedOr(const QString &key, float fallback)
 {
     const double value = UserDefaults::standard().doubleForKey(key);
