@@ -12,8 +12,9 @@ QHash<QString, QStringList> readExamples()
 {
     QHash<QString, QStringList> examples;
     QFile file(QStringLiteral(TOLVANE_SOURCE_ROOT "/tools/refdata/source/countryinfo.txt"));
+    // Without them every test of the examples would pass having tried none.
     if (!file.open(QIODevice::ReadOnly))
-        return examples;
+        qFatal("the postcode examples cannot be read from %s", qPrintable(file.fileName()));
     while (!file.atEnd()) {
         const QByteArray line = file.readLine();
         const qsizetype equals = line.indexOf('=');

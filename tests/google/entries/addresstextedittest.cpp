@@ -481,6 +481,7 @@ TEST_P(AddressTextEditTest, AnEditOfOnePartKeepsEveryOtherLineOfGooglesText)
     std::cout << table.name << ": " << table.texts.size() << " addresses, " << edits
               << " edits; addresses with an edit that changed more than its part: " << unsound
               << ", that lost a word of another part: " << lost << "\n";
+    EXPECT_EQ(lost, 0) << "an edit of one part took a word of another";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTable, AddressTextEditTest,

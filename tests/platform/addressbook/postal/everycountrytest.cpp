@@ -8,11 +8,9 @@
 #include "platform/addressbook/postal/postalreader.h"
 #include "platform/addressbook/postal/postalwriter.h"
 #include "tests/support/homecountry.h"
+#include "tests/support/postcodeexamples.h"
 
-#include <QFile>
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -37,30 +35,6 @@ const QHash<QString, const char *> kExpectedFailures = {
     {QStringLiteral("MH"), kStateName}, {QStringLiteral("MP"), kStateName},
     {QStringLiteral("PR"), kStateName}, {QStringLiteral("PW"), kStateName},
 };
-
-// The postcode examples of each country in Google's address metadata.
-const QHash<QString, QStringList> &postcodeExamples()
-{
-    static const QHash<QString, QStringList> examples = [] {
-        QHash<QString, QStringList> made;
-        QFile file(QStringLiteral(TOLVANE_SOURCE_ROOT "/tools/refdata/source/countryinfo.txt"));
-        if (!file.open(QIODevice::ReadOnly))
-            return made;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine().trimmed();
-            const qsizetype equals = line.indexOf('=');
-            const QByteArray key = line.left(equals);
-            if (key.size() != 7 || !key.startsWith("data/"))
-                continue;
-            const QJsonObject data = QJsonDocument::fromJson(line.mid(equals + 1)).object();
-            const QString examples = data.value(QStringLiteral("zipex")).toString();
-            if (!examples.isEmpty())
-                made.insert(QString::fromLatin1(key.mid(5)), examples.split(u','));
-        }
-        return made;
-    }();
-    return examples;
-}
 
 // Postcodes as post offices write them where Google's metadata has no pattern for them (Wake
 // Island's ZIP Code among the United States' outlying islands; the codes Cuba's, Sudan's and
@@ -173,7 +147,7 @@ protected:
 
 TEST_F(EveryCountryTest, WhatTheWriterWritesTheReaderReadsBackIntoTheSameParts)
 {
-    ASSERT_FALSE(postcodeExamples().isEmpty());
+    ASSERT_FALSE(postcodeExamplesOf(QStringLiteral("DE")).isEmpty());
     std::map<QString, std::pair<int, int>> figures; // by country: variants read back, and all
     std::map<QString, QString> firstFailure;
     for (const postal::CountryFormat &country : postal::countryFormats()) {
@@ -200,7 +174,7 @@ TEST_F(EveryCountryTest, WhatTheWriterWritesTheReaderReadsBackIntoTheSameParts)
             // first example that is a postcode of the country's pattern ("20050" is none of
             // Belarus's six digits).
             QString zip = kPracticePostcodes.value(key);
-            for (const QString &example : postcodeExamples().value(key)) {
+            for (const QString &example : postcodeExamplesOf(key)) {
                 if (zip.isEmpty() && postal::isPostcode(country, example))
                     zip = example;
             }
